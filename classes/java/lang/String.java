@@ -33,6 +33,309 @@ public final class String {
     }
 
     /**
+     * The count characters of value from offset on; a range outside the
+     * array raises StringIndexOutOfBoundsException.
+     */
+    public String(char[] value, int offset, int count) {
+        if (offset < 0 || count < 0 || offset > value.length - count) {
+            throw new StringIndexOutOfBoundsException(offset < 0 ? offset : offset + count);
+        }
+        char[] copy = new char[count];
+        for (int i = 0; i < count; i++) {
+            copy[i] = value[offset + i];
+        }
+        this.value = copy;
+        this.offset = 0;
+        this.count = count;
+    }
+
+    /** The buffer's present characters. */
+    public String(StringBuffer buffer) {
+        this(buffer.toString());
+    }
+
+    public int length() {
+        return count;
+    }
+
+    public char charAt(int index) {
+        if (index < 0 || index >= count) {
+            throw new StringIndexOutOfBoundsException(index);
+        }
+        return value[offset + index];
+    }
+
+    /**
+     * Copies the characters from srcBegin up to srcEnd into dst from
+     * dstBegin on.
+     */
+    public void getChars(int srcBegin, int srcEnd, char[] dst, int dstBegin) {
+        if (srcBegin < 0) {
+            throw new StringIndexOutOfBoundsException(srcBegin);
+        }
+        if (srcEnd > count) {
+            throw new StringIndexOutOfBoundsException(srcEnd);
+        }
+        if (srcBegin > srcEnd) {
+            throw new StringIndexOutOfBoundsException(srcEnd - srcBegin);
+        }
+        int n = srcEnd - srcBegin;
+        if (dstBegin < 0 || dstBegin > dst.length - n) {
+            throw new StringIndexOutOfBoundsException(dstBegin < 0 ? dstBegin : dstBegin + n);
+        }
+        for (int i = 0; i < n; i++) {
+            dst[dstBegin + i] = value[offset + srcBegin + i];
+        }
+    }
+
+    public char[] toCharArray() {
+        char[] copy = new char[count];
+        getChars(0, count, copy, 0);
+        return copy;
+    }
+
+    /** True for a String of the same characters. */
+    public boolean equals(Object anObject) {
+        if (this == anObject) {
+            return true;
+        }
+        if (!(anObject instanceof String)) {
+            return false;
+        }
+        String other = (String) anObject;
+        if (other.count != count) {
+            return false;
+        }
+        for (int i = 0; i < count; i++) {
+            if (value[offset + i] != other.value[other.offset + i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /** The sum of s[i]*31^(n-1-i) over the characters. */
+    public int hashCode() {
+        int h = 0;
+        for (int i = 0; i < count; i++) {
+            h = 31 * h + value[offset + i];
+        }
+        return h;
+    }
+
+    public String toString() {
+        return this;
+    }
+
+    public String substring(int beginIndex) {
+        return substring(beginIndex, count);
+    }
+
+    /** The chars from beginIndex up to endIndex, sharing this string's array. */
+    public String substring(int beginIndex, int endIndex) {
+        if (beginIndex < 0) {
+            throw new StringIndexOutOfBoundsException(beginIndex);
+        }
+        if (endIndex > count) {
+            throw new StringIndexOutOfBoundsException(endIndex);
+        }
+        if (beginIndex > endIndex) {
+            throw new StringIndexOutOfBoundsException(endIndex - beginIndex);
+        }
+        if (beginIndex == 0 && endIndex == count) {
+            return this;
+        }
+        return new String(offset + beginIndex, endIndex - beginIndex, value);
+    }
+
+    /** Shares value: for substrings, whose array is never written. */
+    private String(int offset, int count, char[] value) {
+        this.value = value;
+        this.offset = offset;
+        this.count = count;
+    }
+
+    public String concat(String str) {
+        int otherLen = str.length();
+        if (otherLen == 0) {
+            return this;
+        }
+        char[] buf = new char[count + otherLen];
+        getChars(0, count, buf, 0);
+        str.getChars(0, otherLen, buf, count);
+        return new String(0, buf.length, buf);
+    }
+
+    /** True where prefix's chars stand at toffset; false for an offset outside. */
+    public boolean startsWith(String prefix, int toffset) {
+        int n = prefix.count;
+        if (toffset < 0 || toffset > count - n) {
+            return false;
+        }
+        for (int i = 0; i < n; i++) {
+            if (value[offset + toffset + i] != prefix.value[prefix.offset + i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    public boolean startsWith(String prefix) {
+        return startsWith(prefix, 0);
+    }
+
+    public boolean endsWith(String suffix) {
+        return startsWith(suffix, count - suffix.count);
+    }
+
+    /**
+     * True where len chars from toffset equal those of other from ooffset;
+     * ignoring case, two chars are equal where their upper cases are or the
+     * lower cases of those are. A region outside a string is false.
+     */
+    public boolean regionMatches(boolean ignoreCase, int toffset, String other, int ooffset, int len) {
+        if (ooffset < 0 || toffset < 0 || toffset > (long) count - len || ooffset > (long) other.count - len) {
+            return false;
+        }
+        for (int i = 0; i < len; i++) {
+            char c1 = value[offset + toffset + i];
+            char c2 = other.value[other.offset + ooffset + i];
+            if (c1 == c2) {
+                continue;
+            }
+            if (ignoreCase) {
+                char u1 = Character.toUpperCase(c1);
+                char u2 = Character.toUpperCase(c2);
+                if (u1 == u2 || Character.toLowerCase(u1) == Character.toLowerCase(u2)) {
+                    continue;
+                }
+            }
+            return false;
+        }
+        return true;
+    }
+
+    public boolean equalsIgnoreCase(String anotherString) {
+        return this == anotherString
+                || (anotherString != null && anotherString.count == count
+                        && regionMatches(true, 0, anotherString, 0, count));
+    }
+
+    public int indexOf(int ch) {
+        return indexOf(ch, 0);
+    }
+
+    public int lastIndexOf(int ch) {
+        return lastIndexOf(ch, count - 1);
+    }
+
+    /** The index of the last occurrence of ch at or before fromIndex, or -1. */
+    public int lastIndexOf(int ch, int fromIndex) {
+        for (int i = fromIndex >= count ? count - 1 : fromIndex; i >= 0; i--) {
+            if (value[offset + i] == ch) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    public int indexOf(String str) {
+        return indexOf(str, 0);
+    }
+
+    /** The index of the first occurrence of str at or after fromIndex, or -1. */
+    public int indexOf(String str, int fromIndex) {
+        if (fromIndex < 0) {
+            fromIndex = 0;
+        } else if (fromIndex > count) {
+            fromIndex = count;
+        }
+        for (int i = fromIndex; i <= count - str.count; i++) {
+            if (startsWith(str, i)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    /** Every oldChar replaced by newChar; this string where none occurs. */
+    public String replace(char oldChar, char newChar) {
+        if (oldChar == newChar || indexOf(oldChar, 0) < 0) {
+            return this;
+        }
+        char[] buf = toCharArray();
+        for (int i = 0; i < buf.length; i++) {
+            if (buf[i] == oldChar) {
+                buf[i] = newChar;
+            }
+        }
+        return new String(0, buf.length, buf);
+    }
+
+    /** Without the chars up to ' ' at both ends; this string where none. */
+    public String trim() {
+        int begin = 0;
+        int end = count;
+        while (begin < end && value[offset + begin] <= ' ') {
+            begin++;
+        }
+        while (begin < end && value[offset + end - 1] <= ' ') {
+            end--;
+        }
+        return substring(begin, end);
+    }
+
+    /** Char by char through Character.toLowerCase; this string where no char changes. */
+    public String toLowerCase() {
+        return mapCase(false);
+    }
+
+    /** Char by char through Character.toUpperCase; this string where no char changes. */
+    public String toUpperCase() {
+        return mapCase(true);
+    }
+
+    private String mapCase(boolean upper) {
+        char[] buf = null;
+        for (int i = 0; i < count; i++) {
+            char c = value[offset + i];
+            char m = upper ? Character.toUpperCase(c) : Character.toLowerCase(c);
+            if (m != c && buf == null) {
+                buf = toCharArray();
+            }
+            if (buf != null) {
+                buf[i] = m;
+            }
+        }
+        return buf == null ? this : new String(0, count, buf);
+    }
+
+    public static String valueOf(char[] data) {
+        return new String(data);
+    }
+
+    public static String valueOf(char[] data, int offset, int count) {
+        return new String(data, offset, count);
+    }
+
+    public static String valueOf(boolean b) {
+        return b ? "true" : "false";
+    }
+
+    public static String valueOf(char c) {
+        char[] one = { c };
+        return new String(one, 0, 1);
+    }
+
+    public static String valueOf(int i) {
+        return Integer.toString(i);
+    }
+
+    public static String valueOf(long l) {
+        return Long.toString(l);
+    }
+
+    /**
      * The index of the first occurrence of the character from fromIndex on,
      * or -1. Entered through the virtual machine's own entry for it.
      */
