@@ -1,0 +1,36 @@
+// The calling thread's last-error word: GetLastError and SetLastError, and
+// the CE error codes this layer sets.
+//
+// Invariant: one word per thread, starting at ERROR_SUCCESS; a call of the
+// layer that fails sets it, a call that succeeds leaves it unless its CE
+// meaning says otherwise (ERROR_ALREADY_EXISTS after an open that found the
+// file). The codes are the CE numbers; errortext.cpp holds their texts.
+#pragma once
+
+#include "ce/core/windows_types.h"
+
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_NO_MORE_FILES = 18;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_SHARING_VIOLATION = 32;
+constexpr DWORD ERROR_FILE_EXISTS = 80;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_DISK_FULL = 112;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_INVALID_NAME = 123;
+constexpr DWORD ERROR_DIR_NOT_EMPTY = 145;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+constexpr DWORD ERROR_MORE_DATA = 234;
+constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
+constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
+constexpr DWORD ERROR_BADDB = 1009;
+constexpr DWORD ERROR_KEY_DELETED = 1018;
+
+DWORD GetLastError();
+void SetLastError(DWORD error);
