@@ -214,7 +214,14 @@ int run(HINSTANCE instance, const std::vector<std::string>& a) {
   } else if (command == "hold" && n == 2) {
     return hold(instance, port(1));
   } else {
-    std::fprintf(stderr, "usage: sentrelcli COMMAND ARGS (see its head comment)\n");
+    std::fprintf(stderr,
+                 "usage: sentrelcli freeport | open|close|check|recv|sendfinished|pushunreg|pushargs PORT\n"
+                 "       sentrelcli send PORT NUMBER DPORT TEXT | pushreg PORT MODULE [CMDLINE...]\n"
+                 "       sentrelcli pushlist | alarm MS MODULE [CMDLINE...] | launch HWND MODULE [CMDLINE...]\n"
+                 "       sentrelcli error CODE | hold PORT\n"
+                 "       sentrelcli repeat N COMMAND ARGS... | send PORT NUMBER DPORT TEXT COUNT\n"
+                 "       sentrelcli recv PORT COUNT|paced | pushreg FIRST-LAST MODULE [CMDLINE...]\n"
+                 "       sentrelcli pacedpushreg FIRST-LAST MODULE [CMDLINE...]\n");
     return 2;
   }
   return 0;

@@ -272,7 +272,7 @@ int lRun(const std::string& command, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return lUsage();
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0) return lUsage();
   ojfs_loadRootOverrides();
   if (ojms_init() != 0) return lError();
   TraceLogOpen(u"ojmsctl.trace.txt");

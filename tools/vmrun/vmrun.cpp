@@ -102,13 +102,13 @@ struct RunInput {
   int32_t status;
 };
 
+// Prints the usage (after WHY, when given) and exits with the usage status.
 [[noreturn]] void usage(const char* why) {
+  if (why != nullptr) std::fprintf(stderr, "vmrun: %s\n", why);
   std::fprintf(stderr,
-               "vmrun: %s\n"
                "usage: vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]\n"
                "             [--check-image | --dump-image | --dump-start] [--post KIND:WORDS]...\n"
-               "             [VM arguments] [JAR] [CLASS [ARGUMENTS...]]\n",
-               why);
+               "             [VM arguments] [JAR] [CLASS [ARGUMENTS...]]\n");
   std::exit(kUsageError);
 }
 
@@ -184,6 +184,8 @@ Options parse(int argc, char** argv) {
       o.inspection = VmInspection::DumpStart;
     else if (std::strcmp(a, "--post") == 0 && hasValue)
       o.posts.push_back(postEvent(argv[++i]));
+    else if (std::strcmp(a, "--help") == 0)
+      usage(nullptr);
 #ifdef VS_GC_DEBUG
     else if (std::strcmp(a, "--gc-stress") == 0)
       o.gcStress = true;

@@ -197,11 +197,19 @@ TEST(CeReg, CedeviceInitAndReg) {
   const std::string cedevice = vsCeTest_selfDirectory() + "/../../bin/cedevice";
   const std::string r = root.path();
   const char* const kUsage =
-      "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] |\n"
-      "       reg ROOT get|set|del|export ... |\n"
-      "       serve ROOT [--foreground] | run ROOT MODULE [CMDLINE] | windows ROOT |\n"
-      "       wait ROOT [--class C] [--title T] [--gone] [--timeout MS] |\n"
-      "       post ROOT (HWND | --class C) MSG WPARAM LPARAM | log ROOT [--debug] | stop ROOT\n";
+      "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT]\n"
+      "       cedevice reg ROOT get KEY NAME\n"
+      "       cedevice reg ROOT set KEY NAME sz|dword VALUE\n"
+      "       cedevice reg ROOT del KEY [NAME]\n"
+      "       cedevice reg ROOT export [KEY]\n"
+      "       cedevice cert ROOT add root|my FILE\n"
+      "       cedevice serve ROOT [--foreground]\n"
+      "       cedevice run ROOT MODULE [CMDLINE]\n"
+      "       cedevice windows ROOT\n"
+      "       cedevice wait ROOT [--class C] [--title T] [--gone] [--timeout MS]\n"
+      "       cedevice post ROOT (HWND | --class C) MSG WPARAM LPARAM\n"
+      "       cedevice log ROOT [--debug]\n"
+      "       cedevice stop ROOT\n";
   vsCeReg_reset();
   struct Step {
     std::vector<std::string> argv;

@@ -1,0 +1,15 @@
+# Drops the first option of vmrun's synopsis in a copy of the tools' document
+# (CHECK: the check's command, its words joined by "|")
+# and expects the documentation check to refuse the copy, naming vmrun.
+file(READ "${IN}" text)
+string(FIND "${text}" "[--memory BYTES] " at)
+if(at LESS 0)
+  message(FATAL_ERROR "vmrun's synopsis has no [--memory BYTES] to drop")
+endif()
+string(REPLACE "[--memory BYTES] " "" text "${text}")
+file(WRITE "${OUT}" "${text}")
+string(REPLACE "|" ";" CHECK "${CHECK}")
+execute_process(COMMAND ${CHECK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT out MATCHES "vmrun: synopsis differs from --help")
+  message(FATAL_ERROR "the check accepted a drifted synopsis (exit ${rc}): ${out}${err}")
+endif()
