@@ -23,6 +23,7 @@
 
 #include "vm/core/interp/exception_dispatch.h"
 #include "vm/core/interp/exceptions.h"
+#include "vm/core/interp/host_arithmetic.h"
 #include "vm/core/interp/interpreter_frames.h"
 #include "vm/core/interp/method_entries.h"
 #include "vm/core/interp/pool_resolution.h"
@@ -111,9 +112,18 @@ inline int32_t s32le(const uint8_t* b) {
   return static_cast<int32_t>(v);
 }
 
+// The float and double bytecodes: the host's floating point where it gives
+// the soft routines' bits (host_arithmetic.h), else the soft routines.
+#if VS_HOST_ARITHMETIC
+#define FLOAT_OP(name) vsHostArithmetic_##name
+#else
+#define FLOAT_OP(name) vsRuntime_##name
+#endif
+
 inline ThreadRecord* currentThread() { return p<ThreadRecord>(vsVmGlobals.currentThread); }
 inline VmWord stackLimit() { return vsVmGlobals.yieldWord & ~VmWord{1}; }
 
+#if !VS_HOST_ARITHMETIC
 // Java's float comparison on bit patterns: -1, 0, 1, or `nan` when either
 // side is a NaN; +0 equals -0.
 int32_t compareFloatBits(uint32_t a, uint32_t b, int32_t nan) {
@@ -124,6 +134,7 @@ int32_t compareFloatBits(uint32_t a, uint32_t b, int32_t nan) {
   const int32_t y = (b & 0x80000000u) ? -static_cast<int32_t>(b & 0x7fffffffu) : static_cast<int32_t>(b);
   return x < y ? -1 : (x > y ? 1 : 0);
 }
+#endif
 
 inline int64_t javaLdiv(int64_t a, int64_t b) {
   return b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b;
@@ -1079,7 +1090,7 @@ op_swap : {
 }
 
 // Arithmetic 96-131: int and long in unsigned types, shifts masked, MIN/-1
-// without a trap; double through the soft routines.
+// without a trap; float and double through FLOAT_OP.
 op_arith : {
   const uint8_t op = *bcp;
   const uint8_t kind = (op - kOpIadd) & 3;  // 0 int, 1 long, 2 float, 3 double
@@ -1087,7 +1098,7 @@ op_arith : {
     if (kind == 0) sp[0] = 0u - sp[0];
     else if (kind == 1) put64(sp, 0ull - get64(sp));
     else if (kind == 2) sp[0] ^= 0x80000000u;
-    else put64(sp, vsRuntime_dneg(get64(sp)));
+    else put64(sp, FLOAT_OP(dneg)(get64(sp)));
     NEXT(1);
   }
   if (op >= kOpIshl) {  // shifts and logic
@@ -1142,10 +1153,10 @@ op_arith : {
     const uint64_t b = get64(sp), a = get64(sp + 2);
     uint64_t r;
     switch (which) {
-      case 0: r = vsRuntime_dadd(a, b); break;
-      case 1: r = vsRuntime_dsub(a, b); break;
-      case 2: r = vsRuntime_dmul(a, b); break;
-      case 3: r = vsRuntime_ddiv(a, b); break;
+      case 0: r = FLOAT_OP(dadd)(a, b); break;
+      case 1: r = FLOAT_OP(dsub)(a, b); break;
+      case 2: r = FLOAT_OP(dmul)(a, b); break;
+      case 3: r = FLOAT_OP(ddiv)(a, b); break;
       default: r = vsMath_fmod(a, b); break;
     }
     put64(sp + 2, r);
@@ -1154,10 +1165,10 @@ op_arith : {
     const uint32_t b = sp[0], a = sp[1];
     uint32_t r;
     switch (which) {
-      case 0: r = vsRuntime_fadd(a, b); break;
-      case 1: r = vsRuntime_fsub(a, b); break;
-      case 2: r = vsRuntime_fmul(a, b); break;
-      case 3: r = vsRuntime_fdiv(a, b); break;
+      case 0: r = FLOAT_OP(fadd)(a, b); break;
+      case 1: r = FLOAT_OP(fsub)(a, b); break;
+      case 2: r = FLOAT_OP(fmul)(a, b); break;
+      case 3: r = FLOAT_OP(fdiv)(a, b); break;
       default: r = vsMath_fmodf(a, b); break;
     }
     sp[1] = r;
@@ -1177,32 +1188,32 @@ op_convert : {
       put64(sp, static_cast<uint64_t>(v));
       break;
     }
-    case kOpI2f: sp[0] = vsRuntime_i2f(static_cast<int32_t>(sp[0])); break;
+    case kOpI2f: sp[0] = FLOAT_OP(i2f)(static_cast<int32_t>(sp[0])); break;
     case kOpI2d: {
-      const uint64_t v = vsRuntime_i2d(static_cast<int32_t>(sp[0]));
+      const uint64_t v = FLOAT_OP(i2d)(static_cast<int32_t>(sp[0]));
       sp -= 1;
       put64(sp, v);
       break;
     }
     case kOpL2i: sp[1] = static_cast<VmWord>(get64(sp)); sp += 1; break;  // l2i
-    case kOpL2f: sp[1] = vsRuntime_l2f(get64(sp)); sp += 1; break;
-    case kOpL2d: put64(sp, vsRuntime_l2d(get64(sp))); break;
-    case kOpF2i: sp[0] = static_cast<VmWord>(vsRuntime_f2i(sp[0])); break;
+    case kOpL2f: sp[1] = FLOAT_OP(l2f)(get64(sp)); sp += 1; break;
+    case kOpL2d: put64(sp, FLOAT_OP(l2d)(get64(sp))); break;
+    case kOpF2i: sp[0] = static_cast<VmWord>(FLOAT_OP(f2i)(sp[0])); break;
     case kOpF2l: {
-      const uint64_t v = vsRuntime_f2l(sp[0]);
+      const uint64_t v = FLOAT_OP(f2l)(sp[0]);
       sp -= 1;
       put64(sp, v);
       break;
     }
     case kOpF2d: {
-      const uint64_t v = vsRuntime_f2d(sp[0]);
+      const uint64_t v = FLOAT_OP(f2d)(sp[0]);
       sp -= 1;
       put64(sp, v);
       break;
     }
-    case kOpD2i: sp[1] = static_cast<VmWord>(vsRuntime_d2i(get64(sp))); sp += 1; break;
-    case kOpD2l: put64(sp, vsRuntime_d2l(get64(sp))); break;
-    case kOpD2f: sp[1] = vsRuntime_d2f(get64(sp)); sp += 1; break;
+    case kOpD2i: sp[1] = static_cast<VmWord>(FLOAT_OP(d2i)(get64(sp))); sp += 1; break;
+    case kOpD2l: put64(sp, FLOAT_OP(d2l)(get64(sp))); break;
+    case kOpD2f: sp[1] = FLOAT_OP(d2f)(get64(sp)); sp += 1; break;
     case kOpI2b: sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(sp[0]))); break;
     case kOpI2c: sp[0] = static_cast<uint16_t>(sp[0]); break;
     default: sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int16_t>(sp[0]))); break;
@@ -1218,10 +1229,15 @@ op_compare : {
       sp += 3;
       break;
     }
+#if VS_HOST_ARITHMETIC
+    case kOpFcmpl: r = vsHostArithmetic_fcmpl(sp[1], sp[0]); sp += 1; break;
+    case kOpFcmpg: r = vsHostArithmetic_fcmpg(sp[1], sp[0]); sp += 1; break;
+#else
     case kOpFcmpl: r = compareFloatBits(sp[1], sp[0], -1); sp += 1; break;
     case kOpFcmpg: r = compareFloatBits(sp[1], sp[0], 1); sp += 1; break;
-    case kOpDcmpl: r = vsRuntime_dcmpl(get64(sp + 2), get64(sp)); sp += 3; break;
-    default: r = vsRuntime_dcmpg(get64(sp + 2), get64(sp)); sp += 3; break;
+#endif
+    case kOpDcmpl: r = FLOAT_OP(dcmpl)(get64(sp + 2), get64(sp)); sp += 3; break;
+    default: r = FLOAT_OP(dcmpg)(get64(sp + 2), get64(sp)); sp += 3; break;
   }
   sp[0] = static_cast<VmWord>(r);
   NEXT(1);
