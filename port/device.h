@@ -11,6 +11,9 @@
 
 int32_t JkConsolePutChar(int32_t unit);
 int32_t JkDebugPutChar(int32_t unit);
+// Writes out the console output that JkDebugPutChar may still hold back
+// (the host writes it a line at a time).
+void JkDebugFlush();
 
 // Keeps the current process for later instruction-cache flushes.
 void JkDeviceInitInstructionCache();

@@ -3,6 +3,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -35,16 +37,39 @@ size_t encodeUnit(uint32_t unit, char (&bytes)[3]) {
   return 3;
 }
 
+// Console bytes held back until a line ends, the holder fills, the trace is
+// written, JkDebugFlush is called or the process exits (guarded by gLock).
+constexpr size_t kConsoleHold = 4096;
+std::string gConsoleHeld;
+
+void flushConsoleLocked() {
+  if (gConsoleHeld.empty()) return;
+  fwrite(gConsoleHeld.data(), 1, gConsoleHeld.size(), stdout);
+  fflush(stdout);
+  gConsoleHeld.clear();
+}
+
+void flushConsoleAtExit() {
+  std::lock_guard<std::mutex> guard(gLock);
+  flushConsoleLocked();
+}
+
 void write(bool toTrace, const char* bytes, size_t n) {
   std::lock_guard<std::mutex> guard(gLock);
   if (gCapturing) {
     (toTrace ? gCaptured.trace : gCaptured.console).append(bytes, n);
     return;
   }
-  FILE* stream = toTrace ? stderr : stdout;
-  fwrite(bytes, 1, n, stream);
-  if (!toTrace)
-    fflush(stream);
+  if (toTrace) {
+    // What the console wrote before comes first.
+    flushConsoleLocked();
+    fwrite(bytes, 1, n, stderr);
+    return;
+  }
+  static const bool registered = std::atexit(flushConsoleAtExit) == 0;
+  (void)registered;
+  gConsoleHeld.append(bytes, n);
+  if (std::memchr(bytes, '\n', n) != nullptr || gConsoleHeld.size() >= kConsoleHold) flushConsoleLocked();
 }
 
 void writeUnit(bool toTrace, int32_t unit) {
@@ -63,6 +88,11 @@ int32_t JkConsolePutChar(int32_t unit) {
 int32_t JkDebugPutChar(int32_t unit) {
   writeUnit(false, unit);
   return 0;
+}
+
+void JkDebugFlush() {
+  std::lock_guard<std::mutex> guard(gLock);
+  flushConsoleLocked();
 }
 
 void TracePrintfA(const char* format, ...) {
@@ -148,6 +178,7 @@ void vsTestPort_setProperty(const std::string& key, const std::string& value) {
 
 void vsTestPort_startCapture() {
   std::lock_guard<std::mutex> guard(gLock);
+  flushConsoleLocked();
   gCaptured = TestPortCapture{};
   gCapturing = true;
 }

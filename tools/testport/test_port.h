@@ -2,7 +2,10 @@
 //
 // Defines JkConsolePutChar and TracePrintfA (the trace: standard error) and
 // JkDebugPutChar (the console: standard output), so differential tests can
-// compare standard output alone. JkPropertyGetString answers the host's
+// compare standard output alone. The console's bytes are written a line at a
+// time: held back until a line ends, 4096 bytes wait, JkDebugFlush is
+// called, the trace is written (so the two keep their order) or the
+// process exits. JkPropertyGetString answers the host's
 // seven keys: "microedition.locale" "en-US", "microedition.media.version"
 // "1.1", "microedition.jtwi.version" "1.0", and "false" for
 // "supports.mixing", "supports.audio.capture", "supports.video.capture" and

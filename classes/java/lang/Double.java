@@ -15,13 +15,17 @@ package java.lang;
  * scaled so that r/s < 1 <= (r + mPlus)/s * 10; each step multiplies by
  * ten and takes the integer part as the next digit, until the rest lies
  * within a midpoint distance. The numbers are arrays of LIMBS 32-bit
- * limbs, least significant first: enough for 10^325 * 2^57.
+ * limbs, least significant first: enough for 10^325 * 2^57; once r and s
+ * are scaled, the arithmetic runs over the limbs they can reach only.
  *
  * Parsing rounds the exact decimal D * 10^q once, to the nearest value of
  * the target type, the even one on a tie: with N/M = D * 10^q it finds
  * the binary exponent b that leaves 2^p <= N / (M * 2^b) < 2^(p+1) (p the
  * type's fraction bits; b no lower than the smallest subnormal's), takes
- * the integer quotient and rounds by the remainder. Digits past the 800th
+ * the integer quotient and rounds by the remainder. A decimal of at most
+ * 15 digits (7 for a float) with |q| <= 22 (10) needs no big numbers: both
+ * D and 10^q are exact in the type, so one multiplication or division
+ * rounds the value once. Digits past the 800th
  * significant one count only as a non-zero tail, which decides no
  * rounding differently.
  */
@@ -220,9 +224,36 @@ public final class Double {
                 infinity);
     }
 
+    /** The powers of ten that a double and a float hold exactly. */
+    private static final double[] DOUBLE_POWERS = {
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18,
+        1e19, 1e20, 1e21, 1e22,
+    };
+    private static final float[] FLOAT_POWERS = {
+        1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f,
+    };
+
+    /** Bits of the quotient found per division step of nearest. */
+    private static final int QUOTIENT_STEP = 28;
+
     /** The bits of the positive value nearest digits * 10^q. */
     private static long nearest(char[] digits, int n, int q, int fractionBits, int minExponent, int maxExponent,
             long infinity) {
+        boolean isDouble = fractionBits == 52;
+        if (n <= (isDouble ? 15 : 7) && q >= -(isDouble ? 22 : 10) && q <= (isDouble ? 22 : 10)) {
+            // The digits and the power of ten are both exact in the type,
+            // so one multiplication or division rounds the value once.
+            long d = 0;
+            for (int i = 0; i < n; i++) {
+                d = d * 10 + (digits[i] - '0');
+            }
+            if (isDouble) {
+                double v = q >= 0 ? d * DOUBLE_POWERS[q] : d / DOUBLE_POWERS[-q];
+                return doubleToLongBits(v);
+            }
+            float v = q >= 0 ? d * FLOAT_POWERS[q] : d / FLOAT_POWERS[-q];
+            return Float.floatToIntBits(v);
+        }
         int bits = 4 * n + 4 * (q > 0 ? q : -q) + 2 * fractionBits + 160;
         int limbs = bits / 32 + 2;
         int[] num = new int[limbs];
@@ -234,7 +265,7 @@ public final class Double {
                 chunk = chunk * 10 + (digits[j] - '0');
                 m *= 10;
             }
-            multiplySmall(num, m);
+            multiplySmall(num, limbs, m);
             long carry = chunk;
             for (int j = 0; carry != 0; j++) {
                 long v = (num[j] & 0xFFFFFFFFL) + carry;
@@ -244,11 +275,11 @@ public final class Double {
         }
         den[0] = 1;
         if (q >= 0) {
-            multiplyPow10(num, q);
+            multiplyPow10(num, limbs, q);
         } else {
-            multiplyPow10(den, -q);
+            multiplyPow10(den, limbs, -q);
         }
-        int b = bitLength(num) - bitLength(den) - fractionBits - 1;
+        int b = bitLength(num, limbs) - bitLength(den, limbs) - fractionBits - 1;
         if (b < minExponent) {
             b = minExponent;
         }
@@ -257,21 +288,20 @@ public final class Double {
         }
         // The quotient num / (den * 2^b) has fractionBits + 1 or + 2 bits.
         if (b < 0) {
-            shiftLeft(num, -b);
+            shiftLeft(num, limbs, -b);
         } else {
-            shiftLeft(den, b);
+            shiftLeft(den, limbs, b);
         }
+        // Long division, QUOTIENT_STEP bits at a time: each step's digit
+        // num / (den * 2^step) is estimated from the leading bits and
+        // corrected by at most a few subtractions; num keeps the remainder.
         int[] t = new int[limbs];
-        int quotientBits = fractionBits + 3;
-        System.arraycopy(den, 0, t, 0, limbs);
-        shiftLeft(t, quotientBits);
+        int denLength = bitLength(den, limbs);
         long quotient = 0;
-        for (int bit = quotientBits; bit >= 0; bit--) {
-            if (compare(num, t) >= 0) {
-                sub(num, num, t);
-                quotient |= 1L << bit;
-            }
-            shiftRightOne(t);
+        for (int step = (fractionBits + 3) / QUOTIENT_STEP * QUOTIENT_STEP; step >= 0; step -= QUOTIENT_STEP) {
+            System.arraycopy(den, 0, t, 0, limbs);
+            shiftLeft(t, limbs, step);
+            quotient |= (long) divide(num, t, limbs, denLength + step) << step;
         }
         long limit = 1L << (fractionBits + 1);
         if (quotient >= limit) {
@@ -279,13 +309,13 @@ public final class Double {
             boolean odd = (quotient & 1) != 0;
             quotient >>>= 1;
             b++;
-            int c = isZero(num) ? 0 : 1;
+            int c = isZero(num, limbs) ? 0 : 1;
             if (odd && (c > 0 || (quotient & 1) != 0)) {
                 quotient++;
             }
         } else {
-            add(num, num, num);
-            int c = compare(num, den);
+            add(num, num, num, limbs);
+            int c = compare(num, den, limbs);
             if (c > 0 || (c == 0 && (quotient & 1) != 0)) {
                 quotient++;
             }
@@ -304,37 +334,6 @@ public final class Double {
         return ((long) (b - minExponent + 1) << fractionBits) | (quotient - hidden);
     }
 
-    private static int bitLength(int[] a) {
-        for (int i = a.length - 1; i >= 0; i--) {
-            if (a[i] != 0) {
-                int v = a[i];
-                int n = 32;
-                while (v > 0) {
-                    v <<= 1;
-                    n--;
-                }
-                return 32 * i + n;
-            }
-        }
-        return 0;
-    }
-
-    private static boolean isZero(int[] a) {
-        for (int i = 0; i < a.length; i++) {
-            if (a[i] != 0) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    private static void shiftRightOne(int[] a) {
-        for (int i = 0; i < a.length; i++) {
-            int above = i + 1 < a.length ? a[i + 1] : 0;
-            a[i] = (a[i] >>> 1) | (above << 31);
-        }
-    }
-
     private static final int LIMBS = 40;
 
     /**
@@ -351,113 +350,123 @@ public final class Double {
         int[] mPlus = new int[LIMBS];
         int[] mMinus = new int[LIMBS];
         int[] t = new int[LIMBS];
-        set(r, f);
-        set(s, 1);
-        set(mPlus, 1);
-        set(mMinus, 1);
+        r[0] = (int) f;
+        r[1] = (int) (f >>> 32);
+        s[0] = 1;
+        mPlus[0] = 1;
+        mMinus[0] = 1;
         int shift = narrowBelow ? 2 : 1;
-        shiftLeft(r, shift);
-        shiftLeft(mPlus, shift - 1);
+        shiftLeft(r, LIMBS, shift);
+        shiftLeft(mPlus, LIMBS, shift - 1);
         if (e >= 0) {
-            shiftLeft(r, e);
-            shiftLeft(mPlus, e);
-            shiftLeft(mMinus, e);
+            shiftLeft(r, LIMBS, e);
+            shiftLeft(mPlus, LIMBS, e);
+            shiftLeft(mMinus, LIMBS, e);
         } else {
-            shiftLeft(s, -e);
+            shiftLeft(s, LIMBS, -e);
         }
-        shiftLeft(s, shift);
+        shiftLeft(s, LIMBS, shift);
         int bitLength = 64 - numberOfLeadingZeros(f);
         int k = ((e + bitLength - 1) * 78913) >> 18;
         if (k >= 0) {
-            multiplyPow10(s, k);
+            multiplyPow10(s, LIMBS, k);
         } else {
-            multiplyPow10(r, -k);
-            multiplyPow10(mPlus, -k);
-            multiplyPow10(mMinus, -k);
+            multiplyPow10(r, LIMBS, -k);
+            multiplyPow10(mPlus, LIMBS, -k);
+            multiplyPow10(mMinus, LIMBS, -k);
+        }
+        // From here on every number stays below 2^14 * the larger of r and
+        // s: the arithmetic needs only the limbs up to that bound.
+        int rLength = bitLength(r, LIMBS);
+        int n = (rLength > bitLength(s, LIMBS) ? rLength : bitLength(s, LIMBS)) / 32 + 3;
+        if (n > LIMBS) {
+            n = LIMBS;
         }
         while (true) {
-            add(t, r, mPlus);
-            int c = compare(t, s);
+            add(t, r, mPlus, n);
+            int c = compare(t, s, n);
             if (even ? c < 0 : c <= 0) {
                 break;
             }
-            multiplySmall(s, 10);
+            multiplySmall(s, n, 10);
             k++;
         }
         while (true) {
-            add(t, r, mPlus);
-            multiplySmall(t, 10);
-            int c = compare(t, s);
+            add(t, r, mPlus, n);
+            multiplySmall(t, n, 10);
+            int c = compare(t, s, n);
             if (even ? c >= 0 : c > 0) {
                 break;
             }
-            multiplySmall(r, 10);
-            multiplySmall(mPlus, 10);
-            multiplySmall(mMinus, 10);
+            multiplySmall(r, n, 10);
+            multiplySmall(mPlus, n, 10);
+            multiplySmall(mMinus, n, 10);
             k--;
         }
-        int[] r0 = copy(r);
+        int[] r0 = new int[n];
+        System.arraycopy(r, 0, r0, 0, n);
+        int sLength = bitLength(s, n);
         char[] digits = new char[20];
-        int n = 0;
+        int count = 0;
         while (true) {
-            multiplySmall(r, 10);
-            multiplySmall(mPlus, 10);
-            multiplySmall(mMinus, 10);
-            int d = divide(r, s);
-            int c = compare(r, mMinus);
+            multiplySmall(r, n, 10);
+            multiplySmall(mPlus, n, 10);
+            multiplySmall(mMinus, n, 10);
+            int d = divide(r, s, n, sLength);
+            int c = compare(r, mMinus, n);
             boolean low = even ? c <= 0 : c < 0;
-            add(t, r, mPlus);
-            c = compare(t, s);
+            add(t, r, mPlus, n);
+            c = compare(t, s, n);
             boolean high = even ? c >= 0 : c > 0;
             if (!low && !high) {
-                digits[n++] = (char) ('0' + d);
+                digits[count++] = (char) ('0' + d);
                 continue;
             }
             if (low && high) {
-                add(t, r, r);
-                c = compare(t, s);
+                add(t, r, r, n);
+                c = compare(t, s, n);
                 high = c > 0 || (c == 0 && (d & 1) != 0);
             }
-            digits[n++] = (char) ('0' + (high ? d + 1 : d));
+            digits[count++] = (char) ('0' + (high ? d + 1 : d));
             break;
         }
-        if (n == 1) {
+        if (count == 1) {
             // Two digits when they come closer: r0/s is the value, the
             // midpoint distances are a tenth of mPlus/s and mMinus/s now.
             // A value below a tenth (its one digit rounded up to 0.1)
             // takes its two digits a place further down.
             int twoDigitsK = k;
-            multiplySmall(r0, 10);
-            if (compare(r0, s) < 0) {
-                multiplySmall(r0, 100);
-                multiplySmall(mMinus, 10);
-                multiplySmall(mPlus, 10);
+            multiplySmall(r0, n, 10);
+            if (compare(r0, s, n) < 0) {
+                multiplySmall(r0, n, 100);
+                multiplySmall(mMinus, n, 10);
+                multiplySmall(mPlus, n, 10);
                 twoDigitsK--;
             } else {
-                multiplySmall(r0, 10);
+                multiplySmall(r0, n, 10);
             }
-            int d = divide(r0, s);
-            multiplySmall(mMinus, 10);
-            multiplySmall(mPlus, 10);
-            int c = compare(r0, mMinus);
+            int d = divide(r0, s, n, sLength);
+            multiplySmall(mMinus, n, 10);
+            multiplySmall(mPlus, n, 10);
+            int c = compare(r0, mMinus, n);
             boolean low = even ? c <= 0 : c < 0;
-            sub(t, s, r0);
-            c = compare(t, mPlus);
+            sub(t, s, r0, n);
+            c = compare(t, mPlus, n);
             boolean high = even ? c <= 0 : c < 0;
             if (low && high) {
-                add(t, r0, r0);
-                c = compare(t, s);
+                add(t, r0, r0, n);
+                c = compare(t, s, n);
                 low = c < 0 || (c == 0 && (d & 1) == 0);
             }
             int chosen = low ? d : high ? d + 1 : -1;
             if (chosen >= 10 && chosen < 100) {
                 digits[0] = (char) ('0' + chosen / 10);
                 digits[1] = (char) ('0' + chosen % 10);
-                n = chosen % 10 == 0 ? 1 : 2;
+                count = chosen % 10 == 0 ? 1 : 2;
                 k = twoDigitsK;
             }
         }
-        return format(negative, digits, n, k);
+        return format(negative, digits, count, k);
     }
 
     /** 0.digits * 10^k in the plain or the computerised scientific form. */
@@ -502,24 +511,39 @@ public final class Double {
         return n;
     }
 
-    private static void set(int[] a, long v) {
-        for (int i = 0; i < a.length; i++) {
-            a[i] = 0;
+    /*
+     * The numbers below are arrays of 32-bit limbs, least significant
+     * first; each operation reads and writes the limbs [0, n) only.
+     */
+
+    private static int bitLength(int[] a, int n) {
+        for (int i = n - 1; i >= 0; i--) {
+            if (a[i] != 0) {
+                int v = a[i];
+                int length = 32;
+                while (v > 0) {
+                    v <<= 1;
+                    length--;
+                }
+                return 32 * i + length;
+            }
         }
-        a[0] = (int) v;
-        a[1] = (int) (v >>> 32);
+        return 0;
     }
 
-    private static int[] copy(int[] a) {
-        int[] c = new int[a.length];
-        System.arraycopy(a, 0, c, 0, a.length);
-        return c;
+    private static boolean isZero(int[] a, int n) {
+        for (int i = 0; i < n; i++) {
+            if (a[i] != 0) {
+                return false;
+            }
+        }
+        return true;
     }
 
-    private static void shiftLeft(int[] a, int bits) {
+    private static void shiftLeft(int[] a, int n, int bits) {
         int words = bits >> 5;
         int rest = bits & 31;
-        for (int i = a.length - 1; i >= 0; i--) {
+        for (int i = n - 1; i >= 0; i--) {
             int from = i - words;
             long v = from >= 0 ? a[from] & 0xFFFFFFFFL : 0;
             long below = from - 1 >= 0 ? a[from - 1] & 0xFFFFFFFFL : 0;
@@ -527,30 +551,36 @@ public final class Double {
         }
     }
 
-    private static void multiplySmall(int[] a, int m) {
+    private static void multiplySmall(int[] a, int n, int m) {
         long carry = 0;
-        for (int i = 0; i < a.length; i++) {
+        for (int i = 0; i < n; i++) {
             long v = (a[i] & 0xFFFFFFFFL) * m + carry;
             a[i] = (int) v;
             carry = v >>> 32;
         }
     }
 
-    private static void multiplyPow10(int[] a, int k) {
-        for (; k >= 9; k -= 9) {
-            multiplySmall(a, 1000000000);
+    /** a *= 10^k, touching only the limbs the product can reach. */
+    private static void multiplyPow10(int[] a, int n, int k) {
+        int used = n;
+        while (used > 0 && a[used - 1] == 0) {
+            used--;
         }
-        int m = 1;
-        for (; k > 0; k--) {
-            m *= 10;
+        while (k > 0) {
+            int m = 1;
+            for (int i = 0; i < 9 && k > 0; i++, k--) {
+                m *= 10;
+            }
+            // A factor below 2^30 adds at most one limb.
+            used = used < n ? used + 1 : n;
+            multiplySmall(a, used, m);
         }
-        multiplySmall(a, m);
     }
 
     /** sum = a + b; sum may be a or b. */
-    private static void add(int[] sum, int[] a, int[] b) {
+    private static void add(int[] sum, int[] a, int[] b, int n) {
         long carry = 0;
-        for (int i = 0; i < sum.length; i++) {
+        for (int i = 0; i < n; i++) {
             long v = (a[i] & 0xFFFFFFFFL) + (b[i] & 0xFFFFFFFFL) + carry;
             sum[i] = (int) v;
             carry = v >>> 32;
@@ -558,17 +588,17 @@ public final class Double {
     }
 
     /** difference = a - b, a >= b; difference may be a or b. */
-    private static void sub(int[] difference, int[] a, int[] b) {
+    private static void sub(int[] difference, int[] a, int[] b, int n) {
         long borrow = 0;
-        for (int i = 0; i < difference.length; i++) {
+        for (int i = 0; i < n; i++) {
             long v = (a[i] & 0xFFFFFFFFL) - (b[i] & 0xFFFFFFFFL) - borrow;
             difference[i] = (int) v;
             borrow = v < 0 ? 1 : 0;
         }
     }
 
-    private static int compare(int[] a, int[] b) {
-        for (int i = a.length - 1; i >= 0; i--) {
+    private static int compare(int[] a, int[] b, int n) {
+        for (int i = n - 1; i >= 0; i--) {
             if (a[i] != b[i]) {
                 return (a[i] & 0xFFFFFFFFL) < (b[i] & 0xFFFFFFFFL) ? -1 : 1;
             }
@@ -576,11 +606,40 @@ public final class Double {
         return 0;
     }
 
-    /** The integer part of a / s, a small number; a keeps the remainder. */
-    private static int divide(int[] a, int[] s) {
-        int q = 0;
-        while (compare(a, s) >= 0) {
-            sub(a, a, s);
+    /** The bits of a from bit position from up (a's value shifted right, or left for a negative from). */
+    private static long bitsFrom(int[] a, int n, int from) {
+        if (from < 0) {
+            return ((a[0] & 0xFFFFFFFFL) | (n > 1 ? (a[1] & 0xFFFFFFFFL) << 32 : 0)) << -from;
+        }
+        int word = from >> 5;
+        int rest = from & 31;
+        long low = (word < n ? a[word] & 0xFFFFFFFFL : 0) | (word + 1 < n ? (a[word + 1] & 0xFFFFFFFFL) << 32 : 0);
+        long high = word + 2 < n ? a[word + 2] & 0xFFFFFFFFL : 0;
+        return rest == 0 ? low : (low >>> rest) | (high << (64 - rest));
+    }
+
+    /**
+     * The integer part of a / s, below 2^29, where s has sLength bits; a
+     * keeps the remainder. The estimate from the leading 32 bits of s
+     * (rounded up) and the bits of a from the same position never exceeds
+     * the quotient and falls short of it by at most two.
+     */
+    private static int divide(int[] a, int[] s, int n, int sLength) {
+        long top = bitsFrom(s, n, sLength - 32) + 1;
+        int q = (int) (bitsFrom(a, n, sLength - 32) / top);
+        if (q != 0) {
+            long carry = 0;
+            long borrow = 0;
+            for (int i = 0; i < n; i++) {
+                long p = (s[i] & 0xFFFFFFFFL) * q + carry;
+                carry = p >>> 32;
+                long v = (a[i] & 0xFFFFFFFFL) - (p & 0xFFFFFFFFL) - borrow;
+                a[i] = (int) v;
+                borrow = v < 0 ? 1 : 0;
+            }
+        }
+        while (compare(a, s, n) >= 0) {
+            sub(a, a, s, n);
             q++;
         }
         return q;

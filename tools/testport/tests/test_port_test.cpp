@@ -1,6 +1,11 @@
 #include "tools/testport/test_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "port/device.h"
 #include "port/trace.h"
@@ -44,6 +49,60 @@ TEST(TestPort, LongTracePrintfIsCut) {
   vsTestPort_startCapture();
   TracePrintfA("%s", longText.c_str());
   EXPECT_EQ(vsTestPort_stopCapture().trace, std::string(255, 'a'));
+}
+
+// Standard output redirected into a pipe for the test's time.
+class StdoutPipe {
+ public:
+  StdoutPipe() {
+    fflush(stdout);
+    saved_ = dup(1);
+    EXPECT_EQ(pipe(ends_), 0);
+    fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+    dup2(ends_[1], 1);
+  }
+  ~StdoutPipe() {
+    fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+    close(ends_[0]);
+    close(ends_[1]);
+  }
+  // What reached the pipe since the last call.
+  std::string take() {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(ends_[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    return text;
+  }
+
+ private:
+  int saved_ = -1;
+  int ends_[2] = {-1, -1};
+};
+
+void putText(const std::string& text) {
+  for (char c : text) JkDebugPutChar(static_cast<uint8_t>(c));
+}
+
+// The console is written a line at a time: an open line waits for its end,
+// the trace (which must come after it), JkDebugFlush or a full holder.
+TEST(TestPort, ConsoleWritesWholeLines) {
+  StdoutPipe out;
+  putText("ab");
+  EXPECT_EQ(out.take(), "");
+  putText("c\nd");
+  EXPECT_EQ(out.take(), "abc\n");
+  JkDebugFlush();
+  EXPECT_EQ(out.take(), "d");
+  putText("before the trace ");
+  EXPECT_EQ(out.take(), "");
+  TracePrintfA("%s", "");
+  EXPECT_EQ(out.take(), "before the trace ");
+  putText(std::string(5000, 'x'));
+  EXPECT_EQ(out.take(), std::string(4096, 'x'));
+  JkDebugFlush();
+  EXPECT_EQ(out.take(), std::string(904, 'x'));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 #include "vm/core/interp/exception_dispatch.h"
 #include "vm/core/interp/exceptions.h"
+#include "vm/core/interp/host_arithmetic.h"
 #include "vm/core/interp/interpreter_frames.h"
 #include "vm/core/interp/method_entries.h"
 #include "vm/core/interp/pool_resolution.h"
@@ -111,9 +112,18 @@ inline int32_t s32le(const uint8_t* b) {
   return static_cast<int32_t>(v);
 }
 
+// The float and double bytecodes: the host's floating point where it gives
+// the soft routines' bits (host_arithmetic.h), else the soft routines.
+#if VS_HOST_ARITHMETIC
+#define FLOAT_OP(name) vsHostArithmetic_##name
+#else
+#define FLOAT_OP(name) vsRuntime_##name
+#endif
+
 inline ThreadRecord* currentThread() { return p<ThreadRecord>(vsVmGlobals.currentThread); }
 inline VmWord stackLimit() { return vsVmGlobals.yieldWord & ~VmWord{1}; }
 
+#if !VS_HOST_ARITHMETIC
 // Java's float comparison on bit patterns: -1, 0, 1, or `nan` when either
 // side is a NaN; +0 equals -0.
 int32_t compareFloatBits(uint32_t a, uint32_t b, int32_t nan) {
@@ -124,6 +134,7 @@ int32_t compareFloatBits(uint32_t a, uint32_t b, int32_t nan) {
   const int32_t y = (b & 0x80000000u) ? -static_cast<int32_t>(b & 0x7fffffffu) : static_cast<int32_t>(b);
   return x < y ? -1 : (x > y ? 1 : 0);
 }
+#endif
 
 inline int64_t javaLdiv(int64_t a, int64_t b) {
   return b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b;
@@ -877,13 +888,24 @@ op_lload:
   sp -= 2;
   std::memcpy(sp, &lp[-static_cast<int32_t>(bcp[1]) - 1], 8);
   NEXT(2);
-op_iload_n:
-  *--sp = lp[-((*bcp - kOpIload0) & 3)];
+// The one-byte loads and stores, a handler per local: iload_n also serves
+// fload_n and aload_n, lload_n dload_n, and so the stores.
+#define LOCAL_HANDLERS(n)                              \
+  op_iload_##n : *--sp = lp[-(n)];                     \
+  NEXT(1);                                             \
+  op_lload_##n : sp -= 2;                              \
+  std::memcpy(sp, &lp[-(n) - 1], 8);                   \
+  NEXT(1);                                             \
+  op_istore_##n : lp[-(n)] = *sp++;                    \
+  NEXT(1);                                             \
+  op_lstore_##n : std::memcpy(&lp[-(n) - 1], sp, 8);   \
+  sp += 2;                                             \
   NEXT(1);
-op_lload_n:
-  sp -= 2;
-  std::memcpy(sp, &lp[-((*bcp - kOpIload0) & 3) - 1], 8);
-  NEXT(1);
+LOCAL_HANDLERS(0)
+LOCAL_HANDLERS(1)
+LOCAL_HANDLERS(2)
+LOCAL_HANDLERS(3)
+#undef LOCAL_HANDLERS
 op_istore:
   lp[-static_cast<int32_t>(bcp[1])] = *sp++;
   NEXT(2);
@@ -891,13 +913,6 @@ op_lstore:
   std::memcpy(&lp[-static_cast<int32_t>(bcp[1]) - 1], sp, 8);
   sp += 2;
   NEXT(2);
-op_istore_n:
-  lp[-((*bcp - kOpIstore0) & 3)] = *sp++;
-  NEXT(1);
-op_lstore_n:
-  std::memcpy(&lp[-((*bcp - kOpIstore0) & 3) - 1], sp, 8);
-  sp += 2;
-  NEXT(1);
 op_wide : {
   const uint8_t op = bcp[1];
   const int32_t n = u16be(bcp + 2);
@@ -925,91 +940,97 @@ op_wide : {
   NEXT(4);
 }
 
-// Arrays: the array, then the index; unsigned compare against the length.
-op_xaload : {
-  const int32_t index = static_cast<int32_t>(sp[0]);
-  const VmRef array = sp[1];
-  NULL_CHECK(array);
-  const ArrayObject* a = p<ArrayObject>(array);
-  if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(a->length))
-    THROW(vsException_raiseWithCode(kArrayIndexOutOfBoundsClass, 0));
-  const uint8_t* e = p<const uint8_t>(array) + kArrayElementsOffset;
+// Arrays: the array, then the index (then the value); unsigned compare
+// against the length. A handler per element type; ARRAY_ELEMENT leaves e at
+// the checked element of `valueWords` words below the index.
+#define ARRAY_ELEMENT(valueWords, size)                                          \
+  const int32_t index = static_cast<int32_t>(sp[valueWords]);                    \
+  const VmRef array = sp[(valueWords) + 1];                                      \
+  NULL_CHECK(array);                                                             \
+  if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(p<ArrayObject>(array)->length)) \
+    THROW(vsException_raiseWithCode(kArrayIndexOutOfBoundsClass, 0));            \
+  uint8_t* e = p<uint8_t>(array) + kArrayElementsOffset + (size) * static_cast<uint32_t>(index)
+op_iaload : {  // also faload, aaload
+  ARRAY_ELEMENT(0, 4);
   sp += 1;
-  switch (*bcp) {
-    case kOpIaload: case kOpFaload: case kOpAaload:
-      std::memcpy(&sp[0], e + 4 * index, 4);
-      break;
-    case kOpLaload: case kOpDaload:
-      sp -= 1;
-      std::memcpy(sp, e + 8 * index, 8);
-      break;
-    case kOpBaload:
-      sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(e[index])));
-      break;
-    case kOpCaload: {
-      uint16_t v;
-      std::memcpy(&v, e + 2 * index, 2);
-      sp[0] = v;
-      break;
-    }
-    default: {
-      int16_t v;
-      std::memcpy(&v, e + 2 * index, 2);
-      sp[0] = static_cast<VmWord>(static_cast<int32_t>(v));
-      break;
-    }
-  }
+  std::memcpy(&sp[0], e, 4);
   NEXT(1);
 }
-op_xastore : {
-  const uint8_t op = *bcp;
-  const uint32_t valueWords = (op == kOpLastore || op == kOpDastore) ? 2 : 1;
-  const int32_t index = static_cast<int32_t>(sp[valueWords]);
-  const VmRef array = sp[valueWords + 1];
-  NULL_CHECK(array);
-  const ArrayObject* a = p<ArrayObject>(array);
-  if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(a->length))
-    THROW(vsException_raiseWithCode(kArrayIndexOutOfBoundsClass, 0));
-  uint8_t* e = p<uint8_t>(array) + kArrayElementsOffset;
-  switch (op) {
-    case kOpIastore: case kOpFastore:
-      std::memcpy(e + 4 * index, sp, 4);
-      break;
-    case kOpLastore: case kOpDastore:
-      std::memcpy(e + 8 * index, sp, 8);
-      break;
-    case kOpAastore: {
-      const VmRef value = sp[0];
-      if (value != 0) {
-        ClassRecord* elementClass = p<ClassRecord>(vsObject_class(array)->elementOrLink);
-        ClassRecord* valueClass = vsObject_class(value);
-        if (valueClass != elementClass && valueClass->subtypeCache1.get() != elementClass &&
-            valueClass->subtypeCache2.get() != elementClass) {
-          SAVE_STATE();
-          runtimeEntry<void(VmWord*)>(kRuntimeSlotArrayStoreCheck)(&vsVmGlobals.currentThread);
-          RESTORE_STATE();
-          if (vsException_isPending()) goto throw_pending;
-          // The operands again: the check may have moved them.
-          vsJavaHeap_storeReference(p<VmWord>(sp[2] + kArrayElementsOffset + 4 * static_cast<uint32_t>(index)),
-                                    sp[0]);
-          break;
-        }
-      }
-      vsJavaHeap_storeReference(reinterpret_cast<VmWord*>(e + 4 * index), value);
-      break;
-    }
-    case kOpBastore:
-      e[index] = static_cast<uint8_t>(sp[0]);
-      break;
-    default: {
-      const uint16_t v = static_cast<uint16_t>(sp[0]);
-      std::memcpy(e + 2 * index, &v, 2);
-      break;
-    }
-  }
-  sp += valueWords + 2;
+op_laload : {  // also daload
+  ARRAY_ELEMENT(0, 8);
+  std::memcpy(sp, e, 8);
   NEXT(1);
 }
+op_baload : {
+  ARRAY_ELEMENT(0, 1);
+  sp += 1;
+  sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(*e)));
+  NEXT(1);
+}
+op_caload : {
+  ARRAY_ELEMENT(0, 2);
+  uint16_t v;
+  std::memcpy(&v, e, 2);
+  sp += 1;
+  sp[0] = v;
+  NEXT(1);
+}
+op_saload : {
+  ARRAY_ELEMENT(0, 2);
+  int16_t v;
+  std::memcpy(&v, e, 2);
+  sp += 1;
+  sp[0] = static_cast<VmWord>(static_cast<int32_t>(v));
+  NEXT(1);
+}
+op_iastore : {  // also fastore
+  ARRAY_ELEMENT(1, 4);
+  std::memcpy(e, sp, 4);
+  sp += 3;
+  NEXT(1);
+}
+op_lastore : {  // also dastore
+  ARRAY_ELEMENT(2, 8);
+  std::memcpy(e, sp, 8);
+  sp += 4;
+  NEXT(1);
+}
+op_bastore : {
+  ARRAY_ELEMENT(1, 1);
+  *e = static_cast<uint8_t>(sp[0]);
+  sp += 3;
+  NEXT(1);
+}
+op_castore : {  // also sastore
+  ARRAY_ELEMENT(1, 2);
+  const uint16_t v = static_cast<uint16_t>(sp[0]);
+  std::memcpy(e, &v, 2);
+  sp += 3;
+  NEXT(1);
+}
+op_aastore : {
+  ARRAY_ELEMENT(1, 4);
+  const VmRef value = sp[0];
+  if (value != 0) {
+    ClassRecord* elementClass = p<ClassRecord>(vsObject_class(array)->elementOrLink);
+    ClassRecord* valueClass = vsObject_class(value);
+    if (valueClass != elementClass && valueClass->subtypeCache1.get() != elementClass &&
+        valueClass->subtypeCache2.get() != elementClass) {
+      SAVE_STATE();
+      runtimeEntry<void(VmWord*)>(kRuntimeSlotArrayStoreCheck)(&vsVmGlobals.currentThread);
+      RESTORE_STATE();
+      if (vsException_isPending()) goto throw_pending;
+      // The operands again: the check may have moved them.
+      vsJavaHeap_storeReference(p<VmWord>(sp[2] + kArrayElementsOffset + 4 * static_cast<uint32_t>(index)), sp[0]);
+      sp += 3;
+      NEXT(1);
+    }
+  }
+  vsJavaHeap_storeReference(reinterpret_cast<VmWord*>(e), value);
+  sp += 3;
+  NEXT(1);
+}
+#undef ARRAY_ELEMENT
 op_arraylength:
   NULL_CHECK(sp[0]);
   sp[0] = static_cast<VmWord>(p<ArrayObject>(sp[0])->length);
@@ -1078,187 +1099,251 @@ op_swap : {
   NEXT(1);
 }
 
-// Arithmetic 96-131: int and long in unsigned types, shifts masked, MIN/-1
-// without a trap; double through the soft routines.
-op_arith : {
-  const uint8_t op = *bcp;
-  const uint8_t kind = (op - kOpIadd) & 3;  // 0 int, 1 long, 2 float, 3 double
-  if (op >= kOpIneg && op <= kOpDneg) {        // neg
-    if (kind == 0) sp[0] = 0u - sp[0];
-    else if (kind == 1) put64(sp, 0ull - get64(sp));
-    else if (kind == 2) sp[0] ^= 0x80000000u;
-    else put64(sp, vsRuntime_dneg(get64(sp)));
-    NEXT(1);
+// Arithmetic 96-131, a handler each: int and long in unsigned types,
+// shifts masked, MIN / -1 without a trap; float and double through
+// FLOAT_OP, their remainders through the fmod stubs. The right operand is
+// on top.
+#define INT_BINARY(label, expression)         \
+  label : {                                   \
+    const uint32_t b = sp[0], a = sp[1];      \
+    sp[1] = (expression);                     \
+    sp += 1;                                  \
+    NEXT(1);                                  \
   }
-  if (op >= kOpIshl) {  // shifts and logic
-    switch (op) {
-      case kOpIshl: sp[1] = sp[1] << (sp[0] & 31); sp += 1; break;
-      case kOpLshl: put64(sp + 1, get64(sp + 1) << (sp[0] & 63)); sp += 1; break;
-      case kOpIshr: sp[1] = static_cast<VmWord>(static_cast<int32_t>(sp[1]) >> (sp[0] & 31)); sp += 1; break;
-      case kOpLshr: put64(sp + 1, static_cast<uint64_t>(static_cast<int64_t>(get64(sp + 1)) >> (sp[0] & 63))); sp += 1; break;
-      case kOpIushr: sp[1] = sp[1] >> (sp[0] & 31); sp += 1; break;
-      case kOpLushr: put64(sp + 1, get64(sp + 1) >> (sp[0] & 63)); sp += 1; break;
-      case kOpIand: sp[1] &= sp[0]; sp += 1; break;
-      case kOpLand: put64(sp + 2, get64(sp + 2) & get64(sp)); sp += 2; break;
-      case kOpIor: sp[1] |= sp[0]; sp += 1; break;
-      case kOpLor: put64(sp + 2, get64(sp + 2) | get64(sp)); sp += 2; break;
-      case kOpIxor: sp[1] ^= sp[0]; sp += 1; break;
-      default: put64(sp + 2, get64(sp + 2) ^ get64(sp)); sp += 2; break;
-    }
-    NEXT(1);
+#define LONG_BINARY(label, expression)                  \
+  label : {                                             \
+    const uint64_t b = get64(sp), a = get64(sp + 2);    \
+    put64(sp + 2, (expression));                        \
+    sp += 2;                                            \
+    NEXT(1);                                            \
   }
-  const uint8_t which = static_cast<uint8_t>((op - kOpIadd) >> 2);  // add sub mul div rem
-  if (kind == 0) {
-    const uint32_t b = sp[0], a = sp[1];
-    uint32_t r = 0;
-    switch (which) {
-      case 0: r = a + b; break;
-      case 1: r = a - b; break;
-      case 2: r = a * b; break;
-      default:
-        if (b == 0) THROW(vsException_raiseWithCode(kArithmeticClass, kErrDivideByZero));
-        if (which == 3)
-          r = b == 0xffffffffu ? 0u - a : static_cast<uint32_t>(static_cast<int32_t>(a) / static_cast<int32_t>(b));
-        else
-          r = b == 0xffffffffu ? 0u : static_cast<uint32_t>(static_cast<int32_t>(a) % static_cast<int32_t>(b));
-    }
-    sp[1] = r;
-    sp += 1;
-  } else if (kind == 1) {
-    const uint64_t b = get64(sp), a = get64(sp + 2);
-    uint64_t r = 0;
-    switch (which) {
-      case 0: r = a + b; break;
-      case 1: r = a - b; break;
-      case 2: r = a * b; break;
-      default:
-        if (b == 0) THROW(vsException_raiseWithCode(kArithmeticClass, kErrDivideByZero));
-        r = static_cast<uint64_t>(which == 3 ? javaLdiv(static_cast<int64_t>(a), static_cast<int64_t>(b))
-                                             : javaLrem(static_cast<int64_t>(a), static_cast<int64_t>(b)));
-    }
-    put64(sp + 2, r);
-    sp += 2;
-  } else if (kind == 3) {
-    const uint64_t b = get64(sp), a = get64(sp + 2);
-    uint64_t r;
-    switch (which) {
-      case 0: r = vsRuntime_dadd(a, b); break;
-      case 1: r = vsRuntime_dsub(a, b); break;
-      case 2: r = vsRuntime_dmul(a, b); break;
-      case 3: r = vsRuntime_ddiv(a, b); break;
-      default: r = vsMath_fmod(a, b); break;
-    }
-    put64(sp + 2, r);
-    sp += 2;
-  } else {
-    const uint32_t b = sp[0], a = sp[1];
-    uint32_t r;
-    switch (which) {
-      case 0: r = vsRuntime_fadd(a, b); break;
-      case 1: r = vsRuntime_fsub(a, b); break;
-      case 2: r = vsRuntime_fmul(a, b); break;
-      case 3: r = vsRuntime_fdiv(a, b); break;
-      default: r = vsMath_fmodf(a, b); break;
-    }
-    sp[1] = r;
-    sp += 1;
+#define LONG_SHIFT(label, expression)                       \
+  label : {                                                 \
+    const uint32_t b = sp[0] & 63;                          \
+    const uint64_t a = get64(sp + 1);                       \
+    put64(sp + 1, (expression));                            \
+    sp += 1;                                                \
+    NEXT(1);                                                \
   }
+#define FLOAT_BINARY(label, function)  \
+  label : {                            \
+    sp[1] = function(sp[1], sp[0]);    \
+    sp += 1;                           \
+    NEXT(1);                           \
+  }
+#define DOUBLE_BINARY(label, function)                      \
+  label : {                                                 \
+    put64(sp + 2, function(get64(sp + 2), get64(sp)));      \
+    sp += 2;                                                \
+    NEXT(1);                                                \
+  }
+INT_BINARY(op_iadd, a + b)
+INT_BINARY(op_isub, a - b)
+INT_BINARY(op_imul, a * b)
+INT_BINARY(op_iand, a & b)
+INT_BINARY(op_ior, a | b)
+INT_BINARY(op_ixor, a ^ b)
+INT_BINARY(op_ishl, a << (b & 31))
+INT_BINARY(op_ishr, static_cast<uint32_t>(static_cast<int32_t>(a) >> (b & 31)))
+INT_BINARY(op_iushr, a >> (b & 31))
+LONG_BINARY(op_ladd, a + b)
+LONG_BINARY(op_lsub, a - b)
+LONG_BINARY(op_lmul, a * b)
+LONG_BINARY(op_land, a & b)
+LONG_BINARY(op_lor, a | b)
+LONG_BINARY(op_lxor, a ^ b)
+LONG_SHIFT(op_lshl, a << b)
+LONG_SHIFT(op_lshr, static_cast<uint64_t>(static_cast<int64_t>(a) >> b))
+LONG_SHIFT(op_lushr, a >> b)
+FLOAT_BINARY(op_fadd, FLOAT_OP(fadd))
+FLOAT_BINARY(op_fsub, FLOAT_OP(fsub))
+FLOAT_BINARY(op_fmul, FLOAT_OP(fmul))
+FLOAT_BINARY(op_fdiv, FLOAT_OP(fdiv))
+FLOAT_BINARY(op_frem, vsMath_fmodf)
+DOUBLE_BINARY(op_dadd, FLOAT_OP(dadd))
+DOUBLE_BINARY(op_dsub, FLOAT_OP(dsub))
+DOUBLE_BINARY(op_dmul, FLOAT_OP(dmul))
+DOUBLE_BINARY(op_ddiv, FLOAT_OP(ddiv))
+DOUBLE_BINARY(op_drem, vsMath_fmod)
+#undef INT_BINARY
+#undef LONG_BINARY
+#undef LONG_SHIFT
+#undef FLOAT_BINARY
+#undef DOUBLE_BINARY
+op_idiv : {
+  const uint32_t b = sp[0], a = sp[1];
+  if (b == 0) THROW(vsException_raiseWithCode(kArithmeticClass, kErrDivideByZero));
+  sp[1] = b == 0xffffffffu ? 0u - a : static_cast<uint32_t>(static_cast<int32_t>(a) / static_cast<int32_t>(b));
+  sp += 1;
   NEXT(1);
 }
+op_irem : {
+  const uint32_t b = sp[0], a = sp[1];
+  if (b == 0) THROW(vsException_raiseWithCode(kArithmeticClass, kErrDivideByZero));
+  sp[1] = b == 0xffffffffu ? 0u : static_cast<uint32_t>(static_cast<int32_t>(a) % static_cast<int32_t>(b));
+  sp += 1;
+  NEXT(1);
+}
+op_ldiv : {
+  const uint64_t b = get64(sp), a = get64(sp + 2);
+  if (b == 0) THROW(vsException_raiseWithCode(kArithmeticClass, kErrDivideByZero));
+  put64(sp + 2, static_cast<uint64_t>(javaLdiv(static_cast<int64_t>(a), static_cast<int64_t>(b))));
+  sp += 2;
+  NEXT(1);
+}
+op_lrem : {
+  const uint64_t b = get64(sp), a = get64(sp + 2);
+  if (b == 0) THROW(vsException_raiseWithCode(kArithmeticClass, kErrDivideByZero));
+  put64(sp + 2, static_cast<uint64_t>(javaLrem(static_cast<int64_t>(a), static_cast<int64_t>(b))));
+  sp += 2;
+  NEXT(1);
+}
+op_ineg:
+  sp[0] = 0u - sp[0];
+  NEXT(1);
+op_lneg:
+  put64(sp, 0ull - get64(sp));
+  NEXT(1);
+op_fneg:
+  sp[0] ^= 0x80000000u;
+  NEXT(1);
+op_dneg:
+  put64(sp, FLOAT_OP(dneg)(get64(sp)));
+  NEXT(1);
 op_iinc:
   lp[-static_cast<int32_t>(bcp[1])] += static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(bcp[2])));
   NEXT(3);
 
-op_convert : {
-  switch (*bcp) {
-    case kOpI2l: {  // i2l
-      const int64_t v = static_cast<int32_t>(sp[0]);
-      sp -= 1;
-      put64(sp, static_cast<uint64_t>(v));
-      break;
-    }
-    case kOpI2f: sp[0] = vsRuntime_i2f(static_cast<int32_t>(sp[0])); break;
-    case kOpI2d: {
-      const uint64_t v = vsRuntime_i2d(static_cast<int32_t>(sp[0]));
-      sp -= 1;
-      put64(sp, v);
-      break;
-    }
-    case kOpL2i: sp[1] = static_cast<VmWord>(get64(sp)); sp += 1; break;  // l2i
-    case kOpL2f: sp[1] = vsRuntime_l2f(get64(sp)); sp += 1; break;
-    case kOpL2d: put64(sp, vsRuntime_l2d(get64(sp))); break;
-    case kOpF2i: sp[0] = static_cast<VmWord>(vsRuntime_f2i(sp[0])); break;
-    case kOpF2l: {
-      const uint64_t v = vsRuntime_f2l(sp[0]);
-      sp -= 1;
-      put64(sp, v);
-      break;
-    }
-    case kOpF2d: {
-      const uint64_t v = vsRuntime_f2d(sp[0]);
-      sp -= 1;
-      put64(sp, v);
-      break;
-    }
-    case kOpD2i: sp[1] = static_cast<VmWord>(vsRuntime_d2i(get64(sp))); sp += 1; break;
-    case kOpD2l: put64(sp, vsRuntime_d2l(get64(sp))); break;
-    case kOpD2f: sp[1] = vsRuntime_d2f(get64(sp)); sp += 1; break;
-    case kOpI2b: sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(sp[0]))); break;
-    case kOpI2c: sp[0] = static_cast<uint16_t>(sp[0]); break;
-    default: sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int16_t>(sp[0]))); break;
-  }
+// Conversions 133-147 and the comparisons 148-152, a handler each.
+op_i2l : {
+  const int64_t v = static_cast<int32_t>(sp[0]);
+  sp -= 1;
+  put64(sp, static_cast<uint64_t>(v));
   NEXT(1);
 }
-op_compare : {
-  int32_t r;
-  switch (*bcp) {
-    case kOpLcmp: {
-      const int64_t b = static_cast<int64_t>(get64(sp)), a = static_cast<int64_t>(get64(sp + 2));
-      r = a < b ? -1 : (a > b ? 1 : 0);
-      sp += 3;
-      break;
-    }
-    case kOpFcmpl: r = compareFloatBits(sp[1], sp[0], -1); sp += 1; break;
-    case kOpFcmpg: r = compareFloatBits(sp[1], sp[0], 1); sp += 1; break;
-    case kOpDcmpl: r = vsRuntime_dcmpl(get64(sp + 2), get64(sp)); sp += 3; break;
-    default: r = vsRuntime_dcmpg(get64(sp + 2), get64(sp)); sp += 3; break;
-  }
+op_i2f:
+  sp[0] = FLOAT_OP(i2f)(static_cast<int32_t>(sp[0]));
+  NEXT(1);
+op_i2d : {
+  const uint64_t v = FLOAT_OP(i2d)(static_cast<int32_t>(sp[0]));
+  sp -= 1;
+  put64(sp, v);
+  NEXT(1);
+}
+op_l2i:
+  sp[1] = static_cast<VmWord>(get64(sp));
+  sp += 1;
+  NEXT(1);
+op_l2f:
+  sp[1] = FLOAT_OP(l2f)(get64(sp));
+  sp += 1;
+  NEXT(1);
+op_l2d:
+  put64(sp, FLOAT_OP(l2d)(get64(sp)));
+  NEXT(1);
+op_f2i:
+  sp[0] = static_cast<VmWord>(FLOAT_OP(f2i)(sp[0]));
+  NEXT(1);
+op_f2l : {
+  const uint64_t v = FLOAT_OP(f2l)(sp[0]);
+  sp -= 1;
+  put64(sp, v);
+  NEXT(1);
+}
+op_f2d : {
+  const uint64_t v = FLOAT_OP(f2d)(sp[0]);
+  sp -= 1;
+  put64(sp, v);
+  NEXT(1);
+}
+op_d2i:
+  sp[1] = static_cast<VmWord>(FLOAT_OP(d2i)(get64(sp)));
+  sp += 1;
+  NEXT(1);
+op_d2l:
+  put64(sp, FLOAT_OP(d2l)(get64(sp)));
+  NEXT(1);
+op_d2f:
+  sp[1] = FLOAT_OP(d2f)(get64(sp));
+  sp += 1;
+  NEXT(1);
+op_i2b:
+  sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(sp[0])));
+  NEXT(1);
+op_i2c:
+  sp[0] = static_cast<uint16_t>(sp[0]);
+  NEXT(1);
+op_i2s:
+  sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int16_t>(sp[0])));
+  NEXT(1);
+op_lcmp : {
+  const int64_t b = static_cast<int64_t>(get64(sp)), a = static_cast<int64_t>(get64(sp + 2));
+  sp += 3;
+  sp[0] = static_cast<VmWord>(a < b ? -1 : (a > b ? 1 : 0));
+  NEXT(1);
+}
+#if VS_HOST_ARITHMETIC
+#define FLOAT_COMPARE(a, b, unordered) \
+  ((unordered) < 0 ? vsHostArithmetic_fcmpl(a, b) : vsHostArithmetic_fcmpg(a, b))
+#else
+#define FLOAT_COMPARE(a, b, unordered) compareFloatBits(a, b, unordered)
+#endif
+op_fcmpl:
+  sp[1] = static_cast<VmWord>(FLOAT_COMPARE(sp[1], sp[0], -1));
+  sp += 1;
+  NEXT(1);
+op_fcmpg:
+  sp[1] = static_cast<VmWord>(FLOAT_COMPARE(sp[1], sp[0], 1));
+  sp += 1;
+  NEXT(1);
+#undef FLOAT_COMPARE
+op_dcmpl : {
+  const int32_t r = FLOAT_OP(dcmpl)(get64(sp + 2), get64(sp));
+  sp += 3;
+  sp[0] = static_cast<VmWord>(r);
+  NEXT(1);
+}
+op_dcmpg : {
+  const int32_t r = FLOAT_OP(dcmpg)(get64(sp + 2), get64(sp));
+  sp += 3;
   sp[0] = static_cast<VmWord>(r);
   NEXT(1);
 }
 
-op_if : {
-  YIELD_CHECK();
-  const uint8_t op = *bcp;
-  bool taken;
-  if (op <= kOpIfle) {
-    const int32_t v = static_cast<int32_t>(sp[0]);
-    sp += 1;
-    switch (op) {
-      case kOpIfeq: taken = v == 0; break;
-      case kOpIfne: taken = v != 0; break;
-      case kOpIflt: taken = v < 0; break;
-      case kOpIfge: taken = v >= 0; break;
-      case kOpIfgt: taken = v > 0; break;
-      default: taken = v <= 0; break;
-    }
-  } else if (op <= kOpIfAcmpne) {
-    const int32_t b = static_cast<int32_t>(sp[0]), a = static_cast<int32_t>(sp[1]);
-    sp += 2;
-    switch (op) {
-      case kOpIfIcmpeq: case kOpIfAcmpeq: taken = a == b; break;
-      case kOpIfIcmpne: case kOpIfAcmpne: taken = a != b; break;
-      case kOpIfIcmplt: taken = a < b; break;
-      case kOpIfIcmpge: taken = a >= b; break;
-      case kOpIfIcmpgt: taken = a > b; break;
-      default: taken = a <= b; break;
-    }
-  } else {
-    taken = (sp[0] == 0) == (op == kOpIfnull);
-    sp += 1;
+// Conditional branches 153-166, 198 and 199, a handler each; every branch
+// is a switch point.
+#define IF_ZERO(label, condition)                       \
+  label : {                                             \
+    YIELD_CHECK();                                      \
+    const int32_t v = static_cast<int32_t>(sp[0]);      \
+    sp += 1;                                            \
+    NEXT((condition) ? s16be(bcp + 1) : 3);             \
   }
-  NEXT(taken ? s16be(bcp + 1) : 3);
-}
+#define IF_PAIR(label, condition)                                                    \
+  label : {                                                                          \
+    YIELD_CHECK();                                                                   \
+    const int32_t b = static_cast<int32_t>(sp[0]), a = static_cast<int32_t>(sp[1]);  \
+    sp += 2;                                                                         \
+    NEXT((condition) ? s16be(bcp + 1) : 3);                                          \
+  }
+IF_ZERO(op_ifeq, v == 0)
+IF_ZERO(op_ifne, v != 0)
+IF_ZERO(op_iflt, v < 0)
+IF_ZERO(op_ifge, v >= 0)
+IF_ZERO(op_ifgt, v > 0)
+IF_ZERO(op_ifle, v <= 0)
+IF_ZERO(op_ifnull, v == 0)
+IF_ZERO(op_ifnonnull, v != 0)
+IF_PAIR(op_if_icmpeq, a == b)
+IF_PAIR(op_if_icmpne, a != b)
+IF_PAIR(op_if_icmplt, a < b)
+IF_PAIR(op_if_icmpge, a >= b)
+IF_PAIR(op_if_icmpgt, a > b)
+IF_PAIR(op_if_icmple, a <= b)
+IF_PAIR(op_if_acmpeq, a == b)
+IF_PAIR(op_if_acmpne, a != b)
+#undef IF_ZERO
+#undef IF_PAIR
 op_goto:
   YIELD_CHECK();
   NEXT(s16be(bcp + 1));
@@ -1345,55 +1430,38 @@ op_member_slow : {
   goto* p<void>(vsVmGlobals.dispatchTable[fast]);
 }
 
-op_field_fast : {
-  const uint8_t op = *bcp;
-  const uint32_t operand = u16le(bcp + 1);
-  if (op >= kOpGetfieldByteFast) {
-    const VmRef object = sp[0];
-    NULL_CHECK(object);
-    const uint8_t* base = p<const uint8_t>(object);
-    switch (op) {
-      case kOpGetfieldByteFast: sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(base[operand]))); break;
-      case kOpGetfieldShortFast: {
-        int16_t v;
-        std::memcpy(&v, base + operand, 2);
-        sp[0] = static_cast<VmWord>(static_cast<int32_t>(v));
-        break;
-      }
-      case kOpGetfieldCharFast: {
-        uint16_t v;
-        std::memcpy(&v, base + operand, 2);
-        sp[0] = v;
-        break;
-      }
-      case kOpGetfieldLongFast:
-      case kOpGetfieldDoubleFast:
-        sp -= 1;
-        std::memcpy(sp, base + 4 * operand, 8);
-        break;
-      default: std::memcpy(sp, base + 4 * operand, 4); break;
-    }
-    NEXT(3);
+// The quickened field forms, a handler per width: the operand is the
+// field's byte offset (byte, short, char) or word offset (the others).
+#define GET_FIELD(label, statement)                 \
+  label : {                                         \
+    const uint32_t operand = u16le(bcp + 1);        \
+    NULL_CHECK(sp[0]);                              \
+    const uint8_t* base = p<const uint8_t>(sp[0]);  \
+    statement;                                      \
+    NEXT(3);                                        \
   }
-  const bool two = op == kOpPutfieldLongFast || op == kOpPutfieldDoubleFast;
-  const VmRef object = sp[two ? 2 : 1];
-  NULL_CHECK(object);
-  uint8_t* base = p<uint8_t>(object);
-  switch (op) {
-    case kOpPutfieldByteFast: base[operand] = static_cast<uint8_t>(sp[0]); break;
-    case kOpPutfieldShortFast: {
-      const uint16_t v = static_cast<uint16_t>(sp[0]);
-      std::memcpy(base + operand, &v, 2);
-      break;
-    }
-    case kOpPutfieldRefFast: vsJavaHeap_storeReference(reinterpret_cast<VmWord*>(base + 4 * operand), sp[0]); break;
-    case kOpPutfieldLongFast:
-    case kOpPutfieldDoubleFast: std::memcpy(base + 4 * operand, sp, 8); break;
-    default: std::memcpy(base + 4 * operand, sp, 4); break;
+#define PUT_FIELD(label, valueWords, statement)             \
+  label : {                                                 \
+    const uint32_t operand = u16le(bcp + 1);                \
+    NULL_CHECK(sp[valueWords]);                             \
+    uint8_t* base = p<uint8_t>(sp[valueWords]);             \
+    statement;                                              \
+    sp += (valueWords) + 1;                                 \
+    NEXT(3);                                                \
   }
-  sp += two ? 3 : 2;
-  NEXT(3);
-}
+GET_FIELD(op_getfield_word_fast, std::memcpy(sp, base + 4 * operand, 4))
+GET_FIELD(op_getfield_byte_fast, sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(base[operand]))))
+GET_FIELD(op_getfield_short_fast, int16_t v; std::memcpy(&v, base + operand, 2);
+          sp[0] = static_cast<VmWord>(static_cast<int32_t>(v)))
+GET_FIELD(op_getfield_char_fast, uint16_t v; std::memcpy(&v, base + operand, 2); sp[0] = v)
+GET_FIELD(op_getfield_long_fast, sp -= 1; std::memcpy(sp, base + 4 * operand, 8))
+PUT_FIELD(op_putfield_word_fast, 1, std::memcpy(base + 4 * operand, sp, 4))
+PUT_FIELD(op_putfield_ref_fast, 1, vsJavaHeap_storeReference(reinterpret_cast<VmWord*>(base + 4 * operand), sp[0]))
+PUT_FIELD(op_putfield_byte_fast, 1, base[operand] = static_cast<uint8_t>(sp[0]))
+PUT_FIELD(op_putfield_short_fast, 1, const uint16_t v = static_cast<uint16_t>(sp[0]); std::memcpy(base + operand, &v, 2))
+PUT_FIELD(op_putfield_long_fast, 2, std::memcpy(base + 4 * operand, sp, 8))
+#undef GET_FIELD
+#undef PUT_FIELD
 
 // Invokes: the caller's bcp stays at the invoke while the callee runs.
 op_invokestatic_fast:

@@ -49,67 +49,67 @@
   X(kOpFload,                          "fload",                              23,   2,   4, op_iload) \
   X(kOpDload,                          "dload",                              24,   2,   4, op_lload) \
   X(kOpAload,                          "aload",                              25,   2,   4, op_iload) \
-  X(kOpIload0,                         "iload_0",                            26,   1, 255, op_iload_n) \
-  X(kOpIload1,                         "iload_1",                            27,   1, 255, op_iload_n) \
-  X(kOpIload2,                         "iload_2",                            28,   1, 255, op_iload_n) \
-  X(kOpIload3,                         "iload_3",                            29,   1, 255, op_iload_n) \
-  X(kOpLload0,                         "lload_0",                            30,   1, 255, op_lload_n) \
-  X(kOpLload1,                         "lload_1",                            31,   1, 255, op_lload_n) \
-  X(kOpLload2,                         "lload_2",                            32,   1, 255, op_lload_n) \
-  X(kOpLload3,                         "lload_3",                            33,   1, 255, op_lload_n) \
-  X(kOpFload0,                         "fload_0",                            34,   1, 255, op_iload_n) \
-  X(kOpFload1,                         "fload_1",                            35,   1, 255, op_iload_n) \
-  X(kOpFload2,                         "fload_2",                            36,   1, 255, op_iload_n) \
-  X(kOpFload3,                         "fload_3",                            37,   1, 255, op_iload_n) \
-  X(kOpDload0,                         "dload_0",                            38,   1, 255, op_lload_n) \
-  X(kOpDload1,                         "dload_1",                            39,   1, 255, op_lload_n) \
-  X(kOpDload2,                         "dload_2",                            40,   1, 255, op_lload_n) \
-  X(kOpDload3,                         "dload_3",                            41,   1, 255, op_lload_n) \
-  X(kOpAload0,                         "aload_0",                            42,   1, 255, op_iload_n) \
-  X(kOpAload1,                         "aload_1",                            43,   1, 255, op_iload_n) \
-  X(kOpAload2,                         "aload_2",                            44,   1, 255, op_iload_n) \
-  X(kOpAload3,                         "aload_3",                            45,   1, 255, op_iload_n) \
-  X(kOpIaload,                         "iaload",                             46,   1, 255, op_xaload) \
-  X(kOpLaload,                         "laload",                             47,   1, 255, op_xaload) \
-  X(kOpFaload,                         "faload",                             48,   1, 255, op_xaload) \
-  X(kOpDaload,                         "daload",                             49,   1, 255, op_xaload) \
-  X(kOpAaload,                         "aaload",                             50,   1, 255, op_xaload) \
-  X(kOpBaload,                         "baload",                             51,   1, 255, op_xaload) \
-  X(kOpCaload,                         "caload",                             52,   1, 255, op_xaload) \
-  X(kOpSaload,                         "saload",                             53,   1, 255, op_xaload) \
+  X(kOpIload0,                         "iload_0",                            26,   1, 255, op_iload_0) \
+  X(kOpIload1,                         "iload_1",                            27,   1, 255, op_iload_1) \
+  X(kOpIload2,                         "iload_2",                            28,   1, 255, op_iload_2) \
+  X(kOpIload3,                         "iload_3",                            29,   1, 255, op_iload_3) \
+  X(kOpLload0,                         "lload_0",                            30,   1, 255, op_lload_0) \
+  X(kOpLload1,                         "lload_1",                            31,   1, 255, op_lload_1) \
+  X(kOpLload2,                         "lload_2",                            32,   1, 255, op_lload_2) \
+  X(kOpLload3,                         "lload_3",                            33,   1, 255, op_lload_3) \
+  X(kOpFload0,                         "fload_0",                            34,   1, 255, op_iload_0) \
+  X(kOpFload1,                         "fload_1",                            35,   1, 255, op_iload_1) \
+  X(kOpFload2,                         "fload_2",                            36,   1, 255, op_iload_2) \
+  X(kOpFload3,                         "fload_3",                            37,   1, 255, op_iload_3) \
+  X(kOpDload0,                         "dload_0",                            38,   1, 255, op_lload_0) \
+  X(kOpDload1,                         "dload_1",                            39,   1, 255, op_lload_1) \
+  X(kOpDload2,                         "dload_2",                            40,   1, 255, op_lload_2) \
+  X(kOpDload3,                         "dload_3",                            41,   1, 255, op_lload_3) \
+  X(kOpAload0,                         "aload_0",                            42,   1, 255, op_iload_0) \
+  X(kOpAload1,                         "aload_1",                            43,   1, 255, op_iload_1) \
+  X(kOpAload2,                         "aload_2",                            44,   1, 255, op_iload_2) \
+  X(kOpAload3,                         "aload_3",                            45,   1, 255, op_iload_3) \
+  X(kOpIaload,                         "iaload",                             46,   1, 255, op_iaload) \
+  X(kOpLaload,                         "laload",                             47,   1, 255, op_laload) \
+  X(kOpFaload,                         "faload",                             48,   1, 255, op_iaload) \
+  X(kOpDaload,                         "daload",                             49,   1, 255, op_laload) \
+  X(kOpAaload,                         "aaload",                             50,   1, 255, op_iaload) \
+  X(kOpBaload,                         "baload",                             51,   1, 255, op_baload) \
+  X(kOpCaload,                         "caload",                             52,   1, 255, op_caload) \
+  X(kOpSaload,                         "saload",                             53,   1, 255, op_saload) \
   X(kOpIstore,                         "istore",                             54,   2,   4, op_istore) \
   X(kOpLstore,                         "lstore",                             55,   2,   4, op_lstore) \
   X(kOpFstore,                         "fstore",                             56,   2,   4, op_istore) \
   X(kOpDstore,                         "dstore",                             57,   2,   4, op_lstore) \
   X(kOpAstore,                         "astore",                             58,   2,   4, op_istore) \
-  X(kOpIstore0,                        "istore_0",                           59,   1, 255, op_istore_n) \
-  X(kOpIstore1,                        "istore_1",                           60,   1, 255, op_istore_n) \
-  X(kOpIstore2,                        "istore_2",                           61,   1, 255, op_istore_n) \
-  X(kOpIstore3,                        "istore_3",                           62,   1, 255, op_istore_n) \
-  X(kOpLstore0,                        "lstore_0",                           63,   1, 255, op_lstore_n) \
-  X(kOpLstore1,                        "lstore_1",                           64,   1, 255, op_lstore_n) \
-  X(kOpLstore2,                        "lstore_2",                           65,   1, 255, op_lstore_n) \
-  X(kOpLstore3,                        "lstore_3",                           66,   1, 255, op_lstore_n) \
-  X(kOpFstore0,                        "fstore_0",                           67,   1, 255, op_istore_n) \
-  X(kOpFstore1,                        "fstore_1",                           68,   1, 255, op_istore_n) \
-  X(kOpFstore2,                        "fstore_2",                           69,   1, 255, op_istore_n) \
-  X(kOpFstore3,                        "fstore_3",                           70,   1, 255, op_istore_n) \
-  X(kOpDstore0,                        "dstore_0",                           71,   1, 255, op_lstore_n) \
-  X(kOpDstore1,                        "dstore_1",                           72,   1, 255, op_lstore_n) \
-  X(kOpDstore2,                        "dstore_2",                           73,   1, 255, op_lstore_n) \
-  X(kOpDstore3,                        "dstore_3",                           74,   1, 255, op_lstore_n) \
-  X(kOpAstore0,                        "astore_0",                           75,   1, 255, op_istore_n) \
-  X(kOpAstore1,                        "astore_1",                           76,   1, 255, op_istore_n) \
-  X(kOpAstore2,                        "astore_2",                           77,   1, 255, op_istore_n) \
-  X(kOpAstore3,                        "astore_3",                           78,   1, 255, op_istore_n) \
-  X(kOpIastore,                        "iastore",                            79,   1, 255, op_xastore) \
-  X(kOpLastore,                        "lastore",                            80,   1, 255, op_xastore) \
-  X(kOpFastore,                        "fastore",                            81,   1, 255, op_xastore) \
-  X(kOpDastore,                        "dastore",                            82,   1, 255, op_xastore) \
-  X(kOpAastore,                        "aastore",                            83,   1, 255, op_xastore) \
-  X(kOpBastore,                        "bastore",                            84,   1, 255, op_xastore) \
-  X(kOpCastore,                        "castore",                            85,   1, 255, op_xastore) \
-  X(kOpSastore,                        "sastore",                            86,   1, 255, op_xastore) \
+  X(kOpIstore0,                        "istore_0",                           59,   1, 255, op_istore_0) \
+  X(kOpIstore1,                        "istore_1",                           60,   1, 255, op_istore_1) \
+  X(kOpIstore2,                        "istore_2",                           61,   1, 255, op_istore_2) \
+  X(kOpIstore3,                        "istore_3",                           62,   1, 255, op_istore_3) \
+  X(kOpLstore0,                        "lstore_0",                           63,   1, 255, op_lstore_0) \
+  X(kOpLstore1,                        "lstore_1",                           64,   1, 255, op_lstore_1) \
+  X(kOpLstore2,                        "lstore_2",                           65,   1, 255, op_lstore_2) \
+  X(kOpLstore3,                        "lstore_3",                           66,   1, 255, op_lstore_3) \
+  X(kOpFstore0,                        "fstore_0",                           67,   1, 255, op_istore_0) \
+  X(kOpFstore1,                        "fstore_1",                           68,   1, 255, op_istore_1) \
+  X(kOpFstore2,                        "fstore_2",                           69,   1, 255, op_istore_2) \
+  X(kOpFstore3,                        "fstore_3",                           70,   1, 255, op_istore_3) \
+  X(kOpDstore0,                        "dstore_0",                           71,   1, 255, op_lstore_0) \
+  X(kOpDstore1,                        "dstore_1",                           72,   1, 255, op_lstore_1) \
+  X(kOpDstore2,                        "dstore_2",                           73,   1, 255, op_lstore_2) \
+  X(kOpDstore3,                        "dstore_3",                           74,   1, 255, op_lstore_3) \
+  X(kOpAstore0,                        "astore_0",                           75,   1, 255, op_istore_0) \
+  X(kOpAstore1,                        "astore_1",                           76,   1, 255, op_istore_1) \
+  X(kOpAstore2,                        "astore_2",                           77,   1, 255, op_istore_2) \
+  X(kOpAstore3,                        "astore_3",                           78,   1, 255, op_istore_3) \
+  X(kOpIastore,                        "iastore",                            79,   1, 255, op_iastore) \
+  X(kOpLastore,                        "lastore",                            80,   1, 255, op_lastore) \
+  X(kOpFastore,                        "fastore",                            81,   1, 255, op_iastore) \
+  X(kOpDastore,                        "dastore",                            82,   1, 255, op_lastore) \
+  X(kOpAastore,                        "aastore",                            83,   1, 255, op_aastore) \
+  X(kOpBastore,                        "bastore",                            84,   1, 255, op_bastore) \
+  X(kOpCastore,                        "castore",                            85,   1, 255, op_castore) \
+  X(kOpSastore,                        "sastore",                            86,   1, 255, op_castore) \
   X(kOpPop,                            "pop",                                87,   1, 255, op_pop) \
   X(kOpPop2,                           "pop2",                               88,   1, 255, op_pop2) \
   X(kOpDup,                            "dup",                                89,   1, 255, op_dup) \
@@ -119,77 +119,77 @@
   X(kOpDup2X1,                         "dup2_x1",                            93,   1, 255, op_dup2_x1) \
   X(kOpDup2X2,                         "dup2_x2",                            94,   1, 255, op_dup2_x2) \
   X(kOpSwap,                           "swap",                               95,   1, 255, op_swap) \
-  X(kOpIadd,                           "iadd",                               96,   1, 255, op_arith) \
-  X(kOpLadd,                           "ladd",                               97,   1, 255, op_arith) \
-  X(kOpFadd,                           "fadd",                               98,   1, 255, op_arith) \
-  X(kOpDadd,                           "dadd",                               99,   1, 255, op_arith) \
-  X(kOpIsub,                           "isub",                              100,   1, 255, op_arith) \
-  X(kOpLsub,                           "lsub",                              101,   1, 255, op_arith) \
-  X(kOpFsub,                           "fsub",                              102,   1, 255, op_arith) \
-  X(kOpDsub,                           "dsub",                              103,   1, 255, op_arith) \
-  X(kOpImul,                           "imul",                              104,   1, 255, op_arith) \
-  X(kOpLmul,                           "lmul",                              105,   1, 255, op_arith) \
-  X(kOpFmul,                           "fmul",                              106,   1, 255, op_arith) \
-  X(kOpDmul,                           "dmul",                              107,   1, 255, op_arith) \
-  X(kOpIdiv,                           "idiv",                              108,   1, 255, op_arith) \
-  X(kOpLdiv,                           "ldiv",                              109,   1, 255, op_arith) \
-  X(kOpFdiv,                           "fdiv",                              110,   1, 255, op_arith) \
-  X(kOpDdiv,                           "ddiv",                              111,   1, 255, op_arith) \
-  X(kOpIrem,                           "irem",                              112,   1, 255, op_arith) \
-  X(kOpLrem,                           "lrem",                              113,   1, 255, op_arith) \
-  X(kOpFrem,                           "frem",                              114,   1, 255, op_arith) \
-  X(kOpDrem,                           "drem",                              115,   1, 255, op_arith) \
-  X(kOpIneg,                           "ineg",                              116,   1, 255, op_arith) \
-  X(kOpLneg,                           "lneg",                              117,   1, 255, op_arith) \
-  X(kOpFneg,                           "fneg",                              118,   1, 255, op_arith) \
-  X(kOpDneg,                           "dneg",                              119,   1, 255, op_arith) \
-  X(kOpIshl,                           "ishl",                              120,   1, 255, op_arith) \
-  X(kOpLshl,                           "lshl",                              121,   1, 255, op_arith) \
-  X(kOpIshr,                           "ishr",                              122,   1, 255, op_arith) \
-  X(kOpLshr,                           "lshr",                              123,   1, 255, op_arith) \
-  X(kOpIushr,                          "iushr",                             124,   1, 255, op_arith) \
-  X(kOpLushr,                          "lushr",                             125,   1, 255, op_arith) \
-  X(kOpIand,                           "iand",                              126,   1, 255, op_arith) \
-  X(kOpLand,                           "land",                              127,   1, 255, op_arith) \
-  X(kOpIor,                            "ior",                               128,   1, 255, op_arith) \
-  X(kOpLor,                            "lor",                               129,   1, 255, op_arith) \
-  X(kOpIxor,                           "ixor",                              130,   1, 255, op_arith) \
-  X(kOpLxor,                           "lxor",                              131,   1, 255, op_arith) \
+  X(kOpIadd,                           "iadd",                               96,   1, 255, op_iadd) \
+  X(kOpLadd,                           "ladd",                               97,   1, 255, op_ladd) \
+  X(kOpFadd,                           "fadd",                               98,   1, 255, op_fadd) \
+  X(kOpDadd,                           "dadd",                               99,   1, 255, op_dadd) \
+  X(kOpIsub,                           "isub",                              100,   1, 255, op_isub) \
+  X(kOpLsub,                           "lsub",                              101,   1, 255, op_lsub) \
+  X(kOpFsub,                           "fsub",                              102,   1, 255, op_fsub) \
+  X(kOpDsub,                           "dsub",                              103,   1, 255, op_dsub) \
+  X(kOpImul,                           "imul",                              104,   1, 255, op_imul) \
+  X(kOpLmul,                           "lmul",                              105,   1, 255, op_lmul) \
+  X(kOpFmul,                           "fmul",                              106,   1, 255, op_fmul) \
+  X(kOpDmul,                           "dmul",                              107,   1, 255, op_dmul) \
+  X(kOpIdiv,                           "idiv",                              108,   1, 255, op_idiv) \
+  X(kOpLdiv,                           "ldiv",                              109,   1, 255, op_ldiv) \
+  X(kOpFdiv,                           "fdiv",                              110,   1, 255, op_fdiv) \
+  X(kOpDdiv,                           "ddiv",                              111,   1, 255, op_ddiv) \
+  X(kOpIrem,                           "irem",                              112,   1, 255, op_irem) \
+  X(kOpLrem,                           "lrem",                              113,   1, 255, op_lrem) \
+  X(kOpFrem,                           "frem",                              114,   1, 255, op_frem) \
+  X(kOpDrem,                           "drem",                              115,   1, 255, op_drem) \
+  X(kOpIneg,                           "ineg",                              116,   1, 255, op_ineg) \
+  X(kOpLneg,                           "lneg",                              117,   1, 255, op_lneg) \
+  X(kOpFneg,                           "fneg",                              118,   1, 255, op_fneg) \
+  X(kOpDneg,                           "dneg",                              119,   1, 255, op_dneg) \
+  X(kOpIshl,                           "ishl",                              120,   1, 255, op_ishl) \
+  X(kOpLshl,                           "lshl",                              121,   1, 255, op_lshl) \
+  X(kOpIshr,                           "ishr",                              122,   1, 255, op_ishr) \
+  X(kOpLshr,                           "lshr",                              123,   1, 255, op_lshr) \
+  X(kOpIushr,                          "iushr",                             124,   1, 255, op_iushr) \
+  X(kOpLushr,                          "lushr",                             125,   1, 255, op_lushr) \
+  X(kOpIand,                           "iand",                              126,   1, 255, op_iand) \
+  X(kOpLand,                           "land",                              127,   1, 255, op_land) \
+  X(kOpIor,                            "ior",                               128,   1, 255, op_ior) \
+  X(kOpLor,                            "lor",                               129,   1, 255, op_lor) \
+  X(kOpIxor,                           "ixor",                              130,   1, 255, op_ixor) \
+  X(kOpLxor,                           "lxor",                              131,   1, 255, op_lxor) \
   X(kOpIinc,                           "iinc",                              132,   3,   6, op_iinc) \
-  X(kOpI2l,                            "i2l",                               133,   1, 255, op_convert) \
-  X(kOpI2f,                            "i2f",                               134,   1, 255, op_convert) \
-  X(kOpI2d,                            "i2d",                               135,   1, 255, op_convert) \
-  X(kOpL2i,                            "l2i",                               136,   1, 255, op_convert) \
-  X(kOpL2f,                            "l2f",                               137,   1, 255, op_convert) \
-  X(kOpL2d,                            "l2d",                               138,   1, 255, op_convert) \
-  X(kOpF2i,                            "f2i",                               139,   1, 255, op_convert) \
-  X(kOpF2l,                            "f2l",                               140,   1, 255, op_convert) \
-  X(kOpF2d,                            "f2d",                               141,   1, 255, op_convert) \
-  X(kOpD2i,                            "d2i",                               142,   1, 255, op_convert) \
-  X(kOpD2l,                            "d2l",                               143,   1, 255, op_convert) \
-  X(kOpD2f,                            "d2f",                               144,   1, 255, op_convert) \
-  X(kOpI2b,                            "i2b",                               145,   1, 255, op_convert) \
-  X(kOpI2c,                            "i2c",                               146,   1, 255, op_convert) \
-  X(kOpI2s,                            "i2s",                               147,   1, 255, op_convert) \
-  X(kOpLcmp,                           "lcmp",                              148,   1, 255, op_compare) \
-  X(kOpFcmpl,                          "fcmpl",                             149,   1, 255, op_compare) \
-  X(kOpFcmpg,                          "fcmpg",                             150,   1, 255, op_compare) \
-  X(kOpDcmpl,                          "dcmpl",                             151,   1, 255, op_compare) \
-  X(kOpDcmpg,                          "dcmpg",                             152,   1, 255, op_compare) \
-  X(kOpIfeq,                           "ifeq",                              153,   3, 255, op_if) \
-  X(kOpIfne,                           "ifne",                              154,   3, 255, op_if) \
-  X(kOpIflt,                           "iflt",                              155,   3, 255, op_if) \
-  X(kOpIfge,                           "ifge",                              156,   3, 255, op_if) \
-  X(kOpIfgt,                           "ifgt",                              157,   3, 255, op_if) \
-  X(kOpIfle,                           "ifle",                              158,   3, 255, op_if) \
-  X(kOpIfIcmpeq,                       "if_icmpeq",                         159,   3, 255, op_if) \
-  X(kOpIfIcmpne,                       "if_icmpne",                         160,   3, 255, op_if) \
-  X(kOpIfIcmplt,                       "if_icmplt",                         161,   3, 255, op_if) \
-  X(kOpIfIcmpge,                       "if_icmpge",                         162,   3, 255, op_if) \
-  X(kOpIfIcmpgt,                       "if_icmpgt",                         163,   3, 255, op_if) \
-  X(kOpIfIcmple,                       "if_icmple",                         164,   3, 255, op_if) \
-  X(kOpIfAcmpeq,                       "if_acmpeq",                         165,   3, 255, op_if) \
-  X(kOpIfAcmpne,                       "if_acmpne",                         166,   3, 255, op_if) \
+  X(kOpI2l,                            "i2l",                               133,   1, 255, op_i2l) \
+  X(kOpI2f,                            "i2f",                               134,   1, 255, op_i2f) \
+  X(kOpI2d,                            "i2d",                               135,   1, 255, op_i2d) \
+  X(kOpL2i,                            "l2i",                               136,   1, 255, op_l2i) \
+  X(kOpL2f,                            "l2f",                               137,   1, 255, op_l2f) \
+  X(kOpL2d,                            "l2d",                               138,   1, 255, op_l2d) \
+  X(kOpF2i,                            "f2i",                               139,   1, 255, op_f2i) \
+  X(kOpF2l,                            "f2l",                               140,   1, 255, op_f2l) \
+  X(kOpF2d,                            "f2d",                               141,   1, 255, op_f2d) \
+  X(kOpD2i,                            "d2i",                               142,   1, 255, op_d2i) \
+  X(kOpD2l,                            "d2l",                               143,   1, 255, op_d2l) \
+  X(kOpD2f,                            "d2f",                               144,   1, 255, op_d2f) \
+  X(kOpI2b,                            "i2b",                               145,   1, 255, op_i2b) \
+  X(kOpI2c,                            "i2c",                               146,   1, 255, op_i2c) \
+  X(kOpI2s,                            "i2s",                               147,   1, 255, op_i2s) \
+  X(kOpLcmp,                           "lcmp",                              148,   1, 255, op_lcmp) \
+  X(kOpFcmpl,                          "fcmpl",                             149,   1, 255, op_fcmpl) \
+  X(kOpFcmpg,                          "fcmpg",                             150,   1, 255, op_fcmpg) \
+  X(kOpDcmpl,                          "dcmpl",                             151,   1, 255, op_dcmpl) \
+  X(kOpDcmpg,                          "dcmpg",                             152,   1, 255, op_dcmpg) \
+  X(kOpIfeq,                           "ifeq",                              153,   3, 255, op_ifeq) \
+  X(kOpIfne,                           "ifne",                              154,   3, 255, op_ifne) \
+  X(kOpIflt,                           "iflt",                              155,   3, 255, op_iflt) \
+  X(kOpIfge,                           "ifge",                              156,   3, 255, op_ifge) \
+  X(kOpIfgt,                           "ifgt",                              157,   3, 255, op_ifgt) \
+  X(kOpIfle,                           "ifle",                              158,   3, 255, op_ifle) \
+  X(kOpIfIcmpeq,                       "if_icmpeq",                         159,   3, 255, op_if_icmpeq) \
+  X(kOpIfIcmpne,                       "if_icmpne",                         160,   3, 255, op_if_icmpne) \
+  X(kOpIfIcmplt,                       "if_icmplt",                         161,   3, 255, op_if_icmplt) \
+  X(kOpIfIcmpge,                       "if_icmpge",                         162,   3, 255, op_if_icmpge) \
+  X(kOpIfIcmpgt,                       "if_icmpgt",                         163,   3, 255, op_if_icmpgt) \
+  X(kOpIfIcmple,                       "if_icmple",                         164,   3, 255, op_if_icmple) \
+  X(kOpIfAcmpeq,                       "if_acmpeq",                         165,   3, 255, op_if_acmpeq) \
+  X(kOpIfAcmpne,                       "if_acmpne",                         166,   3, 255, op_if_acmpne) \
   X(kOpGoto,                           "goto",                              167,   3, 255, op_goto) \
   X(kOpJsr,                            "jsr",                               168, 255, 255, op_unimplemented) \
   X(kOpRet,                            "ret",                               169, 255,   4, op_unimplemented) \
@@ -221,8 +221,8 @@
   X(kOpMonitorexit,                    "monitorexit",                       195,   1, 255, op_monitorexit) \
   X(kOpWide,                           "wide",                              196,   0, 255, op_wide) \
   X(kOpMultianewarray,                 "multianewarray",                    197,   4, 255, op_multianewarray) \
-  X(kOpIfnull,                         "ifnull",                            198,   3, 255, op_if) \
-  X(kOpIfnonnull,                      "ifnonnull",                         199,   3, 255, op_if) \
+  X(kOpIfnull,                         "ifnull",                            198,   3, 255, op_ifnull) \
+  X(kOpIfnonnull,                      "ifnonnull",                         199,   3, 255, op_ifnonnull) \
   X(kOpGotoW,                          "goto_w",                            200,   5, 255, op_goto_w) \
   X(kOpJsrW,                           "jsr_w",                             201, 255, 255, op_unimplemented) \
   X(kOpBreakpoint,                     "breakpoint",                        202,   1, 255, op_unimplemented) \
@@ -234,21 +234,21 @@
   X(kOpPutstaticRefFast,               "putstatic_ref_fast",                208,   3, 255, op_putstatic_ref_fast) \
   X(kOpGetstaticFast,                  "getstatic_fast",                    209,   3, 255, op_getstatic_fast) \
   X(kOpGetstatic2Fast,                 "getstatic2_fast",                   210,   3, 255, op_getstatic2_fast) \
-  X(kOpPutfieldByteFast,               "putfield_byte_fast",                211,   3, 255, op_field_fast) \
-  X(kOpPutfieldShortFast,              "putfield_short_fast",               212,   3, 255, op_field_fast) \
-  X(kOpPutfieldIntFast,                "putfield_int_fast",                 213,   3, 255, op_field_fast) \
-  X(kOpPutfieldLongFast,               "putfield_long_fast",                214,   3, 255, op_field_fast) \
-  X(kOpPutfieldFloatFast,              "putfield_float_fast",               215,   3, 255, op_field_fast) \
-  X(kOpPutfieldDoubleFast,             "putfield_double_fast",              216,   3, 255, op_field_fast) \
-  X(kOpPutfieldRefFast,                "putfield_ref_fast",                 217,   3, 255, op_field_fast) \
-  X(kOpGetfieldByteFast,               "getfield_byte_fast",                218,   3, 255, op_field_fast) \
-  X(kOpGetfieldShortFast,              "getfield_short_fast",               219,   3, 255, op_field_fast) \
-  X(kOpGetfieldIntFast,                "getfield_int_fast",                 220,   3, 255, op_field_fast) \
-  X(kOpGetfieldLongFast,               "getfield_long_fast",                221,   3, 255, op_field_fast) \
-  X(kOpGetfieldFloatFast,              "getfield_float_fast",               222,   3, 255, op_field_fast) \
-  X(kOpGetfieldDoubleFast,             "getfield_double_fast",              223,   3, 255, op_field_fast) \
-  X(kOpGetfieldRefFast,                "getfield_ref_fast",                 224,   3, 255, op_field_fast) \
-  X(kOpGetfieldCharFast,               "getfield_char_fast",                225,   3, 255, op_field_fast) \
+  X(kOpPutfieldByteFast,               "putfield_byte_fast",                211,   3, 255, op_putfield_byte_fast) \
+  X(kOpPutfieldShortFast,              "putfield_short_fast",               212,   3, 255, op_putfield_short_fast) \
+  X(kOpPutfieldIntFast,                "putfield_int_fast",                 213,   3, 255, op_putfield_word_fast) \
+  X(kOpPutfieldLongFast,               "putfield_long_fast",                214,   3, 255, op_putfield_long_fast) \
+  X(kOpPutfieldFloatFast,              "putfield_float_fast",               215,   3, 255, op_putfield_word_fast) \
+  X(kOpPutfieldDoubleFast,             "putfield_double_fast",              216,   3, 255, op_putfield_long_fast) \
+  X(kOpPutfieldRefFast,                "putfield_ref_fast",                 217,   3, 255, op_putfield_ref_fast) \
+  X(kOpGetfieldByteFast,               "getfield_byte_fast",                218,   3, 255, op_getfield_byte_fast) \
+  X(kOpGetfieldShortFast,              "getfield_short_fast",               219,   3, 255, op_getfield_short_fast) \
+  X(kOpGetfieldIntFast,                "getfield_int_fast",                 220,   3, 255, op_getfield_word_fast) \
+  X(kOpGetfieldLongFast,               "getfield_long_fast",                221,   3, 255, op_getfield_long_fast) \
+  X(kOpGetfieldFloatFast,              "getfield_float_fast",               222,   3, 255, op_getfield_word_fast) \
+  X(kOpGetfieldDoubleFast,             "getfield_double_fast",              223,   3, 255, op_getfield_long_fast) \
+  X(kOpGetfieldRefFast,                "getfield_ref_fast",                 224,   3, 255, op_getfield_word_fast) \
+  X(kOpGetfieldCharFast,               "getfield_char_fast",                225,   3, 255, op_getfield_char_fast) \
   X(kOpInvokevirtualFast,              "invokevirtual_fast",                226,   3, 255, op_invokevirtual_fast) \
   X(kOpInvokestaticFast,               "invokestatic_fast",                 227,   3, 255, op_invokestatic_fast) \
   X(kOpInvokeinterfaceFast,            "invokeinterface_fast",              228,   5, 255, op_invokeinterface_fast) \

@@ -19,3 +19,5 @@ extern "C" void Java_com_sun_cldcvk_io_ConsoleOutputStream_writeBytes() {
   if (off > b->length - len) return;
   vsSys_consoleWrite(reinterpret_cast<const char*>(b->elements + off), len);
 }
+
+extern "C" void Java_com_sun_cldcvk_io_ConsoleOutputStream_flush() { vsSys_consoleFlush(); }

@@ -1,6 +1,7 @@
 // Natives of com.sun.cldcvk.io.ConsoleOutputStream, the console stream
-// under System.out: bytes go to vsSys_consoleWrite (written while console
-// output is on). Naming and conventions as in thread_natives.h.
+// under System.out and System.err: bytes go to vsSys_consoleWrite (written
+// while console output is on), flush to vsSys_consoleFlush. Naming and
+// conventions as in thread_natives.h.
 #pragma once
 
 // write(I)V: the argument's low byte.
@@ -9,3 +10,5 @@ extern "C" void Java_com_sun_cldcvk_io_ConsoleOutputStream_write();
 // negative offset or length, or a range past the array's end writes
 // nothing.
 extern "C" void Java_com_sun_cldcvk_io_ConsoleOutputStream_writeBytes();
+// flush()V: writes out the bytes the console holds back.
+extern "C" void Java_com_sun_cldcvk_io_ConsoleOutputStream_flush();

@@ -17,6 +17,8 @@ void vsSys_freeProperty(const char* value);
 void vsSys_setPrintingStackTrace(int32_t on);
 // Writes n bytes to the console when console output is on.
 void vsSys_consoleWrite(const char* bytes, int32_t n);
+// Writes out the console bytes the host holds back (JkDebugFlush).
+void vsSys_consoleFlush();
 // The platform's say on a class of the image that application code asks
 // for by name (no archive name): 0 accepts it.
 int32_t vsSys_checkClassSource(const char* className, int32_t length, const char* jarName);

@@ -33,6 +33,8 @@ void vsSys_consoleWrite(const char* bytes, int32_t n) {
     JkDebugPutChar(static_cast<uint8_t>(bytes[i]));
 }
 
+void vsSys_consoleFlush() { JkDebugFlush(); }
+
 void vsSys_setConsoleOutput(int32_t on) { gConsole.consoleOutput = on; }
 
 void vsSys_setPrintingStackTrace(int32_t on) { gConsole.printingStackTrace = on != 0 ? 1 : 0; }

@@ -15,6 +15,10 @@ void vsSys_printString(const char* text);
 // Writes n bytes to the console when console output is on.
 void vsSys_consoleWrite(const char* bytes, int32_t n);
 
+// Writes out the console bytes the host still holds back (it may write the
+// console a line at a time: JkDebugFlush).
+void vsSys_consoleFlush();
+
 void vsSys_setConsoleOutput(int32_t on);
 
 // Set while Throwable.printStackTrace runs.

@@ -147,7 +147,8 @@ TEST_P(SoftDoubleRandom, AgreesWithTheHost) {
       [&](uint64_t a, uint64_t b) -> std::string {
         const uint64_t ours = routine.ours(a, b);
         const uint64_t reference = routine.reference(a, b);
-        return agrees(routine, ours, reference) ? "" : softHex(ours) + ", host " + softHex(reference);
+        if (!agrees(routine, ours, reference)) return softHex(ours) + ", host " + softHex(reference);
+        return hostPathDifference(routine, a, b, ours);
       });
 }
 

@@ -18,6 +18,7 @@
 #include "vm/core/natives/tests/vfp_reference.h"
 #endif
 
+#include "vm/core/interp/host_arithmetic.h"
 #include "vm/core/natives/soft_double.h"
 #include "vm/core/natives/tests/float_test_support.h"
 
@@ -40,7 +41,16 @@ struct Routine {
   NaNRule nanRule;
   uint64_t (*ours)(uint64_t a, uint64_t b);
   uint64_t (*reference)(uint64_t a, uint64_t b);
+  // The interpreter's host-arithmetic form of the routine, which must give
+  // exactly `ours`'s bits; null where the interpreter runs the soft routine.
+  uint64_t (*hostPath)(uint64_t a, uint64_t b);
 };
+
+#if VS_HOST_ARITHMETIC
+#define HOST_PATH(expression) [](uint64_t a, uint64_t b) -> uint64_t { (void)b; return expression; }
+#else
+#define HOST_PATH(expression) nullptr
+#endif
 
 inline double asDouble(uint64_t bits) {
   return std::bit_cast<double>(bits);
@@ -123,56 +133,75 @@ inline uint64_t hostSubtract(uint64_t a, uint64_t b) {
 
 inline const Routine kRoutines[] = {
     {"dadd", Operands::AddPair, NaNRule::CanonicalNaN,
-     [](uint64_t a, uint64_t b) { return vsRuntime_dadd(a, b); }, hostAdd},
+     [](uint64_t a, uint64_t b) { return vsRuntime_dadd(a, b); }, hostAdd,
+     HOST_PATH(vsHostArithmetic_dadd(a, b))},
     {"dsub", Operands::AddPair, NaNRule::CanonicalNaN,
-     [](uint64_t a, uint64_t b) { return vsRuntime_dsub(a, b); }, hostSubtract},
+     [](uint64_t a, uint64_t b) { return vsRuntime_dsub(a, b); }, hostSubtract,
+     HOST_PATH(vsHostArithmetic_dsub(a, b))},
     {"dmul", Operands::MulPair, NaNRule::CanonicalNaN,
      [](uint64_t a, uint64_t b) { return vsRuntime_dmul(a, b); },
-     [](uint64_t a, uint64_t b) { return bitsOf(asDouble(a) * asDouble(b)); }},
+     [](uint64_t a, uint64_t b) { return bitsOf(asDouble(a) * asDouble(b)); },
+     HOST_PATH(vsHostArithmetic_dmul(a, b))},
     {"ddiv", Operands::DivPair, NaNRule::CanonicalNaN,
      [](uint64_t a, uint64_t b) { return vsRuntime_ddiv(a, b); },
-     [](uint64_t a, uint64_t b) { return bitsOf(asDouble(a) / asDouble(b)); }},
+     [](uint64_t a, uint64_t b) { return bitsOf(asDouble(a) / asDouble(b)); },
+     HOST_PATH(vsHostArithmetic_ddiv(a, b))},
     {"dcmpl", Operands::ComparePair, NaNRule::None,
      [](uint64_t a, uint64_t b) { return intBits(vsRuntime_dcmpl(a, b)); },
-     [](uint64_t a, uint64_t b) { return intBits(javaCompare(asDouble(a), asDouble(b), -1)); }},
+     [](uint64_t a, uint64_t b) { return intBits(javaCompare(asDouble(a), asDouble(b), -1)); },
+     HOST_PATH(intBits(vsHostArithmetic_dcmpl(a, b)))},
     {"dcmpg", Operands::ComparePair, NaNRule::None,
      [](uint64_t a, uint64_t b) { return intBits(vsRuntime_dcmpg(a, b)); },
-     [](uint64_t a, uint64_t b) { return intBits(javaCompare(asDouble(a), asDouble(b), 1)); }},
+     [](uint64_t a, uint64_t b) { return intBits(javaCompare(asDouble(a), asDouble(b), 1)); },
+     HOST_PATH(intBits(vsHostArithmetic_dcmpg(a, b)))},
     {"dneg", Operands::Double, NaNRule::None,
      [](uint64_t a, uint64_t) { return vsRuntime_dneg(a); },
      // Negation flips the sign bit of every pattern, NaNs included.
-     [](uint64_t a, uint64_t) { return a ^ 0x8000000000000000; }},
+     [](uint64_t a, uint64_t) { return a ^ 0x8000000000000000; },
+     HOST_PATH(vsHostArithmetic_dneg(a))},
     {"i2d", Operands::Int, NaNRule::None,
      [](uint64_t a, uint64_t) { return vsRuntime_i2d(static_cast<int32_t>(a)); },
-     [](uint64_t a, uint64_t) { return bitsOf(static_cast<double>(static_cast<int32_t>(a))); }},
+     [](uint64_t a, uint64_t) { return bitsOf(static_cast<double>(static_cast<int32_t>(a))); },
+     HOST_PATH(vsHostArithmetic_i2d(static_cast<int32_t>(a)))},
     {"i2f", Operands::Int, NaNRule::None,
      [](uint64_t a, uint64_t) { return uint64_t{vsRuntime_i2f(static_cast<int32_t>(a))}; },
-     [](uint64_t a, uint64_t) { return bitsOf(static_cast<float>(static_cast<int32_t>(a))); }},
+     [](uint64_t a, uint64_t) { return bitsOf(static_cast<float>(static_cast<int32_t>(a))); },
+     HOST_PATH(uint64_t{vsHostArithmetic_i2f(static_cast<int32_t>(a))})},
     {"l2d", Operands::Long, NaNRule::None,
      [](uint64_t a, uint64_t) { return vsRuntime_l2d(a); },
-     [](uint64_t a, uint64_t) { return bitsOf(static_cast<double>(static_cast<int64_t>(a))); }},
+     [](uint64_t a, uint64_t) { return bitsOf(static_cast<double>(static_cast<int64_t>(a))); },
+     HOST_PATH(vsHostArithmetic_l2d(a))},
     {"l2f", Operands::Long, NaNRule::None,
      [](uint64_t a, uint64_t) { return uint64_t{vsRuntime_l2f(a)}; },
-     [](uint64_t a, uint64_t) { return bitsOf(static_cast<float>(static_cast<int64_t>(a))); }},
+     [](uint64_t a, uint64_t) { return bitsOf(static_cast<float>(static_cast<int64_t>(a))); },
+     HOST_PATH(uint64_t{vsHostArithmetic_l2f(a)})},
     {"f2d", Operands::Float, NaNRule::AnyNaN,
      [](uint64_t a, uint64_t) { return vsRuntime_f2d(static_cast<uint32_t>(a)); },
-     [](uint64_t a, uint64_t) { return bitsOf(static_cast<double>(asFloat(a))); }},
+     [](uint64_t a, uint64_t) { return bitsOf(static_cast<double>(asFloat(a))); },
+     HOST_PATH(vsHostArithmetic_f2d(static_cast<uint32_t>(a)))},
     {"d2f", Operands::Double, NaNRule::FloatNaN,
      [](uint64_t a, uint64_t) { return uint64_t{vsRuntime_d2f(a)}; },
-     [](uint64_t a, uint64_t) { return bitsOf(static_cast<float>(asDouble(a))); }},
+     [](uint64_t a, uint64_t) { return bitsOf(static_cast<float>(asDouble(a))); },
+     HOST_PATH(uint64_t{vsHostArithmetic_d2f(a)})},
     {"f2i", Operands::Float, NaNRule::None,
      [](uint64_t a, uint64_t) { return intBits(vsRuntime_f2i(static_cast<uint32_t>(a))); },
-     [](uint64_t a, uint64_t) { return intBits(javaTruncate<int32_t>(asFloat(a))); }},
+     [](uint64_t a, uint64_t) { return intBits(javaTruncate<int32_t>(asFloat(a))); },
+     HOST_PATH(intBits(vsHostArithmetic_f2i(static_cast<uint32_t>(a))))},
     {"d2i", Operands::Double, NaNRule::None,
      [](uint64_t a, uint64_t) { return intBits(vsRuntime_d2i(a)); },
-     [](uint64_t a, uint64_t) { return intBits(javaTruncate<int32_t>(asDouble(a))); }},
+     [](uint64_t a, uint64_t) { return intBits(javaTruncate<int32_t>(asDouble(a))); },
+     HOST_PATH(intBits(vsHostArithmetic_d2i(a)))},
     {"f2l", Operands::Float, NaNRule::None,
      [](uint64_t a, uint64_t) { return vsRuntime_f2l(static_cast<uint32_t>(a)); },
-     [](uint64_t a, uint64_t) { return static_cast<uint64_t>(javaTruncate<int64_t>(asFloat(a))); }},
+     [](uint64_t a, uint64_t) { return static_cast<uint64_t>(javaTruncate<int64_t>(asFloat(a))); },
+     HOST_PATH(vsHostArithmetic_f2l(static_cast<uint32_t>(a)))},
     {"d2l", Operands::Double, NaNRule::None,
      [](uint64_t a, uint64_t) { return vsRuntime_d2l(a); },
-     [](uint64_t a, uint64_t) { return static_cast<uint64_t>(javaTruncate<int64_t>(asDouble(a))); }},
+     [](uint64_t a, uint64_t) { return static_cast<uint64_t>(javaTruncate<int64_t>(asDouble(a))); },
+     HOST_PATH(vsHostArithmetic_d2l(a))},
 };
+
+#undef HOST_PATH
 
 // Whether `ours` is an acceptable result where the host computed `reference`.
 inline bool agrees(const Routine& routine, uint64_t ours, uint64_t reference) {

@@ -250,6 +250,8 @@ TEST(SoftDouble, SpecialValuesAgreeWithTheHost) {
         EXPECT_TRUE(agrees(routine, ours, reference))
             << std::hex << routine.name << "(0x" << a << ", 0x" << b << ") = 0x" << ours
             << ", host 0x" << reference;
+        EXPECT_EQ(hostPathDifference(routine, a, b, ours), "")
+            << std::hex << routine.name << "(0x" << a << ", 0x" << b << ") = 0x" << ours;
       }
     }
   }

@@ -35,7 +35,7 @@ TEST_P(SoftFloatRandom, AgreesWithTheHost) {
         const uint32_t ours = routine.ours(a, b);
         const uint32_t want = expected(routine, a, b);
         if (ours == want) {
-          return "";
+          return hostPathDifference(routine, a, b, ours);
         }
         return softHex(ours) + ", expected " + softHex(want) + " (host " + softHex(routine.host(a, b)) + ")";
       });

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "vm/core/interp/host_arithmetic.h"
 #include "vm/core/natives/soft_float.h"
 #include "vm/core/natives/tests/float_test_support.h"
 
@@ -45,21 +46,34 @@ struct Routine {
   uint32_t (*ours)(uint32_t a, uint32_t b);
   uint32_t (*host)(uint32_t a, uint32_t b);
   uint32_t (*expectedNaN)(uint32_t a, uint32_t b);
+  // The interpreter's host-arithmetic form of the routine, which must give
+  // exactly `ours`'s bits; null where the interpreter runs the soft routine.
+  uint32_t (*hostPath)(uint32_t a, uint32_t b);
 };
+
+#if VS_HOST_ARITHMETIC
+#define HOST_PATH(function) function
+#else
+#define HOST_PATH(function) nullptr
+#endif
 
 inline const Routine kRoutines[] = {
     {"fadd", Operands::AddPair, vsRuntime_fadd,
-     [](uint32_t a, uint32_t b) { return bitsOf(asFloat(a) + asFloat(b)); }, additionNaN},
+     [](uint32_t a, uint32_t b) { return bitsOf(asFloat(a) + asFloat(b)); }, additionNaN,
+     HOST_PATH(vsHostArithmetic_fadd)},
     {"fsub", Operands::AddPair, vsRuntime_fsub,
      [](uint32_t a, uint32_t b) { return bitsOf(asFloat(a) - asFloat(b)); },
-     [](uint32_t a, uint32_t b) { return additionNaN(a, b ^ kNegative); }},
+     [](uint32_t a, uint32_t b) { return additionNaN(a, b ^ kNegative); },
+     HOST_PATH(vsHostArithmetic_fsub)},
     {"fmul", Operands::MulPair, vsRuntime_fmul,
      [](uint32_t a, uint32_t b) { return bitsOf(asFloat(a) * asFloat(b)); },
-     [](uint32_t, uint32_t) { return kNaN; }},
+     [](uint32_t, uint32_t) { return kNaN; }, HOST_PATH(vsHostArithmetic_fmul)},
     {"fdiv", Operands::DivPair, vsRuntime_fdiv,
      [](uint32_t a, uint32_t b) { return bitsOf(asFloat(a) / asFloat(b)); },
-     [](uint32_t, uint32_t) { return kNaN; }},
+     [](uint32_t, uint32_t) { return kNaN; }, HOST_PATH(vsHostArithmetic_fdiv)},
 };
+
+#undef HOST_PATH
 
 // The result this system must give for (a, b): the host's where that is not
 // a NaN, else the NaN of the routine's rule.

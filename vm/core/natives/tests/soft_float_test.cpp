@@ -171,10 +171,36 @@ TEST(SoftFloat, SpecialValuesAgreeWithTheHost) {
         EXPECT_EQ(ours, expected(routine, a, b))
             << std::hex << routine.name << "(0x" << a << ", 0x" << b << ") = 0x" << ours
             << ", host 0x" << routine.host(a, b);
+        EXPECT_EQ(hostPathDifference(routine, a, b, ours), "")
+            << std::hex << routine.name << "(0x" << a << ", 0x" << b << ") = 0x" << ours;
       }
     }
   }
 }
+
+#if VS_HOST_ARITHMETIC
+// fcmpl and fcmpg on the host path, over every pair of special values: an
+// unordered pair gives -1 and 1, +0 equals -0, else the order of the values.
+TEST(SoftFloat, HostPathComparisonsFollowJava) {
+  for (uint32_t a : kSpecials) {
+    for (uint32_t b : kSpecials) {
+      for (uint32_t signs = 0; signs < 4; ++signs) {
+        const uint32_t x = a | ((signs & 1) != 0 ? kNegative : 0), y = b | ((signs & 2) != 0 ? kNegative : 0);
+        int32_t want = 0;
+        if (isNaN(x) || isNaN(y)) {
+          want = 2;  // unordered
+        } else if (asFloat(x) < asFloat(y)) {
+          want = -1;
+        } else if (asFloat(x) > asFloat(y)) {
+          want = 1;
+        }
+        EXPECT_EQ(vsHostArithmetic_fcmpl(x, y), want == 2 ? -1 : want) << std::hex << "fcmpl(0x" << x << ", 0x" << y << ")";
+        EXPECT_EQ(vsHostArithmetic_fcmpg(x, y), want == 2 ? 1 : want) << std::hex << "fcmpg(0x" << x << ", 0x" << y << ")";
+      }
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace softfloat_test

@@ -1,14 +1,17 @@
 // What the float and the double routine tests share: the named bit patterns
 // of each format, a table of fixed expectations checked routine by routine
-// (each failure names the routine and its operands in hexadecimal), and the
-// seed of a routine's random run.
+// (each failure names the routine and its operands in hexadecimal), the
+// comparison of a routine with the interpreter's host path, and the seed of
+// a routine's random run.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 // The named bit patterns of an IEEE binary format of `FractionBits` stored
@@ -50,7 +53,8 @@ struct SoftExpectation {
   Bits expected;
 };
 
-// Runs each expectation through the routine of its name among `routines`.
+// Runs each expectation through the routine of its name among `routines`,
+// and through the interpreter's host path of the routine where it has one.
 template <class Routine, size_t N, class Bits>
 void checkSoftTable(const Routine (&routines)[N], const std::vector<SoftExpectation<Bits>>& table) {
   for (const SoftExpectation<Bits>& c : table) {
@@ -63,6 +67,10 @@ void checkSoftTable(const Routine (&routines)[N], const std::vector<SoftExpectat
     }
     EXPECT_EQ(routine->ours(c.a, c.b), c.expected)
         << std::hex << c.routine << "(0x" << c.a << ", 0x" << c.b << ")";
+    if (routine->hostPath != nullptr) {
+      EXPECT_EQ(routine->hostPath(c.a, c.b), c.expected)
+          << std::hex << "host path of " << c.routine << "(0x" << c.a << ", 0x" << c.b << ")";
+    }
   }
 }
 
@@ -74,4 +82,16 @@ inline uint64_t softRoutineSeed(const char* routineName, const char* variable, u
   uint64_t seed = base;
   for (const char* p = routineName; *p != '\0'; ++p) seed = seed * 131 + static_cast<unsigned char>(*p);
   return seed;
+}
+
+// "" when the interpreter's host path of `routine` (if it has one) gives the
+// soft routine's bits `ours` for (a, b), else what it gave.
+template <class Routine, class Bits>
+std::string hostPathDifference(const Routine& routine, Bits a, Bits b, Bits ours) {
+  if (routine.hostPath == nullptr) return "";
+  const Bits host = routine.hostPath(a, b);
+  if (host == ours) return "";
+  char text[64];
+  std::snprintf(text, sizeof text, "host path gives 0x%llx", static_cast<unsigned long long>(host));
+  return text;
 }

@@ -2,7 +2,11 @@ package com.sun.cldcvk.io;
 
 import java.io.OutputStream;
 
-/** The console of the virtual machine, under System.out: bytes as they are. */
+/**
+ * The console of the virtual machine, under System.out and System.err:
+ * bytes as they are. The console may hold bytes back until a line ends;
+ * flush writes out what it holds.
+ */
 public class ConsoleOutputStream extends OutputStream {
     /** Writes the low byte of b. */
     public native void write(int b);
@@ -22,4 +26,7 @@ public class ConsoleOutputStream extends OutputStream {
     }
 
     private native void writeBytes(byte[] b, int off, int len);
+
+    /** Writes out the bytes the console still holds. */
+    public native void flush();
 }
