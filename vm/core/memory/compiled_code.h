@@ -59,6 +59,7 @@ inline constexpr uint32_t kCompiledCodeAgedBase = 0x40;
 inline constexpr uint32_t kCompiledCodeEntryAgeByte = 0;
 inline constexpr uint32_t kCompiledCodeOtherEntryAgeByte = 0xB8;
 inline constexpr uint32_t kCompiledCodeSizeMask = 0xFFFFFF;
+inline constexpr uint32_t kCompiledCodeOwnerOffset = 16;  // the owning method
 
 // The contents n (code and stream), the block bytes ((n + 23) & ~3), the
 // age, and setting it.
