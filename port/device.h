@@ -17,6 +17,9 @@ void JkDebugFlush();
 
 // Keeps the current process for later instruction-cache flushes.
 void JkDeviceInitInstructionCache();
+// Makes the processor see the instructions just written to [address,
+// address + bytes) (address a VM word).
+void JkDeviceFlushInstructionCache(uint32_t address, uint32_t bytes);
 
 // Closes a native data file that the record and file natives opened.
 void JkRandomAccessFileClose(int32_t handle);

@@ -8,7 +8,7 @@ below it):
 
   ce/substrate, vm/core/model, vm/core/memory, vm/core/loader,
   vm/core/threads, vm/core/interp, vm/core/image, vm/core/natives,
-  vm/core/startup, vm/services
+  vm/core/startup, vm/services, vm/compiler
 
 Every layer may include the raise-and-report headers (RAISE_AND_REPORT
 below). Sources and headers of the layers are read under DIR (the current
@@ -35,6 +35,7 @@ LAYERS = [
     "vm/core/natives",
     "vm/core/startup",
     "vm/services",
+    "vm/compiler",
 ]
 
 RAISE_AND_REPORT = {

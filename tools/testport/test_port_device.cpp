@@ -17,6 +17,12 @@ std::vector<int32_t> gClosed;  // guarded by gFilesLock
 
 void JkDeviceInitInstructionCache() { TracePrintfA("JkDeviceInitInstructionCache()\n"); }
 
+void JkDeviceFlushInstructionCache(uint32_t address, uint32_t bytes) {
+  TracePrintfA("JkDeviceFlushInstructionCache(%#x, %u)\n", address, bytes);
+  char* start = reinterpret_cast<char*>(static_cast<uintptr_t>(address));
+  __builtin___clear_cache(start, start + bytes);
+}
+
 void JkRandomAccessFileClose(int32_t handle) {
   TracePrintfA("JkRandomAccessFileClose(%d)\n", handle);
   std::lock_guard<std::mutex> guard(gFilesLock);

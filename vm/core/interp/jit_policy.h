@@ -9,7 +9,8 @@
 // Called once main has been handed to its thread: records the start time
 // (wall-clock milliseconds) and sets JITControl_Flags = 3,
 // JITControl_MaxAppStartTicks = 0, JITControl_MinCompilationInterval = 40
-// and CompilationAbstinenceTicks = 0.
+// and CompilationAbstinenceTicks = 0; installs the collector's ageing of
+// compiled code.
 void jitPolicy_init(uint64_t nowMillis);
 
 // The time jitPolicy_init recorded; 0 before it ran in this run.

@@ -3,12 +3,15 @@
 
 #include "vm/core/interp/pool_resolution.h"
 #include "vm/core/memory/class_table.h"
+#include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/write_barrier.h"
 #include "vm/core/model/basic_types.h"
 #include "vm/core/model/class_access.h"
 #include "vm/core/model/method_access.h"
 #include "vm/core/model/model_flags.h"
 #include "vm/core/model/object_helpers.h"
+#include "vm/core/startup/output_stream.h"
+#include "vm/core/startup/vm_flags.h"
 
 extern "C" const uint8_t vsMethodEntries[];
 
@@ -74,6 +77,18 @@ void jitEntry_setInterpreted(MethodRecord* method) {
 }
 
 void jitEntry_setDefault(MethodRecord* method, int32_t) { jitEntry_setInterpreted(method); }
+
+void jitEntry_reset(MethodRecord* method) {
+  if (vsMethod_isCompiled(method)) {
+    const uint32_t bytes = vsCompiledCode_size(*method->entryWord.get());
+    JitHeapWords& words = vsJit_heapWords;
+    words.totalCompiledCodeSize = words.totalCompiledCodeSize >= bytes ? words.totalCompiledCodeSize - bytes : 0;
+    if (vsVmFlags().EnableCompiledCodeSizeLog != 0)
+      vsOutputStream_printLine(vsOutputStream_log(), "Total JIT code size %d bytes (unlinked %d bytes)",
+                               static_cast<int32_t>(words.totalCompiledCodeSize), static_cast<int32_t>(bytes));
+  }
+  jitEntry_setDefault(method, 1);
+}
 
 void jitEntry_setRomEntries() {
   const uint32_t count = vsClassTable_count();

@@ -51,6 +51,10 @@ void vsMethod_setEntryAddress(MethodRecord* method, VmWord entryAddress);
 MethodEntryKind vsMethodEntry_interpretedKind(const MethodRecord* method);
 void jitEntry_setInterpreted(MethodRecord* method);
 void jitEntry_setDefault(MethodRecord* method, int32_t keepCompiled);
+// A method leaves its compiled code: its block's bytes come off the total
+// compiled-code size (logged as "Total JIT code size %d bytes (unlinked %d
+// bytes)" with EnableCompiledCodeSizeLog), then it takes its default entry.
+void jitEntry_reset(MethodRecord* method);
 // Sets the interpreted kind of every method whose entry word is a slot of
 // the method-entry table (not its own item 5); no other word is written.
 void jitEntry_setRomEntries();

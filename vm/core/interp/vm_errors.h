@@ -116,6 +116,7 @@ enum VmErrorCode : int32_t {
 
 enum VmFatalCode : int32_t {
   kFatalVm = 122,                  // vsVm_fatal: the VM cannot go on (its message printed)
+  kFatalNoRotatedImmediate = 123,  // the compiler demanded a constant that has no ARM immediate form
   kFatalRequiredClass = 129,       // a class the VM cannot run without
   kFatalHeapTooSmall = 130,        // the heap cannot hold the start's records
   kFatalClassNotFoundAtStart = 132,

@@ -1,43 +1,121 @@
 // The heap's side of compiled code (see compiled_code.h).
 #include "vm/core/memory/compiled_code.h"
 
+#include "ce/substrate/fatal.h"
 #include "vm/core/model/object_layout.h"
+#include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/vm_flags.h"
 
 VS_VMBSS(JitHeapWords) vsJit_heapWords{};
 
 namespace {
 
-inline constexpr uint32_t kAgeByteOfEntry = 0xB8;
+static_assert(alignof(VmGlobals) % 256 == 0, "the globals base's low byte is the entries' age mark");
 
-struct CollectorCalls {
-  VsCompiledCodeScanner scanner;
-  VsCompiledCodeAging aging;
-};
+VS_VMBSS(VsCompiledCodeAging) gAging{};
 
-VS_VMBSS(CollectorCalls) gCalls{};
+constexpr int32_t kCodeStart = static_cast<int32_t>(kCompiledCodeHeadBytes);
+constexpr uint32_t kDeltaMask = (1u << kJitRelocKindShift) - 1;
+
+// The unit at a block offset: 0 (the end) below the code start.
+uint32_t unitAt(const JitRelocReader* r, int32_t at) {
+  if (at < kCodeStart) return kJitRelocEnd;
+  const uint8_t* p = vsRef_as<uint8_t>(*r->code) + at;
+  return static_cast<uint32_t>(p[0] | p[1] << 8);
+}
+
+uint32_t ageByte(VmRef block) { return vsRef_as<CompiledCodeBlock>(block)->sizeWord >> 24; }
+
+bool isEntryMark(uint32_t top) {
+  return top == kCompiledCodeEntryAgeByte || top == kCompiledCodeOtherEntryAgeByte;
+}
 
 }  // namespace
 
-void vsJit_setCollectorCalls(VsCompiledCodeScanner scanner, VsCompiledCodeAging aging) {
-  gCalls.scanner = scanner;
-  gCalls.aging = aging;
+uint32_t vsCompiledCode_contents(VmRef block) {
+  return vsRef_as<CompiledCodeBlock>(block)->sizeWord & kCompiledCodeSizeMask;
 }
 
+uint32_t vsCompiledCode_size(VmRef block) { return (vsCompiledCode_contents(block) + 23) & ~3u; }
+
+uint32_t vsCompiledCode_age(VmRef block) {
+  const uint32_t top = ageByte(block);
+  return isEntryMark(top) ? 0 : (top - kCompiledCodeAgedBase) & 0x1F;
+}
+
+void vsCompiledCode_setAge(VmRef block, uint32_t age) {
+  uint32_t& word = vsRef_as<CompiledCodeBlock>(block)->sizeWord;
+  word = (word & kCompiledCodeSizeMask) | (kCompiledCodeAgedBase + (age & 0x1F)) << 24;
+}
+
+void jitReloc_init(JitRelocReader* reader, const VmRef* code) {
+  reader->code = code;
+  reader->readPos = kCodeStart + static_cast<int32_t>(vsCompiledCode_contents(*code)) - 2;
+  reader->pc = 0;
+  if (!jitReloc_atEnd(reader)) reader->pc = static_cast<int32_t>(unitAt(reader, reader->readPos) & kDeltaMask);
+}
+
+bool jitReloc_atEnd(const JitRelocReader* reader) {
+  const uint32_t unit = unitAt(reader, reader->readPos);
+  // A bytecode-index entry cut off by the code start ends the stream too.
+  return unit == kJitRelocEnd ||
+         (unit >> kJitRelocKindShift == kJitRelocBci && reader->readPos - 2 < kCodeStart);
+}
+
+uint32_t jitReloc_kind(const JitRelocReader* reader) {
+  return unitAt(reader, reader->readPos) >> kJitRelocKindShift;
+}
+
+uint32_t jitReloc_bciAt(const JitRelocReader* reader) { return unitAt(reader, reader->readPos - 2); }
+
+void jitReloc_next(JitRelocReader* reader) {
+  const uint32_t kind = jitReloc_kind(reader);
+  int32_t step = 2;
+  if (kind == kJitRelocBci) step += 2;
+  if (kind == kJitRelocComment) {
+    // A count that reaches below the code start ends the stream there.
+    const int32_t count = static_cast<int32_t>(unitAt(reader, reader->readPos - 2));
+    step += 2 + 2 * count;
+  }
+  reader->readPos -= step;
+  if (!jitReloc_atEnd(reader)) reader->pc += static_cast<int32_t>(unitAt(reader, reader->readPos) & kDeltaMask);
+}
+
+int32_t jitReloc_streamEnd(VmRef block) {
+  JitRelocReader r;
+  jitReloc_init(&r, &block);
+  while (!jitReloc_atEnd(&r)) jitReloc_next(&r);
+  return unitAt(&r, r.readPos) == kJitRelocEnd && r.readPos >= kCodeStart ? r.readPos - kCodeStart : -1;
+}
+
+int32_t jitReloc_findBci(VmRef block, uint32_t bci) {
+  JitRelocReader r;
+  for (jitReloc_init(&r, &block); !jitReloc_atEnd(&r); jitReloc_next(&r))
+    if (jitReloc_kind(&r) == kJitRelocBci && jitReloc_bciAt(&r) == bci) return r.pc;
+  return -1;
+}
+
+void vsJit_setCollectorCalls(VsCompiledCodeAging aging) { gAging = aging; }
+
 void jitReloc_forEachReference(VmRef block, VsWordVisitor visit, void* context) {
-  if (gCalls.scanner != nullptr) gCalls.scanner(block, visit, context);
+  if (vsCompiledCode_contents(block) == 0) return;
+  JitRelocReader r;
+  for (jitReloc_init(&r, &block); !jitReloc_atEnd(&r); jitReloc_next(&r)) {
+    if (jitReloc_kind(&r) != kJitRelocReference) continue;
+    // The word lies in the code, below the stream.
+    const bool inCode = kCodeStart + r.pc + 4 <= r.readPos;
+    VS_ASSERT(inCode, "a relocated word inside the code");
+    if (inCode) visit(vsRef_as<VmWord>(block + kCompiledCodeHeadBytes + static_cast<uint32_t>(r.pc)), context);
+  }
 }
 
 void jitCode_ageOrUnlink(VmRef block) {
-  if (gCalls.aging != nullptr) gCalls.aging(block);
+  if (gAging != nullptr) gAging(block);
 }
 
-bool vsJit_agesCompiledCode() { return gCalls.aging != nullptr; }
+bool vsJit_agesCompiledCode() { return gAging != nullptr; }
 
-bool vsGC_compiledCodeInUse(VmRef block) {
-  const uint32_t top = vsRef_as<CompiledCodeBlock>(block)->sizeWord >> 24;
-  return top != 0 && top != kAgeByteOfEntry;
-}
+bool vsGC_compiledCodeInUse(VmRef block) { return !isEntryMark(ageByte(block)); }
 
 bool vsJit_codeSizeBelowLimit() {
   const int32_t limit = vsVmFlags().MaxTotalCompiledCodeSize;

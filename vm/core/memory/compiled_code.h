@@ -36,25 +36,76 @@ extern VmVariable<JitHeapWords> vsJit_heapWords;
 
 inline constexpr uint32_t kFreeBytesToCompile = 30720;
 
-// The compiler's scanner: calls visit on the address of every reference
-// word embedded in the block's code. Its aging: called for every block a
-// collection's marking reaches.
-using VsCompiledCodeScanner = void (*)(VmRef block, VsWordVisitor visit, void* context);
+// The relocation stream behind a block's code: 16-bit units read from the
+// end of the contents downward, each kind << 12 | delta, the delta being
+// the entry's pc (from the code start, offset 20) minus the previous
+// entry's. Kind 2 has one unit below it (the bytecode index), kind 5 a
+// count and that many character units; a reader steps over any other
+// kind as one unit.
+enum JitRelocKind : uint32_t {
+  kJitRelocEnd = 0,        // the whole unit is 0
+  kJitRelocReference = 1,  // the word at pc holds a heap reference
+  kJitRelocBci = 2,        // the code of a bytecode index begins at pc
+  kJitRelocComment = 5,    // a text; empty ones bridge long gaps
+};
+inline constexpr uint32_t kJitRelocKindShift = 12;
+inline constexpr int32_t kJitRelocMaxDelta = 4095;
+
+// The age byte (top byte of the size word): 0 never aged, 0x40 + age after
+// ageing. Every entry of a compiled method stores the low byte of the VM
+// globals base there, which reads as age 0 (as does the 0xB8 of a base
+// ending in it).
+inline constexpr uint32_t kCompiledCodeAgedBase = 0x40;
+inline constexpr uint32_t kCompiledCodeEntryAgeByte = 0;
+inline constexpr uint32_t kCompiledCodeOtherEntryAgeByte = 0xB8;
+inline constexpr uint32_t kCompiledCodeSizeMask = 0xFFFFFF;
+inline constexpr uint32_t kCompiledCodeOwnerOffset = 16;  // the owning method
+
+// The contents n (code and stream), the block bytes ((n + 23) & ~3), the
+// age, and setting it.
+uint32_t vsCompiledCode_contents(VmRef block);
+uint32_t vsCompiledCode_size(VmRef block);
+uint32_t vsCompiledCode_age(VmRef block);
+void vsCompiledCode_setAge(VmRef block, uint32_t age);
+
+// Reader of a block's stream, from its first entry (the last unit of the
+// contents) down. It never reads below the code start: a stream that runs
+// into it ends there.
+struct JitRelocReader {
+  const VmRef* code;  // the block (a handle slot)
+  int32_t readPos;    // block offset of the current entry
+  int32_t pc;         // pc of the current entry
+};
+
+void jitReloc_init(JitRelocReader* reader, const VmRef* code);
+bool jitReloc_atEnd(const JitRelocReader* reader);
+uint32_t jitReloc_kind(const JitRelocReader* reader);
+// The bytecode index below a kind-2 entry.
+uint32_t jitReloc_bciAt(const JitRelocReader* reader);
+void jitReloc_next(JitRelocReader* reader);
+// The end unit's offset from the code start; -1 for a stream that runs
+// into the code start.
+int32_t jitReloc_streamEnd(VmRef block);
+// The pc of the first kind-2 entry of the bytecode index, or -1.
+int32_t jitReloc_findBci(VmRef block, uint32_t bci);
+
+// The compiler's aging: called for every block a collection's marking
+// reaches.
 using VsCompiledCodeAging = void (*)(VmRef block);
 
-// Installs the compiler's calls (null: none).
-void vsJit_setCollectorCalls(VsCompiledCodeScanner scanner, VsCompiledCodeAging aging);
+// Installs the compiler's call (null: none).
+void vsJit_setCollectorCalls(VsCompiledCodeAging aging);
 
-// The object scanner's step for a block: the installed scanner, or nothing.
+// The object scanner's step for a block: visit gets the address of every
+// code word that the stream's kind-1 entries name.
 void jitReloc_forEachReference(VmRef block, VsWordVisitor visit, void* context);
 // Marking's report of a block reached: the installed aging, or nothing.
 void jitCode_ageOrUnlink(VmRef block);
 // True when aging is installed and so wants the blocks reached.
 bool vsJit_agesCompiledCode();
 
-// A block is in use unless the top byte of its size word is 0 (never
-// aged) or 0xB8 (the low byte of the VM globals base, which every entry
-// of the compiled method stores there).
+// A block is in use unless its age byte is 0 (never aged) or an entry's
+// mark.
 bool vsGC_compiledCodeInUse(VmRef block);
 // True when MaxTotalCompiledCodeSize is below 1 (no limit) or the total
 // compiled-code size is below it; asked before each compilation.

@@ -537,21 +537,26 @@ TEST_F(CollectorTest, TooLittleRoomLeftInTheWindowMakesTheNextCollectionFull) {
   }
 }
 
-// The compiler's scanner as a test supplies it: the word at code offset
-// 4 of every block is a reference. Its aging records each block reached
-// and the special-collection flags it saw.
+// What the compiler's aging saw: each block reached and the
+// special-collection flags of its collection.
 struct CompilerView {
-  std::vector<VmRef> scanned;
   std::vector<VmRef> aged;
   std::vector<uint32_t> flags;  // forAllocation | requestedByNative << 1
 };
 CompilerView gCompiler;
 
+// A block of 16 bytes: a literal word at pc 4, and behind it the stream
+// naming it (kind 1 at pc 4, then the end unit).
 constexpr uint32_t kLiteralOffset = kCompiledCodeHeadBytes + 4;
+constexpr uint32_t kBlockContents = 16;
 
-void scanLiteral(VmRef block, VsWordVisitor visit, void* context) {
-  gCompiler.scanned.push_back(block);
-  visit(vsRef_as<VmWord>(block + kLiteralOffset), context);
+void writeLiteralStream(VmRef block) {
+  uint8_t* top = vsRef_as<uint8_t>(block) + kCompiledCodeHeadBytes + kBlockContents;
+  const uint32_t entry = kJitRelocReference << kJitRelocKindShift | 4;
+  top[-2] = static_cast<uint8_t>(entry);
+  top[-1] = static_cast<uint8_t>(entry >> 8);
+  top[-4] = 0;
+  top[-3] = 0;
 }
 
 void recordAging(VmRef block) {
@@ -564,11 +569,11 @@ class CompiledCodeTest : public CollectorTest {
   void SetUp() override {
     CollectorTest::SetUp();
     gCompiler = CompilerView{};
-    vsJit_setCollectorCalls(scanLiteral, recordAging);
+    vsJit_setCollectorCalls(recordAging);
     flags_ = vsVmFlags();
   }
   void TearDown() override {
-    vsJit_setCollectorCalls(nullptr, nullptr);
+    vsJit_setCollectorCalls(nullptr);
     vsVmFlags() = flags_;
     CollectorTest::TearDown();
   }
@@ -586,7 +591,8 @@ struct CompiledMethod {
     vsHandle_push(&method, vsJavaHeap_newMethod(2));
     VmHandle block;
     EXPECT_NE(vsJavaHeap_newIntArray(5), 0u);
-    vsHandle_push(&block, vsJavaHeap_newCompiledCode(16));
+    vsHandle_push(&block, vsJavaHeap_newCompiledCode(kBlockContents));
+    writeLiteralStream(block.object);
     EXPECT_NE(vsJavaHeap_newIntArray(5), 0u);
     const VmRef literal = vsJavaHeap_newIntArray(1);
     vsRef_as<IntArray>(literal)->elements[0] = 77;
@@ -621,8 +627,6 @@ TEST_F(CompiledCodeTest, ABlockReachedFromAMethodsEntryMovesWithTheReferencesIts
     EXPECT_LT(cm.literal(), literal) << name << ": the literal's target moved";
     EXPECT_EQ(vsRef_as<IntArray>(cm.literal())->elements[0], 77) << name;
     EXPECT_EQ(gCompiler.aged, std::vector<VmRef>{block}) << name << ": aged once, where marking met it";
-    // Marking, then the update of the moving block.
-    EXPECT_EQ(gCompiler.scanned, (std::vector<VmRef>{block, block})) << name;
     EXPECT_TRUE(vsJavaHeap_walksToTop()) << name;
     vsHandle_close(&cm.method);
   }

@@ -1,0 +1,370 @@
+// The assembler on a real code object: constant forming judged by running
+// the emitted words on a small model of the ARM data-processing
+// instructions, multiplication by constants, the literal pool's relocation
+// entries (references only), literals that follow a moving object, and a
+// buffer too small for its code.
+#include "vm/compiler/arm_assembler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/core/heap_fixture.h"
+#include "vm/core/memory/compiled_code.h"
+#include "vm/core/memory/gc_front.h"
+#include "vm/core/memory/heap_allocators.h"
+#include "vm/core/model/handles.h"
+#include "vm/core/model/vm_globals.h"
+
+namespace {
+
+// The flags and registers of the model.
+struct Machine {
+  uint32_t r[16] = {};
+  bool n = false, z = false, c = false, v = false;
+};
+
+uint32_t ror(uint32_t x, uint32_t k) { return k == 0 ? x : (x >> k) | (x << (32 - k)); }
+
+// operand2 and the shifter's carry.
+uint32_t shifter(const Machine& m, uint32_t word, bool* carry) {
+  *carry = m.c;
+  if ((word & kArmImmBit) != 0) {
+    const uint32_t rot = 2 * ((word >> 8) & 0xF);
+    const uint32_t value = ror(word & 0xFF, rot);
+    if (rot != 0) *carry = (value >> 31) != 0;
+    return value;
+  }
+  const uint32_t rm = m.r[word & 0xF];
+  const uint32_t type = (word >> 5) & 3;
+  uint32_t amount = (word & 0x10) != 0 ? m.r[(word >> 8) & 0xF] & 0xFF : (word >> 7) & 31;
+  if ((word & 0x10) == 0 && amount == 0 && type != 0) amount = type == 3 ? 0 : 32;  // LSR/ASR #32, RRX
+  if ((word & 0x10) == 0 && type == 3 && ((word >> 7) & 31) == 0) {
+    *carry = (rm & 1) != 0;
+    return (m.c ? 0x80000000u : 0) | rm >> 1;
+  }
+  if (amount == 0) return rm;
+  switch (type) {
+    case 0:
+      *carry = amount <= 32 && ((rm >> (32 - amount)) & 1);
+      return amount >= 32 ? 0 : rm << amount;
+    case 1:
+      *carry = amount <= 32 && ((rm >> (amount - 1)) & 1);
+      return amount >= 32 ? 0 : rm >> amount;
+    case 2:
+      *carry = ((static_cast<int32_t>(rm) >> (amount >= 32 ? 31 : amount - 1)) & 1) != 0;
+      return static_cast<uint32_t>(static_cast<int32_t>(rm) >> (amount >= 32 ? 31 : amount));
+    default:
+      *carry = ((rm >> ((amount - 1) & 31)) & 1) != 0;
+      return ror(rm, amount & 31);
+  }
+}
+
+// Runs straight-line data-processing words, MUL and pc-relative LDRs of
+// the code at `code` (AL condition only). False on any other word.
+bool run(Machine& m, const uint32_t* code, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t w = code[i];
+    if ((w >> 28) != 0xE) return false;
+    m.r[15] = static_cast<uint32_t>(4 * i + 8);
+    if ((w & 0x0FF000F0) == 0x00000090 || (w & 0x0FE000F0) == 0x00000090) {  // MUL
+      const uint32_t result = m.r[w & 0xF] * m.r[(w >> 8) & 0xF];
+      m.r[(w >> 16) & 0xF] = result;
+      if ((w & kArmSBit) != 0) {
+        m.n = (result >> 31) != 0;
+        m.z = result == 0;
+      }
+      continue;
+    }
+    if ((w & 0x0F7F0000) == 0x051F0000) {  // LDR rd, [pc, #±k]
+      const int32_t at = 4 * i + 8 + armEnc_memOffset(w);
+      if (at < 0 || at % 4 != 0 || at / 4 >= count + 64) return false;
+      m.r[(w >> 12) & 0xF] = code[at / 4];
+      continue;
+    }
+    if ((w & 0x0C000000) != 0) return false;
+    const uint32_t op = (w >> 21) & 0xF;
+    const bool s = (w & kArmSBit) != 0;
+    const uint32_t a = m.r[(w >> 16) & 0xF];
+    bool carry = false;
+    const uint32_t b = shifter(m, w, &carry);
+    uint64_t wide = 0;
+    uint32_t result = 0;
+    bool arithmetic = true;
+    bool overflow = false;
+    const uint32_t cin = m.c ? 1 : 0;
+    auto add = [&](uint32_t x, uint32_t y, uint32_t c) {
+      wide = static_cast<uint64_t>(x) + y + c;
+      result = static_cast<uint32_t>(wide);
+      carry = (wide >> 32) != 0;
+      overflow = ((~(x ^ y) & (x ^ result)) >> 31) != 0;
+    };
+    switch (op) {
+      case 0:
+      case 8:
+        result = a & b;
+        arithmetic = false;
+        break;
+      case 1:
+      case 9:
+        result = a ^ b;
+        arithmetic = false;
+        break;
+      case 2:
+      case 10:
+        add(a, ~b, 1);
+        break;
+      case 3:
+        add(b, ~a, 1);
+        break;
+      case 4:
+      case 11:
+        add(a, b, 0);
+        break;
+      case 5:
+        add(a, b, cin);
+        break;
+      case 6:
+        add(a, ~b, cin);
+        break;
+      case 7:
+        add(b, ~a, cin);
+        break;
+      case 12:
+        result = a | b;
+        arithmetic = false;
+        break;
+      case 13:
+        result = b;
+        arithmetic = false;
+        break;
+      case 14:
+        result = a & ~b;
+        arithmetic = false;
+        break;
+      default:
+        result = ~b;
+        arithmetic = false;
+        break;
+    }
+    if (op < 8 || op > 11) m.r[(w >> 12) & 0xF] = result;
+    if (s) {
+      m.n = (result >> 31) != 0;
+      m.z = result == 0;
+      m.c = carry;
+      if (arithmetic) m.v = overflow;
+    }
+  }
+  return true;
+}
+
+// The result of op on a, b as one ARM instruction would give it.
+struct Expected {
+  uint32_t result;
+  bool n, z, c, v;
+};
+
+Expected model(ArmOp op, uint32_t a, uint32_t b, bool cin) {
+  Machine m;
+  m.c = cin;
+  m.r[1] = a;
+  m.r[2] = b;
+  const uint32_t word = *armEnc_dataProcessing(ArmCond::AL, op, true, 0, 1, 2);
+  EXPECT_TRUE(run(m, &word, 1));
+  return {armOp_isCompare(op) ? 0 : m.r[0], m.n, m.z, m.c, m.v};
+}
+
+constexpr uint32_t kBytes = 8192;
+
+// An assembler on a fresh code object. It lives on the test's (low) stack:
+// its handles are VM words.
+struct Asm {
+  explicit Asm(uint32_t bytes = kBytes) : n(bytes) {
+    vsHandle_push(&code, vsJavaHeap_newCompiledCode(n));
+    EXPECT_NE(code.object, 0u);
+    armAsm_init(&a, &code.object, n);
+  }
+  ~Asm() {
+    armAsm_fin(&a);
+    vsHandle_close(&code);
+  }
+  void restart() {
+    armAsm_fin(&a);
+    armAsm_init(&a, &code.object, n);
+  }
+  uint32_t* words() const { return vsRef_as<uint32_t>(code.object + kCompiledCodeHeadBytes); }
+  // The relocation units written so far, first entry first.
+  std::vector<uint16_t> units() const {
+    std::vector<uint16_t> out;
+    const uint8_t* base = vsRef_as<uint8_t>(code.object);
+    for (int32_t at = static_cast<int32_t>(kCompiledCodeHeadBytes + n) - 2; at > a.reloc.writePos; at -= 2)
+      out.push_back(static_cast<uint16_t>(base[at] | base[at + 1] << 8));
+    return out;
+  }
+
+  VmHandle code;
+  ArmAssembler a;
+  uint32_t n;
+};
+
+using AssemblerTest = HeapTest;
+
+TEST_F(AssemblerTest, ConstantFormingComputesWhatOneInstructionWould) {
+  Asm as;
+  std::mt19937 random(53);
+  std::vector<uint32_t> values = {0,          1,          0xFF,       0x100,      0x101,      0x1234,
+                                  0xFFFF,     0x10000,    0x12345678, 0x7FFFFFFF, 0x80000000, 0x80000001,
+                                  0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFF00, 0xFF000000, 0x00FFFF00, 0xF000000F};
+  for (int i = 0; i < 1000; ++i) values.push_back(random());
+  int32_t refusals = 0;
+  for (const ArmOpRow& row : kArmOpRows) {
+    for (bool s : {false, true}) {
+      for (uint32_t value : values) {
+        as.restart();
+        const int32_t done = armAsm_dataProcessingImm(&as.a, row.op, 0, 1, value, nullptr, s, ArmCond::AL);
+        const int32_t count = as.a.pos / 4;  // the instructions; the pool follows
+        armAsm_flushPool(&as.a, true);
+        ASSERT_EQ(as.a.failure, 0);
+        if (done == 0) {
+          // Only compares and flag-setting arithmetic may refuse, and then
+          // emit nothing.
+          EXPECT_TRUE(armOp_isCompare(row.op) || (s && row.op >= ArmOp::SUB && row.op <= ArmOp::CMN))
+              << row.name << " " << std::hex << value;
+          EXPECT_EQ(count, 0) << row.name << " " << std::hex << value;
+          ++refusals;
+          continue;
+        }
+        for (bool cin : {false, true}) {
+          const uint32_t operand = 0x9E3779B9u ^ value;
+          Machine m;
+          m.c = cin;
+          m.r[1] = operand;
+          ASSERT_TRUE(run(m, as.words(), count)) << row.name << " " << std::hex << value;
+          const Expected e = model(row.op, operand, value, cin);
+          const std::string what = std::string(row.name) + (s ? "s #0x" : " #0x") + [&] {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%x", value);
+            return std::string(buf);
+          }() + (cin ? " carry in" : "");
+          if (!armOp_isCompare(row.op)) {
+            EXPECT_EQ(m.r[0], e.result) << what;
+          }
+          if (s) {
+            EXPECT_EQ(m.n, e.n) << what;
+            EXPECT_EQ(m.z, e.z) << what;
+            // A single arithmetic instruction gives the carry and overflow
+            // of the operation itself.
+            const bool arithmetic = (row.op >= ArmOp::SUB && row.op <= ArmOp::RSC) || row.op == ArmOp::CMP ||
+                                    row.op == ArmOp::CMN;
+            if (count == 1 && arithmetic) {
+              EXPECT_EQ(m.c, e.c) << what;
+              EXPECT_EQ(m.v, e.v) << what;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(refusals, 0);
+}
+
+TEST_F(AssemblerTest, MultiplicationByConstantsFrom0To1024) {
+  Asm as;
+  for (uint32_t n = 0; n <= 1024; ++n) {
+    for (uint32_t rd : {0u, 1u}) {
+      as.restart();
+      armAsm_multiplyByConstantWithScratch(&as.a, rd, 1, n, 2, true, ArmCond::AL);
+      const int32_t count = as.a.pos / 4;
+      armAsm_flushPool(&as.a, true);
+      ASSERT_EQ(as.a.failure, 0) << n;
+      ASSERT_LE(count, 3) << "at most three instructions for " << n;
+      for (uint32_t x : {0u, 1u, 7u, 0x12345u, 0xFFFFFFFFu, 0x80000000u}) {
+        Machine m;
+        m.r[1] = x;
+        ASSERT_TRUE(run(m, as.words(), count)) << n;
+        EXPECT_EQ(m.r[rd], x * n) << x << " * " << n << " into r" << rd;
+        EXPECT_EQ(m.z, x * n == 0) << x << " * " << n;
+      }
+    }
+  }
+}
+
+// The relocation units of the pool: only references inside the heap get
+// a kind-1 entry; an int that happens to lie inside the heap is not
+// taken for one, and is not shared with an equal reference.
+TEST_F(AssemblerTest, OnlyReferencesInsideTheHeapGetRelocationEntries) {
+  Asm as;
+  VmHandle target;
+  vsHandle_push(&target, vsJavaHeap_newIntArray(3));
+  const uint32_t heapInt = vsVmGlobals.heapLow + 64;
+  const VmRef outside = 8;                                      // an image address, say: never moves
+  armAsm_loadConstant(&as.a, 0, heapInt, ArmCond::AL);          // pc 0, literal at 16
+  armAsm_loadReference(&as.a, 1, &target.object, ArmCond::AL);  // pc 4, literal at 20
+  armAsm_loadReference(&as.a, 2, &outside, ArmCond::AL);        // pc 8, literal at 24
+  armAsm_loadConstant(&as.a, 3, target.object, ArmCond::AL);    // pc 12, literal at 28
+  armAsm_flushPool(&as.a, true);
+  ASSERT_EQ(as.a.pos, 32);
+  EXPECT_EQ(as.words()[4], heapInt);
+  EXPECT_EQ(as.words()[5], target.object);
+  EXPECT_EQ(as.words()[6], outside);
+  EXPECT_EQ(as.words()[7], target.object);
+  EXPECT_EQ(as.units(), std::vector<uint16_t>{kJitRelocReference << kJitRelocKindShift | 20});
+  vsHandle_close(&target);
+}
+
+TEST_F(AssemblerTest, AReferenceLiteralFollowsItsObjectThroughACollection) {
+  Asm as;
+  VmHandle target;
+  EXPECT_NE(vsJavaHeap_newIntArray(100), 0u);  // garbage below: the target moves
+  vsHandle_push(&target, vsJavaHeap_newIntArray(1));
+  vsRef_as<IntArray>(target.object)->elements[0] = 77;
+  const VmRef before = target.object;
+  armAsm_loadReference(&as.a, 0, &target.object, ArmCond::AL);
+  vsGC_requestFullCollection();
+  vsGC_collect(0);
+  ASSERT_LT(target.object, before);
+  armAsm_loadReference(&as.a, 1, &target.object, ArmCond::AL);  // the same literal
+  armAsm_flushPool(&as.a, true);
+  EXPECT_EQ(as.a.pos, 12);
+  EXPECT_EQ(as.words()[2], target.object);
+  EXPECT_EQ(vsRef_as<IntArray>(as.words()[2])->elements[0], 77);
+  vsHandle_close(&target);
+}
+
+// A buffer too small: words stop being stored 12 bytes before the stream,
+// units 10 bytes before the code, patches under 8 free bytes; positions go
+// on counting, and nothing past the block changes.
+TEST_F(AssemblerTest, ATooSmallBufferWritesNothingOutsideTheBlock) {
+  constexpr uint32_t kSmall = 64;
+  VmHandle small;
+  vsHandle_push(&small, vsJavaHeap_newCompiledCode(kSmall));
+  VmHandle after;
+  vsHandle_push(&after, vsJavaHeap_newIntArray(4));
+  for (int32_t i = 0; i < 4; ++i) vsRef_as<IntArray>(after.object)->elements[i] = 0x5A5A5A5A;
+  const uint32_t header = *vsRef_as<uint32_t>(after.object);
+  ArmAssembler a;
+  armAsm_init(&a, &small.object, kSmall);
+  int32_t label = 0;
+  for (int32_t i = 0; i < 40; ++i) {
+    armAsm_branch(&a, &label, false, ArmCond::AL);
+    jitReloc_writeBci(&a.reloc, a.pos, static_cast<uint32_t>(i));
+    armAsm_loadConstant(&a, 0, 0x1000 + i, ArmCond::AL);
+  }
+  armAsm_bind(&a, &label);
+  armAsm_flushPool(&a, true);
+  jitReloc_writeEnd(&a.reloc);
+  EXPECT_EQ(a.failure, 0);
+  EXPECT_LT(armAsm_freeSpace(&a), 0) << "the shortfall stays visible";
+  EXPECT_EQ(a.pos, 40 * 8 + 40 * 4);
+  EXPECT_EQ(*vsRef_as<uint32_t>(after.object), header);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(vsRef_as<IntArray>(after.object)->elements[i], 0x5A5A5A5A) << i;
+  armAsm_fin(&a);
+  vsHandle_close(&small);
+  EXPECT_EQ(vsTestHeap_walk().empty(), false);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// Code objects after their compilation: compaction keeps the stream and
+// gives the tail back to the heap, the size total and its log lines, the
+// instruction-cache flush, and the ageing by real collections that takes
+// code back from a method that stopped running.
+#include "vm/compiler/jit_code.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/core/core_fixture.h"
+#include "tools/testport/test_port.h"
+#include "vm/compiler/arm_assembler.h"
+#include "vm/core/interp/jit_policy.h"
+#include "vm/core/interp/method_entries.h"
+#include "vm/core/memory/compiled_code.h"
+#include "vm/core/memory/gc_front.h"
+#include "vm/core/memory/heap_allocators.h"
+#include "vm/core/memory/java_heap.h"
+#include "vm/core/memory/object_size.h"
+#include "vm/core/memory/write_barrier.h"
+#include "vm/core/model/handles.h"
+#include "vm/core/model/method_access.h"
+#include "vm/core/model/vm_globals.h"
+#include "vm/core/startup/vm_flags.h"
+
+namespace {
+
+class JitCodeTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    flags_ = vsVmFlags();
+    vsJit_heapWords.totalCompiledCodeSize = 0;
+  }
+  void TearDown() override {
+    vsJit_setCollectorCalls(nullptr);
+    vsJit_heapWords.totalCompiledCodeSize = 0;
+    vsVmFlags() = flags_;
+  }
+
+ private:
+  VmFlagValues flags_{};
+};
+
+void full() {
+  vsGC_requestFullCollection();
+  vsGC_collect(0);
+}
+
+TEST_F(JitCodeTest, CompactionMovesTheStreamBehindTheCodeAndFreesTheTail) {
+  constexpr uint32_t kBuffer = 4096;
+  VmHandle code;
+  vsHandle_push(&code, vsJavaHeap_newCompiledCode(kBuffer));
+  ArmAssembler a;
+  armAsm_init(&a, &code.object, kBuffer);
+  for (int32_t i = 0; i < 6; ++i) armAsm_emit(&a, 0xE1A00000u + static_cast<uint32_t>(i));
+  jitReloc_writeBci(&a.reloc, 0, 3);
+  jitReloc_write(&a.reloc, kJitRelocReference, 8);
+  jitReloc_writeComment(&a.reloc, "ab", 2, 12);
+  jitReloc_writeBci(&a.reloc, 5000, 65535);  // a bridged entry beyond the code: only read back
+  jitReloc_writeEnd(&a.reloc);
+  const uint32_t relocLength = kCompiledCodeHeadBytes + kBuffer - static_cast<uint32_t>(a.reloc.writePos) - 2;
+  const uint32_t codeLength = static_cast<uint32_t>(a.pos);
+  armAsm_fin(&a);
+  const int32_t endBefore = jitReloc_streamEnd(code.object);
+  jitCode_compact(&code.object, codeLength, relocLength);
+  EXPECT_EQ(vsCompiledCode_contents(code.object), codeLength + relocLength);
+  EXPECT_EQ(vsCompiledCode_size(code.object), (codeLength + relocLength + 23) & ~3u);
+  EXPECT_EQ(jitReloc_streamEnd(code.object),
+            endBefore - static_cast<int32_t>(kBuffer - codeLength - relocLength));
+  EXPECT_EQ(jitReloc_findBci(code.object, 3), 0);
+  EXPECT_EQ(jitReloc_findBci(code.object, 65535), 5000);
+  const uint32_t* words = vsRef_as<uint32_t>(code.object + kCompiledCodeHeadBytes);
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(words[i], 0xE1A00000u + i) << "code word " << i;
+  std::vector<VmWord*> visited;
+  jitReloc_forEachReference(
+      code.object, [](VmWord* slot, void* c) { static_cast<std::vector<VmWord*>*>(c)->push_back(slot); },
+      &visited);
+  EXPECT_EQ(visited, std::vector<VmWord*>{vsRef_as<VmWord>(code.object + kCompiledCodeHeadBytes + 8)});
+  // The freed tail is a filler: the heap still walks object by object.
+  EXPECT_TRUE(vsJavaHeap_walksToTop());
+  vsHandle_close(&code);
+}
+
+TEST_F(JitCodeTest, TheSizeTotalIsLoggedAndFlushesAreCounted) {
+  vsVmFlags().EnableCompiledCodeSizeLog = 1;
+  VmHandle code;
+  vsHandle_push(&code, vsJavaHeap_newCompiledCode(40));
+  vsTestPort_startCapture();
+  jitCode_noteCompiled(64);
+  jitCode_noteCompiled(100);
+  jitCode_flushInstructionCache(code.object);
+  const std::string trace = vsTestPort_stopCapture().trace;
+  EXPECT_EQ(vsJit_heapWords.totalCompiledCodeSize, 164u);
+  EXPECT_NE(trace.find("Total JIT code size 64 bytes (compiled 64 bytes)\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Total JIT code size 164 bytes (compiled 100 bytes)\n"), std::string::npos) << trace;
+  char flush[64];
+  std::snprintf(flush, sizeof flush, "JkDeviceFlushInstructionCache(%#x, 40)\n",
+                code.object + kCompiledCodeHeadBytes);
+  EXPECT_NE(trace.find(flush), std::string::npos) << trace;
+  vsHandle_close(&code);
+}
+
+// A compiled method: its entry word holds a block of 16 bytes whose owner
+// is the method; the total counts the block.
+struct Compiled {
+  VmHandle method;
+  void build() {
+    vsHandle_push(&method, vsJavaHeap_newMethod(2));
+    VmHandle block;
+    vsHandle_push(&block, vsJavaHeap_newCompiledCode(16));
+    vsJavaHeap_storeReference(vsRef_as<VmWord>(block.object + kCompiledCodeOwnerOffset), method.object);
+    vsJavaHeap_storeIfHeapReference(vsRef_as<MethodRecord>(method.object)->entryWord.get(), block.object);
+    jitCode_noteCompiled(vsCompiledCode_size(block.object));
+    vsHandle_close(&block);
+  }
+  MethodRecord* record() const { return vsRef_as<MethodRecord>(method.object); }
+  VmRef block() const { return *record()->entryWord.get(); }
+};
+
+TEST_F(JitCodeTest, AMethodThatStopsRunningLosesItsCodeAtTheThirdWholeHeapCollection) {
+  jitPolicy_init(0);
+  vsVmFlags().EnableCompiledCodeSizeLog = 1;
+  Compiled c;
+  c.build();
+  const uint32_t bytes = vsCompiledCode_size(c.block());
+  ASSERT_TRUE(vsMethod_isCompiled(c.record()));
+  full();
+  ASSERT_EQ(vsCompiledCode_age(c.block()), 1u);
+  ASSERT_NE(vsJavaHeap.collectionStart, vsVmGlobals.heapLow);
+  vsGC_collect(0);  // a young collection does not age
+  EXPECT_EQ(vsCompiledCode_age(c.block()), 1u);
+  full();
+  ASSERT_EQ(vsCompiledCode_age(c.block()), 2u);
+  // The method runs: its prolog marks the block, and the count restarts.
+  vsRef_as<CompiledCodeBlock>(c.block())->sizeWord &= kCompiledCodeSizeMask;
+  full();
+  EXPECT_EQ(vsCompiledCode_age(c.block()), 1u);
+  full();
+  ASSERT_EQ(vsCompiledCode_age(c.block()), 2u);
+  ASSERT_TRUE(vsMethod_isCompiled(c.record()));
+  vsTestPort_startCapture();
+  full();
+  const std::string trace = vsTestPort_stopCapture().trace;
+  EXPECT_FALSE(vsMethod_isCompiled(c.record()));
+  EXPECT_EQ(*c.record()->entryWord.get() + kMethodEntryTrapBytes,
+            vsMethodEntry_address(vsMethodEntry_interpretedKind(c.record())));
+  EXPECT_EQ(vsJit_heapWords.totalCompiledCodeSize, 0u);
+  char line[80];
+  std::snprintf(line, sizeof line, "Total JIT code size 0 bytes (unlinked %u bytes)\n", bytes);
+  EXPECT_NE(trace.find(line), std::string::npos) << trace;
+  EXPECT_TRUE(vsJavaHeap_walksToTop());
+  vsHandle_close(&c.method);
+}
+
+TEST_F(JitCodeTest, ResettingAMethodTakesItsBlockOffTheTotalOnce) {
+  Compiled c;
+  c.build();
+  jitCode_noteCompiled(1000);  // another method's code
+  const uint32_t bytes = vsCompiledCode_size(c.block());
+  jitEntry_reset(c.record());
+  EXPECT_EQ(vsJit_heapWords.totalCompiledCodeSize, 1000u);
+  jitEntry_reset(c.record());  // no longer compiled: nothing more comes off
+  EXPECT_EQ(vsJit_heapWords.totalCompiledCodeSize, 1000u);
+  EXPECT_GT(bytes, 0u);
+  vsHandle_close(&c.method);
+}
+
+}  // namespace
