@@ -15,9 +15,6 @@ int32_t JkDebugPutChar(int32_t unit);
 // Keeps the current process for later instruction-cache flushes.
 void JkDeviceInitInstructionCache();
 
-// Closes a native data file that the record and file natives opened.
-void JkRandomAccessFileClose(int32_t handle);
-
 // The application became inactive (paused or destroyed).
 void JkDeviceNotifyAppInactive();
 // Stop the vibration and the backlight flash: 1 when done.
