@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Record stores of an installed suite across runs: a fresh device root
-(`cedevice init`), the rms suite installed with ojmsctl, then midprun
---suite runs RmsBasics once and RmsReopen twice. Each run's console lines
-(the MIDlet's own, without the events) must equal the expected ones; a
-difference prints the run and its first differing line.
+"""Record stores of installed suites across runs: a fresh device root
+(`cedevice init`), the suites installed with ojmsctl, then one midprun
+--suite run for each entry of RUNS. Each run's console lines (the
+MIDlet's own, without the events) must equal its section of GOLDEN
+(sections apart by "--" lines); a difference prints the run and its first
+differing line. At the end the record files of the root are listed.
 
-Usage: rms_check.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR GOLDEN
+Usage: rms_check.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR GOLDEN SUITES RUNS
+  SUITES: suite files to install, "rms,rmsb" (rms.jad and rms.jar, ...)
+  RUNS: "I:CLASS,..." runs of tests.midlet.CLASS in the I-th suite
 """
 import os
 import re
@@ -13,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS, GOLDEN = sys.argv[1:6]
+CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS, GOLDEN, SUITES, RUNS = sys.argv[1:8]
 
 
 def console(out):
@@ -27,18 +30,24 @@ def main():
         root = os.path.join(work, "root")
         subprocess.run([CEDEVICE, "init", root], check=True, stdout=subprocess.DEVNULL)
         env = dict(os.environ, CE_ROOT=root)
-        installed = subprocess.run([OJMSCTL, "install", os.path.join(MIDLETS, "rms.jad"),
-                                    os.path.join(MIDLETS, "rms.jar")], env=env, capture_output=True, text=True)
-        found = re.search(r"^JAR 900 id=(\d+)", installed.stdout, re.M)
-        if not found:
-            sys.exit("install failed: " + installed.stdout + installed.stderr)
-        suite = found.group(1)
-        runs = [("RmsBasics", []), ("RmsReopen", ["--class", "tests.midlet.RmsReopen"]),
-                ("RmsReopen again", ["--class", "tests.midlet.RmsReopen"])]
+        suites = []
+        for name in SUITES.split(","):
+            installed = subprocess.run([OJMSCTL, "install", os.path.join(MIDLETS, name + ".jad"),
+                                        os.path.join(MIDLETS, name + ".jar")], env=env, capture_output=True,
+                                       text=True)
+            found = re.search(r"^JAR 900 id=(\d+)", installed.stdout, re.M)
+            if not found:
+                sys.exit("install of %s failed: %s%s" % (name, installed.stdout, installed.stderr))
+            suites.append(found.group(1))
+        runs = []
+        for run in RUNS.split(","):
+            index, midlet = run.split(":")
+            runs.append((midlet, ["--suite", suites[int(index)], "--class", "tests.midlet." + midlet]))
         failed = False
+        if len(golden) != len(runs):
+            sys.exit("%d runs, %d golden sections" % (len(runs), len(golden)))
         for (name, extra), expected in zip(runs, golden):
-            result = subprocess.run([MIDPRUN, "--suite", suite] + extra, env=env, capture_output=True, text=True,
-                                    timeout=120)
+            result = subprocess.run([MIDPRUN] + extra, env=env, capture_output=True, text=True, timeout=120)
             got = console(result.stdout)
             want = expected.strip("\n").split("\n")
             if got != want:
