@@ -21,9 +21,6 @@ void JkDeviceInitInstructionCache();
 // address + bytes) (address a VM word).
 void JkDeviceFlushInstructionCache(uint32_t address, uint32_t bytes);
 
-// Closes a native data file that the record and file natives opened.
-void JkRandomAccessFileClose(int32_t handle);
-
 // The application became inactive (paused or destroyed).
 void JkDeviceNotifyAppInactive();
 // Stop the vibration and the backlight flash: 1 when done.

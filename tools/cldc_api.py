@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """The public API of the system library, as javap shows it.
 
-Usage: cldc_api.py --javap <javap> --jar <system.jar> --golden <cldc11.txt> [--rebaseline]
+Usage: cldc_api.py --javap <javap> --jar <system.jar> --golden <cldc11.txt>
+                   [--listing <file>]... [--rebaseline]
 
 Dumps every public class of the java.* and javax.* packages of the archive
 with its public and protected members, their descriptors and constant
 values, and compares the dump with the golden file (printing the first
-differences), or rewrites the golden file with --rebaseline. Then checks
+differences), or rewrites the golden file with --rebaseline. A listing is
+written by hand from a package's specification, in the dump's format ('#'
+starts a comment line): the classes of its packages are left out of the
+golden file and must match the listing instead, class by class, members
+in any order. Then checks
 each java.* member against HotSpot's class of that name: the member must
 exist there, declared or inherited (constructors declared), with the same
 descriptor, static-ness and constant value and no narrower access.
@@ -81,11 +86,50 @@ def supertypes(header):
     return names
 
 
+def read_listing(path):
+    """{class name: [class line, member lines...]} of a hand-written listing."""
+    classes = {}
+    current = None
+    with open(path) as f:
+        for line in f.read().splitlines():
+            if not line.strip() or line.startswith("#"):
+                continue
+            if line.startswith("  "):
+                classes[current].append(line)
+            else:
+                current = re.search(r"(?:class|interface) ([\w.$]+)", line).group(1)
+                classes[current] = [line]
+    return classes
+
+
+def compare_listing(listed, dumped):
+    """Prints each difference between the listing and the dump of its
+    packages; the count."""
+    problems = []
+    for name in sorted(set(listed) | set(dumped)):
+        if name not in dumped:
+            problems.append("%s: listed, not in the archive" % name)
+            continue
+        if name not in listed:
+            problems.append("%s: in the archive, not listed" % name)
+            continue
+        if listed[name][0] != dumped[name][0]:
+            problems.append("%s: class line %r, listed %r" % (name, dumped[name][0], listed[name][0]))
+        for member in sorted(set(listed[name][1:]) - set(dumped[name][1:])):
+            problems.append("%s: missing%s" % (name, member))
+        for member in sorted(set(dumped[name][1:]) - set(listed[name][1:])):
+            problems.append("%s: not listed%s" % (name, member))
+    for p in problems[:30]:
+        print("listing: " + p)
+    return len(problems)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--javap", required=True)
     parser.add_argument("--jar", required=True)
     parser.add_argument("--golden", required=True)
+    parser.add_argument("--listing", action="append", default=[])
     parser.add_argument("--rebaseline", action="store_true")
     args = parser.parse_args()
 
@@ -97,14 +141,21 @@ def main():
 
     lines = []
     public = sorted(n for n, (h, _) in ours.items() if h.startswith("public"))
+    listed = {}
+    for path in args.listing:
+        listed.update(read_listing(path))
+    packages = {n.rsplit(".", 1)[0] for n in listed}
+    dumped = {}
     for name in public:
         header, members = ours[name]
-        lines.append(re.sub(r"\s+", " ", header))
-        for declaration, descriptor in members:
-            lines.append("  %s; %s" % (declaration, descriptor))
+        text = [re.sub(r"\s+", " ", header)] + ["  %s; %s" % (d, t) for d, t in members]
+        if name.rsplit(".", 1)[0] in packages:
+            dumped[name] = text
+        else:
+            lines += text
     dump = "\n".join(lines) + "\n"
 
-    status = 0
+    status = 1 if compare_listing(listed, dumped) else 0
     if args.rebaseline:
         with open(args.golden, "w") as f:
             f.write(dump)
@@ -180,7 +231,8 @@ def main():
                     print("%s.%s %s: %s" % (name, key[0], key[1], problem))
     if bad:
         status = 1
-    print("%d classes, %d members; %d differ from HotSpot" % (len(public), len(lines) - len(public), bad))
+    members = sum(len(text) - 1 for text in dumped.values()) + len(lines) - (len(public) - len(dumped))
+    print("%d classes, %d members; %d differ from HotSpot" % (len(public), members, bad))
     return status
 
 

@@ -6,6 +6,8 @@ on every run (fixed entry times and order).
 
 From the checked archive of the test MIDlets: hello.jar (manifest naming
 tests.midlet.Hello in "MIDlet-1") with hello.jad; runner.jar/.jad;
+rms.jar/.jad (tests.midlet.RmsBasics) and rmsb.jar/.jad
+(tests.midlet.RmsShareGuest), installed by the record-store checks;
 props.jar (manifest "MIDlet-Name: FromManifest", "Manifest-Only") with
 props.jad ("MIDlet-Name: FromJad", a 5000-byte "Long-Value", the keys
 "\u30ad\u30fc" and "\u30ad"); bare.jar (no manifest); selector.jad (lists
@@ -63,6 +65,8 @@ def main():
 
     suite("hello", "tests.midlet.Hello")
     suite("runner", "tests.midlet.Runner")
+    suite("rms", "tests.midlet.RmsBasics")
+    suite("rmsb", "tests.midlet.RmsShareGuest")
     long_value = "".join(chr(ord("a") + i % 26) for i in range(5000))
     jar = os.path.join(out, "props.jar")
     write_jar(jar, classes, manifest([("MIDlet-Name", "FromManifest"), ("MIDlet-Vendor", "Vostel Tests"),

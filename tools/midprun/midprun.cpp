@@ -5,7 +5,8 @@
 //           [--vmid N] [--tck [--tck-jar F --tck-class NAME [--tck-jad F]]]
 //           [--suspend-on E] [--resume-on E] [--pause-on E]
 //           [--stop-on E] [--terminate-on E] [--twice] [--option K=V]...
-//           [--property K=V]... [-- VM-PARAMS]
+//           [--property K=V]... [--suite ID [--kill-at-mutation K]]
+//           [-- VM-PARAMS]
 //
 // The JAD, the JAR, the class name, the record and the heap (4 MiB unless
 // --heap) are copied into low memory; --jar-reader hands the JAR through a
@@ -21,6 +22,13 @@
 // with --twice on event 20 a second OamsVmStartMIDP, printed as "second
 // start R". --property pairs are answered by JkPropertyGetString before the
 // host's; --option pairs are the test port's JkOptionGetString answers.
+// --suite (x86-64, CE_ROOT set) runs an installed suite instead of --jar:
+// the root overrides are loaded, the suite storage started and the suite
+// made the current one; its JAR is handed through the reader, its JAD is
+// the .raw's entry 1 and the MIDlet its first unless --class names one.
+// Its record-store quota is taken before the run and cleared after it.
+// --kill-at-mutation K then kills the process in the run's K-th mutating
+// file call (start-up's own calls are not counted).
 // Before the start "heap 0xADDR SIZE" goes to
 // standard error, at the end "result R" to standard output. The VM's trace
 // and the test port's lines go to standard error, the console to standard
@@ -40,6 +48,15 @@
 #include "ce/substrate/low_memory.h"
 #include "ce/substrate/low_thread.h"
 #include "port/host/section_snapshot.h"
+#if VS_MIDPRUN_SUITES
+#include "ce/fs/testhooks.h"
+#include "port/random_access_file.h"
+#include "storage/ojfs.h"
+#include "storage/rawfile.h"
+#include "storage/roots.h"
+#include "storage/suitefiles.h"
+#include "storage/suitestore.h"
+#endif
 #include "port/vm_sync.h"
 #include "port/vm_tick.h"
 #include "tools/testport/test_port.h"
@@ -77,6 +94,8 @@ struct Options {
   int32_t heap = kDefaultHeap;
   int32_t vmId = 1;
   bool twice = false;
+  int32_t suite = -1;
+  int64_t killAt = 0;
   std::vector<Trigger> triggers;
   std::vector<const char*> vmParams;
 };
@@ -88,7 +107,7 @@ struct Options {
                "               [--tck [--tck-jar F --tck-class NAME [--tck-jad F]]]\n"
                "               [--suspend-on E] [--resume-on E] [--pause-on E] [--stop-on E]\n"
                "               [--terminate-on E] [--twice] [--option K=V]... [--property K=V]...\n"
-               "               [-- VM-PARAMS]\n");
+               "               [--suite ID [--kill-at-mutation K]] [-- VM-PARAMS]\n");
   std::exit(kUsageError);
 }
 
@@ -155,6 +174,12 @@ Options parse(int argc, char** argv) {
       o.tckJad = value();
     } else if (a == "--tck-class") {
       o.tckClass = value();
+    } else if (a == "--suite") {
+      o.suite = number(value());
+      if (o.suite < 0) usage("bad suite id");
+    } else if (a == "--kill-at-mutation") {
+      o.killAt = number(value());
+      if (o.killAt < 1) usage("bad mutation count");
     } else if (a == "--twice") {
       o.twice = true;
     } else if (a == "--option" || a == "--property") {
@@ -168,7 +193,12 @@ Options parse(int argc, char** argv) {
       usage(("unknown argument " + a).c_str());
     }
   }
-  if (o.jar == nullptr) usage("no --jar");
+  if (o.suite >= 0 && o.jar != nullptr) usage("--suite and --jar exclude each other");
+  if (o.killAt > 0 && o.suite < 0) usage("--kill-at-mutation goes with --suite");
+#if !VS_MIDPRUN_SUITES
+  if (o.suite >= 0) usage("--suite is not supported here");
+#endif
+  if (o.jar == nullptr && o.suite < 0) usage("no --jar");
   if (o.heap < 1) usage("bad heap size");
   if ((o.tckJar != nullptr || o.tckJad != nullptr || o.tckClass != nullptr) &&
       (!o.tck || o.tckJar == nullptr || o.tckClass == nullptr))
@@ -252,6 +282,55 @@ int32_t readJar(void* buffer, int32_t offset, int32_t size) {
   std::memcpy(buffer, gJar + offset, static_cast<size_t>(n));
   return n;
 }
+
+#if VS_MIDPRUN_SUITES
+// The installed suite's JAR through the reader.
+OjfsHandle gSuiteJar = -1;
+
+int32_t readSuiteJar(void* buffer, int32_t offset, int32_t size) {
+  if (offset < 0 || size < 0 || ojfs_seek(gSuiteJar, offset, 0) != 0) return -1;
+  return ojfs_read(gSuiteJar, buffer, size);
+}
+
+[[noreturn]] void suiteFailure(const char* what) {
+  std::fprintf(stderr, "midprun: %s\n", what);
+  std::exit(kUsageError);
+}
+
+// Starts the suite storage and fills the application record from the
+// installed suite: JAR through the reader, JAD, the first MIDlet's class.
+void loadSuite(const Options& o, JKT_MIDP_Application* app) {
+  if (std::getenv("CE_ROOT") == nullptr) suiteFailure("--suite needs CE_ROOT");
+  ojfs_loadRootOverrides();
+  if (ojms_init() != 0) suiteFailure("cannot start the suite storage");
+  OjmsSuiteInfo info;
+  if (ojms_getSuiteInfo(o.suite, &info) != 0) suiteFailure("no such suite");
+  ojms_setCurrentSuite(o.suite);
+  const std::string jar = ojms_getSuiteFilePath(o.suite, OJMS_KIND_JAR);
+  gSuiteJar = ojfs_open(jar.c_str(), OJFS_READ_EXISTING);
+  OjfsStat status{};
+  if (gSuiteJar < 0 || ojfs_fstat(gSuiteJar, &status) != 0) suiteFailure("cannot open the suite's JAR");
+  app->jarSize = static_cast<int32_t>(status.size);
+  app->jarRead = vsWord_fromPointer(reinterpret_cast<const void*>(&readSuiteJar));
+  const int32_t jadSize = ojms_getRawEntrySize(o.suite, 1);
+  if (jadSize > 0) {
+    auto* jad = static_cast<uint8_t*>(vsLow_alloc(static_cast<size_t>(jadSize)));
+    if (jad == nullptr || ojms_readRawEntry(o.suite, 1, jad, jadSize) != jadSize) suiteFailure("cannot read the JAD");
+    app->jadAddr = jad;
+    app->jadSize = jadSize;
+  }
+  if (o.className == nullptr) {
+    OjmsMidletInfo midlet;
+    if (ojms_getMidletInfo(o.suite, 0, &midlet) != 0) suiteFailure("the suite has no MIDlet");
+    const int32_t length = static_cast<int32_t>(strnlen(midlet.className, sizeof midlet.className));
+    auto* name = static_cast<char*>(vsLow_alloc(static_cast<size_t>(length) + 1));
+    if (name == nullptr) suiteFailure("out of low memory");
+    std::memcpy(name, midlet.className, static_cast<size_t>(length));
+    app->className = name;
+    app->classNameLen = length;
+  }
+}
+#endif
 
 // Events from the handler to the control thread; -1 ends it.
 std::mutex gLock;
@@ -361,12 +440,17 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   *app = {};
-  gJar = readFile(options.jar, &gJarSize);
-  app->jarSize = gJarSize;
-  if (options.jarReader)
-    app->jarRead = vsWord_fromPointer(reinterpret_cast<const void*>(&readJar));
-  else
-    app->jarAddr = gJar;
+#if VS_MIDPRUN_SUITES
+  if (options.suite >= 0) loadSuite(options, app);
+#endif
+  if (options.jar != nullptr) {
+    gJar = readFile(options.jar, &gJarSize);
+    app->jarSize = gJarSize;
+    if (options.jarReader)
+      app->jarRead = vsWord_fromPointer(reinterpret_cast<const void*>(&readJar));
+    else
+      app->jarAddr = gJar;
+  }
   if (options.jad != nullptr) {
     app->jadAddr = readFile(options.jad, &app->jadSize);
     if (app->jadSize == 0) app->jadAddr = nullptr;
@@ -402,6 +486,12 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   VmTickBaseInit();
+#if VS_MIDPRUN_SUITES
+  if (options.suite >= 0) {
+    JkRandomAccessFileInitQuota();
+    if (options.killAt > 0) vsCeFs_setKillAtMutation(vsCeFs_mutationCount() + options.killAt);
+  }
+#endif
   std::fprintf(stderr, "heap 0x%x %d\n", vsWord_fromPointer(heap), options.heap);
   std::thread controller(control, &run);
   LowThread thread;
@@ -410,6 +500,13 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   vsLowThread_join(&thread, nullptr);
+#if VS_MIDPRUN_SUITES
+  if (options.suite >= 0) {
+    JkRandomAccessFileClearQuota();
+    ojfs_close(gSuiteJar);
+    ojms_fini();
+  }
+#endif
   handOver(-1);
   controller.join();
   VmSyncDelete();

@@ -15,12 +15,19 @@
 //
 // Device stand-ins (test_port_device.cpp), each writing one trace line
 // naming itself and its arguments: JkDeviceInitInstructionCache does
-// nothing more; JkRandomAccessFileClose records the handle;
-// JkDeviceNotifyAppInactive and JkSoftkeyResetLabels do nothing more;
+// nothing more; JkDeviceNotifyAppInactive and JkSoftkeyResetLabels do nothing more;
 // JkDeviceStopVibration and JkDeviceStopBacklightFlash answer 1;
 // JkPlatformRequest answers 1 for a null url, 2 for an "http:" or "tel:"
 // url (letter case ignored) of 1 to 256 units, else 0, and writes the url
 // (its units below 0x80, '?' for the others) in its line.
+//
+// Record files (test_port_record_file.cpp): a device without record files. Opening
+// writes "JkRandomAccessFileOpen(LENGTH, MODE)" and answers -1; the quota
+// and the space available are 0, paths -1, reads, writes, seeks and
+// truncates -1, the two parameters 1024; enabling writes and the counters
+// do nothing. JkRandomAccessFileClose writes its trace line,
+// records the handle and answers -1. They are weak definitions, so the
+// port's own (port_rms, linked whole) replace them.
 //
 // Options (test_port_option.cpp): JkOptionGetString answers the pairs a
 // launcher set with vsTestPort_setOption and nothing else, writing the

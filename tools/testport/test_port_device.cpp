@@ -1,19 +1,10 @@
 // The device stand-ins of the test port (see test_port.h): each writes one
 // trace line naming itself and its arguments.
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "port/device.h"
 #include "port/trace.h"
 #include "tools/testport/test_port.h"
-
-namespace {
-
-std::mutex gFilesLock;
-std::vector<int32_t> gClosed;  // guarded by gFilesLock
-
-}  // namespace
 
 void JkDeviceInitInstructionCache() { TracePrintfA("JkDeviceInitInstructionCache()\n"); }
 
@@ -21,12 +12,6 @@ void JkDeviceFlushInstructionCache(uint32_t address, uint32_t bytes) {
   TracePrintfA("JkDeviceFlushInstructionCache(%#x, %u)\n", address, bytes);
   char* start = reinterpret_cast<char*>(static_cast<uintptr_t>(address));
   __builtin___clear_cache(start, start + bytes);
-}
-
-void JkRandomAccessFileClose(int32_t handle) {
-  TracePrintfA("JkRandomAccessFileClose(%d)\n", handle);
-  std::lock_guard<std::mutex> guard(gFilesLock);
-  gClosed.push_back(handle);
 }
 
 void JkDeviceNotifyAppInactive() { TracePrintfA("JkDeviceNotifyAppInactive()\n"); }
@@ -75,9 +60,3 @@ int32_t JkPlatformRequest(const uint16_t* url, int32_t count) {
   return result;
 }
 
-std::vector<int32_t> vsTestPort_takeClosedFiles() {
-  std::lock_guard<std::mutex> guard(gFilesLock);
-  std::vector<int32_t> closed;
-  closed.swap(gClosed);
-  return closed;
-}

@@ -2,7 +2,7 @@
 #include "vm/services/lifecycle/native_file.h"
 
 #include "ce/substrate/vm_sections.h"
-#include "port/device.h"
+#include "port/random_access_file.h"
 #include "vm/core/natives/native_list.h"
 #include "vm/services/memory/memory_service.h"
 

@@ -10,5 +10,6 @@
 // 0, or -1 when no memory is left.
 int32_t vsNativeFile_add(int32_t handle);
 void vsNativeFile_remove(int32_t handle);
-// Closes every handle with JkRandomAccessFileClose, then frees the list.
+// Closes every handle with JkRandomAccessFileClose (its answer ignored),
+// then frees the list.
 void vsNativeFile_closeAll();

@@ -1,0 +1,40 @@
+package tests.midlet;
+
+import javax.microedition.midlet.MIDlet;
+import javax.microedition.rms.RecordStore;
+
+/**
+ * The owner's side of store sharing: the first run creates "pub" (any
+ * suite may write it), "ro" (others may only read it) and "priv"; every
+ * run prints the records of "pub".
+ */
+public class RmsShareOwner extends MIDlet {
+    protected void startApp() {
+        try {
+            if (RecordStore.listRecordStores() == null) {
+                RecordStore pub = RecordStore.openRecordStore("pub", true, RecordStore.AUTHMODE_ANY, true);
+                pub.addRecord("from a".getBytes(), 0, 6);
+                RecordStore ro = RecordStore.openRecordStore("ro", true, RecordStore.AUTHMODE_PRIVATE, true);
+                ro.addRecord("read me".getBytes(), 0, 7);
+                ro.setMode(RecordStore.AUTHMODE_ANY, false);
+                RecordStore.openRecordStore("priv", true).addRecord("mine".getBytes(), 0, 4);
+                System.out.println("created");
+            }
+            RecordStore pub = RecordStore.openRecordStore("pub", false);
+            StringBuffer line = new StringBuffer("pub:");
+            for (int id = 1; id < pub.getNextRecordID(); id++) {
+                line.append(" " + new String(pub.getRecord(id)));
+            }
+            System.out.println(line);
+        } catch (Exception e) {
+            System.out.println("unexpected " + e);
+        }
+        notifyDestroyed();
+    }
+
+    protected void pauseApp() {
+    }
+
+    protected void destroyApp(boolean unconditional) {
+    }
+}
