@@ -1,5 +1,7 @@
 # Runs one fuzz target for vs_add_fuzzer: a fresh scratch folder first (where
-# libFuzzer writes new inputs), then the seed folders that exist.
+# libFuzzer writes new inputs), then the seed folders, each of which must
+# exist: the generated ones are written by the build of SEED_TREE (this tree,
+# or the host tree it names).
 string(REPLACE "|@|" ";" run "${RUN}")
 string(REPLACE "|@|" ";" corpus "${CORPUS}")
 file(REMOVE_RECURSE "${SCRATCH}")
@@ -7,7 +9,8 @@ file(MAKE_DIRECTORY "${SCRATCH}")
 set(seeds "")
 foreach(dir IN LISTS corpus)
   if(NOT EXISTS "${dir}")
-    message(FATAL_ERROR "seed corpus folder ${dir} does not exist")
+    message(FATAL_ERROR "seed corpus folder ${dir} does not exist: build the tree that writes it "
+                        "first (cmake --build ${SEED_TREE}), then run the test again")
   endif()
   list(APPEND seeds "${dir}")
 endforeach()

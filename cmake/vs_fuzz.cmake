@@ -2,9 +2,11 @@
 #
 #   vs_add_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS <dir>...] [RUNS <n>] [REPLAY])
 #       Builds a libFuzzer program (only in the fuzz tree) and registers the
-#       CTest test fuzz_<name>: it runs the seed corpus directories and then
+#       CTest test fuzz_<name> (<name> itself when it begins with "fuzz_"):
+#       it runs the seed corpus directories and then
 #       RUNS further executions (default 200000) with a fixed seed; a crash,
-#       leak or sanitizer report fails it. New inputs go to a scratch folder
+#       leak or sanitizer report fails it; a missing seed folder fails it
+#       naming the tree that writes it. New inputs go to a scratch folder
 #       of the build tree, never into the seed folders. With REPLAY, the
 #       other test trees build the same entry point as <name>_replay, and
 #       the test replay_<name> runs it once on every seed.
@@ -37,12 +39,23 @@ function(vs_add_fuzzer name)
   set_property(GLOBAL APPEND PROPERTY VS_FUZZ_TARGETS ${name})
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/${name}.scratch")
   string(JOIN "|@|" corpus ${ARG_CORPUS})
-  add_test(NAME fuzz_${name}
+  if(name MATCHES "^fuzz_")
+    set(test ${name})
+  else()
+    set(test fuzz_${name})
+  endif()
+  # The tree whose build writes the generated seed folders.
+  if(VS_IS_HOST_TREE)
+    set(seed_tree "${CMAKE_BINARY_DIR}")
+  else()
+    set(seed_tree "${VS_HOST_TREE}")
+  endif()
+  add_test(NAME ${test}
     COMMAND ${CMAKE_COMMAND} "-DSCRATCH=${scratch}"
             "-DRUN=$<TARGET_FILE:${name}>|@|-runs=${ARG_RUNS}|@|-seed=1|@|-print_final_stats=1"
-            "-DCORPUS=${corpus}"
+            "-DCORPUS=${corpus}" "-DSEED_TREE=${seed_tree}"
             -P "${PROJECT_SOURCE_DIR}/cmake/run_fuzzer.cmake")
-  set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 1200
+  set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT 1200
     ENVIRONMENT "${VS_TEST_ENVIRONMENT}")
 endfunction()
 

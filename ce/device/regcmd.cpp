@@ -147,8 +147,8 @@ int lDelete(HKEY root, const std::u16string& subKey, const std::vector<std::stri
 LONG lExport(HKEY key, const std::string& path) {
   std::printf("[%s]\n", path.c_str());
   for (DWORD i = 0;; ++i) {
-    WCHAR name[256];
-    DWORD units = 256;
+    WCHAR name[kRegMaxNameUnits + 1];
+    DWORD units = kRegMaxNameUnits + 1;
     DWORD size = 0;
     LONG status = RegEnumValueW(key, i, name, &units, nullptr, nullptr, nullptr, &size);
     if (status == ERROR_NO_MORE_ITEMS)
@@ -163,8 +163,8 @@ LONG lExport(HKEY key, const std::string& path) {
     std::printf("%s=%s\n", lNarrow(name, units).c_str(), lShow(type, data, true).c_str());
   }
   for (DWORD i = 0;; ++i) {
-    WCHAR name[256];
-    DWORD units = 256;
+    WCHAR name[kRegMaxNameUnits + 1];
+    DWORD units = kRegMaxNameUnits + 1;
     LONG status = RegEnumKeyExW(key, i, name, &units, nullptr, nullptr, nullptr, nullptr);
     if (status == ERROR_NO_MORE_ITEMS)
       return ERROR_SUCCESS;

@@ -69,6 +69,8 @@ std::vector<std::string> lComponents(const WCHAR* subKey) {
   return parts;
 }
 
+bool lNameFits(const std::string& name) { return lUtf16(name).size() <= kRegMaxNameUnits; }
+
 // ERROR_SUCCESS when the key row exists, ERROR_KEY_DELETED when not.
 LONG lExists(sqlite3* db, int64_t id) {
   RegStatement query(db, "SELECT 1 FROM regkeys WHERE id = ?");
@@ -125,6 +127,9 @@ LONG RegCreateKeyExW(HKEY key, const WCHAR* subKey, DWORD, WCHAR*, DWORD, REGSAM
   if (start == 0 || result == nullptr)
     return start == 0 ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER;
   const std::vector<std::string> parts = lComponents(subKey);
+  for (const std::string& part : parts)
+    if (!lNameFits(part))
+      return ERROR_INVALID_PARAMETER;
   int64_t id = start;
   bool created = false;
   const LONG status = vsCeReg_run(true, [&](sqlite3* db) -> LONG {
@@ -197,6 +202,8 @@ LONG RegSetValueExW(HKEY key, const WCHAR* name, DWORD, DWORD type, const BYTE* 
   if ((data == nullptr && size > 0) || size > 0x7FFFFFFF || (type == REG_DWORD && size != 4))
     return ERROR_INVALID_PARAMETER;
   const std::string valueName = lUtf8(name);
+  if (!lNameFits(valueName))
+    return ERROR_INVALID_PARAMETER;
   return vsCeReg_run(true, [&](sqlite3* db) -> LONG {
     const LONG error = lExists(db, id);
     if (error != ERROR_SUCCESS)

@@ -9,7 +9,11 @@
 // ERROR_NO_MORE_ITEMS at the end of an enumeration, ERROR_KEY_DELETED on a
 // handle whose key has been deleted, ERROR_BADDB when the database cannot
 // be read. Access masks are accepted, not enforced. REG_SZ data is stored
-// as given (its terminator included when the caller counted it).
+// as given (its terminator included when the caller counted it). A key name
+// (each segment of a path) and a value name hold at most kRegMaxNameUnits
+// UTF-16 units; RegCreateKeyExW and RegSetValueExW refuse a longer one with
+// ERROR_INVALID_PARAMETER, so every name the registry holds fits the name
+// buffer of an enumeration (kRegMaxNameUnits + 1 units with the terminator).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +41,8 @@ constexpr DWORD REG_MULTI_SZ = 7;
 
 constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+constexpr DWORD kRegMaxNameUnits = 255;
 
 constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 constexpr REGSAM KEY_READ = 0x20019;

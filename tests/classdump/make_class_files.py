@@ -10,6 +10,8 @@ OUT_DIR/deep.jar     an interface chain 5000 deep (deep/I0 .. deep/I4999)
                      and deep/Deep implementing the last one
 OUT_DIR/final-store.jar  hand/FinalStore, which stores into the final static
                      link/Holder.LIMIT of the fixtures (the romizer refuses it)
+OUT_DIR/array-field.jar  afield/..., field reads through array classes (see
+                     array_field_classes)
 OUT_DIR/seeds/       fuzz seeds: "class name\\0class file" for every class
                      of errors.jar and of FIXTURES.jar when given
 The output depends on nothing but this script, so every tree reads the same
@@ -293,6 +295,35 @@ def iface_classes():
     return [("iface/Named", named.to_bytes()), ("iface/EqualsCall", cf.to_bytes())]
 
 
+# The array classes that field references name in array_field_classes: the
+# field each one names, and the instruction that drops its value.
+ARRAY_FIELDS = (
+    ("Ints", "[I", "length", "I", 0x57),                   # pop
+    ("LongGrid", "[[J", "x", "J", 0x58),                   # pop2
+    ("Objects", "[Ljava/lang/Object;", "o", "Ljava/lang/Object;", 0x57),
+)
+
+
+def array_field_classes():
+    """afield/Static<Array> and afield/Field<Array>: read(...) reads a field
+    of an array class through getstatic or getfield and drops it. Arrays
+    declare no field, so resolving either reference must fail as for any
+    missing field."""
+    out = []
+    for suffix, array, field, descriptor, drop in ARRAY_FIELDS:
+        cf = ClassFile("afield/Static" + suffix)
+        ref = cf.member_ref(9, array, field, descriptor)
+        static_method(cf, "read", u1(0xb2) + u2(ref) + u1(drop) + u1(0xb1), max_stack=2)
+        out.append(("afield/Static" + suffix, cf.to_bytes()))
+        cf = ClassFile("afield/Field" + suffix)
+        ref = cf.member_ref(9, array, field, descriptor)
+        # aload_0, getfield, drop, return
+        static_method(cf, "read", u1(0x2a) + u1(0xb4) + u2(ref) + u1(drop) + u1(0xb1), max_locals=1,
+                      max_stack=2, descriptor="(" + array + ")V")
+        out.append(("afield/Field" + suffix, cf.to_bytes()))
+    return out
+
+
 def write_jar(path, classes):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as jar:
         for name, data in classes:
@@ -317,8 +348,10 @@ def main():
     write_jar(os.path.join(out, "deep.jar"), deep_classes())
     write_jar(os.path.join(out, "final-store.jar"), final_store_classes())
     write_jar(os.path.join(out, "iface.jar"), iface_classes())
+    array_fields = array_field_classes()
+    write_jar(os.path.join(out, "array-field.jar"), array_fields)
     # The largest error classes add nothing to a seed corpus but size.
-    write_seeds(seeds, [(n, d) for n, d in errors if len(d) < 4096])
+    write_seeds(seeds, [(n, d) for n, d in errors if len(d) < 4096] + array_fields)
     if len(sys.argv) > 2:
         with zipfile.ZipFile(sys.argv[2]) as jar:
             fixtures = [(e[:-len(".class")], jar.read(e)) for e in jar.namelist() if e.endswith(".class")]

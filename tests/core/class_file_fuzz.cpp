@@ -2,8 +2,10 @@
 #include "tests/core/class_file_fuzz.h"
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "tests/core/core_start.h"
 #include "vm/core/loader/class_loading.h"
@@ -23,19 +25,36 @@ constexpr size_t kMaxName = 256;
 
 bool gStarted = false;
 
-bool start(const VsClassFileFuzzTarget& target) {
+// Starts the core; a failure prints what was missing and ends the run.
+void start(const VsClassFileFuzzTarget& target) {
+  const std::vector<uint8_t> library = vsTestCore_readFile(target.library);
+  if (library.empty()) {
+    std::fprintf(stderr,
+                 "class-file fuzz target: cannot read the system library %s; build it first "
+                 "(cmake --build <tree> --target system_library_jar, in the tree that makes the Java archives)\n",
+                 target.library);
+    std::abort();
+  }
   static VmExitPoint point;
+  const char* volatile failed = nullptr;
   if (setjmp(point.buffer) != 0) {
     vsExitPoint_remove(&point);
-    return false;
+    failed = "the VM ended while starting (its error is printed above)";
+  } else {
+    vsExitPoint_push(&point);
+    if (target.beforeBoot != nullptr) target.beforeBoot();
+    if (!vsTestCore_boot(library, {}, kHeapBytes)) {
+      failed = "the core did not start";
+    } else if (target.afterBoot != nullptr && !target.afterBoot()) {
+      failed = "the target's own set-up after the start failed";
+    }
+    vsExitPoint_remove(&point);
   }
-  vsExitPoint_push(&point);
-  if (target.beforeBoot != nullptr) target.beforeBoot();
-  bool started = vsTestCore_boot(vsTestCore_readFile(target.library), {}, kHeapBytes);
-  if (started && target.afterBoot != nullptr) started = target.afterBoot();
-  vsExitPoint_remove(&point);
-  if (started) vsTestCore_snapshot();
-  return started;
+  if (failed != nullptr) {
+    std::fprintf(stderr, "class-file fuzz target: %s over the system library %s\n", failed, target.library);
+    std::abort();
+  }
+  vsTestCore_snapshot();
 }
 
 void loadAndStep(const VsClassFileFuzzTarget& target, const uint8_t* name, size_t nameLength,
@@ -69,7 +88,7 @@ void loadAndStep(const VsClassFileFuzzTarget& target, const uint8_t* name, size_
 void vsClassFileFuzz_run(const VsClassFileFuzzTarget& target, const uint8_t* data, size_t size) {
   if (size > kMaxInput) return;
   if (!gStarted) {
-    if (!start(target)) std::abort();
+    start(target);
     gStarted = true;
   } else {
     vsTestCore_restore();

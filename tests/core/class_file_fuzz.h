@@ -6,7 +6,9 @@
 // class (a handle holding 0 when there is none). The boot, the load and the
 // step each run under an exit point, so a fatal VM error ends only that
 // input. Afterwards the target's check and the heap walk (from its start
-// exactly to the allocation top) must hold, else the run aborts.
+// exactly to the allocation top) must hold, else the run aborts. A start
+// that fails (no library archive, no core, the target's own set-up) prints
+// what failed on stderr and aborts.
 #pragma once
 
 #include <cstddef>

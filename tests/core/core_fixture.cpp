@@ -2,14 +2,19 @@
 #include "tests/core/core_fixture.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "ce/substrate/low_memory.h"
 #include "tests/core/core_start.h"
+#include "vm/core/loader/class_path.h"
 #include "vm/core/model/descriptors.h"
 #include "vm/core/loader/class_loading.h"
 #include "vm/core/model/class_access.h"
 #include "vm/core/model/symbols.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/exit_point.h"
+#include "vm/services/lifecycle/mem_file.h"
 
 namespace {
 
@@ -73,4 +78,20 @@ std::string CoreTest::takePending() {
   const VmRef message = vsRef_as<VmWord>(exception)[1];
   if (cls->instanceKind >= 8 && message != 0) out += " \"" + javaText(message) + "\"";
   return out;
+}
+
+bool CoreTest::addArchive(const char* path) {
+  const std::vector<uint8_t> bytes = vsTestCore_readFile(path);
+  if (bytes.empty()) return false;
+  const std::string file(path);
+  const std::string name = file.substr(file.rfind('/'));
+  // A name registered earlier in the run keeps its first copy.
+  void* low = vsLow_alloc(static_cast<uint32_t>(bytes.size()));
+  if (low == nullptr) return false;
+  std::memcpy(low, bytes.data(), bytes.size());
+  const int32_t id =
+      vsMemFile_register(name.c_str(), static_cast<const uint8_t*>(low), nullptr, static_cast<uint32_t>(bytes.size()));
+  if (id == -3) vsLow_free(low);
+  if (id < 0 && id != -3) return false;
+  return vsClassPath_set(("/sys.jar;/app.jar;" + name).c_str()) == 1;
 }

@@ -21,6 +21,9 @@ class CoreTest : public testing::Test {
   static VmRef descriptor(const char* text);
   // The pending exception as "class \"message\"", cleared; "" when none.
   static std::string takePending();
+  // Puts the archive file third on the class path, under its own name
+  // ("/iface.jar" for ".../iface.jar"); false when it cannot be read.
+  static bool addArchive(const char* path);
 
  protected:
   void SetUp() override;

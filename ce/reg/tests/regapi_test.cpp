@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ce/base/lasterror.h"
 #include "ce/reg/regdb.h"
@@ -122,6 +123,106 @@ TEST(CeReg, ApiTable) {
   RegCloseKey(test);
   RegCloseKey(key);
   EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
+}
+
+// Names are at most 255 UTF-16 units (not bytes): a longer key segment or
+// value name is refused and leaves nothing behind; the longest names come
+// back whole through an enumeration's buffer of the limit and its terminator.
+TEST(CeReg, NamesLongerThanTheLimitAreRefused) {
+  CeDeviceRoot root;
+  const std::u16string longest(kRegMaxNameUnits, u'k');
+  const std::u16string over(kRegMaxNameUnits + 1, u'k');
+  const std::u16string wide(kRegMaxNameUnits, u'\u00e9');  // two UTF-8 bytes a unit
+  struct Case {
+    std::u16string key;    // under HKCU\Long
+    std::u16string value;  // a value name in it
+    LONG createStatus;
+    LONG setStatus;        // when the key was created
+  };
+  const Case cases[] = {
+      {longest, longest, ERROR_SUCCESS, ERROR_SUCCESS},
+      {wide, wide, ERROR_SUCCESS, ERROR_SUCCESS},
+      {u"k", over, ERROR_SUCCESS, ERROR_INVALID_PARAMETER},
+      {u"k", std::u16string(300, u'v'), ERROR_SUCCESS, ERROR_INVALID_PARAMETER},
+      {over, u"v", ERROR_INVALID_PARAMETER, 0},
+      {u"a\\" + over + u"\\b", u"v", ERROR_INVALID_PARAMETER, 0},
+  };
+  for (const Case& c : cases) {
+    const std::u16string path = u"Long\\" + c.key;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              c.createStatus)
+        << c.key.size() << " units";
+    if (c.createStatus != ERROR_SUCCESS) {
+      EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+      continue;
+    }
+    EXPECT_EQ(setDword(key, c.value.c_str(), 1), c.setStatus) << c.value.size() << " units";
+    if (c.setStatus != ERROR_SUCCESS) {
+      EXPECT_EQ(RegQueryValueExW(key, c.value.c_str(), nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    }
+    RegCloseKey(key);
+  }
+  // What was written enumerates back in buffers of the limit.
+  HKEY parent = create(HKEY_CURRENT_USER, u"Long");
+  std::vector<std::u16string> keys;
+  WCHAR name[kRegMaxNameUnits + 1];
+  for (DWORD i = 0;; ++i) {
+    DWORD units = kRegMaxNameUnits + 1;
+    const LONG status = RegEnumKeyExW(parent, i, name, &units, nullptr, nullptr, nullptr, nullptr);
+    if (status == ERROR_NO_MORE_ITEMS)
+      break;
+    ASSERT_EQ(status, ERROR_SUCCESS) << "key " << i;
+    keys.emplace_back(name, units);
+  }
+  EXPECT_TRUE(keys == (std::vector<std::u16string>{longest, wide, u"k"})) << keys.size() << " keys";
+  for (const std::u16string& k : {longest, wide}) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(parent, k.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD units = kRegMaxNameUnits + 1;
+    ASSERT_EQ(RegEnumValueW(key, 0, name, &units, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_TRUE(std::u16string(name, units) == k) << units << " units";
+    RegCloseKey(key);
+  }
+  RegCloseKey(parent);
+}
+
+// What cedevice reg set accepts, export gives back; longer names are refused
+// where they are written.
+TEST(CeReg, CedeviceRegExportsEveryNameItAccepts) {
+  CeDeviceRoot root;
+  const std::string cedevice = vsCeTest_selfDirectory() + "/../../bin/cedevice";
+  const std::string r = root.path();
+  const std::string longest(kRegMaxNameUnits, 'n');
+  const std::string over(300, 'n');
+  vsCeReg_reset();
+  struct Step {
+    std::vector<std::string> argv;
+    int status;
+    std::string output;
+  };
+  const Step steps[] = {
+      {{cedevice, "reg", r, "set", "HKCU\\Long", over, "dword", "1"}, 1, "cedevice reg: writing the value: error 87\n"},
+      {{cedevice, "reg", r, "set", "HKCU\\Long\\" + over, "v", "dword", "1"},
+       1,
+       "cedevice reg: creating the key: error 87\n"},
+      {{cedevice, "reg", r, "set", "HKCU\\Long", longest, "dword", "1"}, 0, ""},
+      {{cedevice, "reg", r, "set", "HKCU\\Long\\" + longest, "v", "sz", "x"}, 0, ""},
+      {{cedevice, "reg", r, "export", "HKCU\\Long"},
+       0,
+       "[HKCU\\Long]\n" + longest + "=dword:1\n[HKCU\\Long\\" + longest + "]\nv=sz:x\n"},
+  };
+  for (const Step& step : steps) {
+    const CeChildResult result = vsCeTest_run(step.argv);
+    std::string line;
+    for (const std::string& a : step.argv)
+      line += " " + a;
+    EXPECT_EQ(result.status, step.status) << line;
+    EXPECT_EQ(result.output, step.output) << line;
+  }
+  // The whole registry exports too.
+  const CeChildResult all = vsCeTest_run({cedevice, "reg", r, "export"});
+  EXPECT_EQ(all.status, 0) << all.output.substr(0, 200);
 }
 
 TEST(CeReg, ValuesSurviveReopening) {

@@ -345,6 +345,25 @@ TEST_F(PrelinkTest, MalformedReferenceEndsTheRomizerNamingTheEntry) {
   }
 }
 
+TEST_F(PrelinkTest, FieldReadsThroughArrayClassesEndTheRomizerAsMissingFields) {
+  // The afield/ classes of the loader tests: read(...) is getstatic or
+  // getfield of a field named through [I, [[J or [Ljava/lang/Object;.
+  ASSERT_TRUE(addArchive(VS_ARRAY_FIELD_JAR)) << VS_ARRAY_FIELD_JAR;
+  const char* const cases[] = {"afield/StaticInts",     "afield/FieldInts",      "afield/StaticLongGrid",
+                               "afield/FieldLongGrid", "afield/StaticObjects", "afield/FieldObjects"};
+  for (const char* name : cases) {
+    RomizerModel model = modelOf({name});
+    try {
+      romizer_prelink(model);
+      ADD_FAILURE() << name << ": the pass accepted the read";
+    } catch (const RomizerFailure& failure) {
+      const std::string verb = std::string(name).find("Static") != std::string::npos ? "getstatic" : "getfield";
+      EXPECT_EQ(failure.message.rfind(std::string(name) + ".read: " + verb + " ", 0), 0u) << failure.message;
+      EXPECT_TRUE(failure.message.ends_with(": java/lang/Error \" 96\"")) << failure.message;
+    }
+  }
+}
+
 TEST_F(PrelinkTest, RomEntriesAreWrittenIntoTableSlotsOnly) {
   MethodRecord* slotted = method("prelink/Getters", "nextWhole", "()I");
   MethodRecord* own = method("prelink/Getters", "lockedWhole", "()I");

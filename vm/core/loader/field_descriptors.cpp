@@ -12,8 +12,10 @@ namespace {
 
 const ClassRecord* rec(VmRef r) { return vsRef_as<ClassRecord>(r); }
 
+// An array class has no field table: its record holds the element size in
+// that word, so a lookup in it finds nothing and goes on to Object.
 const FieldEntry* entriesOf(const ClassRecord* cls, int32_t* count) {
-  const VmRef fields = vsClass_fields(cls);
+  const VmRef fields = vsClass_isArrayClass(cls) ? 0 : vsClass_fields(cls);
   *count = fields != 0 ? vsRef_as<ShortArray>(fields)->length / 5 : 0;
   return fields != 0 ? reinterpret_cast<const FieldEntry*>(vsRef_as<ShortArray>(fields)->elements) : nullptr;
 }

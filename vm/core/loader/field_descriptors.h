@@ -5,7 +5,9 @@
 // signature indexes and offset. The lookup searches the class, then each
 // interface of its (complete) interface list, then the superclass and so on
 // up the chain; the first field with the name and signature symbols wins,
-// and the descriptor's class becomes the class it was found in.
+// and the descriptor's class becomes the class it was found in. An array
+// class declares no field, so a field named through one is missing unless
+// Object has it.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "vm/services/descriptor/attribute_index.h"
 #include "vm/services/descriptor/text_functions.h"
 
 namespace {
@@ -36,9 +37,15 @@ OamsHandle fail(int32_t* error, int32_t code) {
   return kOamsInvalidHandle;
 }
 
+int32_t countOf(const OamsAttribute* head) {
+  int32_t n = 0;
+  for (const OamsAttribute* a = head; a != nullptr; a = a->next.get()) ++n;
+  return n;
+}
+
 // Appends a copy of a node to a list.
-bool appendCopy(OamsEnv* env, const OamsAttribute* from, OamsAttribute** head,
-                OamsAttribute** tail) {
+bool appendCopy(OamsEnv* env, const OamsAttribute* from, VsAttributeIndex* index,
+                OamsAttribute** head, OamsAttribute** tail) {
   auto* node = static_cast<OamsAttribute*>(vsDescriptor_memAlloc(env, sizeof(OamsAttribute)));
   if (node == nullptr) return false;
   *node = *from;
@@ -49,6 +56,7 @@ bool appendCopy(OamsEnv* env, const OamsAttribute* from, OamsAttribute** head,
     (*tail)->next = node;
   }
   *tail = node;
+  vsAttributeIndex_add(index, node);
   return true;
 }
 
@@ -124,13 +132,15 @@ OamsHandle OamsDescriptorMerge(OamsHandle envHandle, OamsHandle first, OamsHandl
   if (merged == nullptr) return fail(error, kOamsNoMemory);
   OamsAttribute* head = nullptr;
   OamsAttribute* tail = nullptr;
+  VsAttributeIndex index;
+  vsAttributeIndex_open(env, &index, countOf(a->attributes.get()) + countOf(b->attributes.get()));
   bool ok = true;
   for (const OamsAttribute* n = b->attributes.get(); ok && n != nullptr; n = n->next.get())
-    ok = appendCopy(env, n, &head, &tail);
+    ok = appendCopy(env, n, &index, &head, &tail);
   for (const OamsAttribute* n = a->attributes.get(); ok && n != nullptr; n = n->next.get()) {
-    OamsAttribute* same = vsDescriptor_findByKey(head, n->key.get(), n->keyLength);
+    OamsAttribute* same = vsAttributeIndex_find(&index, head, n->key.get(), n->keyLength);
     if (same == nullptr) {
-      ok = appendCopy(env, n, &head, &tail);
+      ok = appendCopy(env, n, &index, &head, &tail);
     } else {
       same->key = n->key;
       same->value = n->value;
@@ -138,6 +148,7 @@ OamsHandle OamsDescriptorMerge(OamsHandle envHandle, OamsHandle first, OamsHandl
       same->keyIndex = n->keyIndex;
     }
   }
+  vsAttributeIndex_close(env, &index);
   merged->attributes = head;
   if (!ok) {
     releaseDescriptor(env, merged);

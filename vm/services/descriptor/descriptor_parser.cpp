@@ -17,6 +17,7 @@
 
 #include <cstring>
 
+#include "vm/services/descriptor/attribute_index.h"
 #include "vm/services/descriptor/text_functions.h"
 
 namespace {
@@ -116,8 +117,8 @@ bool positiveNumberAfter(const char* key, int32_t length, const char* prefix,
 }
 
 // Parses the line [line, line + length); appends or updates its node.
-int32_t parseLine(OamsEnv* env, char* line, int32_t length, OamsAttribute** head,
-                  OamsAttribute** tail) {
+int32_t parseLine(OamsEnv* env, char* line, int32_t length, VsAttributeIndex* index,
+                  OamsAttribute** head, OamsAttribute** tail) {
   const int32_t colon = OamsFindBytes(line, 0, length, ":", 1);
   if (colon <= 0) return kOamsMalformed;
   line[colon] = 0;
@@ -125,7 +126,7 @@ int32_t parseLine(OamsEnv* env, char* line, int32_t length, OamsAttribute** head
     if (!keyByteAllowed(static_cast<uint8_t>(line[i]))) return kOamsMalformed;
   int32_t valueLength = 0;
   const char* value = OamsTrimBlanks(line + colon + 1, length - colon - 1, &valueLength, nullptr);
-  OamsAttribute* node = vsDescriptor_findByKey(*head, line, colon);
+  OamsAttribute* node = vsAttributeIndex_find(index, *head, line, colon);
   if (node == nullptr) {
     node = static_cast<OamsAttribute*>(vsDescriptor_memAlloc(env, sizeof(OamsAttribute)));
     if (node == nullptr) return kOamsNoMemory;
@@ -139,6 +140,7 @@ int32_t parseLine(OamsEnv* env, char* line, int32_t length, OamsAttribute** head
       (*tail)->next = node;
     }
     *tail = node;
+    vsAttributeIndex_add(index, node);
   }
   node->valueLength = valueLength;
   node->value = value;
@@ -164,20 +166,26 @@ OamsAttribute* vsDescriptor_parse(OamsEnv* env, char* text, int32_t length, int3
     vsDescriptor_setError(error, normalized);
     return nullptr;
   }
+  // Lines are NUL-separated now: one key each at most.
+  int32_t lines = written > 0 ? 1 : 0;
+  for (int32_t i = 0; i < written; ++i) lines += text[i] == 0 ? 1 : 0;
+  VsAttributeIndex index;
+  vsAttributeIndex_open(env, &index, lines);
   OamsAttribute* head = nullptr;
   OamsAttribute* tail = nullptr;
-  for (int32_t start = 0; start < written;) {
+  int32_t code = kOamsOk;
+  for (int32_t start = 0; start < written && code == kOamsOk;) {
     int32_t end = start;
     while (end < written && text[end] != 0) ++end;
-    const int32_t code = parseLine(env, text + start, end - start, &head, &tail);
-    if (code != kOamsOk) {
-      vsDescriptor_freeAttributes(env, head);
-      vsDescriptor_setError(error, code);
-      return nullptr;
-    }
+    code = parseLine(env, text + start, end - start, &index, &head, &tail);
     start = end + 1;
   }
-  vsDescriptor_setError(error, kOamsOk);
+  vsAttributeIndex_close(env, &index);
+  if (code != kOamsOk) {
+    vsDescriptor_freeAttributes(env, head);
+    head = nullptr;
+  }
+  vsDescriptor_setError(error, code);
   return head;
 }
 

@@ -5,7 +5,8 @@
 // continuations are joined, colons become NUL) and every attribute points
 // into it, so it must stay allocated while the list is used. Nodes are in
 // the order in which their keys first appear; a repeated key keeps its place
-// and takes the later value.
+// and takes the later value (the search for it goes through a key index,
+// attribute_index.h, so a text parses in time linear in its lines).
 //
 //   OamsAttribute (6 words)
 //   +0  keyLength   bytes

@@ -11,11 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "ce/substrate/low_memory.h"
 #include "tests/core/core_fixture.h"
-#include "tests/core/core_start.h"
-#include "vm/core/loader/class_path.h"
-#include "vm/services/lifecycle/mem_file.h"
 #include "tools/romizer/prelink.h"
 #include "tools/testport/test_port.h"
 #include "tools/romizer/tests/romizer_fail_double.h"
@@ -1623,13 +1619,7 @@ TEST_F(RewriteTest, InvokesTakeTheFormOfTheirBinding) {
 TEST_F(RewriteTest, EqualsThroughAnInterfaceBecomesAVtableCallWithoutItsCount) {
   // iface/EqualsCall.same: aload_0, aload_1, invokeinterface Named.equals
   // 2 0, ireturn; Named declares no method, so Object.equals answers.
-  const std::vector<uint8_t> jar = vsTestCore_readFile(VS_IFACE_JAR);
-  ASSERT_FALSE(jar.empty()) << VS_IFACE_JAR;
-  void* low = vsLow_alloc(static_cast<uint32_t>(jar.size()));
-  ASSERT_NE(low, nullptr);
-  std::memcpy(low, jar.data(), jar.size());
-  vsMemFile_register("/iface.jar", static_cast<const uint8_t*>(low), nullptr, static_cast<uint32_t>(jar.size()));
-  ASSERT_EQ(vsClassPath_set("/sys.jar;/app.jar;/iface.jar"), 1);
+  ASSERT_TRUE(addArchive(VS_IFACE_JAR)) << VS_IFACE_JAR;
   MethodRecord* same = method("iface/EqualsCall", "same", "(Liface/Named;Ljava/lang/Object;)Z");
   ASSERT_EQ(same->code[2], kOpInvokeinterface);
   const uint32_t index = vsMethod_operandU2At(same, 3);
@@ -1645,6 +1635,38 @@ TEST_F(RewriteTest, EqualsThroughAnInterfaceBecomesAVtableCallWithoutItsCount) {
   EXPECT_EQ(vsConstantPool_tagAt(vsMethod_constantPool(same), index), kTagRedirectedVirtual);
   EXPECT_EQ(run(same, {Arg::ofRef(object.object), Arg::ofRef(c.object)}).asInt(), 0) << "run again, fast";
   vsHandle_close(&c);
+}
+
+TEST_F(RewriteTest, FieldReadsThroughArrayClassesFailAsMissingFields) {
+  // The afield/ classes of the loader tests: read(...) is getstatic or
+  // getfield of a field named through [I, [[J or [Ljava/lang/Object;. The
+  // verifier leaves resolution to the run; arrays declare no field, so each
+  // read raises the missing-field error and keeps its slow form.
+  ASSERT_TRUE(addArchive(VS_ARRAY_FIELD_JAR)) << VS_ARRAY_FIELD_JAR;
+  struct Case {
+    const char* cls;
+    const char* signature;
+  };
+  const Case cases[] = {
+      {"afield/StaticInts", "()V"},     {"afield/FieldInts", "([I)V"},
+      {"afield/StaticLongGrid", "()V"}, {"afield/FieldLongGrid", "([[J)V"},
+      {"afield/StaticObjects", "()V"},  {"afield/FieldObjects", "([Ljava/lang/Object;)V"},
+  };
+  for (const Case& c : cases) {
+    VmHandle cls;
+    vsHandle_push(&cls, vsRef_of(loaded(c.cls)));
+    const bool verified = vsVerifier_verifyClass(&cls.object);
+    vsHandle_close(&cls);
+    EXPECT_TRUE(verified) << c.cls << " " << takePending();
+    MethodRecord* read = method(c.cls, "read", c.signature);
+    ASSERT_NE(read, nullptr) << c.cls;
+    const uint8_t opcode = read->code[0] == kOpAload0 ? read->code[1] : read->code[0];
+    ASSERT_TRUE(opcode == kOpGetstatic || opcode == kOpGetfield) << c.cls;
+    const bool isStatic = opcode == kOpGetstatic;
+    const Outcome o = isStatic ? run(read, {}) : run(read, {Arg::ofRef(0)});
+    EXPECT_EQ(o.exception, "java/lang/Error \" 96\"") << c.cls;
+    EXPECT_EQ(read->code[isStatic ? 0 : 1], opcode) << c.cls << ": the read keeps its slow form";
+  }
 }
 
 TEST_F(RewriteTest, ClassFormsBecomeFast) {

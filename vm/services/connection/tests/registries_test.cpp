@@ -105,7 +105,9 @@ TEST_F(Registries, KindZeroTestSocketProtocolStaysForTheRun) {
 
 // The MIDP part registers the Timer's hook table: a resume sets its flag.
 TEST_F(Registries, MidpPartRegistersTheTimerHook) {
-  ASSERT_EQ(vsTimer_resumeRequested(), 0) << "no earlier test resumes";
+  // The fixture starts every test with the VM variables of a fresh run, so
+  // the flag is 0 whatever ran before.
+  ASSERT_EQ(vsTimer_resumeRequested(), 0);
   vsVmHooks_reset();
   vsParts_initializeAll();
   vsVmHooks_call(VsVmHookKind::Resumed);

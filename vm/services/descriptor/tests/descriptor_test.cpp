@@ -222,6 +222,29 @@ TEST(Descriptor, MergeKeepsJadValues) {
   EXPECT_EQ(OamsDescriptorClose(env.handle(), jad), kOamsOk);
 }
 
+// Thousands of keys on both sides: the second descriptor's order, with the
+// first's values where both have the key, then the first's other keys in
+// its order.
+TEST(Descriptor, MergeOfManyKeysKeepsOrderAndFirstValues) {
+  TestEnv env;
+  std::string first, second;
+  for (int32_t i = 0; i < 2000; ++i) first += "k" + std::to_string(i) + ": first\n";
+  for (int32_t i = 1000; i < 3000; ++i) second += "k" + std::to_string(i) + ": second\n";
+  std::string expected;
+  for (int32_t i = 1000; i < 3000; ++i) expected += "k" + std::to_string(i) + (i < 2000 ? "=first;" : "=second;");
+  for (int32_t i = 0; i < 1000; ++i) expected += "k" + std::to_string(i) + "=first;";
+  const OamsHandle a = openJad(env, first);
+  const OamsHandle b = openJad(env, second);
+  int32_t error = 99;
+  const OamsHandle merged = OamsDescriptorMerge(env.handle(), a, b, &error);
+  ASSERT_EQ(error, kOamsOk);
+  std::string order;
+  for (const OamsAttribute* n = vsDescriptor_open(merged)->attributes.get(); n != nullptr; n = n->next.get())
+    order += std::string(n->key.get(), n->keyLength) + "=" + std::string(n->value.get(), n->valueLength) + ";";
+  EXPECT_EQ(order, expected);
+  for (const OamsHandle h : {merged, b, a}) EXPECT_EQ(OamsDescriptorClose(env.handle(), h), kOamsOk);
+}
+
 // Every allocation of opening and merging can fail: -1, nothing left behind.
 TEST(Descriptor, NoMemory) {
   TestEnv env;

@@ -136,6 +136,38 @@ TEST(DescriptorParser, StandardKeys) {
     EXPECT_EQ(p.attributes[i], std::string(kVsStandardKeys[i].key) + "=v#" + std::to_string(i));
 }
 
+// Thousands of keys, each repeated later with a new value, among keys that
+// differ only in letter case or extend another key: every key keeps the
+// place of its first line and the value of its last.
+TEST(DescriptorParser, ManyRepeatedKeysKeepFirstPlaceAndLastValue) {
+  constexpr int32_t kKeys = 3000;
+  std::string text;
+  std::vector<std::string> order;
+  std::vector<std::string> last;
+  auto line = [&](const std::string& key, const std::string& value) {
+    text += key + ": " + value + "\n";
+    for (size_t i = 0; i < order.size(); ++i)
+      if (order[i] == key) {
+        last[i] = value;
+        return;
+      }
+    order.push_back(key);
+    last.push_back(value);
+  };
+  for (int32_t i = 0; i < kKeys; ++i) line("k" + std::to_string(i), "first " + std::to_string(i));
+  for (int32_t i = 0; i < kKeys; i += 7) line("K" + std::to_string(i), "upper " + std::to_string(i));
+  for (int32_t i = kKeys - 1; i >= 0; i -= 3) line("k" + std::to_string(i), "again " + std::to_string(i));
+  line("k1", "last");
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < order.size(); ++i) expected.push_back(order[i] + "=" + last[i] + "#-1");
+  for (const int32_t mode : {J, M}) {
+    const Parsed p = parse(text, mode);
+    ASSERT_EQ(p.code, kOamsOk) << mode;
+    ASSERT_EQ(p.attributes.size(), expected.size()) << mode;
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(p.attributes[i], expected[i]) << "mode " << mode;
+  }
+}
+
 // No memory for the n-th node: -1, and the nodes before it are released.
 TEST(DescriptorParser, NoMemoryReleasesNodes) {
   for (int32_t allowed = 0; allowed < 3; ++allowed) {
