@@ -1,0 +1,145 @@
+// The media framework core (see media_base.h).
+#include "media/media_base.h"
+
+#include "port/media.h"
+#include "vm/services/events/event_queue.h"
+#include "vm/services/memory/memory_service.h"
+
+VS_VMBSS(MediaBaseState) vsMediaBase = {};
+
+namespace {
+
+// Words of the event queue's ring per player, and the size of one event.
+constexpr int32_t kRingWordsPerPlayer = 6;
+constexpr int32_t kEventWords = 5;
+
+void lOnSuspended(VmPtr<VsVmHookTable>*) { mediaBase_suspendAll(); }
+void lOnResumed(VmPtr<VsVmHookTable>*) { mediaBase_resumeAll(); }
+void lOnStopped(VmPtr<VsVmHookTable>*) { mediaBase_terminateAll(); }
+
+// Registers the hook table once per run: 0, or -1.
+int32_t lRegisterHooks() {
+  if (vsMediaBase.hooksRegistered != 0) return 0;
+  vsMediaBase.hooks = vsVmHooks_make(nullptr, lOnSuspended, lOnResumed, lOnStopped);
+  if (vsVmHooks_register(&vsMediaBase.hooks) == 0) return -1;
+  vsMediaBase.hooksRegistered = 1;
+  return 0;
+}
+
+void lUnlink(MediaOpenPlayer* node) {
+  if (node->prev)
+    node->prev->next = node->next.get();
+  else
+    vsMediaBase.openPlayers = node->next.get();
+  if (node->next) node->next->prev = node->prev.get();
+}
+
+}  // namespace
+
+int32_t mediaBase_initialize() {
+  if (vsMediaBase.initialized != 0) return 0;
+  vsMediaBase.initialized = 1;
+  int32_t count = 0;
+  const int32_t* types = JkMediaGetTypeList(&count);
+  if (types != nullptr && count > 0) {
+    auto* table = static_cast<VmPtr<const MediaPlayerFuncs>*>(
+        vsMemory_allocPointer(count * static_cast<int32_t>(sizeof(VmPtr<const MediaPlayerFuncs>))));
+    vsMediaBase.handlers = table;
+    vsMediaBase.handlerCount = 0;
+    for (int32_t i = 0; table != nullptr && i < count; ++i) {
+      const MediaPlayerFuncs* funcs = JkMediaGetPlayerFuncs(types[i]);
+      if (funcs != nullptr) table[vsMediaBase.handlerCount++] = funcs;
+    }
+  }
+  return lRegisterHooks();
+}
+
+const MediaPlayerFuncs* mediaBase_getHandler(int32_t mediaType) {
+  for (int32_t i = 0; i < vsMediaBase.handlerCount; ++i) {
+    const MediaPlayerFuncs* funcs = vsMediaBase.handlers.get()[i].get();
+    if (funcs->mediaType == static_cast<uint32_t>(mediaType)) return funcs;
+  }
+  return nullptr;
+}
+
+int32_t mediaBase_probeType(const uint8_t* data, int32_t length) {
+  for (int32_t i = 0; i < vsMediaBase.handlerCount; ++i) {
+    const MediaPlayerFuncs* funcs = vsMediaBase.handlers.get()[i].get();
+    if (funcs->probe(data, length) == 1) return static_cast<int32_t>(funcs->mediaType);
+  }
+  return -1;
+}
+
+VmPtr<const MediaPlayerFuncs>* mediaBase_getHandlers(int32_t* count) {
+  *count = vsMediaBase.handlerCount;
+  return vsMediaBase.handlers.get();
+}
+
+int32_t mediaBase_addPlayer(int32_t mediaType, int32_t playerId, const MediaPlayerFuncs* handler) {
+  if (handler == nullptr) return -1;
+  auto* node = static_cast<MediaOpenPlayer*>(vsMemory_allocPointer(sizeof(MediaOpenPlayer)));
+  if (node == nullptr) return -1;
+  node->mediaType = static_cast<uint32_t>(mediaType);
+  node->playerId = static_cast<uint32_t>(playerId);
+  node->handler = handler;
+  node->next = vsMediaBase.openPlayers.get();
+  if (vsMediaBase.openPlayers) vsMediaBase.openPlayers->prev = node;
+  vsMediaBase.openPlayers = node;
+  return 0;
+}
+
+int32_t mediaBase_removePlayer(int32_t mediaType, int32_t playerId) {
+  for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get()) {
+    if (node->mediaType != static_cast<uint32_t>(mediaType) ||
+        node->playerId != static_cast<uint32_t>(playerId))
+      continue;
+    lUnlink(node);
+    node->handler->destroy(playerId);
+    vsMemory_freePointer(node);
+    return 0;
+  }
+  return -1;
+}
+
+int32_t mediaBase_openEventQueue(int32_t players) {
+  const int32_t ringWords =
+      static_cast<int16_t>(static_cast<uint32_t>(players * kRingWordsPerPlayer) & 0xFFFF);
+  VsEventQueue* queue = vsK6Event_createQueue(ringWords, kEventWords, 0);
+  vsMediaBase.queueId = vsK6Event_registerQueue(queue);
+  return vsK6Event_registerThread(queue, kVsEventKindUi);
+}
+
+int32_t mediaBase_postEvent(const uint32_t* words) {
+  if (vsMediaBase.queueId == 0) return 0;
+  return vsK6Event_post(words, kEventWords, vsMediaBase.queueId) == 1 ? 0 : -1;
+}
+
+int32_t mediaBase_playNote(int32_t note, int32_t duration, int32_t volume) {
+  if (lRegisterHooks() != 0) return -1;
+  return JkMediaTonePlayNote(note, duration, volume);
+}
+
+void mediaBase_suspendAll() {
+  JkMediaToneStopAllNotes();
+  if (vsMediaBase.suspended != 0) return;
+  vsMediaBase.suspended = 1;
+  for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get())
+    node->handler->suspend(static_cast<int32_t>(node->playerId));
+}
+
+void mediaBase_resumeAll() {
+  if (vsMediaBase.suspended == 0) return;
+  vsMediaBase.suspended = 0;
+  for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get())
+    node->handler->resume(static_cast<int32_t>(node->playerId));
+}
+
+void mediaBase_terminateAll() {
+  JkMediaToneStopAllNotes();
+  while (MediaOpenPlayer* node = vsMediaBase.openPlayers.get()) {
+    lUnlink(node);
+    node->handler->destroy(static_cast<int32_t>(node->playerId));
+    vsMemory_freePointer(node);
+  }
+  JkMediaHookDataReleased(0, 0);
+}

@@ -1,0 +1,74 @@
+// The test port's media functions (see test_port_media.h).
+#include "tools/testport/test_port_media.h"
+
+#include <mutex>
+
+#include "port/media.h"
+
+namespace {
+
+std::mutex gLock;
+std::vector<int32_t> gTypes;
+std::vector<const MediaPlayerFuncs*> gRecords;
+std::vector<std::string> gCalls;
+int32_t gPlayNoteResult = 0;
+
+void lRecord(std::string line) {
+  std::lock_guard<std::mutex> lock(gLock);
+  gCalls.push_back(std::move(line));
+}
+
+}  // namespace
+
+void vsTestPortMedia_set(const std::vector<int32_t>& types,
+                         const std::vector<const MediaPlayerFuncs*>& records) {
+  std::lock_guard<std::mutex> lock(gLock);
+  gTypes = types;
+  gRecords = records;
+  gRecords.resize(gTypes.size(), nullptr);
+}
+
+void vsTestPortMedia_setPlayNoteResult(int32_t result) {
+  std::lock_guard<std::mutex> lock(gLock);
+  gPlayNoteResult = result;
+}
+
+std::vector<std::string> vsTestPortMedia_takeCalls() {
+  std::lock_guard<std::mutex> lock(gLock);
+  std::vector<std::string> calls;
+  calls.swap(gCalls);
+  return calls;
+}
+
+void vsTestPortMedia_reset() {
+  std::lock_guard<std::mutex> lock(gLock);
+  gTypes.clear();
+  gRecords.clear();
+  gCalls.clear();
+  gPlayNoteResult = 0;
+}
+
+const int32_t* JkMediaGetTypeList(int32_t* count) {
+  std::lock_guard<std::mutex> lock(gLock);
+  *count = static_cast<int32_t>(gTypes.size());
+  return gTypes.data();
+}
+
+const MediaPlayerFuncs* JkMediaGetPlayerFuncs(int32_t mediaType) {
+  std::lock_guard<std::mutex> lock(gLock);
+  for (size_t i = 0; i < gTypes.size(); ++i)
+    if (gTypes[i] == mediaType) return gRecords[i];
+  return nullptr;
+}
+
+int32_t JkMediaTonePlayNote(int32_t note, int32_t duration, int32_t volume) {
+  lRecord("play " + std::to_string(note) + " " + std::to_string(duration) + " " + std::to_string(volume));
+  std::lock_guard<std::mutex> lock(gLock);
+  return gPlayNoteResult;
+}
+
+void JkMediaToneStopAllNotes() { lRecord("stop"); }
+
+void JkMediaHookDataReleased(int32_t mediaType, int32_t extraDataId) {
+  lRecord("released " + std::to_string(mediaType) + " " + std::to_string(extraDataId));
+}
