@@ -9,6 +9,8 @@
 #include <iostream>
 
 #include "ce/base/codepage.h"
+#include "ce/device/keymap.h"
+#include "ce/user/screen.h"
 #include "ce/ipc/connection.h"
 
 namespace {
@@ -60,7 +62,7 @@ int lWindows(const std::string& root) {
     if (f.kind != FrameKind::WindowInfo)
       continue;
     std::printf("%s0x%08X %u %u %s \"%s\" %s\n", f.u32At(4) != 0 ? "*" : "", f.u32At(0), f.u32At(1), f.u32At(2),
-                vsCeCodepage_utf8(f.fields[5].text).c_str(), vsCeCodepage_utf8(f.fields[6].text).c_str(),
+                vsCeCodepage_utf8(f.fields[9].text).c_str(), vsCeCodepage_utf8(f.fields[10].text).c_str(),
                 f.u32At(3) != 0 ? "visible" : "hidden");
   }
   return 0;
@@ -73,6 +75,8 @@ int lWait(const std::string& root, const std::vector<std::string>& args) {
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--gone") {
       flags |= 1;
+    } else if (args[i] == "--foreground") {
+      flags |= 8;
     } else if (args[i] == "--class" && i + 1 < args.size()) {
       flags |= 2;
       className = args[++i];
@@ -149,6 +153,69 @@ int lRun(const std::string& root, const std::vector<std::string>& args) {
   return 0;
 }
 
+// Every SPEC is checked before the first key goes; each key's reply comes
+// once its message is written to the target.
+int lKey(const std::string& root, const std::vector<std::string>& args) {
+  std::vector<KeyEvent> events;
+  for (size_t i = 2; i < args.size(); ++i) {
+    KeySpec spec;
+    if (!vsCeKeys_parse(args[i], &spec))
+      return 2;
+    for (const KeyEvent& e : vsCeKeys_events(spec))
+      events.push_back(e);
+  }
+  const int fd = vsCeIpc_connectRoot(root);
+  if (fd < 0) {
+    std::fprintf(stderr, "cedevice: no device server for %s\n", root.c_str());
+    return 1;
+  }
+  int status = 0;
+  uint32_t request = 1;
+  for (const KeyEvent& e : events) {
+    Frame f{FrameKind::Key, request++, {}};
+    Frame answer;
+    const char* reason = nullptr;
+    if (!vsCeIpc_write(fd, f.u32(e.vk == kKeyHome).u32(e.vk).u32(e.lParam)) || !vsCeIpc_read(fd, &answer, &reason) ||
+        answer.kind != FrameKind::Reply) {
+      std::fprintf(stderr, "cedevice: the device server did not answer\n");
+      status = 1;
+      break;
+    }
+    if (answer.u32At(0) != 0) {
+      std::fprintf(stderr, "no foreground window\n");
+      status = 1;
+      break;
+    }
+  }
+  close(fd);
+  return status;
+}
+
+bool lCoordinate(const std::string& text, int limit, uint32_t* value) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos ||
+      (text.size() > 1 && text[0] == '0'))
+    return false;
+  *value = static_cast<uint32_t>(std::stoul(text));
+  return *value < static_cast<uint32_t>(limit);
+}
+
+int lPointer(const std::string& root, const std::vector<std::string>& args) {
+  static const char* const kActions[] = {"tap", "down", "up", "move"};
+  uint32_t x, y, action = 0;
+  if (args.size() < 4 || args.size() > 5 || !lCoordinate(args[2], kScreenWidth, &x) ||
+      !lCoordinate(args[3], kScreenHeight, &y))
+    return 2;
+  if (args.size() == 5) {
+    while (action < 4 && args[4] != kActions[action])
+      ++action;
+    if (action == 4)
+      return 2;
+  }
+  std::vector<Frame> frames;
+  Frame f{FrameKind::Pointer, 0, {}};
+  return lAsk(root, f.u32(x).u32(y).u32(action), &frames) ? 0 : 1;
+}
+
 int lLog(const std::string& root, bool debug) {
   std::ifstream in(root + "/.ce/" + (debug ? "debug.log" : "device.log"), std::ios::binary);
   if (!in) {
@@ -164,7 +231,8 @@ int lLog(const std::string& root, bool debug) {
 int vsCeDevice_control(const std::vector<std::string>& args) {
   const std::string& verb = args[0];
   if (args.size() < 2)
-    return verb == "run" || verb == "windows" || verb == "wait" || verb == "post" || verb == "log" || verb == "stop"
+    return verb == "run" || verb == "windows" || verb == "wait" || verb == "post" || verb == "log" ||
+                   verb == "stop" || verb == "key" || verb == "pointer"
                ? 2
                : -1;
   const std::string& root = args[1];
@@ -176,6 +244,10 @@ int vsCeDevice_control(const std::vector<std::string>& args) {
     return lWait(root, args);
   if (verb == "post")
     return lPost(root, args);
+  if (verb == "key")
+    return args.size() >= 3 ? lKey(root, args) : 2;
+  if (verb == "pointer")
+    return lPointer(root, args);
   if (verb == "log") {
     if (args.size() == 3 && args[2] == "--debug")
       return lLog(root, true);

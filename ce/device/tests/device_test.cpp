@@ -34,33 +34,7 @@ namespace {
 
 constexpr DWORD kLong = 30000;
 
-// A cepeer with a window; `hwnd` once it printed "ready".
-struct Peer {
-  CeChild child;
-  HWND hwnd = nullptr;
-  std::vector<std::string> before;  // lines before "ready"
-
-  explicit Peer(const std::vector<std::string>& words) {
-    std::vector<std::string> argv{vsCeTest_bin("cepeer"), "window"};
-    argv.insert(argv.end(), words.begin(), words.end());
-    EXPECT_TRUE(vsCeTest_spawn(argv, &child));
-    std::string line;
-    while (vsCeTest_readLine(&child, &line)) {
-      if (line.rfind("ready ", 0) == 0) {
-        hwnd = reinterpret_cast<HWND>(std::strtoul(line.c_str() + 6, nullptr, 16));
-        return;
-      }
-      before.push_back(line);
-    }
-    ADD_FAILURE() << "cepeer ended before it was ready";
-  }
-  std::string line() {
-    std::string text;
-    EXPECT_TRUE(vsCeTest_readLine(&child, &text));
-    return text;
-  }
-  int finish() { return vsCeTest_finish(&child).status; }
-};
+using Peer = CePeer;
 
 // The test's own window: WM_USER+2 answers wParam * 10; WM_USER+7 runs gOnUser7.
 int (*gOnUser7)() = nullptr;
@@ -306,6 +280,11 @@ TEST(CeDevice, HostileFramesCloseOnlyTheirClient) {
   cases.push_back({"70 KiB frame", b, "frame too long"});
   cases.push_back({"a kind only the server sends", bytesOf(Frame{FrameKind::ProcessExited, 1, {}}.u32(1).u32(0)),
                    "a kind the server does not take"});
+  cases.push_back({"an activation answer not owed", bytesOf(Frame{FrameKind::ActivateDone, 1, {}}.u32(99)),
+                   "activation answer not owed"});
+  cases.push_back({"pixels for an unknown window",
+                   bytesOf(Frame{FrameKind::Pixels, 1, {}}.u32(0x7FFFFFF0u).u32(0).u32(0).u32(1).u32(1).bin({0, 0})),
+                   "pixels for an unknown window"});
 
   const std::string root = getenv("CE_ROOT");
   for (const Case& c : cases) {
@@ -334,7 +313,7 @@ TEST(CeDevice, PostsToAClientThatNeverReadsFailWithQuota) {
   const int slow = vsCeIpc_connectRoot(getenv("CE_ROOT"));
   ASSERT_GE(slow, 0);
   Frame registration{FrameKind::RegisterWindow, 1, {}};
-  registration.u32(1).u32(0).u32(0).u32(0).u32(0).str(u"Slow").str(u"");
+  registration.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(26).u32(240).u32(274).str(u"Slow").str(u"");
   ASSERT_TRUE(vsCeIpc_write(slow, registration));
   Frame reply;
   const char* reason = nullptr;
