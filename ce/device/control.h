@@ -18,6 +18,14 @@
 //   pointer ROOT X Y [tap|down|up|move]
 //                               a pointer action at a screen point (tap by
 //                               default); off the screen: 2
+//   screenshot ROOT OUT.png [--presented]
+//                               the composed screen as a 240 x 320 RGB8 PNG
+//                               (without a presenter --presented fails)
+//   wait ... [--pixel X,Y=RRGGBB]... [--screen NAME.png]
+//                               also until those pixels, or the whole screen,
+//                               match (in RGB565) after a composite; a
+//                               --screen time-out prints the first 10
+//                               differing pixels and writes NAME-diff.png
 //   log ROOT [--debug]          prints device.log (debug.log)
 //   stop ROOT                   ends the server and its children
 //

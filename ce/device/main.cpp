@@ -3,7 +3,7 @@
 //   cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT]
 //   cedevice reg ROOT get|set|del|export ...
 //   cedevice serve ROOT [--foreground]
-//   cedevice run|windows|wait|post|log|stop|key|pointer ROOT ...   (control.h)
+//   cedevice run|windows|wait|post|log|stop|key|pointer|screenshot ROOT ...   (control.h)
 //   cedevice cert ROOT add root|my FILE
 //
 // Exit status: 0 done, 1 failed, 2 usage.
@@ -85,8 +85,9 @@ int main(int argc, char** argv) {
                "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] |\n"
                "       reg ROOT get|set|del|export ... |\n"
                "       serve ROOT [--foreground] | run ROOT MODULE [CMDLINE] | windows ROOT |\n"
-               "       wait ROOT [--class C] [--title T] [--gone] [--foreground] [--timeout MS] |\n"
+               "       wait ROOT [--class C] [--title T] [--gone] [--foreground] [--timeout MS]\n"
+               "            [--pixel X,Y=RRGGBB]... [--screen NAME.png] |\n"
                "       post ROOT (HWND | --class C) MSG WPARAM LPARAM | log ROOT [--debug] | stop ROOT |\n"
-               "       key ROOT SPEC... | pointer ROOT X Y [tap|down|up|move]\n");
+               "       key ROOT SPEC... | pointer ROOT X Y [tap|down|up|move] | screenshot ROOT OUT.png [--presented]\n");
   return 2;
 }

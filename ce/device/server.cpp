@@ -28,7 +28,9 @@
 #include "ce/base/codepage.h"
 #include "ce/base/crt_string.h"
 #include "ce/base/lasterror.h"
+#include "ce/device/compositor.h"
 #include "ce/device/keymap.h"
+#include "ce/device/screenshot.h"
 #include "ce/fs/pathmap.h"
 #include "ce/ipc/connection.h"
 #include "ce/user/screen.h"
@@ -41,6 +43,7 @@ namespace {
 constexpr uint32_t kFirstWindow = 0x00010000u;
 constexpr long kActivationAnswerMs = 2000;
 constexpr size_t kMaxClientPictureBytes = size_t{32} << 20;
+constexpr long kQuietScreenMs = 1000;
 
 struct Client {
   int fd = -1;
@@ -89,9 +92,12 @@ struct PendingSend {
 struct Waiter {
   int fd;
   uint32_t request;
-  uint32_t flags;  // 1 gone, 2 class, 4 title
+  uint32_t flags;  // 1 gone, 2 class, 4 title, 8 foreground
   std::u16string className, title;
   timespec deadline;
+  // Screen waits: flags 1 pixels, 2 a whole picture, 4 no composite for a second.
+  uint32_t screenFlags = 0;
+  std::vector<std::pair<uint32_t, uint16_t>> pixels;  // screen index, RGB565
 };
 
 struct Server {
@@ -117,6 +123,9 @@ struct Server {
   std::deque<Step> steps;
   Exchange exchange;
   uint32_t nextExchange = 1;
+  std::vector<uint16_t> screen;  // the last composite
+  bool dirty = true;             // the screen needs composing
+  timespec lastComposite{};
 };
 
 Server* gServer = nullptr;
@@ -415,6 +424,34 @@ uint32_t findNewest(uint32_t flags, const std::u16string& className, const std::
   return 0;
 }
 
+// Composes the screen when something changed it.
+void compose() {
+  Server& s = *gServer;
+  if (!s.dirty)
+    return;
+  std::vector<CeLayer> layers;
+  for (uint32_t hwnd : s.zorder) {
+    const Window* w = windowOf(hwnd);
+    if (w != nullptr && w->visible)
+      layers.push_back(CeLayer{w->x, w->y, w->cx, w->cy, &w->picture});
+  }
+  vsCeCompositor_compose(layers, CeScreenState{s.covered, true, true}, &s.screen);
+  s.dirty = false;
+  clock_gettime(CLOCK_MONOTONIC, &s.lastComposite);
+}
+
+bool screenWaitHolds(const Waiter& w) {
+  if ((w.screenFlags & 4) != 0) {
+    timespec quiet = gServer->lastComposite;
+    quiet.tv_sec += kQuietScreenMs / 1000;
+    return msUntil(quiet) <= 0;
+  }
+  for (const auto& [index, pixel] : w.pixels)
+    if (gServer->screen[index] != pixel)
+      return false;
+  return true;
+}
+
 // Answers the waits whose condition holds (timedOut: every other one too,
 // with 1 when its deadline has passed). A foreground wait holds once a
 // matching window is the foreground window and its changes are done.
@@ -430,6 +467,8 @@ void checkWaiters(bool timedOut) {
       hwnd = fg != nullptr && matches(*fg, w.flags, w.className, w.title) ? gServer->foreground : 0;
       done = hwnd != 0 && activationSettled();
     }
+    if (w.screenFlags != 0)
+      done = screenWaitHolds(w);
     const bool late = timedOut && (now.tv_sec > w.deadline.tv_sec ||
                                    (now.tv_sec == w.deadline.tv_sec && now.tv_nsec >= w.deadline.tv_nsec));
     auto client = gServer->clients.find(w.fd);
@@ -481,6 +520,7 @@ void closeClient(int fd) {
     return;
   Client& client = it->second;
   logLine("disconnect pid " + std::to_string(client.pid));
+  gServer->dirty = true;
   uint32_t leavingOwner = 0;
   bool foregroundGone = false;
   for (auto w = gServer->windows.begin(); w != gServer->windows.end();) {
@@ -650,6 +690,20 @@ void listWindows(Client& client, uint32_t request) {
 bool handle(int fd, Frame& f) {
   Client& client = gServer->clients[fd];
   const uint32_t request = f.requestId;
+  switch (f.kind) {
+    case FrameKind::RegisterWindow:
+    case FrameKind::DestroyWindow:
+    case FrameKind::ShowWindow:
+    case FrameKind::MoveWindow:
+    case FrameKind::Pixels:
+    case FrameKind::SetForegroundWindow:
+    case FrameKind::Key:
+    case FrameKind::Pointer:
+      gServer->dirty = true;
+      break;
+    default:
+      break;
+  }
   switch (f.kind) {
     case FrameKind::RegisterWindow: {
       if (client.windows >= kMaxClientWindows) {
@@ -850,6 +904,43 @@ bool handle(int fd, Frame& f) {
       replyBehindChanges(fd, request, 0, 0);
       return true;
     }
+    case FrameKind::Screenshot: {
+      compose();
+      const bool written =
+          vsCeScreenshot_write(vsCeCodepage_utf8(f.fields[0].text), gServer->screen, kScreenWidth, kScreenHeight);
+      reply(client, request, written ? 0 : ERROR_ACCESS_DENIED, 0);
+      return true;
+    }
+    case FrameKind::WaitScreen: {
+      Waiter w{fd, request, 0, {}, {}, after(f.u32At(0)), f.u32At(1) & 7, {}};
+      const std::vector<uint8_t>& bytes = f.fields[3].bytes;
+      if (bytes.size() % 4 != 0) {
+        refuse(fd, "pixel list not in words");
+        return false;
+      }
+      for (size_t i = 0; i < bytes.size(); i += 4) {
+        const uint32_t word = bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24;
+        if ((word >> 16) >= kScreenPixels) {
+          reply(client, request, ERROR_INVALID_PARAMETER, 0);
+          return true;
+        }
+        w.pixels.emplace_back(word >> 16, static_cast<uint16_t>(word));
+      }
+      if ((w.screenFlags & 2) != 0) {
+        std::vector<uint16_t> picture;
+        std::string error;
+        if (!vsCeScreenshot_read(vsCeCodepage_utf8(f.fields[2].text), kScreenWidth, kScreenHeight, &picture, &error)) {
+          reply(client, request, ERROR_FILE_NOT_FOUND, 0);
+          return true;
+        }
+        for (uint32_t i = 0; i < picture.size(); ++i)
+          w.pixels.emplace_back(i, picture[i]);
+      }
+      if (w.screenFlags == 0)
+        w.screenFlags = 1;
+      gServer->waiters.push_back(std::move(w));
+      return true;
+    }
     case FrameKind::ActivateDone:
       if (!exchangeAnswered(fd, f.u32At(0))) {
         refuse(fd, "activation answer not owed");
@@ -986,7 +1077,7 @@ bool handle(int fd, Frame& f) {
       listWindows(client, request);
       return true;
     case FrameKind::WaitWindow: {
-      Waiter w{fd, request, f.u32At(0) & 15, f.fields[2].text, f.fields[3].text, {}};
+      Waiter w{fd, request, f.u32At(0) & 15, f.fields[2].text, f.fields[3].text, {}, 0, {}};
       clock_gettime(CLOCK_MONOTONIC, &w.deadline);
       const uint32_t ms = f.u32At(1);
       w.deadline.tv_sec += ms / 1000;
@@ -1190,7 +1281,12 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     if (!server.waiters.empty() || server.exchange.pending) {
       long soonest = server.exchange.pending ? msUntil(server.exchange.deadline) : 0x7FFFFFFF;
       for (const Waiter& w : server.waiters) {
-        const long left = msUntil(w.deadline);
+        long left = msUntil(w.deadline);
+        if ((w.screenFlags & 4) != 0) {
+          timespec quiet = server.lastComposite;
+          quiet.tv_sec += kQuietScreenMs / 1000;
+          left = msUntil(quiet) < left ? msUntil(quiet) : left;
+        }
         soonest = left < soonest ? left : soonest;
       }
       timeout = static_cast<int>(soonest < 0 ? 0 : soonest + 1);
@@ -1219,6 +1315,7 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     if (polled[0].revents != 0)
       acceptClients();
     checkExchangeTimeout();
+    compose();
     // Frames queued while handling go out at once where the socket takes them.
     std::vector<int> fds;
     for (const auto& [fd, client] : server.clients)

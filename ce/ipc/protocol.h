@@ -62,6 +62,9 @@ enum class FrameKind : uint32_t {
   Pointer,             // (control) x, y, action (0 tap, 1 down, 2 up, 3 move)
   Input,               // server: tid, hwnd, message, wParam, lParam, to the focus (1) or hwnd (0)
   Pixels,              // hwnd, x, y, w, h, RGB565 bytes (w * h * 2) into the window's picture
+  Screenshot,          // (control) PNG path the server writes the screen to
+  WaitScreen,          // (control) time-out ms, flags (1 pixels, 2 picture, 4 quiet), PNG path,
+                       //   pixels: words (y * 240 + x) << 16 | RGB565
 };
 
 struct FrameKindInfo {
@@ -101,6 +104,8 @@ inline constexpr FrameKindInfo kFrameKinds[] = {
     {FrameKind::Pointer, "Pointer", "uuu"},
     {FrameKind::Input, "Input", "uuuuuu"},
     {FrameKind::Pixels, "Pixels", "uuuuub"},
+    {FrameKind::Screenshot, "Screenshot", "s"},
+    {FrameKind::WaitScreen, "WaitScreen", "uusb"},
 };
 
 constexpr uint32_t kFrameKindCount = sizeof kFrameKinds / sizeof kFrameKinds[0];

@@ -15,6 +15,7 @@
 //                   WM_ERASEBKGND (the owned window's tag is TAG2), each
 //                   line one O_APPEND write, so peers can share the file
 //   tag TAG         the tag of its log lines (default: the title)
+//   brush RRGGBB    the class brush: its windows paint in that colour
 //
 // Its window answers:
 //
@@ -55,6 +56,7 @@
 #include "ce/core/mutex.h"
 #include "ce/core/thread.h"
 #include "ce/proc/process.h"
+#include "ce/gdi/dc.h"
 #include "ce/user/paint.h"
 #include "ce/user/queue.h"
 #include "ce/user/window.h"
@@ -113,6 +115,12 @@ HWND targetOf(WPARAM wParam) { return wParam == 0 ? gMain : reinterpret_cast<HWN
 LRESULT peerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   logMessage(hwnd, message, wParam, lParam);
   switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
     case WM_ACTIVATE:
       if (gHangInActivate) {
         say("hanging");
@@ -218,6 +226,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   bool hidden = false;
   bool owned = false;
   DWORD exStyle = 0;
+  HBRUSH brush = nullptr;
   gTag = args[2];
   for (size_t i = 3; i < args.size(); ++i) {
     if (args[i] == "hidden") {
@@ -228,6 +237,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
       owned = true;
     } else if (args[i] == "log" && i + 1 < args.size()) {
       gLog = open(args[++i].c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    } else if (args[i] == "brush" && i + 1 < args.size()) {
+      const unsigned long rgb = std::stoul(args[++i], nullptr, 16);
+      brush = CreateSolidBrush(RGB(static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb)));
     } else if (args[i] == "tag" && i + 1 < args.size()) {
       gTag = args[++i];
     } else if (args[i] == "mutex" && i + 1 < args.size()) {
@@ -241,6 +253,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   wc.lpfnWndProc = peerProc;
   wc.hInstance = instance;
   wc.lpszClassName = className.c_str();
+  wc.hbrBackground = brush;
   RegisterClassW(&wc);
   HWND hwnd = CreateWindowExW(exStyle, className.c_str(), title.c_str(), hidden ? 0 : WS_VISIBLE, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);

@@ -200,9 +200,10 @@ TEST(CeReg, CedeviceInitAndReg) {
       "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] |\n"
       "       reg ROOT get|set|del|export ... |\n"
       "       serve ROOT [--foreground] | run ROOT MODULE [CMDLINE] | windows ROOT |\n"
-      "       wait ROOT [--class C] [--title T] [--gone] [--foreground] [--timeout MS] |\n"
+      "       wait ROOT [--class C] [--title T] [--gone] [--foreground] [--timeout MS]\n"
+      "            [--pixel X,Y=RRGGBB]... [--screen NAME.png] |\n"
       "       post ROOT (HWND | --class C) MSG WPARAM LPARAM | log ROOT [--debug] | stop ROOT |\n"
-      "       key ROOT SPEC... | pointer ROOT X Y [tap|down|up|move]\n";
+      "       key ROOT SPEC... | pointer ROOT X Y [tap|down|up|move] | screenshot ROOT OUT.png [--presented]\n";
   vsCeReg_reset();
   struct Step {
     std::vector<std::string> argv;
