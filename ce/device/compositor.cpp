@@ -7,9 +7,19 @@
 namespace {
 
 struct Colours {
-  COLORREF desktop, taskBar, startIcon;
+  COLORREF desktop, taskBar, startIcon, glass, sand;
 };
-constexpr Colours kColours{RGB(0x00, 0x80, 0x80), RGB(0x00, 0x00, 0x80), RGB(0xFF, 0xFF, 0xFF)};
+constexpr Colours kColours{RGB(0x00, 0x80, 0x80), RGB(0x00, 0x00, 0x80), RGB(0xFF, 0xFF, 0xFF), RGB(0, 0, 0),
+                           RGB(0xFF, 0xD0, 0x40)};
+
+// '#' glass, 'o' sand, ' ' the screen below.
+constexpr int kHourglassSize = 16;
+constexpr const char* kHourglass[kHourglassSize] = {
+    "################", "#oooooooooooooo#", " #oooooooooooo# ", "  #oooooooooo#  ",
+    "   #oooooooo#   ", "    #oooooo#    ", "     #oooo#     ", "      #oo#      ",
+    "      #oo#      ", "     #oooo#     ", "    #oooooo#    ", "   #oooooooo#   ",
+    "  #oooooooooo#  ", " #oooooooooooo# ", "#oooooooooooooo#", "################",
+};
 
 constexpr int kStartIconX = 5;
 constexpr int kStartIconY = 5;
@@ -50,5 +60,17 @@ void vsCeCompositor_compose(const std::vector<CeLayer>& bottomUp, const CeScreen
     if (state.startIcon)
       fill(screen, kStartIconX, kStartIconY, kStartIconX + kStartIconSize, kStartIconY + kStartIconSize,
            kColours.startIcon);
+  }
+  if (state.hourglass) {
+    const int left = (kScreenWidth - kHourglassSize) / 2;
+    const int top = (kScreenHeight - kHourglassSize) / 2;
+    for (int y = 0; y < kHourglassSize; ++y) {
+      for (int x = 0; x < kHourglassSize; ++x) {
+        const char c = kHourglass[y][x];
+        if (c != ' ')
+          (*screen)[static_cast<size_t>(top + y) * kScreenWidth + left + x] =
+              vsCeCompositor_rgb565(c == '#' ? kColours.glass : kColours.sand);
+      }
+    }
   }
 }

@@ -9,8 +9,9 @@
 //   |                        |  painted shows black
 //   +------------------------+
 //
-// Home covers every window with the desktop. All colours come from one
-// table.
+// Home covers every window with the desktop. While the foreground window's
+// process shows the wait cursor, a 16 x 16 hourglass sits in the middle of
+// the screen. All colours come from one table.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,7 @@ struct CeScreenState {
   bool covered;    // Home: the desktop over every window
   bool taskBar;    // false while the foreground window hides it
   bool startIcon;  // false while the foreground window hides it
+  bool hourglass;  // the foreground window's process shows IDC_WAIT
 };
 
 constexpr size_t kScreenPixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;

@@ -280,29 +280,13 @@ int lKey(const std::string& root, const std::vector<std::string>& args) {
   return status;
 }
 
-bool lCoordinate(const std::string& text, int limit, uint32_t* value) {
-  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos ||
-      (text.size() > 1 && text[0] == '0'))
-    return false;
-  *value = static_cast<uint32_t>(std::stoul(text));
-  return *value < static_cast<uint32_t>(limit);
-}
-
 int lPointer(const std::string& root, const std::vector<std::string>& args) {
-  static const char* const kActions[] = {"tap", "down", "up", "move"};
-  uint32_t x, y, action = 0;
-  if (args.size() < 4 || args.size() > 5 || !lCoordinate(args[2], kScreenWidth, &x) ||
-      !lCoordinate(args[3], kScreenHeight, &y))
+  PointerSpec spec;
+  if (!vsCeKeys_parsePointer(std::vector<std::string>(args.begin() + 2, args.end()), &spec))
     return 2;
-  if (args.size() == 5) {
-    while (action < 4 && args[4] != kActions[action])
-      ++action;
-    if (action == 4)
-      return 2;
-  }
   std::vector<Frame> frames;
   Frame f{FrameKind::Pointer, 0, {}};
-  return lAsk(root, f.u32(x).u32(y).u32(action), &frames) ? 0 : 1;
+  return lAsk(root, f.u32(spec.x).u32(spec.y).u32(spec.action), &frames) ? 0 : 1;
 }
 
 int lLog(const std::string& root, bool debug) {

@@ -2,6 +2,7 @@
 #include "ce/device/keymap.h"
 
 #include "ce/user/message.h"
+#include "ce/user/screen.h"
 
 namespace {
 
@@ -17,6 +18,15 @@ constexpr NamedKey kNamedKeys[] = {
 };
 
 constexpr uint32_t kMaxHold = 100;
+constexpr const char* kPointerActions[] = {"tap", "down", "up", "move"};
+
+bool coordinate(const std::string& text, int limit, uint32_t* value) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos ||
+      (text.size() > 1 && text[0] == '0'))
+    return false;
+  *value = static_cast<uint32_t>(std::stoul(text));
+  return *value < static_cast<uint32_t>(limit);
+}
 
 bool hexDigit(char c, uint32_t* value) {
   if (c >= '0' && c <= '9')
@@ -114,4 +124,22 @@ std::vector<KeyEvent> vsCeKeys_events(const KeySpec& spec) {
     default:
       return {down, up};
   }
+}
+
+bool vsCeKeys_parsePointer(const std::vector<std::string>& words, PointerSpec* spec) {
+  if (words.size() < 2 || words.size() > 3 || !coordinate(words[0], kScreenWidth, &spec->x) ||
+      !coordinate(words[1], kScreenHeight, &spec->y))
+    return false;
+  spec->action = 0;
+  spec->actionGiven = words.size() == 3;
+  if (!spec->actionGiven)
+    return true;
+  while (spec->action < 4 && words[2] != kPointerActions[spec->action])
+    ++spec->action;
+  return spec->action < 4;
+}
+
+std::string vsCeKeys_formatPointer(const PointerSpec& spec) {
+  std::string text = std::to_string(spec.x) + " " + std::to_string(spec.y);
+  return spec.actionGiven ? text + " " + kPointerActions[spec.action] : text;
 }

@@ -1,5 +1,7 @@
 // The device's keys: one table for `cedevice key` and the presenter's host
-// keys, and the key SPEC syntax of `cedevice key`.
+// keys, the key SPEC syntax of `cedevice key`, and the arguments of
+// `cedevice pointer` (X 0-239, Y 0-319 in decimal without leading zeros,
+// then tap, down, up or move; tap when left out).
 //
 //   NAME         0-9, star (VK_F8), pound (VK_F9), up, down, left, right,
 //                enter (VK_RETURN), back (VK_ESCAPE), soft1, soft2, talk
@@ -45,3 +47,14 @@ bool vsCeKeys_parse(const std::string& text, KeySpec* spec);
 std::string vsCeKeys_format(const KeySpec& spec);
 // The key messages of a SPEC in order (Home: one event of kKeyHome).
 std::vector<KeyEvent> vsCeKeys_events(const KeySpec& spec);
+
+struct PointerSpec {
+  uint32_t x, y;
+  uint32_t action;  // 0 tap, 1 down, 2 up, 3 move
+  bool actionGiven;
+};
+
+// Parses `cedevice pointer`'s X Y [ACTION] (two or three words).
+bool vsCeKeys_parsePointer(const std::vector<std::string>& words, PointerSpec* spec);
+// The words' text, joined by blanks: accepted words print back as given.
+std::string vsCeKeys_formatPointer(const PointerSpec& spec);

@@ -33,6 +33,7 @@
 #include "ce/device/screenshot.h"
 #include "ce/fs/pathmap.h"
 #include "ce/ipc/connection.h"
+#include "ce/shell/fullscreen.h"
 #include "ce/user/screen.h"
 #include "ce/user/window.h"
 
@@ -44,6 +45,7 @@ constexpr uint32_t kFirstWindow = 0x00010000u;
 constexpr long kActivationAnswerMs = 2000;
 constexpr size_t kMaxClientPictureBytes = size_t{32} << 20;
 constexpr long kQuietScreenMs = 1000;
+constexpr uint32_t kWaitCursor = 2;  // SetCursor: 0 none, 1 arrow, 2 wait
 
 struct Client {
   int fd = -1;
@@ -55,6 +57,7 @@ struct Client {
   std::map<std::u16string, uint32_t> names;  // handles per mutex name
   std::set<uint32_t> late;                   // exchanges it was given up on
   size_t pictureBytes = 0;                   // of its windows' pictures
+  uint32_t cursor = 0;                       // 0 none, 1 arrow, 2 wait
 };
 
 struct Window {
@@ -65,6 +68,8 @@ struct Window {
   int32_t x, y, cx, cy;
   std::u16string className, title;
   std::vector<uint16_t> picture;  // RGB565, cx x cy once painted; empty before
+  bool hidesTaskBar = false;      // SHFullScreen
+  bool hidesStartIcon = false;
 };
 
 // One step of the activation changes, run one at a time in order: an
@@ -288,6 +293,7 @@ void activate(uint32_t hwnd, const char* reason, uint32_t state = WA_ACTIVE) {
   if (hwnd == old)
     return;
   s.foreground = hwnd;
+  s.dirty = true;
   if (hwnd != 0)
     raise(hwnd);
   logLine("foreground " + hwndText(old) + " -> " + hwndText(hwnd) + " (" + reason + ")");
@@ -331,6 +337,7 @@ void forgetWindow(uint32_t hwnd) {
 // uncovers them and re-activates the window it deactivated.
 void home() {
   Server& s = *gServer;
+  s.dirty = true;
   if (!s.covered) {
     s.uncover = s.foreground;
     activate(0, "home");
@@ -435,7 +442,13 @@ void compose() {
     if (w != nullptr && w->visible)
       layers.push_back(CeLayer{w->x, w->y, w->cx, w->cy, &w->picture});
   }
-  vsCeCompositor_compose(layers, CeScreenState{s.covered, true, true}, &s.screen);
+  const Window* fg = windowOf(s.foreground);
+  auto owner = fg != nullptr ? s.clients.find(fg->owner) : s.clients.end();
+  const bool waiting = owner != s.clients.end() && owner->second.cursor == kWaitCursor;
+  vsCeCompositor_compose(layers,
+                         CeScreenState{s.covered, fg == nullptr || !fg->hidesTaskBar,
+                                       fg == nullptr || !fg->hidesStartIcon, waiting},
+                         &s.screen);
   s.dirty = false;
   clock_gettime(CLOCK_MONOTONIC, &s.lastComposite);
 }
@@ -904,6 +917,38 @@ bool handle(int fd, Frame& f) {
       replyBehindChanges(fd, request, 0, 0);
       return true;
     }
+    case FrameKind::FullScreen: {
+      Window* w = windowOf(f.u32At(0));
+      if (w == nullptr) {
+        reply(client, request, ERROR_INVALID_WINDOW_HANDLE, 0);
+        return true;
+      }
+      if (w->owner != fd) {
+        refuse(fd, "window of another process");
+        return false;
+      }
+      const uint32_t flags = f.u32At(1);
+      if ((flags & SHFS_HIDETASKBAR) != 0)
+        w->hidesTaskBar = true;
+      if ((flags & SHFS_SHOWTASKBAR) != 0)
+        w->hidesTaskBar = false;
+      if ((flags & SHFS_HIDESTARTICON) != 0)
+        w->hidesStartIcon = true;
+      if ((flags & SHFS_SHOWSTARTICON) != 0)
+        w->hidesStartIcon = false;
+      gServer->dirty = true;
+      reply(client, request, 0, 1);
+      return true;
+    }
+    case FrameKind::SetCursor:
+      if (f.u32At(0) > kWaitCursor) {
+        refuse(fd, "unknown cursor");
+        return false;
+      }
+      client.cursor = f.u32At(0);
+      gServer->dirty = true;
+      reply(client, request, 0, 0);
+      return true;
     case FrameKind::Screenshot: {
       compose();
       const bool written =

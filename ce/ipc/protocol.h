@@ -65,6 +65,8 @@ enum class FrameKind : uint32_t {
   Screenshot,          // (control) PNG path the server writes the screen to
   WaitScreen,          // (control) time-out ms, flags (1 pixels, 2 picture, 4 quiet), PNG path,
                        //   pixels: words (y * 240 + x) << 16 | RGB565
+  FullScreen,          // hwnd, SHFS_ flags
+  SetCursor,           // cursor (0 none, 1 arrow, 2 wait)
 };
 
 struct FrameKindInfo {
@@ -106,6 +108,8 @@ inline constexpr FrameKindInfo kFrameKinds[] = {
     {FrameKind::Pixels, "Pixels", "uuuuub"},
     {FrameKind::Screenshot, "Screenshot", "s"},
     {FrameKind::WaitScreen, "WaitScreen", "uusb"},
+    {FrameKind::FullScreen, "FullScreen", "uu"},
+    {FrameKind::SetCursor, "SetCursor", "u"},
 };
 
 constexpr uint32_t kFrameKindCount = sizeof kFrameKinds / sizeof kFrameKinds[0];

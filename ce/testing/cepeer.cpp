@@ -43,6 +43,16 @@
 //               lParam cx | cy << 16
 //   WM_USER+24  "hang": the next WM_ACTIVATE is logged, prints "hanging"
 //               and never returns
+//   WM_USER+25  "fullscreen": SHFullScreen(own, lParam)
+//   WM_USER+26  "cursor": SetCursor(LoadCursorW(NULL, IDC_WAIT)) when
+//               lParam is 2, IDC_ARROW when 1, NULL when 0; prints whether
+//               a cursor was set before
+//   WM_USER+27  "gx": opens the game display for its window (once), fills
+//               the whole buffer with the colour lParam (RGB565) but a
+//               checkered 8 x 8 pattern of black, GXEndDraw
+//   WM_USER+28  "invalidate": InvalidateRect(own, rect, TRUE), the rect
+//               left | top << 16 in wParam, right | bottom << 16 in lParam
+//               (both 0: the whole window)
 //
 // Any other command line: prints "cmdline [TEXT]" and "module [NAME]"
 // (GetModuleFileNameW), writes "Привет" with OutputDebugStringW and exits 0.
@@ -57,6 +67,9 @@
 #include "ce/core/thread.h"
 #include "ce/proc/process.h"
 #include "ce/gdi/dc.h"
+#include "ce/shell/fullscreen.h"
+#include "ce/shell/gx.h"
+#include "ce/user/cursor.h"
 #include "ce/user/paint.h"
 #include "ce/user/queue.h"
 #include "ce/user/window.h"
@@ -150,6 +163,36 @@ LRESULT peerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                                               static_cast<int16_t>(wParam >> 16), static_cast<int>(lParam & 0xFFFF),
                                               static_cast<int>((lParam >> 16) & 0xFFFF), TRUE)));
       return 0;
+    case WM_USER + 25:
+      say("fullscreen " + std::to_string(SHFullScreen(hwnd, static_cast<DWORD>(lParam))));
+      return 0;
+    case WM_USER + 26: {
+      const HCURSOR cursor = lParam == 2 ? LoadCursorW(nullptr, IDC_WAIT)
+                             : lParam == 1 ? LoadCursorW(nullptr, IDC_ARROW)
+                                           : nullptr;
+      say("cursor " + std::to_string(SetCursor(cursor) != nullptr));
+      return 0;
+    }
+    case WM_USER + 27: {
+      static const bool opened = GXOpenDisplay(hwnd, GX_FULLSCREEN) == 1;
+      auto* buffer = static_cast<uint16_t*>(GXBeginDraw());
+      if (!opened || buffer == nullptr) {
+        say("gx 0");
+        return 0;
+      }
+      const GXDisplayProperties p = GXGetDisplayProperties();
+      for (DWORD y = 0; y < p.cyHeight; ++y)
+        for (DWORD x = 0; x < p.cxWidth; ++x)
+          buffer[y * (p.cbyPitch / 2) + x] = ((x / 8 + y / 8) % 2 == 0) ? static_cast<uint16_t>(lParam) : 0;
+      say("gx " + std::to_string(GXEndDraw()));
+      return 0;
+    }
+    case WM_USER + 28: {
+      const RECT r{static_cast<LONG>(wParam & 0xFFFF), static_cast<LONG>(wParam >> 16),
+                   static_cast<LONG>(lParam & 0xFFFF), static_cast<LONG>((lParam >> 16) & 0xFFFF)};
+      say("invalidate " + std::to_string(InvalidateRect(hwnd, wParam == 0 && lParam == 0 ? nullptr : &r, TRUE)));
+      return 0;
+    }
     case WM_USER + 24:
       gHangInActivate = true;
       say("hang 1");

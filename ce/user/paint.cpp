@@ -184,6 +184,37 @@ bool vsCePaint_fill(HWND hwnd, const RECT& rect, uint16_t color) {
   return true;
 }
 
+bool vsCePaint_sendPixels(HWND hwnd, const RECT& rect, const uint16_t* source, size_t stride) {
+  if (isEmpty(rect))
+    return true;
+  const auto w = static_cast<uint32_t>(rect.right - rect.left);
+  // Rows per frame: what fits beside the header and the five words.
+  const auto perFrame = static_cast<LONG>((kMaxFrameBytes - kFrameHeaderBytes - 6 * 4) / (w * 2));
+  bool taken = true;
+  for (LONG top = rect.top; top < rect.bottom; top += perFrame) {
+    const LONG bottom = top + perFrame < rect.bottom ? top + perFrame : rect.bottom;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(w) * 2 * static_cast<size_t>(bottom - top));
+    for (LONG y = top - rect.top; y < bottom - rect.top; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        const uint16_t p = source[static_cast<size_t>(y) * stride + x];
+        bytes.push_back(static_cast<uint8_t>(p));
+        bytes.push_back(static_cast<uint8_t>(p >> 8));
+      }
+    }
+    Frame pixels{FrameKind::Pixels, 0, {}};
+    pixels.u32(valueOf(hwnd)).u32(static_cast<uint32_t>(rect.left)).u32(static_cast<uint32_t>(top));
+    pixels.u32(w).u32(static_cast<uint32_t>(bottom - top)).bin(std::move(bytes));
+    std::vector<Frame> frames;
+    vsCeIpc_call(std::move(pixels), &frames);
+    if (const uint32_t status = frames.back().u32At(0); status != 0) {
+      SetLastError(status);
+      taken = false;
+    }
+  }
+  return taken;
+}
+
 bool vsCePaint_flush(HWND hwnd) {
   vsCeKernel_lock();
   PaintState* s = stateLocked(hwnd);
@@ -193,39 +224,12 @@ bool vsCePaint_flush(HWND hwnd) {
   }
   const RECT d = s->damage;
   s->damage = RECT{0, 0, 0, 0};
-  const auto w = static_cast<uint32_t>(d.right - d.left);
-  std::vector<std::vector<uint8_t>> chunks;
-  std::vector<RECT> rows;
-  // Rows per frame: what fits beside the header and the five words.
-  const uint32_t perFrame = (kMaxFrameBytes - kFrameHeaderBytes - 6 * 4) / (w * 2);
-  for (LONG top = d.top; top < d.bottom; top += static_cast<LONG>(perFrame)) {
-    const LONG bottom = top + static_cast<LONG>(perFrame) < d.bottom ? top + static_cast<LONG>(perFrame) : d.bottom;
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(w) * 2 * static_cast<size_t>(bottom - top));
-    for (LONG y = top; y < bottom; ++y) {
-      for (LONG x = d.left; x < d.right; ++x) {
-        const uint16_t p = s->surface[static_cast<size_t>(y) * s->width + x];
-        bytes.push_back(static_cast<uint8_t>(p));
-        bytes.push_back(static_cast<uint8_t>(p >> 8));
-      }
-    }
-    chunks.push_back(std::move(bytes));
-    rows.push_back(RECT{d.left, top, d.right, bottom});
-  }
+  // A copy of the damaged rows, so the surface may change meanwhile.
+  const std::vector<uint16_t> rows(s->surface.begin() + static_cast<long>(d.top) * s->width,
+                                   s->surface.begin() + static_cast<long>(d.bottom) * s->width);
+  const auto stride = static_cast<size_t>(s->width);
   vsCeKernel_unlock();
-  bool taken = true;
-  for (size_t i = 0; i < chunks.size(); ++i) {
-    Frame pixels{FrameKind::Pixels, 0, {}};
-    pixels.u32(valueOf(hwnd)).u32(static_cast<uint32_t>(rows[i].left)).u32(static_cast<uint32_t>(rows[i].top));
-    pixels.u32(w).u32(static_cast<uint32_t>(rows[i].bottom - rows[i].top)).bin(std::move(chunks[i]));
-    std::vector<Frame> frames;
-    vsCeIpc_call(std::move(pixels), &frames);
-    if (const uint32_t status = frames.back().u32At(0); status != 0) {
-      SetLastError(status);
-      taken = false;
-    }
-  }
-  return taken;
+  return vsCePaint_sendPixels(hwnd, d, rows.data() + d.left, stride);
 }
 
 bool vsCePaint_size(HWND hwnd, int* width, int* height) {

@@ -19,6 +19,7 @@
 //   Pixels frame: hwnd, x, y, w, h, w * h * 2 bytes (the same layout)
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -85,5 +86,9 @@ BOOL vsCePaint_eraseBackground(HWND hwnd);
 bool vsCePaint_fill(HWND hwnd, const RECT& rect, uint16_t color);
 // Sends the window's damage to the server; false when it refused.
 bool vsCePaint_flush(HWND hwnd);
+// Sends pixels into the window's picture at `rect` (window coordinates),
+// row y of the rectangle from source + y * stride; returns once the server
+// took them all, false when it refused some.
+bool vsCePaint_sendPixels(HWND hwnd, const RECT& rect, const uint16_t* source, size_t stride);
 // The window's client size; false for a window that is not this process's.
 bool vsCePaint_size(HWND hwnd, int* width, int* height);

@@ -100,6 +100,14 @@ int copyText(const std::u16string& text, LPWSTR out, int maxCount) {
 
 HWND vsCeWindow_canonical(HWND hwnd) { return handleOf(valueOf(hwnd)); }
 
+bool vsCeWindow_isOwnTopLevel(HWND hwnd) {
+  vsCeKernel_lock();
+  auto it = windows().find(valueOf(hwnd));
+  const bool topLevel = it != windows().end() && it->second.parent == 0;
+  vsCeKernel_unlock();
+  return topLevel;
+}
+
 DWORD vsCeWindow_threadLocked(HWND hwnd) {
   auto it = windows().find(valueOf(hwnd));
   return it == windows().end() ? 0 : it->second.thread;

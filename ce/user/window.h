@@ -197,6 +197,8 @@ WNDPROC vsCeWindow_procLocked(HWND hwnd);
 // while that thread is creating a window the server registered but this
 // process has not recorded yet; 0 otherwise.
 DWORD vsCeWindow_deliveryThreadLocked(HWND hwnd, DWORD serverThread);
+// A top-level window of this process.
+bool vsCeWindow_isOwnTopLevel(HWND hwnd);
 // With the kernel lock held: unregisters the windows of an ending thread.
 void vsCeWindow_threadEndedLocked(DWORD threadId);
 // With the kernel lock held, on the connection's I/O thread: a message the
