@@ -307,6 +307,56 @@ TEST(CeDevice, HostileFramesCloseOnlyTheirClient) {
   EXPECT_EQ(peer.finish(), 0);
 }
 
+// Hostile pictures and cursors from a client with a window of its own
+// (10 x 10 at (0, 26)): refused, that client gone, the others served.
+TEST(CeDevice, HostilePixelsAndCursorsCloseOnlyTheirClient) {
+  Device device;
+  Peer peer({"Steady", "S"});
+  struct Case {
+    const char* name;
+    uint32_t x, y, w, h;
+    size_t bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"right of the picture", 5, 0, 6, 1, 12, "pixels outside the window's picture"},
+      {"below the picture", 0, 9, 1, 2, 4, "pixels outside the window's picture"},
+      {"a rectangle that wraps", 0xFFFFFFFFu, 0, 2, 1, 4, "pixels outside the window's picture"},
+      {"too few bytes", 0, 0, 2, 2, 6, "pixel bytes disagree with the rectangle"},
+      {"too many bytes", 0, 0, 1, 1, 4, "pixel bytes disagree with the rectangle"},
+      {"an unknown cursor", 0, 0, 0, 0, 0, "unknown cursor"},
+  };
+  const std::string root = getenv("CE_ROOT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int fd = vsCeIpc_connectRoot(root);
+    ASSERT_GE(fd, 0);
+    Frame registration{FrameKind::RegisterWindow, 1, {}};
+    registration.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(26).u32(10).u32(10).str(u"Own").str(u"");
+    ASSERT_TRUE(vsCeIpc_write(fd, registration));
+    Frame reply;
+    const char* reason = nullptr;
+    ASSERT_TRUE(vsCeIpc_read(fd, &reply, &reason));
+    const auto hwnd = static_cast<uint32_t>(reply.i64At(1));
+    Frame bad{FrameKind::Pixels, 2, {}};
+    if (std::string(c.reason) == "unknown cursor")
+      bad = Frame{FrameKind::SetCursor, 2, {}}.u32(3);
+    else
+      bad.u32(hwnd).u32(c.x).u32(c.y).u32(c.w).u32(c.h).bin(std::vector<uint8_t>(c.bytes, 0));
+    ASSERT_TRUE(vsCeIpc_write(fd, bad));
+    char byte;
+    EXPECT_EQ(recv(fd, &byte, 1, 0), 0) << "the server closes the connection";
+    close(fd);
+    const std::string expected = "refused frame from pid " + std::to_string(getpid()) + ": " + c.reason;
+    EXPECT_GE(countLines(vsCeTest_deviceLog("device.log"), expected), 1u) << expected;
+    EXPECT_EQ(SendMessageW(peer.hwnd, WM_USER + 2, 2, 1), 7) << "the others are unharmed";
+  }
+  EXPECT_EQ(countLines(vsCeTest_deviceLog("device.log"), "refused frame from pid " + std::to_string(getpid())),
+            std::size(cases));
+  PostMessageW(peer.hwnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(peer.finish(), 0);
+}
+
 TEST(CeDevice, PostsToAClientThatNeverReadsFailWithQuota) {
   Device device;
   Peer peer({"Busy", "B"});
