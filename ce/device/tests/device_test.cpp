@@ -357,6 +357,32 @@ TEST(CeDevice, HostilePixelsAndCursorsCloseOnlyTheirClient) {
   EXPECT_EQ(peer.finish(), 0);
 }
 
+// Pictures of one client take at most 32 MiB: sixteen 1024 x 1024 windows
+// hold a picture, the seventeenth's first pixels fail with 1816.
+TEST(CeDevice, PicturesOfAClientStopAt32MiB) {
+  Device device;
+  const int fd = vsCeIpc_connectRoot(getenv("CE_ROOT"));
+  ASSERT_GE(fd, 0);
+  uint32_t request = 1;
+  auto ask = [&](Frame f) {
+    f.requestId = request++;
+    Frame reply;
+    const char* reason = nullptr;
+    EXPECT_TRUE(vsCeIpc_write(fd, f));
+    EXPECT_TRUE(vsCeIpc_read(fd, &reply, &reason));
+    return reply;
+  };
+  for (int i = 0; i < 17; ++i) {
+    Frame registration{FrameKind::RegisterWindow, 0, {}};
+    registration.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(1024).u32(1024).str(u"Big").str(u"");
+    const auto hwnd = static_cast<uint32_t>(ask(registration).i64At(1));
+    Frame pixels{FrameKind::Pixels, 0, {}};
+    const Frame reply = ask(pixels.u32(hwnd).u32(1023).u32(1023).u32(1).u32(1).bin({0xFF, 0xFF}));
+    EXPECT_EQ(reply.u32At(0), i < 16 ? 0u : ERROR_NOT_ENOUGH_QUOTA) << "window " << i;
+  }
+  close(fd);
+}
+
 TEST(CeDevice, PostsToAClientThatNeverReadsFailWithQuota) {
   Device device;
   Peer peer({"Busy", "B"});
