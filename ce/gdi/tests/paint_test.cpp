@@ -11,6 +11,7 @@
 #include "ce/core/thread.h"
 #include "ce/gdi/fill.h"
 #include "ce/sysinfo/sysinfo.h"
+#include "ce/testing/childrunner.h"
 #include "ce/testing/devroot.h"
 #include "ce/testing/serverfixture.h"
 #include "ce/user/queue.h"
@@ -184,6 +185,45 @@ TEST(CeWindowPaint, StaleAndWrongKindHandlesFail) {
     EXPECT_FALSE(c.call(dc, device.brush, gone)) << c.what;
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << c.what;
   }
+  DestroyWindow(w);
+}
+
+// A resize keeps the overlap, in this process's surface and in the
+// server's picture: with no class brush nothing erases, so the red square
+// painted before the resize is still sent by a later flush whose damage
+// spans it.
+TEST(CeWindowPaint, AResizeKeepsTheOverlap) {
+  Device device;
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = painterProc;
+    wc.lpszClassName = u"Plain";
+    registered = RegisterClassW(&wc) != 0;
+  }
+  const HWND w = CreateWindowExW(0, u"Plain", u"plain", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  drain();
+  const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  HDC dc = GetDC(w);
+  const RECT square{0, 0, 10, 10};
+  ASSERT_TRUE(FillRect(dc, &square, red));
+  ASSERT_EQ(ReleaseDC(w, dc), 1);
+  ASSERT_TRUE(MoveWindow(w, 0, 26, 200, 200, TRUE));
+  drain();
+  dc = GetDC(w);
+  const RECT corner{0, 0, 1, 1}, far{190, 190, 200, 200};
+  ASSERT_TRUE(FillRect(dc, &corner, blue));
+  ASSERT_TRUE(FillRect(dc, &far, blue));
+  ASSERT_EQ(ReleaseDC(w, dc), 1);
+  const CeChildResult r = vsCeTest_run({vsCeTest_bin("cedevice"), "wait", getenv("CE_ROOT"), "--pixel",
+                                        "5,31=FF0000", "--pixel", "0,26=0000FF", "--pixel", "199,225=0000FF",
+                                        "--pixel", "200,100=008080", "--timeout", "10000"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  DeleteObject(red);
+  DeleteObject(blue);
   DestroyWindow(w);
 }
 
