@@ -9,6 +9,9 @@
 #include <iostream>
 
 #include "ce/base/codepage.h"
+#include "ce/device/keymap.h"
+#include "ce/device/screenshot.h"
+#include "ce/user/screen.h"
 #include "ce/ipc/connection.h"
 
 namespace {
@@ -60,19 +63,89 @@ int lWindows(const std::string& root) {
     if (f.kind != FrameKind::WindowInfo)
       continue;
     std::printf("%s0x%08X %u %u %s \"%s\" %s\n", f.u32At(4) != 0 ? "*" : "", f.u32At(0), f.u32At(1), f.u32At(2),
-                vsCeCodepage_utf8(f.fields[5].text).c_str(), vsCeCodepage_utf8(f.fields[6].text).c_str(),
+                vsCeCodepage_utf8(f.fields[9].text).c_str(), vsCeCodepage_utf8(f.fields[10].text).c_str(),
                 f.u32At(3) != 0 ? "visible" : "hidden");
   }
   return 0;
 }
 
+// A path the server can open whatever its working directory.
+std::string lAbsolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/')
+    return path;
+  char here[4096];
+  return getcwd(here, sizeof here) != nullptr ? std::string(here) + "/" + path : path;
+}
+
+// "X,Y=RRGGBB" as a WaitScreen pixel word.
+bool lPixel(const std::string& text, uint32_t* word) {
+  unsigned x, y, rgb;
+  char end;
+  if (std::sscanf(text.c_str(), "%u,%u=%6x%c", &x, &y, &rgb, &end) != 3 || text.size() < 10 ||
+      text.substr(text.size() - 6).find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
+      x >= static_cast<unsigned>(kScreenWidth) || y >= static_cast<unsigned>(kScreenHeight))
+    return false;
+  *word = (y * kScreenWidth + x) << 16 | vsCeScreenshot_rgb565(rgb);
+  return true;
+}
+
+int lScreenshot(const std::string& root, const std::string& path) {
+  std::vector<Frame> frames;
+  Frame f{FrameKind::Screenshot, 0, {}};
+  if (!lAsk(root, f.str(vsCeCodepage_utf16(lAbsolute(path))), &frames))
+    return 1;
+  if (frames.back().u32At(0) != 0) {
+    std::fprintf(stderr, "cedevice screenshot: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// After a --screen wait timed out: the first differing pixels, and the
+// screen with them in magenta as NAME-diff.png.
+void lReportScreen(const std::string& root, const std::string& expectedPath) {
+  const std::string stem = expectedPath.size() > 4 && expectedPath.compare(expectedPath.size() - 4, 4, ".png") == 0
+                               ? expectedPath.substr(0, expectedPath.size() - 4)
+                               : expectedPath;
+  const std::string diffPath = stem + "-diff.png";
+  std::vector<uint16_t> expected, actual;
+  std::string error;
+  if (lScreenshot(root, diffPath) != 0 ||
+      !vsCeScreenshot_read(lAbsolute(diffPath), kScreenWidth, kScreenHeight, &actual, &error) ||
+      !vsCeScreenshot_read(expectedPath, kScreenWidth, kScreenHeight, &expected, &error)) {
+    std::fprintf(stderr, "cedevice wait: %s\n", error.c_str());
+    return;
+  }
+  int shown = 0;
+  for (size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] == expected[i])
+      continue;
+    if (shown++ < 10)
+      std::fprintf(stderr, "pixel %zu,%zu expected %06X actual %06X\n", i % kScreenWidth, i / kScreenWidth,
+                   vsCeScreenshot_rgb888(expected[i]), vsCeScreenshot_rgb888(actual[i]));
+    actual[i] = 0xF81F;
+  }
+  std::fprintf(stderr, "%d pixels differ; %s\n", shown, diffPath.c_str());
+  vsCeScreenshot_write(lAbsolute(diffPath), actual, kScreenWidth, kScreenHeight);
+}
+
 int lWait(const std::string& root, const std::vector<std::string>& args) {
   uint32_t flags = 0;
   uint64_t timeout = kDefaultWaitMs;
-  std::string className, title;
+  std::string className, title, screen;
+  std::vector<uint8_t> pixels;
   for (size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--gone") {
+    uint32_t word;
+    if (args[i] == "--pixel" && i + 1 < args.size() && lPixel(args[i + 1], &word)) {
+      for (int b = 0; b < 4; ++b)
+        pixels.push_back(static_cast<uint8_t>(word >> (8 * b)));
+      ++i;
+    } else if (args[i] == "--screen" && i + 1 < args.size()) {
+      screen = args[++i];
+    } else if (args[i] == "--gone") {
       flags |= 1;
+    } else if (args[i] == "--foreground") {
+      flags |= 8;
     } else if (args[i] == "--class" && i + 1 < args.size()) {
       flags |= 2;
       className = args[++i];
@@ -85,17 +158,37 @@ int lWait(const std::string& root, const std::vector<std::string>& args) {
       return 2;
     }
   }
-  Frame f{FrameKind::WaitWindow, 0, {}};
-  f.u32(flags).u32(static_cast<uint32_t>(timeout)).str(vsCeCodepage_utf16(className)).str(vsCeCodepage_utf16(title));
   std::vector<Frame> frames;
-  if (!lAsk(root, f, &frames))
+  const bool screenWait = !pixels.empty() || !screen.empty();
+  if (flags != 0 || !screenWait) {
+    Frame f{FrameKind::WaitWindow, 0, {}};
+    f.u32(flags).u32(static_cast<uint32_t>(timeout)).str(vsCeCodepage_utf16(className)).str(vsCeCodepage_utf16(title));
+    if (!lAsk(root, f, &frames))
+      return 1;
+    if (frames.back().u32At(0) != 0) {
+      std::fprintf(stderr, "cedevice wait: timed out\n");
+      return 1;
+    }
+    std::printf("0x%08X\n", static_cast<uint32_t>(frames.back().i64At(1)));
+  }
+  if (!screenWait)
+    return 0;
+  Frame f{FrameKind::WaitScreen, 0, {}};
+  f.u32(static_cast<uint32_t>(timeout)).u32((pixels.empty() ? 0u : 1u) | (screen.empty() ? 0u : 2u));
+  frames.clear();
+  if (!lAsk(root, f.str(vsCeCodepage_utf16(screen.empty() ? "" : lAbsolute(screen))).bin(pixels), &frames))
     return 1;
-  if (frames.back().u32At(0) != 0) {
-    std::fprintf(stderr, "cedevice wait: timed out\n");
+  const uint32_t status = frames.back().u32At(0);
+  if (status == 0)
+    return 0;
+  if (status != 1) {
+    std::fprintf(stderr, "cedevice wait: cannot read %s\n", screen.c_str());
     return 1;
   }
-  std::printf("0x%08X\n", static_cast<uint32_t>(frames.back().i64At(1)));
-  return 0;
+  std::fprintf(stderr, "cedevice wait: timed out\n");
+  if (!screen.empty())
+    lReportScreen(root, lAbsolute(screen));
+  return 1;
 }
 
 int lPost(const std::string& root, const std::vector<std::string>& args) {
@@ -149,6 +242,53 @@ int lRun(const std::string& root, const std::vector<std::string>& args) {
   return 0;
 }
 
+// Every SPEC is checked before the first key goes; each key's reply comes
+// once its message is written to the target.
+int lKey(const std::string& root, const std::vector<std::string>& args) {
+  std::vector<KeyEvent> events;
+  for (size_t i = 2; i < args.size(); ++i) {
+    KeySpec spec;
+    if (!vsCeKeys_parse(args[i], &spec))
+      return 2;
+    for (const KeyEvent& e : vsCeKeys_events(spec))
+      events.push_back(e);
+  }
+  const int fd = vsCeIpc_connectRoot(root);
+  if (fd < 0) {
+    std::fprintf(stderr, "cedevice: no device server for %s\n", root.c_str());
+    return 1;
+  }
+  int status = 0;
+  uint32_t request = 1;
+  for (const KeyEvent& e : events) {
+    Frame f{FrameKind::Key, request++, {}};
+    Frame answer;
+    const char* reason = nullptr;
+    if (!vsCeIpc_write(fd, f.u32(e.vk == kKeyHome).u32(e.vk).u32(e.lParam)) || !vsCeIpc_read(fd, &answer, &reason) ||
+        answer.kind != FrameKind::Reply) {
+      std::fprintf(stderr, "cedevice: the device server did not answer\n");
+      status = 1;
+      break;
+    }
+    if (answer.u32At(0) != 0) {
+      std::fprintf(stderr, "no foreground window\n");
+      status = 1;
+      break;
+    }
+  }
+  close(fd);
+  return status;
+}
+
+int lPointer(const std::string& root, const std::vector<std::string>& args) {
+  PointerSpec spec;
+  if (!vsCeKeys_parsePointer(std::vector<std::string>(args.begin() + 2, args.end()), &spec))
+    return 2;
+  std::vector<Frame> frames;
+  Frame f{FrameKind::Pointer, 0, {}};
+  return lAsk(root, f.u32(spec.x).u32(spec.y).u32(spec.action), &frames) ? 0 : 1;
+}
+
 int lLog(const std::string& root, bool debug) {
   std::ifstream in(root + "/.ce/" + (debug ? "debug.log" : "device.log"), std::ios::binary);
   if (!in) {
@@ -164,7 +304,8 @@ int lLog(const std::string& root, bool debug) {
 int vsCeDevice_control(const std::vector<std::string>& args) {
   const std::string& verb = args[0];
   if (args.size() < 2)
-    return verb == "run" || verb == "windows" || verb == "wait" || verb == "post" || verb == "log" || verb == "stop"
+    return verb == "run" || verb == "windows" || verb == "wait" || verb == "post" || verb == "log" ||
+                   verb == "stop" || verb == "key" || verb == "pointer" || verb == "screenshot"
                ? 2
                : -1;
   const std::string& root = args[1];
@@ -176,6 +317,17 @@ int vsCeDevice_control(const std::vector<std::string>& args) {
     return lWait(root, args);
   if (verb == "post")
     return lPost(root, args);
+  if (verb == "key")
+    return args.size() >= 3 ? lKey(root, args) : 2;
+  if (verb == "screenshot") {
+    if (args.size() == 4 && args[3] == "--presented") {
+      std::fprintf(stderr, "cedevice screenshot: no presenter\n");
+      return 1;
+    }
+    return args.size() == 3 ? lScreenshot(root, args[2]) : 2;
+  }
+  if (verb == "pointer")
+    return lPointer(root, args);
   if (verb == "log") {
     if (args.size() == 3 && args[2] == "--debug")
       return lLog(root, true);

@@ -4,11 +4,28 @@
 //                               (starting the server when needed); "pid N"
 //   windows ROOT                one line per window: HWND pid tid class
 //                               title visibility, "*" before the foreground one
-//   wait ROOT [--class C] [--title T] [--gone] [--timeout MS]
+//   wait ROOT [--class C] [--title T] [--gone] [--foreground] [--timeout MS]
 //                               until a matching top-level window exists
-//                               (prints its HWND) or, with --gone, none does;
+//                               (prints its HWND) or, with --gone, none does,
+//                               or with --foreground, one is the foreground
+//                               window and the activation changes are done;
 //                               10 s by default
 //   post ROOT (HWND | --class C) MSG WPARAM LPARAM
+//   key ROOT SPEC...            device keys (ce/device/keymap.h) to the
+//                               foreground window, in order; returns once
+//                               every message is written to its target;
+//                               "no foreground window": 1
+//   pointer ROOT X Y [tap|down|up|move]
+//                               a pointer action at a screen point (tap by
+//                               default); off the screen: 2
+//   screenshot ROOT OUT.png [--presented]
+//                               the composed screen as a 240 x 320 RGB8 PNG
+//                               (without a presenter --presented fails)
+//   wait ... [--pixel X,Y=RRGGBB]... [--screen NAME.png]
+//                               also until those pixels, or the whole screen,
+//                               match (in RGB565) after a composite; a
+//                               --screen time-out prints the first 10
+//                               differing pixels and writes NAME-diff.png
 //   log ROOT [--debug]          prints device.log (debug.log)
 //   stop ROOT                   ends the server and its children
 //

@@ -42,6 +42,8 @@ const RegistryDefault kDefaults[] = {
     {HKEY_CURRENT_USER, u"Software\\Vostel", u"TraceLog", REG_DWORD, nullptr, 0},
     {HKEY_LOCAL_MACHINE, u"Device\\Phone", u"SmscAddress", REG_SZ, u"127.0.0.1:5300", 0},
     {HKEY_LOCAL_MACHINE, u"Device\\Audio", u"Backend", REG_SZ, u"sdl", 0},
+    {HKEY_LOCAL_MACHINE, u"Device\\Display", u"Scale", REG_DWORD, nullptr, 2},
+    {HKEY_LOCAL_MACHINE, u"Device\\Display", u"GX", REG_DWORD, nullptr, 1},
 };
 
 constexpr const char16_t* kPhoneKey = u"Device\\Phone";

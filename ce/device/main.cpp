@@ -3,7 +3,7 @@
 //   cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT]
 //   cedevice reg ROOT get|set|del|export ...
 //   cedevice serve ROOT [--foreground]
-//   cedevice run|windows|wait|post|log|stop ROOT ...   (control.h)
+//   cedevice run|windows|wait|post|log|stop|key|pointer|screenshot ROOT ...   (control.h)
 //   cedevice cert ROOT add root|my FILE
 //
 // Exit status: 0 done, 1 failed, 2 usage.
@@ -91,9 +91,13 @@ int main(int argc, char** argv) {
                "       cedevice serve ROOT [--foreground]\n"
                "       cedevice run ROOT MODULE [CMDLINE]\n"
                "       cedevice windows ROOT\n"
-               "       cedevice wait ROOT [--class C] [--title T] [--gone] [--timeout MS]\n"
+               "       cedevice wait ROOT [--class C] [--title T] [--gone] [--foreground] [--timeout MS]\n"
+               "                     [--pixel X,Y=RRGGBB]... [--screen NAME.png]\n"
                "       cedevice post ROOT (HWND | --class C) MSG WPARAM LPARAM\n"
                "       cedevice log ROOT [--debug]\n"
-               "       cedevice stop ROOT\n");
+               "       cedevice stop ROOT\n"
+               "       cedevice key ROOT SPEC...\n"
+               "       cedevice pointer ROOT X Y [tap|down|up|move]\n"
+               "       cedevice screenshot ROOT OUT.png [--presented]\n");
   return 2;
 }

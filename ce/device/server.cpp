@@ -21,14 +21,20 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "ce/base/codepage.h"
 #include "ce/base/crt_string.h"
 #include "ce/base/lasterror.h"
+#include "ce/device/compositor.h"
+#include "ce/device/keymap.h"
+#include "ce/device/screenshot.h"
 #include "ce/fs/pathmap.h"
 #include "ce/ipc/connection.h"
+#include "ce/shell/fullscreen.h"
+#include "ce/user/screen.h"
 #include "ce/user/window.h"
 
 extern char** environ;
@@ -36,6 +42,10 @@ extern char** environ;
 namespace {
 
 constexpr uint32_t kFirstWindow = 0x00010000u;
+constexpr long kActivationAnswerMs = 2000;
+constexpr size_t kMaxClientPictureBytes = size_t{32} << 20;
+constexpr long kQuietScreenMs = 1000;
+constexpr uint32_t kWaitCursor = 2;  // SetCursor: 0 none, 1 arrow, 2 wait
 
 struct Client {
   int fd = -1;
@@ -45,13 +55,36 @@ struct Client {
   uint32_t windows = 0;
   uint32_t sends = 0;
   std::map<std::u16string, uint32_t> names;  // handles per mutex name
+  std::set<uint32_t> late;                   // exchanges it was given up on
+  size_t pictureBytes = 0;                   // of its windows' pictures
+  uint32_t cursor = 0;                       // 0 none, 1 arrow, 2 wait
 };
 
 struct Window {
   int owner;  // client fd
   pid_t pid;
-  uint32_t tid, style, parent, ownerWindow, visible;
+  uint32_t tid, style, exStyle, parent, ownerWindow;
+  bool visible, enabled;
+  int32_t x, y, cx, cy;
   std::u16string className, title;
+  std::vector<uint16_t> picture;  // RGB565, cx x cy once painted; empty before
+  bool hidesTaskBar = false;      // SHFullScreen
+  bool hidesStartIcon = false;
+};
+
+// One step of the activation changes, run one at a time in order: an
+// exchange a client's thread must answer (ActivateDone), or a reply to a
+// control request made behind the changes.
+struct Step {
+  int fd;
+  Frame frame;  // Activate, or a Reply
+};
+
+struct Exchange {
+  bool pending = false;
+  int fd = -1;
+  uint32_t id = 0;
+  timespec deadline{};
 };
 
 struct PendingSend {
@@ -64,9 +97,12 @@ struct PendingSend {
 struct Waiter {
   int fd;
   uint32_t request;
-  uint32_t flags;  // 1 gone, 2 class, 4 title
+  uint32_t flags;  // 1 gone, 2 class, 4 title, 8 foreground
   std::u16string className, title;
   timespec deadline;
+  // Screen waits: flags 1 pixels, 2 a whole picture, 4 no composite for a second.
+  uint32_t screenFlags = 0;
+  std::vector<std::pair<uint32_t, uint16_t>> pixels;  // screen index, RGB565
 };
 
 struct Server {
@@ -86,6 +122,15 @@ struct Server {
   uint32_t nextWindow = kFirstWindow;
   uint32_t nextSend = 1;
   uint32_t foreground = 0;
+  std::vector<uint32_t> zorder;  // top-level windows, bottom first
+  bool covered = false;          // the desktop covers every window (Home)
+  uint32_t uncover = 0;          // the window Home deactivated
+  std::deque<Step> steps;
+  Exchange exchange;
+  uint32_t nextExchange = 1;
+  std::vector<uint16_t> screen;  // the last composite
+  bool dirty = true;             // the screen needs composing
+  timespec lastComposite{};
 };
 
 Server* gServer = nullptr;
@@ -121,6 +166,256 @@ Window* windowOf(uint32_t hwnd) {
   return it == gServer->windows.end() ? nullptr : &it->second;
 }
 
+bool isTopLevel(const Window& w) { return (w.style & WS_CHILD) == 0 && w.parent == 0; }
+
+std::string hwndText(uint32_t hwnd) {
+  if (hwnd == 0)
+    return "none";
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", hwnd);
+  return text;
+}
+
+timespec after(long ms) {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  t.tv_sec += ms / 1000;
+  t.tv_nsec += (ms % 1000) * 1000000L;
+  if (t.tv_nsec >= 1000000000L) {
+    ++t.tv_sec;
+    t.tv_nsec -= 1000000000L;
+  }
+  return t;
+}
+
+long msUntil(const timespec& deadline) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (deadline.tv_sec - now.tv_sec) * 1000 + (deadline.tv_nsec - now.tv_nsec) / 1000000;
+}
+
+// ---- Activation and z-order ----
+
+bool activationSettled() { return !gServer->exchange.pending && gServer->steps.empty(); }
+
+// Sends the next steps until one waits for an answer.
+void runSteps() {
+  Server& s = *gServer;
+  while (!s.exchange.pending && !s.steps.empty()) {
+    Step step = std::move(s.steps.front());
+    s.steps.pop_front();
+    auto client = s.clients.find(step.fd);
+    if (client == s.clients.end() || !queueFrame(client->second, step.frame))
+      continue;
+    if (step.frame.kind == FrameKind::Activate)
+      s.exchange = Exchange{true, step.fd, step.frame.u32At(0), after(kActivationAnswerMs)};
+  }
+}
+
+void queueExchange(const Window& w, uint32_t leaving, uint32_t entering, uint32_t state, uint32_t other) {
+  Frame f{FrameKind::Activate, 0, {}};
+  f.u32(gServer->nextExchange++).u32(w.tid).u32(leaving).u32(entering).u32(state).u32(other);
+  gServer->steps.push_back(Step{w.owner, std::move(f)});
+}
+
+// A control request answered once the changes recorded before it are done.
+void replyBehindChanges(int fd, uint32_t request, uint32_t status, int64_t value) {
+  Frame f{FrameKind::Reply, request, {}};
+  gServer->steps.push_back(Step{fd, std::move(f.u32(status).i64(value))});
+  runSteps();
+}
+
+// Raises a window to the top with the windows it owns, which stay above it
+// in their order.
+void raise(uint32_t hwnd) {
+  std::vector<uint32_t>& z = gServer->zorder;
+  std::set<uint32_t> group{hwnd};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (uint32_t h : z) {
+      const Window* w = windowOf(h);
+      if (w != nullptr && group.count(h) == 0 && group.count(w->ownerWindow) != 0)
+        grew = group.insert(h).second;
+    }
+  }
+  std::vector<uint32_t> rest, moved{hwnd};
+  for (uint32_t h : z) {
+    if (group.count(h) == 0)
+      rest.push_back(h);
+    else if (h != hwnd)
+      moved.push_back(h);
+  }
+  rest.insert(rest.end(), moved.begin(), moved.end());
+  z = std::move(rest);
+}
+
+bool activatable(uint32_t hwnd) {
+  const Window* w = windowOf(hwnd);
+  return w != nullptr && isTopLevel(*w) && (w->exStyle & WS_EX_NOACTIVATE) == 0;
+}
+
+// The window an activation of hwnd reaches: a disabled window passes it to
+// its topmost enabled owned window.
+uint32_t activationTarget(uint32_t hwnd) {
+  const Window* w = windowOf(hwnd);
+  if (w == nullptr || w->enabled)
+    return hwnd;
+  for (auto it = gServer->zorder.rbegin(); it != gServer->zorder.rend(); ++it) {
+    const Window* owned = windowOf(*it);
+    if (owned != nullptr && owned->ownerWindow == hwnd && owned->enabled && activatable(*it))
+      return *it;
+  }
+  return hwnd;
+}
+
+// The window that follows a foreground window that goes: its owner when
+// visible, else the topmost visible top-level window, else none.
+uint32_t nextForeground(uint32_t leaving, uint32_t owner) {
+  const Window* o = windowOf(owner);
+  if (o != nullptr && owner != leaving && o->visible && activatable(owner))
+    return activationTarget(owner);
+  for (auto it = gServer->zorder.rbegin(); it != gServer->zorder.rend(); ++it) {
+    const Window* w = windowOf(*it);
+    if (*it != leaving && w != nullptr && w->visible && activatable(*it))
+      return activationTarget(*it);
+  }
+  return 0;
+}
+
+// Makes `hwnd` (0: none) the foreground window and queues the exchanges
+// that tell the threads of the old and the new one. `left` is the old
+// window when it is still there to be told.
+void activate(uint32_t hwnd, const char* reason, uint32_t state = WA_ACTIVE) {
+  Server& s = *gServer;
+  if (hwnd != 0)
+    s.covered = false;
+  const uint32_t old = s.foreground;
+  if (hwnd == old)
+    return;
+  s.foreground = hwnd;
+  s.dirty = true;
+  if (hwnd != 0)
+    raise(hwnd);
+  logLine("foreground " + hwndText(old) + " -> " + hwndText(hwnd) + " (" + reason + ")");
+  const Window* before = windowOf(old);
+  const Window* now = windowOf(hwnd);
+  if (before != nullptr && now != nullptr && before->owner == now->owner && before->tid == now->tid) {
+    queueExchange(*now, old, hwnd, state, 0);
+  } else {
+    if (before != nullptr)
+      queueExchange(*before, old, 0, WA_INACTIVE, hwnd);
+    if (now != nullptr)
+      queueExchange(*now, 0, hwnd, state, old);
+  }
+  runSteps();
+}
+
+// The foreground window went (hidden, destroyed, its process ended): the
+// next one follows.
+void foregroundLeaves(uint32_t hwnd, uint32_t owner, const char* reason) {
+  if (gServer->foreground != hwnd)
+    return;
+  const Window* w = windowOf(hwnd);
+  if (w == nullptr)
+    gServer->foreground = 0;  // nobody is left to tell
+  activate(nextForeground(hwnd, owner), reason);
+}
+
+void forgetWindow(uint32_t hwnd) {
+  std::vector<uint32_t>& z = gServer->zorder;
+  for (auto it = z.begin(); it != z.end(); ++it) {
+    if (*it == hwnd) {
+      z.erase(it);
+      break;
+    }
+  }
+  if (gServer->uncover == hwnd)
+    gServer->uncover = 0;
+}
+
+// Home: the desktop covers every window (foreground none); Home again
+// uncovers them and re-activates the window it deactivated.
+void home() {
+  Server& s = *gServer;
+  s.dirty = true;
+  if (!s.covered) {
+    s.uncover = s.foreground;
+    activate(0, "home");
+    s.covered = true;
+    return;
+  }
+  s.covered = false;
+  const Window* w = windowOf(s.uncover);
+  const uint32_t next = w != nullptr && w->visible ? s.uncover : nextForeground(0, 0);
+  activate(activationTarget(next), "home");
+}
+
+// Input behind the pending changes, to a window's thread: keys go to that
+// thread's focus window (toFocus), pointer messages to the window.
+void queueInput(const Window& w, uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam, bool toFocus) {
+  Frame f{FrameKind::Input, 0, {}};
+  f.u32(w.tid).u32(hwnd).u32(message).u32(wParam).u32(lParam).u32(toFocus);
+  gServer->steps.push_back(Step{w.owner, std::move(f)});
+}
+
+// The topmost visible top-level window at a screen point; 0 on the desktop.
+uint32_t windowAt(int32_t x, int32_t y) {
+  if (gServer->covered)
+    return 0;
+  for (auto it = gServer->zorder.rbegin(); it != gServer->zorder.rend(); ++it) {
+    const Window* w = windowOf(*it);
+    if (w != nullptr && w->visible && x >= w->x && x < w->x + w->cx && y >= w->y && y < w->y + w->cy)
+      return *it;
+  }
+  return 0;
+}
+
+// A pointer action (0 tap, 1 down, 2 up, 3 move) at a screen point: a press
+// first activates the window there (WA_CLICKACTIVE); an enabled window gets
+// the mouse messages in client coordinates.
+void pointer(int32_t x, int32_t y, uint32_t action) {
+  const uint32_t hwnd = windowAt(x, y);
+  if (hwnd == 0)
+    return;
+  if ((action == 0 || action == 1) && activatable(hwnd))
+    activate(activationTarget(hwnd), "press", WA_CLICKACTIVE);
+  const Window* w = windowOf(hwnd);
+  if (!w->enabled)
+    return;
+  const uint32_t at = (static_cast<uint32_t>(x - w->x) & 0xFFFF) | (static_cast<uint32_t>(y - w->y) & 0xFFFF) << 16;
+  if (action == 0 || action == 1)
+    queueInput(*w, hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at, false);
+  if (action == 3)
+    queueInput(*w, hwnd, WM_MOUSEMOVE, 0, at, false);
+  if (action == 0 || action == 2)
+    queueInput(*w, hwnd, WM_LBUTTONUP, 0, at, false);
+}
+
+// The answer to an exchange: the next step follows. Late answers are
+// dropped; any other is refused.
+bool exchangeAnswered(int fd, uint32_t id) {
+  Server& s = *gServer;
+  if (s.exchange.pending && s.exchange.fd == fd && s.exchange.id == id) {
+    s.exchange.pending = false;
+    runSteps();
+    return true;
+  }
+  return s.clients[fd].late.erase(id) != 0;
+}
+
+void checkExchangeTimeout() {
+  Server& s = *gServer;
+  if (!s.exchange.pending || msUntil(s.exchange.deadline) > 0)
+    return;
+  auto client = s.clients.find(s.exchange.fd);
+  if (client != s.clients.end()) {
+    logLine("activation timeout pid " + std::to_string(client->second.pid));
+    client->second.late.insert(s.exchange.id);
+  }
+  s.exchange.pending = false;
+  runSteps();
+}
+
 bool matches(const Window& w, uint32_t flags, const std::u16string& className, const std::u16string& title) {
   if ((w.style & WS_CHILD) != 0 || w.parent != 0)
     return false;
@@ -136,15 +431,57 @@ uint32_t findNewest(uint32_t flags, const std::u16string& className, const std::
   return 0;
 }
 
+// Composes the screen when something changed it.
+void compose() {
+  Server& s = *gServer;
+  if (!s.dirty)
+    return;
+  std::vector<CeLayer> layers;
+  for (uint32_t hwnd : s.zorder) {
+    const Window* w = windowOf(hwnd);
+    if (w != nullptr && w->visible)
+      layers.push_back(CeLayer{w->x, w->y, w->cx, w->cy, &w->picture});
+  }
+  const Window* fg = windowOf(s.foreground);
+  auto owner = fg != nullptr ? s.clients.find(fg->owner) : s.clients.end();
+  const bool waiting = owner != s.clients.end() && owner->second.cursor == kWaitCursor;
+  vsCeCompositor_compose(layers,
+                         CeScreenState{s.covered, fg == nullptr || !fg->hidesTaskBar,
+                                       fg == nullptr || !fg->hidesStartIcon, waiting},
+                         &s.screen);
+  s.dirty = false;
+  clock_gettime(CLOCK_MONOTONIC, &s.lastComposite);
+}
+
+bool screenWaitHolds(const Waiter& w) {
+  if ((w.screenFlags & 4) != 0) {
+    timespec quiet = gServer->lastComposite;
+    quiet.tv_sec += kQuietScreenMs / 1000;
+    return msUntil(quiet) <= 0;
+  }
+  for (const auto& [index, pixel] : w.pixels)
+    if (gServer->screen[index] != pixel)
+      return false;
+  return true;
+}
+
 // Answers the waits whose condition holds (timedOut: every other one too,
-// with 1 when its deadline has passed).
+// with 1 when its deadline has passed). A foreground wait holds once a
+// matching window is the foreground window and its changes are done.
 void checkWaiters(bool timedOut) {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   for (size_t i = 0; i < gServer->waiters.size();) {
     Waiter& w = gServer->waiters[i];
-    const uint32_t hwnd = findNewest(w.flags, w.className, w.title);
-    const bool done = (w.flags & 1) != 0 ? hwnd == 0 : hwnd != 0;
+    uint32_t hwnd = findNewest(w.flags, w.className, w.title);
+    bool done = (w.flags & 1) != 0 ? hwnd == 0 : hwnd != 0;
+    if ((w.flags & 8) != 0) {
+      const Window* fg = windowOf(gServer->foreground);
+      hwnd = fg != nullptr && matches(*fg, w.flags, w.className, w.title) ? gServer->foreground : 0;
+      done = hwnd != 0 && activationSettled();
+    }
+    if (w.screenFlags != 0)
+      done = screenWaitHolds(w);
     const bool late = timedOut && (now.tv_sec > w.deadline.tv_sec ||
                                    (now.tv_sec == w.deadline.tv_sec && now.tv_nsec >= w.deadline.tv_nsec));
     auto client = gServer->clients.find(w.fd);
@@ -180,11 +517,14 @@ void dropWindow(uint32_t hwnd) {
     return;
   failSendsTo(hwnd);
   auto client = gServer->clients.find(it->second.owner);
-  if (client != gServer->clients.end())
+  if (client != gServer->clients.end()) {
     --client->second.windows;
+    client->second.pictureBytes -= it->second.picture.size() * 2;
+  }
+  const uint32_t owner = it->second.ownerWindow;
   gServer->windows.erase(it);
-  if (gServer->foreground == hwnd)
-    gServer->foreground = 0;
+  forgetWindow(hwnd);
+  foregroundLeaves(hwnd, owner, "destroy");
 }
 
 void closeClient(int fd) {
@@ -193,15 +533,27 @@ void closeClient(int fd) {
     return;
   Client& client = it->second;
   logLine("disconnect pid " + std::to_string(client.pid));
+  gServer->dirty = true;
+  uint32_t leavingOwner = 0;
+  bool foregroundGone = false;
   for (auto w = gServer->windows.begin(); w != gServer->windows.end();) {
     if (w->second.owner == fd) {
-      if (gServer->foreground == w->first)
-        gServer->foreground = 0;
+      if (gServer->foreground == w->first) {
+        foregroundGone = true;
+        leavingOwner = w->second.ownerWindow;
+      }
+      forgetWindow(w->first);
       w = gServer->windows.erase(w);
     } else {
       ++w;
     }
   }
+  if (gServer->exchange.pending && gServer->exchange.fd == fd) {
+    gServer->exchange.pending = false;  // no answer will come: the next step follows
+    gServer->exchange.fd = -1;
+  }
+  for (auto step = gServer->steps.begin(); step != gServer->steps.end();)
+    step = step->fd == fd ? gServer->steps.erase(step) : step + 1;
   for (auto s = gServer->sends.begin(); s != gServer->sends.end();) {
     if (s->second.owner == fd) {
       auto sender = gServer->clients.find(s->second.sender);
@@ -226,6 +578,12 @@ void closeClient(int fd) {
       creator = -1;
   close(fd);
   gServer->clients.erase(it);
+  if (foregroundGone) {
+    const uint32_t gone = gServer->foreground;
+    gServer->foreground = 0;
+    activate(nextForeground(gone, leavingOwner), "exit");
+  }
+  runSteps();
 }
 
 // Refuses a client's frame: logged, and the client's connection closed.
@@ -319,12 +677,25 @@ void reapChildren() {
   }
 }
 
+Frame windowInfo(uint32_t hwnd, const Window& w, uint32_t request) {
+  Frame f{FrameKind::WindowInfo, request, {}};
+  f.u32(hwnd).u32(static_cast<uint32_t>(w.pid)).u32(w.tid).u32(w.visible).u32(hwnd == gServer->foreground);
+  f.u32(static_cast<uint32_t>(w.x)).u32(static_cast<uint32_t>(w.y));
+  f.u32(static_cast<uint32_t>(w.cx)).u32(static_cast<uint32_t>(w.cy));
+  return std::move(f.str(w.className).str(w.title));
+}
+
+bool validSize(int32_t cx, int32_t cy) { return cx >= 0 && cy >= 0 && cx <= kMaxWindowSize && cy <= kMaxWindowSize; }
+
+// Whether a ShowWindow command activates a top-level window.
+bool showActivates(uint32_t command) {
+  const auto c = static_cast<int>(command);
+  return c != SW_HIDE && c != SW_SHOWNA && c != SW_SHOWNOACTIVATE && c != SW_MINIMIZE;
+}
+
 void listWindows(Client& client, uint32_t request) {
-  for (const auto& [hwnd, w] : gServer->windows) {
-    Frame f{FrameKind::WindowInfo, request, {}};
-    f.u32(hwnd).u32(static_cast<uint32_t>(w.pid)).u32(w.tid).u32(w.visible).u32(hwnd == gServer->foreground);
-    queueFrame(client, f.str(w.className).str(w.title));
-  }
+  for (const auto& [hwnd, w] : gServer->windows)
+    queueFrame(client, windowInfo(hwnd, w, request));
   reply(client, request, 0, static_cast<int64_t>(gServer->windows.size()));
 }
 
@@ -333,17 +704,58 @@ bool handle(int fd, Frame& f) {
   Client& client = gServer->clients[fd];
   const uint32_t request = f.requestId;
   switch (f.kind) {
+    case FrameKind::RegisterWindow:
+    case FrameKind::DestroyWindow:
+    case FrameKind::ShowWindow:
+    case FrameKind::MoveWindow:
+    case FrameKind::Pixels:
+    case FrameKind::SetForegroundWindow:
+    case FrameKind::Key:
+    case FrameKind::Pointer:
+      gServer->dirty = true;
+      break;
+    default:
+      break;
+  }
+  switch (f.kind) {
     case FrameKind::RegisterWindow: {
       if (client.windows >= kMaxClientWindows) {
         reply(client, request, ERROR_NOT_ENOUGH_QUOTA, 0);
         return true;
       }
+      Window w{fd,
+               client.pid,
+               f.u32At(0),
+               f.u32At(1),
+               f.u32At(2),
+               f.u32At(3) & ~1u,
+               f.u32At(4) & ~1u,
+               f.u32At(5) != 0,
+               true,
+               static_cast<int32_t>(f.u32At(6)),
+               static_cast<int32_t>(f.u32At(7)),
+               static_cast<int32_t>(f.u32At(8)),
+               static_cast<int32_t>(f.u32At(9)),
+               f.fields[10].text,
+               f.fields[11].text,
+               {}};
+      if (!validSize(w.cx, w.cy)) {
+        reply(client, request, ERROR_INVALID_PARAMETER, 0);
+        return true;
+      }
+      const Window* owner = windowOf(w.ownerWindow);
+      if (owner == nullptr || owner->owner != fd)
+        w.ownerWindow = 0;  // a foreign owner counts as none
       const uint32_t hwnd = gServer->nextWindow;
       gServer->nextWindow += 4;
-      gServer->windows[hwnd] = Window{fd,         client.pid, f.u32At(0), f.u32At(1),          f.u32At(2) & ~1u,
-                                      f.u32At(3) & ~1u, f.u32At(4) != 0, f.fields[5].text, f.fields[6].text};
+      gServer->windows[hwnd] = w;
       ++client.windows;
       reply(client, request, 0, hwnd);
+      if (isTopLevel(w)) {
+        gServer->zorder.push_back(hwnd);
+        if (w.visible && activatable(hwnd))
+          activate(activationTarget(hwnd), "create");
+      }
       return true;
     }
     case FrameKind::DestroyWindow:
@@ -355,31 +767,246 @@ bool handle(int fd, Frame& f) {
         reply(client, request, ERROR_INVALID_WINDOW_HANDLE, 0);
         return true;
       }
+      if (w->owner != fd && f.kind == FrameKind::ShowWindow) {
+        // Done by the owning thread; answered as a send.
+        if (client.sends >= kMaxClientSends) {
+          reply(client, request, ERROR_NOT_ENOUGH_QUOTA, 0);
+          return true;
+        }
+        const uint32_t sendId = gServer->nextSend++;
+        Frame show{FrameKind::ShowRequest, 0, {}};
+        if (!queueFrame(gServer->clients[w->owner], show.u32(sendId).u32(hwnd).u32(w->tid).u32(f.u32At(1)))) {
+          reply(client, request, ERROR_NOT_ENOUGH_QUOTA, 0);
+          return true;
+        }
+        gServer->sends[sendId] = PendingSend{fd, request, w->owner, hwnd};
+        ++client.sends;
+        return true;
+      }
       if (w->owner != fd) {
         refuse(fd, "window of another process");
         return false;
       }
       int64_t value = 0;
       if (f.kind == FrameKind::DestroyWindow) {
+        reply(client, request, 0, 0);
         dropWindow(hwnd);
-      } else if (f.kind == FrameKind::SetWindowText) {
-        w->title = f.fields[1].text;
-      } else {
-        value = w->visible;
-        w->visible = f.u32At(1) != 0;
+        return true;
       }
+      if (f.kind == FrameKind::SetWindowText) {
+        w->title = f.fields[1].text;
+        reply(client, request, 0, 0);
+        return true;
+      }
+      const uint32_t command = f.u32At(1);
+      value = w->visible;
+      w->visible = static_cast<int>(command) != SW_HIDE;
       reply(client, request, 0, value);
+      if (!isTopLevel(*w))
+        return true;
+      if (!w->visible)
+        foregroundLeaves(hwnd, w->ownerWindow, "hide");
+      else if (showActivates(command) && activatable(hwnd))
+        activate(activationTarget(hwnd), "show");
       return true;
     }
-    case FrameKind::SetForegroundWindow: {
+    case FrameKind::MoveWindow: {
       const uint32_t hwnd = f.u32At(0) & ~1u;
-      if (windowOf(hwnd) == nullptr) {
+      Window* w = windowOf(hwnd);
+      if (w == nullptr) {
+        reply(client, request, ERROR_INVALID_WINDOW_HANDLE, 0);
+        return true;
+      }
+      if (w->owner != fd) {
+        refuse(fd, "window of another process");
+        return false;
+      }
+      const auto cx = static_cast<int32_t>(f.u32At(3));
+      const auto cy = static_cast<int32_t>(f.u32At(4));
+      if (!validSize(cx, cy)) {
+        reply(client, request, ERROR_INVALID_PARAMETER, 0);
+        return true;
+      }
+      if (!w->picture.empty() && (cx != w->cx || cy != w->cy)) {
+        // The picture keeps the overlap.
+        const size_t bytes = static_cast<size_t>(cx) * static_cast<size_t>(cy) * 2;
+        if (client.pictureBytes - w->picture.size() * 2 + bytes > kMaxClientPictureBytes) {
+          reply(client, request, ERROR_NOT_ENOUGH_QUOTA, 0);
+          return true;
+        }
+        std::vector<uint16_t> resized(static_cast<size_t>(cx) * static_cast<size_t>(cy), 0);
+        for (int32_t y = 0; y < cy && y < w->cy; ++y)
+          for (int32_t x = 0; x < cx && x < w->cx; ++x)
+            resized[static_cast<size_t>(y) * cx + x] = w->picture[static_cast<size_t>(y) * w->cx + x];
+        client.pictureBytes = client.pictureBytes - w->picture.size() * 2 + bytes;
+        w->picture = std::move(resized);
+      }
+      w->x = static_cast<int32_t>(f.u32At(1));
+      w->y = static_cast<int32_t>(f.u32At(2));
+      w->cx = cx;
+      w->cy = cy;
+      reply(client, request, 0, 1);
+      return true;
+    }
+    case FrameKind::Pixels: {
+      Window* w = windowOf(f.u32At(0));
+      if (w == nullptr) {
+        refuse(fd, "pixels for an unknown window");
+        return false;
+      }
+      if (w->owner != fd) {
+        refuse(fd, "window of another process");
+        return false;
+      }
+      const uint64_t x = f.u32At(1), y = f.u32At(2), cx = f.u32At(3), cy = f.u32At(4);
+      const std::vector<uint8_t>& bytes = f.fields[5].bytes;
+      if (x + cx > static_cast<uint64_t>(w->cx) || y + cy > static_cast<uint64_t>(w->cy)) {
+        refuse(fd, "pixels outside the window's picture");
+        return false;
+      }
+      if (bytes.size() != cx * cy * 2) {
+        refuse(fd, "pixel bytes disagree with the rectangle");
+        return false;
+      }
+      if (w->picture.empty()) {
+        const size_t size = static_cast<size_t>(w->cx) * static_cast<size_t>(w->cy) * 2;
+        if (client.pictureBytes + size > kMaxClientPictureBytes) {
+          reply(client, request, ERROR_NOT_ENOUGH_QUOTA, 0);
+          return true;
+        }
+        client.pictureBytes += size;
+        w->picture.assign(size / 2, 0);
+      }
+      size_t at = 0;
+      for (uint64_t row = y; row < y + cy; ++row) {
+        for (uint64_t col = x; col < x + cx; ++col, at += 2)
+          w->picture[row * static_cast<uint64_t>(w->cx) + col] = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+      }
+      reply(client, request, 0, 1);
+      return true;
+    }
+    case FrameKind::EnableWindow: {
+      Window* w = windowOf(f.u32At(0));
+      if (w == nullptr) {
+        reply(client, request, ERROR_INVALID_WINDOW_HANDLE, 0);
+        return true;
+      }
+      const bool wasDisabled = !w->enabled;
+      w->enabled = f.u32At(1) != 0;
+      reply(client, request, 0, wasDisabled);
+      return true;
+    }
+    case FrameKind::Key: {
+      if (f.u32At(0) != 0) {
+        home();
+        replyBehindChanges(fd, request, 0, 0);
+        return true;
+      }
+      const Window* fg = windowOf(gServer->foreground);
+      if (fg == nullptr) {
+        reply(client, request, ERROR_INVALID_WINDOW_HANDLE, 0);
+        return true;
+      }
+      const uint32_t lParam = f.u32At(2);
+      queueInput(*fg, gServer->foreground, (lParam & kKeyUpBit) != 0 ? WM_KEYUP : WM_KEYDOWN, f.u32At(1), lParam, true);
+      replyBehindChanges(fd, request, 0, 0);
+      return true;
+    }
+    case FrameKind::Pointer: {
+      pointer(static_cast<int32_t>(f.u32At(0)), static_cast<int32_t>(f.u32At(1)), f.u32At(2));
+      replyBehindChanges(fd, request, 0, 0);
+      return true;
+    }
+    case FrameKind::FullScreen: {
+      Window* w = windowOf(f.u32At(0));
+      if (w == nullptr) {
+        reply(client, request, ERROR_INVALID_WINDOW_HANDLE, 0);
+        return true;
+      }
+      if (w->owner != fd) {
+        refuse(fd, "window of another process");
+        return false;
+      }
+      const uint32_t flags = f.u32At(1);
+      if ((flags & SHFS_HIDETASKBAR) != 0)
+        w->hidesTaskBar = true;
+      if ((flags & SHFS_SHOWTASKBAR) != 0)
+        w->hidesTaskBar = false;
+      if ((flags & SHFS_HIDESTARTICON) != 0)
+        w->hidesStartIcon = true;
+      if ((flags & SHFS_SHOWSTARTICON) != 0)
+        w->hidesStartIcon = false;
+      gServer->dirty = true;
+      reply(client, request, 0, 1);
+      return true;
+    }
+    case FrameKind::SetCursor:
+      if (f.u32At(0) > kWaitCursor) {
+        refuse(fd, "unknown cursor");
+        return false;
+      }
+      client.cursor = f.u32At(0);
+      gServer->dirty = true;
+      reply(client, request, 0, 0);
+      return true;
+    case FrameKind::Screenshot: {
+      compose();
+      const bool written =
+          vsCeScreenshot_write(vsCeCodepage_utf8(f.fields[0].text), gServer->screen, kScreenWidth, kScreenHeight);
+      reply(client, request, written ? 0 : ERROR_ACCESS_DENIED, 0);
+      return true;
+    }
+    case FrameKind::WaitScreen: {
+      Waiter w{fd, request, 0, {}, {}, after(f.u32At(0)), f.u32At(1) & 7, {}};
+      const std::vector<uint8_t>& bytes = f.fields[3].bytes;
+      if (bytes.size() % 4 != 0) {
+        refuse(fd, "pixel list not in words");
+        return false;
+      }
+      for (size_t i = 0; i < bytes.size(); i += 4) {
+        const uint32_t word = bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24;
+        if ((word >> 16) >= kScreenPixels) {
+          reply(client, request, ERROR_INVALID_PARAMETER, 0);
+          return true;
+        }
+        w.pixels.emplace_back(word >> 16, static_cast<uint16_t>(word));
+      }
+      if ((w.screenFlags & 2) != 0) {
+        std::vector<uint16_t> picture;
+        std::string error;
+        if (!vsCeScreenshot_read(vsCeCodepage_utf8(f.fields[2].text), kScreenWidth, kScreenHeight, &picture, &error)) {
+          reply(client, request, ERROR_FILE_NOT_FOUND, 0);
+          return true;
+        }
+        for (uint32_t i = 0; i < picture.size(); ++i)
+          w.pixels.emplace_back(i, picture[i]);
+      }
+      if (w.screenFlags == 0)
+        w.screenFlags = 1;
+      gServer->waiters.push_back(std::move(w));
+      return true;
+    }
+    case FrameKind::ActivateDone:
+      if (!exchangeAnswered(fd, f.u32At(0))) {
+        refuse(fd, "activation answer not owed");
+        return false;
+      }
+      return true;
+    case FrameKind::SetForegroundWindow: {
+      uint32_t hwnd = f.u32At(0) & ~1u;
+      const Window* w = windowOf(hwnd);
+      while (w != nullptr && !isTopLevel(*w) && windowOf(w->parent) != nullptr) {
+        hwnd = w->parent;  // a child activates its top-level window
+        w = windowOf(hwnd);
+      }
+      if (w == nullptr) {
         reply(client, request, ERROR_INVALID_WINDOW_HANDLE, gServer->foreground);
         return true;
       }
       const uint32_t previous = gServer->foreground;
-      gServer->foreground = hwnd;
       reply(client, request, 0, previous);
+      if (activatable(hwnd))
+        activate(activationTarget(hwnd), "activate");
       return true;
     }
     case FrameKind::FindWindow:
@@ -388,9 +1015,7 @@ bool handle(int fd, Frame& f) {
     case FrameKind::QueryWindow: {
       const uint32_t hwnd = f.u32At(0) & ~1u;
       if (const Window* w = windowOf(hwnd)) {
-        Frame info{FrameKind::WindowInfo, request, {}};
-        info.u32(hwnd).u32(static_cast<uint32_t>(w->pid)).u32(w->tid).u32(w->visible);
-        queueFrame(client, info.u32(hwnd == gServer->foreground).str(w->className).str(w->title));
+        queueFrame(client, windowInfo(hwnd, *w, request));
         reply(client, request, 0, hwnd);
       } else {
         reply(client, request, ERROR_INVALID_WINDOW_HANDLE, 0);
@@ -497,7 +1122,7 @@ bool handle(int fd, Frame& f) {
       listWindows(client, request);
       return true;
     case FrameKind::WaitWindow: {
-      Waiter w{fd, request, f.u32At(0) & 7, f.fields[2].text, f.fields[3].text, {}};
+      Waiter w{fd, request, f.u32At(0) & 15, f.fields[2].text, f.fields[3].text, {}, 0, {}};
       clock_gettime(CLOCK_MONOTONIC, &w.deadline);
       const uint32_t ms = f.u32At(1);
       w.deadline.tv_sec += ms / 1000;
@@ -698,12 +1323,15 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     for (const auto& [fd, client] : server.clients)
       polled.push_back({fd, static_cast<short>(POLLIN | (client.out.empty() ? 0 : POLLOUT)), 0});
     int timeout = -1;
-    if (!server.waiters.empty()) {
-      timespec now;
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      long soonest = 0x7FFFFFFF;
+    if (!server.waiters.empty() || server.exchange.pending) {
+      long soonest = server.exchange.pending ? msUntil(server.exchange.deadline) : 0x7FFFFFFF;
       for (const Waiter& w : server.waiters) {
-        const long left = (w.deadline.tv_sec - now.tv_sec) * 1000 + (w.deadline.tv_nsec - now.tv_nsec) / 1000000;
+        long left = msUntil(w.deadline);
+        if ((w.screenFlags & 4) != 0) {
+          timespec quiet = server.lastComposite;
+          quiet.tv_sec += kQuietScreenMs / 1000;
+          left = msUntil(quiet) < left ? msUntil(quiet) : left;
+        }
         soonest = left < soonest ? left : soonest;
       }
       timeout = static_cast<int>(soonest < 0 ? 0 : soonest + 1);
@@ -731,6 +1359,8 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     }
     if (polled[0].revents != 0)
       acceptClients();
+    checkExchangeTimeout();
+    compose();
     // Frames queued while handling go out at once where the socket takes them.
     std::vector<int> fds;
     for (const auto& [fd, client] : server.clients)

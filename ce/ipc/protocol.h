@@ -34,14 +34,14 @@ constexpr uint32_t kMaxFrameBytes = 64u << 10;
 
 enum class FrameKind : uint32_t {
   Reply = 1,           // server: status (CE error code, 0 done), value
-  RegisterWindow,      // tid, style, parent, owner, visible, class, title
+  RegisterWindow,      // tid, style, ex style, parent, owner, visible, x, y, cx, cy, class, title
   DestroyWindow,       // hwnd
   SetWindowText,       // hwnd, title
-  ShowWindow,          // hwnd, visible
+  ShowWindow,          // hwnd, SW_ command
   SetForegroundWindow, // hwnd
   FindWindow,          // match (1 class, 2 title), class, title
   QueryWindow,         // hwnd
-  WindowInfo,          // server: hwnd, pid, tid, visible, foreground, class, title
+  WindowInfo,          // server: hwnd, pid, tid, visible, foreground, x, y, cx, cy, class, title
   PostMessage,         // hwnd, message, wParam, lParam
   SendMessage,         // hwnd, message, wParam, lParam, cbData, data (WM_COPYDATA)
   Deliver,             // server: send id (0 posted), hwnd, tid, message, wParam, lParam, cbData, data
@@ -51,8 +51,22 @@ enum class FrameKind : uint32_t {
   CreateProcess,       // module (CE path), command line
   ProcessExited,       // server: pid, status
   ListWindows,         // (control)
-  WaitWindow,          // flags (1 gone, 2 class, 4 title), time-out ms, class, title
+  WaitWindow,          // flags (1 gone, 2 class, 4 title, 8 foreground), time-out ms, class, title
   Stop,                // (control)
+  EnableWindow,        // hwnd, enable
+  MoveWindow,          // hwnd, x, y, cx, cy
+  Activate,            // server: exchange id, tid, leaving hwnd, entering hwnd, WA_ state, other hwnd
+  ActivateDone,        // exchange id
+  ShowRequest,         // server: send id, hwnd, tid, SW_ command (answered by SendReply)
+  Key,                 // (control) home (1) or a key (0), virtual key, lParam
+  Pointer,             // (control) x, y, action (0 tap, 1 down, 2 up, 3 move)
+  Input,               // server: tid, hwnd, message, wParam, lParam, to the focus (1) or hwnd (0)
+  Pixels,              // hwnd, x, y, w, h, RGB565 bytes (w * h * 2) into the window's picture
+  Screenshot,          // (control) PNG path the server writes the screen to
+  WaitScreen,          // (control) time-out ms, flags (1 pixels, 2 picture, 4 quiet), PNG path,
+                       //   pixels: words (y * 240 + x) << 16 | RGB565
+  FullScreen,          // hwnd, SHFS_ flags
+  SetCursor,           // cursor (0 none, 1 arrow, 2 wait)
 };
 
 struct FrameKindInfo {
@@ -64,14 +78,14 @@ struct FrameKindInfo {
 // Row i describes kind i + 1.
 inline constexpr FrameKindInfo kFrameKinds[] = {
     {FrameKind::Reply, "Reply", "uq"},
-    {FrameKind::RegisterWindow, "RegisterWindow", "uuuuuss"},
+    {FrameKind::RegisterWindow, "RegisterWindow", "uuuuuuuuuuss"},
     {FrameKind::DestroyWindow, "DestroyWindow", "u"},
     {FrameKind::SetWindowText, "SetWindowText", "us"},
     {FrameKind::ShowWindow, "ShowWindow", "uu"},
     {FrameKind::SetForegroundWindow, "SetForegroundWindow", "u"},
     {FrameKind::FindWindow, "FindWindow", "uss"},
     {FrameKind::QueryWindow, "QueryWindow", "u"},
-    {FrameKind::WindowInfo, "WindowInfo", "uuuuuss"},
+    {FrameKind::WindowInfo, "WindowInfo", "uuuuuuuuuss"},
     {FrameKind::PostMessage, "PostMessage", "uuqq"},
     {FrameKind::SendMessage, "SendMessage", "uuqqub"},
     {FrameKind::Deliver, "Deliver", "uuuuqqub"},
@@ -83,6 +97,19 @@ inline constexpr FrameKindInfo kFrameKinds[] = {
     {FrameKind::ListWindows, "ListWindows", ""},
     {FrameKind::WaitWindow, "WaitWindow", "uuss"},
     {FrameKind::Stop, "Stop", ""},
+    {FrameKind::EnableWindow, "EnableWindow", "uu"},
+    {FrameKind::MoveWindow, "MoveWindow", "uuuuu"},
+    {FrameKind::Activate, "Activate", "uuuuuu"},
+    {FrameKind::ActivateDone, "ActivateDone", "u"},
+    {FrameKind::ShowRequest, "ShowRequest", "uuuu"},
+    {FrameKind::Key, "Key", "uuu"},
+    {FrameKind::Pointer, "Pointer", "uuu"},
+    {FrameKind::Input, "Input", "uuuuuu"},
+    {FrameKind::Pixels, "Pixels", "uuuuub"},
+    {FrameKind::Screenshot, "Screenshot", "s"},
+    {FrameKind::WaitScreen, "WaitScreen", "uusb"},
+    {FrameKind::FullScreen, "FullScreen", "uu"},
+    {FrameKind::SetCursor, "SetCursor", "u"},
 };
 
 constexpr uint32_t kFrameKindCount = sizeof kFrameKinds / sizeof kFrameKinds[0];

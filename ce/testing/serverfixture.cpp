@@ -11,6 +11,28 @@
 
 #include "ce/ipc/connection.h"
 
+CePeer::CePeer(const std::vector<std::string>& words) {
+  std::vector<std::string> argv{vsCeTest_bin("cepeer"), "window"};
+  argv.insert(argv.end(), words.begin(), words.end());
+  if (!vsCeTest_spawn(argv, &child))
+    return;
+  std::string text;
+  while (vsCeTest_readLine(&child, &text)) {
+    if (text.rfind("ready ", 0) == 0) {
+      hwnd = reinterpret_cast<HWND__*>(std::strtoul(text.c_str() + 6, nullptr, 16));
+      return;
+    }
+    before.push_back(text);
+  }
+}
+
+std::string CePeer::line() {
+  std::string text;
+  return vsCeTest_readLine(&child, &text) ? text : std::string();
+}
+
+int CePeer::finish() { return vsCeTest_finish(&child).status; }
+
 std::string vsCeTest_bin(const std::string& program) { return std::string(VS_BIN_DIR) + "/" + program; }
 
 std::vector<std::string> vsCeTest_deviceLog(const std::string& name) {

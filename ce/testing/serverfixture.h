@@ -17,6 +17,8 @@
 
 #include "ce/testing/childrunner.h"
 
+struct HWND__;
+
 class CeServer {
  public:
   CeServer();
@@ -32,6 +34,20 @@ class CeServer {
   CeChild child_;
   int control_ = -1;
   bool stopped_ = false;
+};
+
+// A cepeer started with "window WORDS...": `hwnd` once it printed "ready
+// 0xHWND", the lines before it in `before`.
+struct CePeer {
+  CeChild child;
+  HWND__* hwnd = nullptr;
+  std::vector<std::string> before;
+
+  explicit CePeer(const std::vector<std::string>& words);
+  // The next line of its output ("" at its end).
+  std::string line();
+  // Closes its input and waits for its exit status.
+  int finish();
 };
 
 // A program of the build's bin directory (cedevice, cepeer).

@@ -10,6 +10,7 @@
 #include "ce/core/clock.h"
 #include "ce/core/kernel_object.h"
 #include "ce/core/thread.h"
+#include "ce/user/paint.h"
 #include "ce/user/window.h"
 
 namespace {
@@ -25,6 +26,7 @@ struct Timer {
 struct Queue {
   std::deque<SentMessage> sent;
   std::deque<MSG> posted;
+  std::deque<MSG> input;
   bool quit = false;
   int quitCode = 0;
   std::vector<Timer> timers;
@@ -48,7 +50,7 @@ void endedLocked(DWORD threadId) {
         sent.local->failed = true;
         sent.local->done = true;
       } else {
-        vsCeWindow_answerRemoteLocked(sent.remoteId, 0);
+        vsCeWindow_answerInternalLocked(sent, 0);
       }
     }
     queues().erase(it);
@@ -85,6 +87,20 @@ bool nextLocked(Queue& q, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, b
     *msg = quit;
     if (remove)
       q.quit = false;
+    return true;
+  }
+  for (auto it = q.input.begin(); it != q.input.end(); ++it) {
+    if (inFilter(*it, hwnd, filterMin, filterMax)) {
+      *msg = *it;
+      if (remove)
+        q.input.erase(it);
+      return true;
+    }
+  }
+  // WM_PAINT stays until the window is validated.
+  const MSG paint{vsCePaint_pendingLocked(GetCurrentThreadId(), hwnd), WM_PAINT, 0, 0, now, {0, 0}};
+  if (paint.hwnd != nullptr && inFilter(paint, hwnd, filterMin, filterMax)) {
+    *msg = paint;
     return true;
   }
   for (Timer& timer : q.timers) {
@@ -153,6 +169,15 @@ bool vsCeQueue_postLocked(DWORD threadId, const MSG& msg) {
   return true;
 }
 
+bool vsCeQueue_inputLocked(DWORD threadId, const MSG& msg) {
+  auto it = queues().find(threadId);
+  if (it == queues().end())
+    return false;
+  it->second.input.push_back(msg);
+  vsCeKernel_broadcast();
+  return true;
+}
+
 bool vsCeQueue_sendLocked(DWORD threadId, SentMessage sent) {
   auto it = queues().find(threadId);
   if (it == queues().end())
@@ -170,6 +195,12 @@ bool vsCeQueue_handleSentLocked() {
     return false;
   SentMessage sent = std::move(q.sent.front());
   q.sent.pop_front();
+  if (sent.internal != SentMessage::None) {
+    vsCeKernel_unlock();
+    vsCeWindow_runInternal(sent);
+    vsCeKernel_lock();
+    return true;
+  }
   const WNDPROC proc = vsCeWindow_procLocked(sent.hwnd);
   vsCeKernel_unlock();
   LRESULT result = 0;
@@ -201,6 +232,8 @@ void vsCeQueue_dropWindowLocked(DWORD threadId, HWND hwnd) {
   Queue& q = it->second;
   for (auto m = q.posted.begin(); m != q.posted.end();)
     m = m->hwnd == hwnd ? q.posted.erase(m) : m + 1;
+  for (auto m = q.input.begin(); m != q.input.end();)
+    m = m->hwnd == hwnd ? q.input.erase(m) : m + 1;
   for (auto t = q.timers.begin(); t != q.timers.end();)
     t = t->hwnd == hwnd ? q.timers.erase(t) : t + 1;
 }

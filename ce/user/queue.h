@@ -13,7 +13,9 @@
 // or processes are handled first, inside GetMessageW, PeekMessageW and
 // WaitMessage (and while the thread waits in SendMessageW), never returned;
 // then posted messages in the order posted, then the WM_QUIT of
-// PostQuitMessage (so it follows the posts queued before it), then WM_TIMER,
+// PostQuitMessage (so it follows the posts queued before it), then input
+// (keys and pointer messages the device server routes here), then WM_PAINT
+// while a window of the thread is invalid (ce/user/paint.h), then WM_TIMER,
 // synthesized for a timer whose time has come on GetTickCount's clock, one
 // per timer however late it is; the timer's next time is then one interval
 // on. A filter of 0, 0 takes every message id, else min..max inclusive; a
@@ -79,6 +81,11 @@ struct SentMessage {
   std::vector<uint8_t> data;
   uint32_t remoteId;
   struct LocalSend* local;
+  // The layer's own work on the window's thread (window.cpp): an activation
+  // exchange (hwnd leaving, wParam entering, lParam the other window,
+  // message the WA_ state, remoteId the exchange) or a ShowWindow of
+  // another process (message the command, remoteId the send).
+  enum Internal : uint8_t { None, Activation, Show } internal = None;
 };
 
 struct LocalSend {
@@ -89,6 +96,7 @@ struct LocalSend {
 
 // False when the thread has no queue.
 bool vsCeQueue_postLocked(DWORD threadId, const MSG& msg);
+bool vsCeQueue_inputLocked(DWORD threadId, const MSG& msg);
 bool vsCeQueue_sendLocked(DWORD threadId, SentMessage sent);
 // Makes sure the calling thread has a queue.
 void vsCeQueue_attachLocked();

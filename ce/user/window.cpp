@@ -11,19 +11,26 @@
 #include "ce/core/kernel_object.h"
 #include "ce/core/thread.h"
 #include "ce/ipc/connection.h"
+#include "ce/user/paint.h"
 #include "ce/user/queue.h"
+#include "ce/user/screen.h"
 
 namespace {
+
+constexpr DWORD kForeignShowMs = 2000;
 
 struct WindowClass {
   std::u16string name;
   WNDPROC proc;
+  HBRUSH background;
 };
 
 struct OwnWindow {
   WNDPROC proc;
   DWORD thread;
   bool destroying;
+  uint32_t parent;  // 0 for a top-level window
+  RECT rect;        // top-level: screen coordinates; child: the parent's client coordinates
 };
 
 // Guarded by the kernel lock.
@@ -67,7 +74,8 @@ bool ask(Frame request, std::vector<Frame>* frames) {
 }
 
 // The server's record of a window: WindowInfo {hwnd, pid, tid, visible,
-// foreground, class, title}; false with ERROR_INVALID_WINDOW_HANDLE.
+// foreground, x, y, cx, cy, class, title}; false with
+// ERROR_INVALID_WINDOW_HANDLE.
 bool query(HWND hwnd, Frame* info) {
   std::vector<Frame> frames;
   Frame request{FrameKind::QueryWindow, 0, {}};
@@ -91,6 +99,14 @@ int copyText(const std::u16string& text, LPWSTR out, int maxCount) {
 }  // namespace
 
 HWND vsCeWindow_canonical(HWND hwnd) { return handleOf(valueOf(hwnd)); }
+
+bool vsCeWindow_isOwnTopLevel(HWND hwnd) {
+  vsCeKernel_lock();
+  auto it = windows().find(valueOf(hwnd));
+  const bool topLevel = it != windows().end() && it->second.parent == 0;
+  vsCeKernel_unlock();
+  return topLevel;
+}
 
 DWORD vsCeWindow_threadLocked(HWND hwnd) {
   auto it = windows().find(valueOf(hwnd));
@@ -116,8 +132,10 @@ void vsCeWindow_threadEndedLocked(DWORD threadId) {
     }
     Frame request{FrameKind::DestroyWindow, 0, {}};
     vsCeIpc_forgetLocked(vsCeIpc_request(request.u32(it->first)));
+    vsCePaint_goneLocked(handleOf(it->first));
     it = windows().erase(it);
   }
+  vsCeActivation_windowGoneLocked(threadId, nullptr);
 }
 
 void vsCeWindow_answerRemoteLocked(uint32_t sendId, LRESULT result) {
@@ -137,7 +155,7 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
     return 0;
   }
-  classes().push_back(WindowClass{windowClass->lpszClassName, windowClass->lpfnWndProc});
+  classes().push_back(WindowClass{windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->hbrBackground});
   const auto atom = static_cast<ATOM>(0xC000 + classes().size());
   vsCeKernel_unlock();
   return atom;
@@ -146,7 +164,10 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   // Messages from other processes reach any process that has windows.
-  static const bool kDeliverInstalled = (vsCeIpc_setHandler(FrameKind::Deliver, vsCeWindow_deliverLocked), true);
+  static const bool kDeliverInstalled = (vsCeIpc_setHandler(FrameKind::Deliver, vsCeWindow_deliverLocked),
+                                         vsCeIpc_setHandler(FrameKind::Activate, vsCeWindow_activateLocked),
+                                         vsCeIpc_setHandler(FrameKind::ShowRequest, vsCeWindow_showRequestLocked),
+                                         vsCeIpc_setHandler(FrameKind::Input, vsCeWindow_inputLocked), true);
   (void)kDeliverInstalled;
   if (className == nullptr) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -155,6 +176,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   vsCeKernel_lock();
   const WindowClass* found = classLocked(className);
   const WNDPROC proc = found != nullptr ? found->proc : nullptr;
+  const HBRUSH background = found != nullptr ? found->background : nullptr;
   const std::u16string name = found != nullptr ? found->name : u"";
   vsCeQueue_attachLocked();
   vsCeKernel_unlock();
@@ -163,9 +185,23 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return nullptr;
   }
   const bool child = (style & WS_CHILD) != 0;
+  if (x == CW_USEDEFAULT) {
+    x = child ? 0 : kDefaultWindowX;
+    y = child ? 0 : kDefaultWindowY;
+  }
+  if (width == CW_USEDEFAULT) {
+    width = child ? 0 : kDefaultWindowWidth;
+    height = child ? 0 : kDefaultWindowHeight;
+  }
+  if (width < 0 || height < 0 || width > kMaxWindowSize || height > kMaxWindowSize) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   Frame request{FrameKind::RegisterWindow, 0, {}};
-  request.u32(GetCurrentThreadId()).u32(style);
+  request.u32(GetCurrentThreadId()).u32(style).u32(exStyle);
   request.u32(child ? valueOf(parent) : 0).u32(child ? 0 : valueOf(parent)).u32((style & WS_VISIBLE) != 0);
+  request.u32(static_cast<uint32_t>(x)).u32(static_cast<uint32_t>(y));
+  request.u32(static_cast<uint32_t>(width)).u32(static_cast<uint32_t>(height));
   request.str(name).str(windowName != nullptr ? windowName : u"");
   const DWORD self = GetCurrentThreadId();
   vsCeKernel_lock();
@@ -175,8 +211,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   const bool registered = ask(std::move(request), &frames);
   const HWND hwnd = registered ? handleOf(static_cast<uint64_t>(frames.back().i64At(1))) : nullptr;
   vsCeKernel_lock();
-  if (registered)
-    windows()[valueOf(hwnd)] = OwnWindow{proc, self, false};
+  if (registered) {
+    windows()[valueOf(hwnd)] =
+        OwnWindow{proc, self, false, child ? valueOf(parent) : 0, RECT{x, y, x + width, y + height}};
+    vsCePaint_createdLocked(hwnd, self, !child, (style & WS_VISIBLE) != 0, width, height, background);
+  }
   if (--registering()[self] == 0)
     registering().erase(self);
   vsCeKernel_unlock();
@@ -216,7 +255,9 @@ BOOL DestroyWindow(HWND hwnd) {
   vsCeIpc_call(request.u32(valueOf(hwnd)), &frames);
   vsCeKernel_lock();
   windows().erase(valueOf(hwnd));
+  vsCePaint_goneLocked(hwnd);
   vsCeQueue_dropWindowLocked(window.thread, hwnd);
+  vsCeActivation_windowGoneLocked(window.thread, hwnd);
   vsCeKernel_unlock();
   return TRUE;
 }
@@ -224,6 +265,10 @@ BOOL DestroyWindow(HWND hwnd) {
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM, LPARAM) {
   if (message == WM_CLOSE)
     DestroyWindow(hwnd);
+  else if (message == WM_PAINT)
+    vsCePaint_validate(hwnd);
+  else if (message == WM_ERASEBKGND)
+    return vsCePaint_eraseBackground(hwnd);
   return 0;
 }
 
@@ -237,12 +282,12 @@ BOOL IsWindow(HWND hwnd) {
 
 int GetClassNameW(HWND hwnd, LPWSTR className, int maxCount) {
   Frame info;
-  return query(hwnd, &info) ? copyText(info.fields[5].text, className, maxCount) : 0;
+  return query(hwnd, &info) ? copyText(info.fields[9].text, className, maxCount) : 0;
 }
 
 int GetWindowTextW(HWND hwnd, LPWSTR text, int maxCount) {
   Frame info;
-  return query(hwnd, &info) ? copyText(info.fields[6].text, text, maxCount) : 0;
+  return query(hwnd, &info) ? copyText(info.fields[10].text, text, maxCount) : 0;
 }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
@@ -277,18 +322,139 @@ BOOL ShowWindow(HWND hwnd, int command) {
   vsCeKernel_lock();
   const bool own = vsCeWindow_threadLocked(hwnd) != 0;
   vsCeKernel_unlock();
-  if (!own) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  Frame request{FrameKind::ShowWindow, 0, {}};
+  request.u32(valueOf(hwnd)).u32(static_cast<uint32_t>(command));
+  std::vector<Frame> frames;
+  if (own) {
+    if (!ask(std::move(request), &frames))
+      return FALSE;
+    vsCeKernel_lock();
+    vsCePaint_shownLocked(vsCeWindow_canonical(hwnd), command != SW_HIDE);
+    vsCeKernel_unlock();
+    return frames.back().i64At(1) != 0 ? TRUE : FALSE;
+  }
+  // Another process's window: its thread shows it; this one waits as in
+  // SendMessageW, at most kForeignShowMs.
+  const uint32_t id = vsCeIpc_request(std::move(request));
+  const timespec deadline = vsCeKernel_deadline(kForeignShowMs);
+  vsCeKernel_lock();
+  vsCeQueue_attachLocked();
+  bool answered;
+  while (!(answered = vsCeIpc_takeReplyLocked(id, &frames))) {
+    if (vsCeQueue_handleSentLocked())
+      continue;
+    if (!vsCeKernel_block(&deadline)) {
+      answered = vsCeIpc_takeReplyLocked(id, &frames);
+      break;
+    }
+  }
+  if (!answered)
+    vsCeIpc_forgetLocked(id);
+  vsCeKernel_unlock();
+  if (!answered)
+    return FALSE;
+  if (const uint32_t status = frames.back().u32At(0); status != 0) {
+    SetLastError(status);
     return FALSE;
   }
+  return frames.back().i64At(1) != 0 ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  hwnd = vsCeWindow_canonical(hwnd);
+  vsCeKernel_lock();
+  const DWORD thread = vsCeWindow_threadLocked(hwnd);
+  const bool invalid = thread != 0 && vsCePaint_pendingLocked(thread, hwnd) != nullptr;
+  vsCeKernel_unlock();
+  if (thread == 0)
+    return IsWindow(hwnd);
+  if (invalid)
+    SendMessageW(hwnd, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
   std::vector<Frame> frames;
-  Frame request{FrameKind::ShowWindow, 0, {}};
-  if (!ask(request.u32(valueOf(hwnd)).u32(command != SW_HIDE), &frames))
+  Frame request{FrameKind::EnableWindow, 0, {}};
+  if (!ask(request.u32(valueOf(hwnd)).u32(enable != FALSE), &frames))
     return FALSE;
   return frames.back().i64At(1) != 0 ? TRUE : FALSE;
 }
 
-BOOL UpdateWindow(HWND hwnd) { return IsWindow(hwnd); }
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+  if (rect == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  vsCeKernel_lock();
+  auto it = windows().find(valueOf(hwnd));
+  if (it != windows().end()) {
+    RECT r = it->second.rect;
+    // A child's rectangle is relative to its parent's client area.
+    for (uint32_t parent = it->second.parent; parent != 0;) {
+      auto p = windows().find(parent);
+      if (p == windows().end())
+        break;
+      r = RECT{r.left + p->second.rect.left, r.top + p->second.rect.top, r.right + p->second.rect.left,
+               r.bottom + p->second.rect.top};
+      parent = p->second.parent;
+    }
+    vsCeKernel_unlock();
+    *rect = r;
+    return TRUE;
+  }
+  vsCeKernel_unlock();
+  Frame info;
+  if (!query(hwnd, &info))
+    return FALSE;
+  const auto x = static_cast<LONG>(info.u32At(5));
+  const auto y = static_cast<LONG>(info.u32At(6));
+  *rect = RECT{x, y, x + static_cast<LONG>(info.u32At(7)), y + static_cast<LONG>(info.u32At(8))};
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  RECT r;
+  if (!GetWindowRect(hwnd, &r))
+    return FALSE;
+  *rect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+  RECT r;
+  if (point == nullptr || !GetWindowRect(hwnd, &r))
+    return FALSE;
+  point->x += r.left;
+  point->y += r.top;
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+  vsCeKernel_lock();
+  const bool own = vsCeWindow_threadLocked(hwnd) != 0;
+  vsCeKernel_unlock();
+  if (!own) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (width < 0 || height < 0 || width > kMaxWindowSize || height > kMaxWindowSize) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<Frame> frames;
+  Frame request{FrameKind::MoveWindow, 0, {}};
+  request.u32(valueOf(hwnd)).u32(static_cast<uint32_t>(x)).u32(static_cast<uint32_t>(y));
+  if (!ask(request.u32(static_cast<uint32_t>(width)).u32(static_cast<uint32_t>(height)), &frames))
+    return FALSE;
+  vsCeKernel_lock();
+  auto it = windows().find(valueOf(hwnd));
+  if (it != windows().end())
+    it->second.rect = RECT{x, y, x + width, y + height};
+  vsCePaint_resizedLocked(vsCeWindow_canonical(hwnd), width, height);
+  vsCeKernel_unlock();
+  return TRUE;
+}
 
 BOOL SetForegroundWindow(HWND hwnd) {
   std::vector<Frame> frames;

@@ -1,6 +1,7 @@
 // Windows of the CE layer: window classes, creation and destruction, window
-// procedures, titles, visibility, the foreground window, FindWindowW, and
-// posting and sending to windows of this and other processes.
+// procedures, titles, geometry, visibility, activation and focus,
+// FindWindowW, and posting and sending to windows of this and other
+// processes.
 //
 // Every window is registered with the device server (ce/device), which
 // hands out its HWND: a 32-bit value, a multiple of 4 from 0x00010000,
@@ -12,6 +13,23 @@
 // keeps, per own window, its procedure and thread.
 //
 // Classes are registered per process; names compare without regard to case.
+//
+// Geometry (ce/user/screen.h): CW_USEDEFAULT places a top-level window at
+// (0, 26), 240 x 274; sizes outside 0..1024 fail with
+// ERROR_INVALID_PARAMETER; the client rectangle is the window rectangle at
+// (0, 0).
+//
+// Activation is the server's: one foreground top-level window per device,
+// or none. It changes when a top-level window is created visible or shown
+// with SW_SHOW or SW_SHOWNORMAL, by SetForegroundWindow or SetActiveWindow
+// (hidden windows too), when the foreground window is hidden or goes (the
+// next visible top-level window follows, its owner first), on a press and
+// on Home. The server tells the threads one change at a time: the old
+// window's thread gets WM_ACTIVATE(WA_INACTIVE, new) and WM_KILLFOCUS when
+// its focus lies there; the new one's WM_ACTIVATE(WA_ACTIVE or
+// WA_CLICKACTIVE, old), then the focus (WM_SETFOCUS) unless it has it.
+// Both in one thread: WM_ACTIVATE old, WM_ACTIVATE new, WM_KILLFOCUS old
+// (wParam new), WM_SETFOCUS new (wParam old). Focus is per thread.
 //
 // Messages to a window go to the queue of the thread that created it
 // (ce/user/queue.h): posted ones in order, sent ones before them. Across
@@ -85,6 +103,7 @@ constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 constexpr int SW_HIDE = 0;
@@ -126,13 +145,31 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 // and title match without regard to case (null matches any).
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 
-// Own windows: records the visibility; TRUE when the window was visible.
+// TRUE when the window was visible. Returns once the server has recorded
+// the change; a window of another thread or process is shown by its own
+// thread (FALSE when it does not answer within 2 s).
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL UpdateWindow(HWND hwnd);
-// Any window of the device: makes it the device's foreground window.
+// Any window of the device, hidden ones too: makes it the foreground window
+// (a child: its top-level window; WS_EX_NOACTIVATE windows never are).
 BOOL SetForegroundWindow(HWND hwnd);
 // As SetForegroundWindow; returns the previous foreground window.
 HWND SetActiveWindow(HWND hwnd);
+// TRUE when the window was disabled. A disabled window passes activation
+// to its topmost enabled owned window.
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+// The calling thread's focus window; SetFocus takes a window of the calling
+// thread (else null) and returns the previous focus.
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+
+// Screen coordinates of any window of the device.
+BOOL GetWindowRect(HWND hwnd, RECT* rect);
+// (0, 0, width, height).
+BOOL GetClientRect(HWND hwnd, RECT* rect);
+BOOL ClientToScreen(HWND hwnd, POINT* point);
+// Own windows; the repaint flag is taken for the whole window.
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 
 // TRUE once the message is queued (in this process) or accepted by the
 // device server; FALSE with ERROR_INVALID_WINDOW_HANDLE,
@@ -160,6 +197,8 @@ WNDPROC vsCeWindow_procLocked(HWND hwnd);
 // while that thread is creating a window the server registered but this
 // process has not recorded yet; 0 otherwise.
 DWORD vsCeWindow_deliveryThreadLocked(HWND hwnd, DWORD serverThread);
+// A top-level window of this process.
+bool vsCeWindow_isOwnTopLevel(HWND hwnd);
 // With the kernel lock held: unregisters the windows of an ending thread.
 void vsCeWindow_threadEndedLocked(DWORD threadId);
 // With the kernel lock held, on the connection's I/O thread: a message the
@@ -168,3 +207,22 @@ void vsCeWindow_threadEndedLocked(DWORD threadId);
 bool vsCeWindow_deliverLocked(struct Frame* frame);
 // With the kernel lock held: answers a message another process sent.
 void vsCeWindow_answerRemoteLocked(uint32_t sendId, LRESULT result);
+// With the kernel lock held, on the I/O thread: an activation exchange or a
+// ShowWindow of another process (Activate, ShowRequest) onto its window's
+// thread queue; false for a malformed frame.
+bool vsCeWindow_activateLocked(struct Frame* frame);
+bool vsCeWindow_showRequestLocked(struct Frame* frame);
+// On the window's thread: runs an internal sent message (SentMessage with
+// `internal` set) and answers it.
+void vsCeWindow_runInternal(const struct SentMessage& sent);
+// With the kernel lock held: answers a sent message of another process
+// (or the layer's own) that will not run.
+void vsCeWindow_answerInternalLocked(const struct SentMessage& sent, LRESULT result);
+// With the kernel lock held: a window of the thread went (null: the thread
+// ended); its focus goes with it, unannounced.
+void vsCeActivation_windowGoneLocked(DWORD thread, HWND hwnd);
+// With the kernel lock held: a thread's focus window, or null.
+HWND vsCeActivation_focusLocked(DWORD thread);
+// With the kernel lock held, on the I/O thread: a key or pointer message
+// (Input) onto its thread's input queue; false for a malformed frame.
+bool vsCeWindow_inputLocked(struct Frame* frame);

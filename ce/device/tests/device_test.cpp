@@ -34,33 +34,7 @@ namespace {
 
 constexpr DWORD kLong = 30000;
 
-// A cepeer with a window; `hwnd` once it printed "ready".
-struct Peer {
-  CeChild child;
-  HWND hwnd = nullptr;
-  std::vector<std::string> before;  // lines before "ready"
-
-  explicit Peer(const std::vector<std::string>& words) {
-    std::vector<std::string> argv{vsCeTest_bin("cepeer"), "window"};
-    argv.insert(argv.end(), words.begin(), words.end());
-    EXPECT_TRUE(vsCeTest_spawn(argv, &child));
-    std::string line;
-    while (vsCeTest_readLine(&child, &line)) {
-      if (line.rfind("ready ", 0) == 0) {
-        hwnd = reinterpret_cast<HWND>(std::strtoul(line.c_str() + 6, nullptr, 16));
-        return;
-      }
-      before.push_back(line);
-    }
-    ADD_FAILURE() << "cepeer ended before it was ready";
-  }
-  std::string line() {
-    std::string text;
-    EXPECT_TRUE(vsCeTest_readLine(&child, &text));
-    return text;
-  }
-  int finish() { return vsCeTest_finish(&child).status; }
-};
+using Peer = CePeer;
 
 // The test's own window: WM_USER+2 answers wParam * 10; WM_USER+7 runs gOnUser7.
 int (*gOnUser7)() = nullptr;
@@ -306,6 +280,11 @@ TEST(CeDevice, HostileFramesCloseOnlyTheirClient) {
   cases.push_back({"70 KiB frame", b, "frame too long"});
   cases.push_back({"a kind only the server sends", bytesOf(Frame{FrameKind::ProcessExited, 1, {}}.u32(1).u32(0)),
                    "a kind the server does not take"});
+  cases.push_back({"an activation answer not owed", bytesOf(Frame{FrameKind::ActivateDone, 1, {}}.u32(99)),
+                   "activation answer not owed"});
+  cases.push_back({"pixels for an unknown window",
+                   bytesOf(Frame{FrameKind::Pixels, 1, {}}.u32(0x7FFFFFF0u).u32(0).u32(0).u32(1).u32(1).bin({0, 0})),
+                   "pixels for an unknown window"});
 
   const std::string root = getenv("CE_ROOT");
   for (const Case& c : cases) {
@@ -328,13 +307,89 @@ TEST(CeDevice, HostileFramesCloseOnlyTheirClient) {
   EXPECT_EQ(peer.finish(), 0);
 }
 
+// Hostile pictures and cursors from a client with a window of its own
+// (10 x 10 at (0, 26)): refused, that client gone, the others served.
+TEST(CeDevice, HostilePixelsAndCursorsCloseOnlyTheirClient) {
+  Device device;
+  Peer peer({"Steady", "S"});
+  struct Case {
+    const char* name;
+    uint32_t x, y, w, h;
+    size_t bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"right of the picture", 5, 0, 6, 1, 12, "pixels outside the window's picture"},
+      {"below the picture", 0, 9, 1, 2, 4, "pixels outside the window's picture"},
+      {"a rectangle that wraps", 0xFFFFFFFFu, 0, 2, 1, 4, "pixels outside the window's picture"},
+      {"too few bytes", 0, 0, 2, 2, 6, "pixel bytes disagree with the rectangle"},
+      {"too many bytes", 0, 0, 1, 1, 4, "pixel bytes disagree with the rectangle"},
+      {"an unknown cursor", 0, 0, 0, 0, 0, "unknown cursor"},
+  };
+  const std::string root = getenv("CE_ROOT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int fd = vsCeIpc_connectRoot(root);
+    ASSERT_GE(fd, 0);
+    Frame registration{FrameKind::RegisterWindow, 1, {}};
+    registration.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(26).u32(10).u32(10).str(u"Own").str(u"");
+    ASSERT_TRUE(vsCeIpc_write(fd, registration));
+    Frame reply;
+    const char* reason = nullptr;
+    ASSERT_TRUE(vsCeIpc_read(fd, &reply, &reason));
+    const auto hwnd = static_cast<uint32_t>(reply.i64At(1));
+    Frame bad{FrameKind::Pixels, 2, {}};
+    if (std::string(c.reason) == "unknown cursor")
+      bad = Frame{FrameKind::SetCursor, 2, {}}.u32(3);
+    else
+      bad.u32(hwnd).u32(c.x).u32(c.y).u32(c.w).u32(c.h).bin(std::vector<uint8_t>(c.bytes, 0));
+    ASSERT_TRUE(vsCeIpc_write(fd, bad));
+    char byte;
+    EXPECT_EQ(recv(fd, &byte, 1, 0), 0) << "the server closes the connection";
+    close(fd);
+    const std::string expected = "refused frame from pid " + std::to_string(getpid()) + ": " + c.reason;
+    EXPECT_GE(countLines(vsCeTest_deviceLog("device.log"), expected), 1u) << expected;
+    EXPECT_EQ(SendMessageW(peer.hwnd, WM_USER + 2, 2, 1), 7) << "the others are unharmed";
+  }
+  EXPECT_EQ(countLines(vsCeTest_deviceLog("device.log"), "refused frame from pid " + std::to_string(getpid())),
+            std::size(cases));
+  PostMessageW(peer.hwnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(peer.finish(), 0);
+}
+
+// Pictures of one client take at most 32 MiB: sixteen 1024 x 1024 windows
+// hold a picture, the seventeenth's first pixels fail with 1816.
+TEST(CeDevice, PicturesOfAClientStopAt32MiB) {
+  Device device;
+  const int fd = vsCeIpc_connectRoot(getenv("CE_ROOT"));
+  ASSERT_GE(fd, 0);
+  uint32_t request = 1;
+  auto ask = [&](Frame f) {
+    f.requestId = request++;
+    Frame reply;
+    const char* reason = nullptr;
+    EXPECT_TRUE(vsCeIpc_write(fd, f));
+    EXPECT_TRUE(vsCeIpc_read(fd, &reply, &reason));
+    return reply;
+  };
+  for (int i = 0; i < 17; ++i) {
+    Frame registration{FrameKind::RegisterWindow, 0, {}};
+    registration.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(1024).u32(1024).str(u"Big").str(u"");
+    const auto hwnd = static_cast<uint32_t>(ask(registration).i64At(1));
+    Frame pixels{FrameKind::Pixels, 0, {}};
+    const Frame reply = ask(pixels.u32(hwnd).u32(1023).u32(1023).u32(1).u32(1).bin({0xFF, 0xFF}));
+    EXPECT_EQ(reply.u32At(0), i < 16 ? 0u : ERROR_NOT_ENOUGH_QUOTA) << "window " << i;
+  }
+  close(fd);
+}
+
 TEST(CeDevice, PostsToAClientThatNeverReadsFailWithQuota) {
   Device device;
   Peer peer({"Busy", "B"});
   const int slow = vsCeIpc_connectRoot(getenv("CE_ROOT"));
   ASSERT_GE(slow, 0);
   Frame registration{FrameKind::RegisterWindow, 1, {}};
-  registration.u32(1).u32(0).u32(0).u32(0).u32(0).str(u"Slow").str(u"");
+  registration.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(26).u32(240).u32(274).str(u"Slow").str(u"");
   ASSERT_TRUE(vsCeIpc_write(slow, registration));
   Frame reply;
   const char* reason = nullptr;

@@ -307,10 +307,14 @@ TEST(CeReg, CedeviceInitAndReg) {
       "       cedevice serve ROOT [--foreground]\n"
       "       cedevice run ROOT MODULE [CMDLINE]\n"
       "       cedevice windows ROOT\n"
-      "       cedevice wait ROOT [--class C] [--title T] [--gone] [--timeout MS]\n"
+      "       cedevice wait ROOT [--class C] [--title T] [--gone] [--foreground] [--timeout MS]\n"
+      "                     [--pixel X,Y=RRGGBB]... [--screen NAME.png]\n"
       "       cedevice post ROOT (HWND | --class C) MSG WPARAM LPARAM\n"
       "       cedevice log ROOT [--debug]\n"
-      "       cedevice stop ROOT\n";
+      "       cedevice stop ROOT\n"
+      "       cedevice key ROOT SPEC...\n"
+      "       cedevice pointer ROOT X Y [tap|down|up|move]\n"
+      "       cedevice screenshot ROOT OUT.png [--presented]\n";
   vsCeReg_reset();
   struct Step {
     std::vector<std::string> argv;
@@ -327,7 +331,9 @@ TEST(CeReg, CedeviceInitAndReg) {
       {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 0, "+7 123\n"},
       {{cedevice, "reg", r, "export", "HKLM\\Device"},
        0,
-       "[HKLM\\Device]\n[HKLM\\Device\\Phone]\nSmscAddress=sz:127.0.0.1:5300\nNumber=sz:+7 123\n"},
+       "[HKLM\\Device]\n[HKLM\\Device\\Phone]\nSmscAddress=sz:127.0.0.1:5300\nNumber=sz:+7 123\n"
+       "[HKLM\\Device\\Audio]\nBackend=sz:sdl\n"
+       "[HKLM\\Device\\Display]\nScale=dword:2\nGX=dword:1\n"},
       {{cedevice, "init", r, "--phone", "+15550001", "--smsc", "127.0.0.1:6000"}, 0, ""},
       {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 0, "+15550001\n"},
       {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "SmscAddress"}, 0, "127.0.0.1:6000\n"},

@@ -266,3 +266,78 @@ TEST(CeWindow, WindowsOfAnEndingThreadGo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CeWindow, GeometryOfDefaultMovedAndRefusedWindows) {
+  Device device;
+  const HWND w = device.window(u"Geo");
+  RECT r{};
+  ASSERT_TRUE(GetWindowRect(w, &r));
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 26);
+  EXPECT_EQ(r.right, 240);
+  EXPECT_EQ(r.bottom, 300) << "CW_USEDEFAULT: the screen between task bar and menu bar";
+  ASSERT_TRUE(GetClientRect(w, &r));
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 240);
+  EXPECT_EQ(r.bottom, 274);
+  POINT p{5, 6};
+  ASSERT_TRUE(ClientToScreen(w, &p));
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(p.y, 32);
+
+  ASSERT_TRUE(MoveWindow(w, 10, 20, 100, 50, TRUE));
+  ASSERT_TRUE(GetWindowRect(w, &r));
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.bottom, 70);
+  // Another process sees what the server keeps.
+  const CeChildResult listing = vsCeTest_run({vsCeTest_bin("cedevice"), "windows", getenv("CE_ROOT")});
+  EXPECT_NE(listing.output.find("\"Geo\""), std::string::npos) << listing.output;
+
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{1025, 10}, Case{10, 1025}, Case{-1, 10}, Case{10, -2}}) {
+    SetLastError(0);
+    EXPECT_EQ(CreateWindowExW(0, u"Rec", u"big", 0, 0, 0, c.width, c.height, nullptr, nullptr, nullptr, nullptr),
+              nullptr)
+        << c.width << " x " << c.height;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    SetLastError(0);
+    EXPECT_FALSE(MoveWindow(w, 0, 0, c.width, c.height, TRUE)) << c.width << " x " << c.height;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  const HWND edge = CreateWindowExW(0, u"Rec", u"edge", 0, -5, 0, 1024, 0, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NE(edge, nullptr) << "1024 and 0 are sizes";
+  ASSERT_TRUE(GetWindowRect(edge, &r));
+  EXPECT_EQ(r.left, -5);
+  DestroyWindow(edge);
+  DestroyWindow(w);
+}
+
+TEST(CeWindow, SetFocusWithinTheThread) {
+  Device device;
+  const HWND a = device.window(u"FA");
+  const HWND b = device.window(u"FB");
+  EXPECT_EQ(GetFocus(), nullptr);
+  gHandled.clear();
+  EXPECT_EQ(SetFocus(a), nullptr);
+  EXPECT_EQ(SetFocus(b), a);
+  EXPECT_EQ(SetFocus(b), b) << "again: no messages";
+  EXPECT_EQ(GetFocus(), b);
+  const std::vector<Handled> expected{
+      {a, WM_SETFOCUS, 0}, {a, WM_KILLFOCUS, reinterpret_cast<WPARAM>(b)}, {b, WM_SETFOCUS, reinterpret_cast<WPARAM>(a)}};
+  ASSERT_EQ(gHandled.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(gHandled[i].hwnd, expected[i].hwnd) << i;
+    EXPECT_EQ(gHandled[i].message, expected[i].message) << i;
+    EXPECT_EQ(gHandled[i].wParam, expected[i].wParam) << i;
+  }
+  DestroyWindow(b);
+  EXPECT_EQ(GetFocus(), nullptr) << "the focus goes with its window";
+  DestroyWindow(a);
+}
+
+}  // namespace

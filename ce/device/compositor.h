@@ -1,0 +1,42 @@
+// The device screen: the desktop, the visible top-level windows' pictures
+// bottom up, the task bar, in RGB565 on 240 x 320 (ce/user/screen.h).
+//
+//   +------------------------+  task bar (26 px), a start icon at (5, 5)
+//   |[]                      |  unless the foreground window hid it
+//   +------------------------+
+//   | windows, bottom first, |  each picture at its window's rectangle,
+//   | over the desktop colour|  clipped to the screen; a window not yet
+//   |                        |  painted shows black
+//   +------------------------+
+//
+// Home covers every window with the desktop. While the foreground window's
+// process shows the wait cursor, a 16 x 16 hourglass sits in the middle of
+// the screen. All colours come from one table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ce/user/screen.h"
+
+struct CeLayer {
+  int32_t x, y, cx, cy;
+  const std::vector<uint16_t>* picture;  // cx x cy, or empty: never painted
+};
+
+struct CeScreenState {
+  bool covered;    // Home: the desktop over every window
+  bool taskBar;    // false while the foreground window hides it
+  bool startIcon;  // false while the foreground window hides it
+  bool hourglass;  // the foreground window's process shows IDC_WAIT
+};
+
+constexpr size_t kScreenPixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;
+
+// An RGB colour 0x00BBGGRR in RGB565.
+uint16_t vsCeCompositor_rgb565(uint32_t colour);
+
+// Composes the screen into `screen` (kScreenPixels, row-major).
+void vsCeCompositor_compose(const std::vector<CeLayer>& bottomUp, const CeScreenState& state,
+                            std::vector<uint16_t>* screen);

@@ -1,0 +1,129 @@
+// The composed device screen against committed goldens: windows of two
+// processes over the desktop with the task bar, and the desktop after Home;
+// pixel waits; a screen wait that fails names its first differences and
+// writes a diff picture. VS_REBASELINE=1 rewrites the goldens.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "ce/proc/process.h"
+#include "ce/testing/childrunner.h"
+#include "ce/testing/devroot.h"
+#include "ce/testing/pngcompare.h"
+#include "ce/testing/serverfixture.h"
+#include "ce/user/window.h"
+
+namespace {
+
+constexpr UINT kShow = WM_USER + 20;
+constexpr UINT kMove = WM_USER + 23;
+constexpr UINT kFullScreen = WM_USER + 25;
+constexpr UINT kCursor = WM_USER + 26;
+constexpr UINT kGx = WM_USER + 27;
+constexpr UINT kInvalidate = WM_USER + 28;
+constexpr LPARAM kHideBarAndIcon = 0x0002 | 0x0020;  // SHFS_HIDETASKBAR | SHFS_HIDESTARTICON
+constexpr LPARAM kGreen = 0x07E0;
+
+CeChildResult command(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{vsCeTest_bin("cedevice")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return vsCeTest_run(argv);
+}
+
+std::string golden(const std::string& name) { return std::string(VS_GOLDEN_DIR) + "/" + name; }
+
+struct Device {
+  CeDeviceRoot root;
+  CeServer server;
+  Device() { vsCeProc_start(); }
+};
+
+TEST(CeScreen, TwoProcessesWindowsTaskBarAndHome) {
+  Device d;
+  CePeer a({"Probe", "A", "brush", "3366CC"});
+  CePeer b({"Probe", "B", "brush", "CC6633"});
+  ASSERT_NE(a.hwnd, nullptr);
+  ASSERT_NE(b.hwnd, nullptr);
+  ASSERT_TRUE(PostMessageW(b.hwnd, kMove, 40 | 100 << 16, 160 | 120 << 16));
+  EXPECT_EQ(b.line(), "move 1");
+  EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_two_windows.png")), "");
+  const std::string root = d.root.path();
+  EXPECT_EQ(command({"wait", root, "--pixel", "5,5=FFFFFF", "--pixel", "0,30=3366CC", "--pixel", "40,100=CC6633",
+                     "--pixel", "239,0=000080"})
+                .status,
+            0);
+
+  ASSERT_EQ(command({"key", root, "home"}).status, 0);
+  EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_home.png")), "");
+
+  // A screen that never comes: the first differences and a diff picture.
+  const std::string expected = d.root.host("expected.png");
+  ASSERT_EQ(command({"key", root, "home"}).status, 0);
+  ASSERT_EQ(command({"screenshot", root, expected}).status, 0);
+  ASSERT_EQ(command({"key", root, "home"}).status, 0);
+  const CeChildResult late = command({"wait", root, "--screen", expected, "--timeout", "300"});
+  EXPECT_EQ(late.status, 1);
+  EXPECT_NE(late.output.find("pixel 0,26 expected "), std::string::npos) << late.output;
+  struct stat st;
+  EXPECT_EQ(stat(d.root.host("expected-diff.png").c_str(), &st), 0);
+
+  PostMessageW(a.hwnd, WM_CLOSE, 0, 0);
+  PostMessageW(b.hwnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(a.finish(), 0);
+  EXPECT_EQ(b.finish(), 0);
+}
+
+TEST(CeScreen, FullScreenHourglassAndGameDisplay) {
+  Device d;
+  const std::string root = d.root.path();
+  CePeer a({"Probe", "A", "brush", "3366CC"});
+  CePeer b({"Probe", "B", "brush", "CC6633"});
+  ASSERT_TRUE(PostMessageW(b.hwnd, kMove, 40 | 100 << 16, 160 | 120 << 16));
+  EXPECT_EQ(b.line(), "move 1");
+
+  // The task bar hides only while B, which hid it, is foreground.
+  ASSERT_TRUE(PostMessageW(b.hwnd, kFullScreen, 0, kHideBarAndIcon));
+  EXPECT_EQ(b.line(), "fullscreen 1");
+  EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_full_screen.png")), "");
+  ASSERT_TRUE(SetForegroundWindow(a.hwnd));
+  EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_a_on_top.png")), "");
+
+  // The hourglass follows the foreground process's cursor.
+  ASSERT_TRUE(PostMessageW(a.hwnd, kCursor, 0, 2));
+  EXPECT_EQ(a.line(), "cursor 0");
+  EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_hourglass.png")), "");
+  ASSERT_TRUE(SetForegroundWindow(b.hwnd));
+  EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_full_screen.png")), "");
+
+  // A's game display: only inside A, under B; whole when B hides; painted
+  // over only where A paints.
+  ASSERT_TRUE(PostMessageW(a.hwnd, kGx, 0, kGreen));
+  EXPECT_EQ(a.line(), "gx 1");
+  EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_gx_under.png")), "");
+  ASSERT_TRUE(PostMessageW(b.hwnd, kShow, 0, SW_HIDE));
+  EXPECT_EQ(b.line(), "show 1");
+  EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_gx_hourglass.png")), "");
+  ASSERT_TRUE(PostMessageW(a.hwnd, kCursor, 0, 1));
+  EXPECT_EQ(a.line(), "cursor 1");
+  ASSERT_TRUE(PostMessageW(a.hwnd, kInvalidate, 100 | 50 << 16, 200 | 150 << 16));
+  EXPECT_EQ(a.line(), "invalidate 1");
+  EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_gx_painted.png")), "");
+
+  // With GX 0 the game display is refused.
+  ASSERT_EQ(command({"reg", root, "set", "HKLM\\Device\\Display", "GX", "dword", "0"}).status, 0);
+  CePeer c({"Probe", "C", "hidden"});
+  ASSERT_TRUE(PostMessageW(c.hwnd, kGx, 0, kGreen));
+  EXPECT_EQ(c.line(), "gx 0");
+
+  for (CePeer* p : {&a, &b, &c})
+    PostMessageW(p->hwnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(a.finish(), 0);
+  EXPECT_EQ(b.finish(), 0);
+  EXPECT_EQ(c.finish(), 0);
+}
+
+}  // namespace

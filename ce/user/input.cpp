@@ -1,0 +1,28 @@
+// Keys and pointer messages from the device server (Input frames): the I/O
+// thread puts each on the input queue of its window's thread, behind that
+// thread's posted messages (ce/user/queue.h). Keys go to the focus window
+// of the foreground window's thread, else to the foreground window itself.
+#include "ce/core/clock.h"
+#include "ce/core/kernel_object.h"
+#include "ce/ipc/connection.h"
+#include "ce/user/queue.h"
+#include "ce/user/window.h"
+
+// Input {tid, hwnd, message, wParam, lParam, to the focus}.
+bool vsCeWindow_inputLocked(Frame* frame) {
+  const UINT message = frame->u32At(2);
+  if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_LBUTTONDOWN && message != WM_LBUTTONUP &&
+      message != WM_MOUSEMOVE)
+    return false;
+  HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(frame->u32At(1) & ~1u));
+  const DWORD thread = vsCeWindow_deliveryThreadLocked(hwnd, frame->u32At(0));
+  if (thread == 0)
+    return true;  // the window went meanwhile
+  if (frame->u32At(5) != 0) {
+    if (const HWND focus = vsCeActivation_focusLocked(thread))
+      hwnd = focus;
+  }
+  const auto lParam = static_cast<LPARAM>(static_cast<int32_t>(frame->u32At(4)));
+  vsCeQueue_inputLocked(thread, MSG{hwnd, message, frame->u32At(3), lParam, GetTickCount(), {0, 0}});
+  return true;
+}
