@@ -50,6 +50,15 @@ OamsAttribute* vsAttributeIndex_find(const VsAttributeIndex* index, OamsAttribut
   }
 }
 
+OamsAttribute* vsAttributeIndex_newNode(OamsEnv* env, VsAttributeIndex* index) {
+  void* node = vsDescriptor_memAlloc(env, sizeof(OamsAttribute));
+  if (node == nullptr && index->slots != nullptr) {
+    vsAttributeIndex_close(env, index);
+    node = vsDescriptor_memAlloc(env, sizeof(OamsAttribute));
+  }
+  return static_cast<OamsAttribute*>(node);
+}
+
 void vsAttributeIndex_add(VsAttributeIndex* index, OamsAttribute* node) {
   if (index->slots == nullptr) return;
   uint32_t at = hashOf(node->key.get(), node->keyLength) & index->mask;

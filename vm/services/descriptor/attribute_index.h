@@ -6,7 +6,10 @@
 // the attributes.
 //
 // Without memory for the table the index has none and a search walks the
-// list instead: the result is the same, only slower.
+// list instead: the result is the same, only slower. Nodes are allocated
+// through the index, which gives the table's room back when a node would not
+// fit otherwise, so a list that fits the environment without an index fits
+// it with one.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +30,7 @@ void vsAttributeIndex_close(OamsEnv* env, VsAttributeIndex* index);
 // or null.
 OamsAttribute* vsAttributeIndex_find(const VsAttributeIndex* index, OamsAttribute* head, const char* key,
                                      int32_t length);
+// Memory for one node, or null; without room the table is released first.
+OamsAttribute* vsAttributeIndex_newNode(OamsEnv* env, VsAttributeIndex* index);
 // Enters a node whose key the index does not hold yet.
 void vsAttributeIndex_add(VsAttributeIndex* index, OamsAttribute* node);

@@ -46,7 +46,7 @@ int32_t countOf(const OamsAttribute* head) {
 // Appends a copy of a node to a list.
 bool appendCopy(OamsEnv* env, const OamsAttribute* from, VsAttributeIndex* index,
                 OamsAttribute** head, OamsAttribute** tail) {
-  auto* node = static_cast<OamsAttribute*>(vsDescriptor_memAlloc(env, sizeof(OamsAttribute)));
+  OamsAttribute* node = vsAttributeIndex_newNode(env, index);
   if (node == nullptr) return false;
   *node = *from;
   node->next = nullptr;

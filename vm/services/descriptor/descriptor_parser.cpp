@@ -128,7 +128,7 @@ int32_t parseLine(OamsEnv* env, char* line, int32_t length, VsAttributeIndex* in
   const char* value = OamsTrimBlanks(line + colon + 1, length - colon - 1, &valueLength, nullptr);
   OamsAttribute* node = vsAttributeIndex_find(index, *head, line, colon);
   if (node == nullptr) {
-    node = static_cast<OamsAttribute*>(vsDescriptor_memAlloc(env, sizeof(OamsAttribute)));
+    node = vsAttributeIndex_newNode(env, index);
     if (node == nullptr) return kOamsNoMemory;
     node->keyLength = colon;
     node->key = line;

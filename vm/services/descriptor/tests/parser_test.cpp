@@ -168,6 +168,24 @@ TEST(DescriptorParser, ManyRepeatedKeysKeepFirstPlaceAndLastValue) {
   }
 }
 
+// The key index takes room only while the nodes fit beside it: with room for
+// the nodes alone, parsing still succeeds (the index gives its room back).
+TEST(DescriptorParser, TheKeyIndexNeverCostsANodeItsRoom) {
+  std::string text;
+  for (int32_t i = 0; i < 200; ++i) text += "K" + std::to_string(i) + ": v\n";
+  TestEnv env;
+  LowCopy copy(text);
+  TestEnv::allowBytes(200 * static_cast<int64_t>(sizeof(OamsAttribute)));
+  int32_t code = 99;
+  OamsEnv* e = vsDescriptor_env(env.handle());
+  OamsAttribute* head = vsDescriptor_parse(e, copy.text(), copy.size(), J, &code);
+  EXPECT_EQ(code, kOamsOk);
+  int32_t count = 0;
+  for (OamsAttribute* a = head; a != nullptr; a = a->next.get()) ++count;
+  EXPECT_EQ(count, 200);
+  vsDescriptor_freeAttributes(e, head);
+}
+
 // No memory for the n-th node: -1, and the nodes before it are released.
 TEST(DescriptorParser, NoMemoryReleasesNodes) {
   for (int32_t allowed = 0; allowed < 3; ++allowed) {

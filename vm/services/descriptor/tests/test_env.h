@@ -21,6 +21,9 @@ class TestEnv {
   static int32_t live();
   // Allocations left before every further one fails; -1 for no limit.
   static void allowAllocations(int32_t count);
+  // Bytes that blocks allocated from now on may hold beyond those live now
+  // (released ones give theirs back); -1 for no limit.
+  static void allowBytes(int64_t bytes);
 
  private:
   OamsHandle handle_;
