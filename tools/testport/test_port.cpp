@@ -3,6 +3,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -35,16 +37,41 @@ size_t encodeUnit(uint32_t unit, char (&bytes)[3]) {
   return 3;
 }
 
+// Trace bytes held back until a line ends or the holder fills (the VM
+// writes its trace a unit at a time: one write call a line, not one a
+// byte); written before anything the console writes, before a capture
+// starts and at exit (guarded by gLock).
+constexpr size_t kTraceHold = 4096;
+std::string gTraceHeld;
+
+void flushTraceLocked() {
+  if (gTraceHeld.empty()) return;
+  fwrite(gTraceHeld.data(), 1, gTraceHeld.size(), stderr);
+  gTraceHeld.clear();
+}
+
+void flushTraceAtExit() {
+  std::lock_guard<std::mutex> guard(gLock);
+  flushTraceLocked();
+}
+
 void write(bool toTrace, const char* bytes, size_t n) {
   std::lock_guard<std::mutex> guard(gLock);
   if (gCapturing) {
     (toTrace ? gCaptured.trace : gCaptured.console).append(bytes, n);
     return;
   }
-  FILE* stream = toTrace ? stderr : stdout;
-  fwrite(bytes, 1, n, stream);
-  if (!toTrace)
-    fflush(stream);
+  if (toTrace) {
+    static const bool registered = std::atexit(flushTraceAtExit) == 0;
+    (void)registered;
+    gTraceHeld.append(bytes, n);
+    if (std::memchr(bytes, '\n', n) != nullptr || gTraceHeld.size() >= kTraceHold) flushTraceLocked();
+    return;
+  }
+  // What the trace wrote before comes first.
+  flushTraceLocked();
+  fwrite(bytes, 1, n, stdout);
+  fflush(stdout);
 }
 
 void writeUnit(bool toTrace, int32_t unit) {
@@ -148,6 +175,7 @@ void vsTestPort_setProperty(const std::string& key, const std::string& value) {
 
 void vsTestPort_startCapture() {
   std::lock_guard<std::mutex> guard(gLock);
+  flushTraceLocked();
   gCaptured = TestPortCapture{};
   gCapturing = true;
 }

@@ -1,6 +1,11 @@
 #include "tools/testport/test_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "port/device.h"
 #include "port/trace.h"
@@ -44,6 +49,65 @@ TEST(TestPort, LongTracePrintfIsCut) {
   vsTestPort_startCapture();
   TracePrintfA("%s", longText.c_str());
   EXPECT_EQ(vsTestPort_stopCapture().trace, std::string(255, 'a'));
+}
+
+// Standard output and error both into one pipe while the test runs; what
+// came through so far, without waiting.
+class SharedPipe {
+ public:
+  SharedPipe() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    saved_[0] = dup(1);
+    saved_[1] = dup(2);
+    EXPECT_EQ(pipe(ends_), 0);
+    fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+    dup2(ends_[1], 1);
+    dup2(ends_[1], 2);
+  }
+  ~SharedPipe() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(saved_[0], 1);
+    dup2(saved_[1], 2);
+    for (int fd : {saved_[0], saved_[1], ends_[0], ends_[1]}) close(fd);
+  }
+  std::string take() {
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(ends_[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    return text;
+  }
+
+ private:
+  int saved_[2];
+  int ends_[2];
+};
+
+// The trace, a unit at a time, leaves in lines; console output and a
+// capture's start first write what the trace holds, so the order of the
+// two streams stays.
+TEST(TestPort, TraceLeavesByTheLineAndBeforeTheConsole) {
+  SharedPipe out;
+  JkConsolePutChar('a');
+  JkConsolePutChar('b');
+  EXPECT_EQ(out.take(), "");
+  JkConsolePutChar('\n');
+  EXPECT_EQ(out.take(), "ab\n");
+  JkConsolePutChar('t');
+  JkDebugPutChar('c');
+  EXPECT_EQ(out.take(), "tc");
+  JkConsolePutChar('u');
+  vsTestPort_startCapture();
+  JkConsolePutChar('v');
+  EXPECT_EQ(vsTestPort_stopCapture().trace, "v");
+  EXPECT_EQ(out.take(), "u");
+  const std::string line(5000, 'x');
+  for (char ch : line) JkConsolePutChar(ch);
+  EXPECT_EQ(out.take(), std::string(4096, 'x'));
+  TracePrintfA("!\n");
+  EXPECT_EQ(out.take(), std::string(904, 'x') + "!\n");
 }
 
 }  // namespace
