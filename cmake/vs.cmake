@@ -170,3 +170,11 @@ function(vs_finish_tree)
 endfunction()
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# A version manager's shim (pyenv) starts a shell and the manager before the
+# interpreter, about a second of CPU for each of the many scripts the build
+# and the tests run: they run the interpreter the shim resolves to.
+execute_process(COMMAND "${Python3_EXECUTABLE}" -c "import sys; print(sys.executable)"
+  OUTPUT_VARIABLE vs_python_resolved OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE vs_python_rc)
+if(vs_python_rc EQUAL 0 AND IS_ABSOLUTE "${vs_python_resolved}" AND EXISTS "${vs_python_resolved}")
+  set(Python3_EXECUTABLE "${vs_python_resolved}")
+endif()

@@ -37,10 +37,15 @@ size_t encodeUnit(uint32_t unit, char (&bytes)[3]) {
   return 3;
 }
 
-// Console bytes held back until a line ends, the holder fills, the trace is
-// written, JkDebugFlush is called or the process exits (guarded by gLock).
-constexpr size_t kConsoleHold = 4096;
+// The trace and the console each hold their bytes back until a line ends or
+// the holder fills (the VM writes its trace a unit at a time: one write call
+// a line, not one a byte). Appending to one holder first writes the other,
+// so at most one holds bytes and the two streams keep their order; both are
+// written before a capture starts, by JkDebugFlush (the console) and at exit
+// (guarded by gLock).
+constexpr size_t kHold = 4096;
 std::string gConsoleHeld;
+std::string gTraceHeld;
 
 void flushConsoleLocked() {
   if (gConsoleHeld.empty()) return;
@@ -49,8 +54,15 @@ void flushConsoleLocked() {
   gConsoleHeld.clear();
 }
 
-void flushConsoleAtExit() {
+void flushTraceLocked() {
+  if (gTraceHeld.empty()) return;
+  fwrite(gTraceHeld.data(), 1, gTraceHeld.size(), stderr);
+  gTraceHeld.clear();
+}
+
+void flushHeldAtExit() {
   std::lock_guard<std::mutex> guard(gLock);
+  flushTraceLocked();
   flushConsoleLocked();
 }
 
@@ -60,16 +72,21 @@ void write(bool toTrace, const char* bytes, size_t n) {
     (toTrace ? gCaptured.trace : gCaptured.console).append(bytes, n);
     return;
   }
-  if (toTrace) {
-    // What the console wrote before comes first.
-    flushConsoleLocked();
-    fwrite(bytes, 1, n, stderr);
-    return;
-  }
-  static const bool registered = std::atexit(flushConsoleAtExit) == 0;
+  static const bool registered = std::atexit(flushHeldAtExit) == 0;
   (void)registered;
-  gConsoleHeld.append(bytes, n);
-  if (std::memchr(bytes, '\n', n) != nullptr || gConsoleHeld.size() >= kConsoleHold) flushConsoleLocked();
+  std::string& held = toTrace ? gTraceHeld : gConsoleHeld;
+  // What the other stream wrote before comes first.
+  if (toTrace)
+    flushConsoleLocked();
+  else
+    flushTraceLocked();
+  held.append(bytes, n);
+  if (std::memchr(bytes, '\n', n) != nullptr || held.size() >= kHold) {
+    if (toTrace)
+      flushTraceLocked();
+    else
+      flushConsoleLocked();
+  }
 }
 
 void writeUnit(bool toTrace, int32_t unit) {
@@ -178,6 +195,7 @@ void vsTestPort_setProperty(const std::string& key, const std::string& value) {
 
 void vsTestPort_startCapture() {
   std::lock_guard<std::mutex> guard(gLock);
+  flushTraceLocked();
   flushConsoleLocked();
   gCaptured = TestPortCapture{};
   gCapturing = true;

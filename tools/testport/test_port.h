@@ -11,7 +11,9 @@
 // "supports.mixing", "supports.audio.capture", "supports.video.capture" and
 // "supports.recording", after the pairs a launcher set
 // (vsTestPort_setProperty, UTF-8 in, asked first). A unit below 0x100 is written as one byte,
-// any other as UTF-8. Linked into tests and vmrun, never into a product.
+// any other as UTF-8. The trace is held back until a line ends (or 4 KiB
+// gather), and written before any console output and at exit. Linked into
+// tests and vmrun, never into a product.
 //
 // Device stand-ins (test_port_device.cpp), each writing one trace line
 // naming itself and its arguments: JkDeviceInitInstructionCache does

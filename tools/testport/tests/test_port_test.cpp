@@ -51,34 +51,38 @@ TEST(TestPort, LongTracePrintfIsCut) {
   EXPECT_EQ(vsTestPort_stopCapture().trace, std::string(255, 'a'));
 }
 
-// Standard output redirected into a pipe for the test's time.
-class StdoutPipe {
+// Standard output and error both into one pipe while the test runs; what
+// came through so far, without waiting.
+class SharedPipe {
  public:
-  StdoutPipe() {
-    fflush(stdout);
-    saved_ = dup(1);
+  SharedPipe() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    saved_[0] = dup(1);
+    saved_[1] = dup(2);
     EXPECT_EQ(pipe(ends_), 0);
     fcntl(ends_[0], F_SETFL, O_NONBLOCK);
     dup2(ends_[1], 1);
+    dup2(ends_[1], 2);
   }
-  ~StdoutPipe() {
-    fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-    close(ends_[0]);
-    close(ends_[1]);
+  ~SharedPipe() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(saved_[0], 1);
+    dup2(saved_[1], 2);
+    for (int fd : {saved_[0], saved_[1], ends_[0], ends_[1]}) close(fd);
   }
-  // What reached the pipe since the last call.
   std::string take() {
     std::string text;
     char buffer[256];
-    for (ssize_t n; (n = read(ends_[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    ssize_t n;
+    while ((n = read(ends_[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
     return text;
   }
 
  private:
-  int saved_ = -1;
-  int ends_[2] = {-1, -1};
+  int saved_[2];
+  int ends_[2];
 };
 
 void putText(const std::string& text) {
@@ -88,7 +92,7 @@ void putText(const std::string& text) {
 // The console is written a line at a time: an open line waits for its end,
 // the trace (which must come after it), JkDebugFlush or a full holder.
 TEST(TestPort, ConsoleWritesWholeLines) {
-  StdoutPipe out;
+  SharedPipe out;
   putText("ab");
   EXPECT_EQ(out.take(), "");
   putText("c\nd");
@@ -103,6 +107,33 @@ TEST(TestPort, ConsoleWritesWholeLines) {
   EXPECT_EQ(out.take(), std::string(4096, 'x'));
   JkDebugFlush();
   EXPECT_EQ(out.take(), std::string(904, 'x'));
+}
+
+// The trace, a unit at a time, leaves in lines; console output and a
+// capture's start first write what the trace holds, so the order of the
+// two streams stays.
+TEST(TestPort, TraceLeavesByTheLineAndBeforeTheConsole) {
+  SharedPipe out;
+  JkConsolePutChar('a');
+  JkConsolePutChar('b');
+  EXPECT_EQ(out.take(), "");
+  JkConsolePutChar('\n');
+  EXPECT_EQ(out.take(), "ab\n");
+  JkConsolePutChar('t');
+  JkDebugPutChar('c');
+  EXPECT_EQ(out.take(), "t");
+  JkDebugFlush();
+  EXPECT_EQ(out.take(), "c");
+  JkConsolePutChar('u');
+  vsTestPort_startCapture();
+  JkConsolePutChar('v');
+  EXPECT_EQ(vsTestPort_stopCapture().trace, "v");
+  EXPECT_EQ(out.take(), "u");
+  const std::string line(5000, 'x');
+  for (char ch : line) JkConsolePutChar(ch);
+  EXPECT_EQ(out.take(), std::string(4096, 'x'));
+  TracePrintfA("!\n");
+  EXPECT_EQ(out.take(), std::string(904, 'x') + "!\n");
 }
 
 }  // namespace
