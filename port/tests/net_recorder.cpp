@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "port/trace.h"
+#include "port/vm_window.h"
 #include "vm/services/events/connection_event.h"
 #include "vm/services/events/http_event.h"
 
@@ -36,6 +37,8 @@ int32_t AmNotifySecureSocketEvent(int32_t id, int32_t kind, int32_t value) {
 int32_t AmNotifyHttpEvent(uint32_t id, int32_t kind, int32_t value) {
   return record('h', static_cast<int32_t>(id), kind, value);
 }
+
+int32_t VmStateGet() { return kVmStateRunning; }
 
 void TracePrintfA(const char* format, ...) {
   char text[257];
