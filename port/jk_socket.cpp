@@ -162,6 +162,8 @@ int cJSocket::connectPeer() {
   return 0;
 }
 
+int32_t cJSocket::connectValue(int error) { return vsJkSocket_mapError(error); }
+
 int cJSocket::close() {
   if (!valid_) return static_cast<int>(WSAENOTSOCK);
   valid_ = false;
@@ -185,13 +187,14 @@ int32_t cJSocketThread::handle() const {
 
 int32_t cJSocketThread::getMaxConnections() { return kMaxConnections; }
 
-cJSocketThread* cJSocketThread::create(cJSocket* socket) {
-  void* memory = vsLow_alloc(sizeof(cJSocketThread));
+cJSocketThread* cJSocketThread::create(cJSocket* socket, bool secure) {
+  void* memory = vsLow_alloc(secure ? sizeof(cJSecureSocketThread) : sizeof(cJSocketThread));
   if (memory == nullptr) {
     delete socket;
     return nullptr;
   }
-  auto* self = new (memory) cJSocketThread(socket);
+  cJSocketThread* self = secure ? static_cast<cJSocketThread*>(new (memory) cJSecureSocketThread(socket))
+                                : new (memory) cJSocketThread(socket);
   DWORD id = 0;
   HANDLE thread = CreateThread(nullptr, 0, sThreadFunc, self, 0, &id);
   if (thread == nullptr) {
@@ -207,10 +210,11 @@ cJSocketThread* cJSocketThread::create(cJSocket* socket) {
   return self;
 }
 
-cJSocketThread* cJSocketThread::find(int32_t handle) {
+cJSocketThread* cJSocketThread::find(int32_t handle, bool secure) {
   std::lock_guard<std::mutex> guard(liveLock);
   if (live.count(static_cast<uint32_t>(handle)) == 0) return nullptr;
-  return reinterpret_cast<cJSocketThread*>(uintptr_t{static_cast<uint32_t>(handle)});
+  auto* self = reinterpret_cast<cJSocketThread*>(uintptr_t{static_cast<uint32_t>(handle)});
+  return self->isSecure() == secure ? self : nullptr;
 }
 
 void cJSocketThread::retire() {
@@ -233,6 +237,10 @@ bool cJSocketThread::post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void cJSocketThread::notify(int32_t kind, int32_t value) { AmNotifySocketEvent(handle(), kind, value); }
+void cJSecureSocketThread::notify(int32_t kind, int32_t value) {
+  AmNotifySecureSocketEvent(handle(), kind - 1, value);
+}
+int32_t cJSecureSocketThread::getMaxConnections() { return kMaxConnections; }
 void cJSocketThread::onConnect(int32_t value) { notify(kJkSocketEventConnect, value); }
 void cJSocketThread::onSend(int32_t value) { notify(kJkSocketEventSend, value); }
 void cJSocketThread::onReceive(int32_t value) { notify(kJkSocketEventReceive, value); }
@@ -256,7 +264,7 @@ void cJSocketThread::dispatch(uint32_t message, uintptr_t wParam, intptr_t lPara
   SOCKET s = socket_->handle();
   switch (message) {
     case kRequestConnect:
-      onConnect(vsJkSocket_mapError(socket_->connectPeer()));
+      onConnect(socket_->connectValue(socket_->connectPeer()));
       break;
     case kRequestSend:
     case kRequestReceive: {
@@ -286,8 +294,26 @@ void cJSocketThread::dispatch(uint32_t message, uintptr_t wParam, intptr_t lPara
 
 // ---- Entries ----
 
-int32_t JkSocketOpen(const char* host, int32_t hostLength, int32_t port) {
-  TracePrintfA("JkSocketOpen(%d)\n", port);
+// The entries of both kinds of connection; `secure` tells which.
+namespace {
+
+const char* entryName(const char* plain, const char* secure, bool isSecure) {
+  return isSecure ? secure : plain;
+}
+
+int32_t request(const char* name, bool secure, int32_t handle, uint32_t message, uintptr_t wParam,
+                intptr_t lParam) {
+  TracePrintfA("%s(0x%08X)\n", name, static_cast<uint32_t>(handle));
+  cJSocketThread* connection = cJSocketThread::find(handle, secure);
+  if (connection == nullptr || !connection->post(message, wParam, lParam)) return kJkSocketError;
+  return 0;
+}
+
+}  // namespace
+
+int32_t vsJkSocket_open(bool secure, cJSocket* (*make)(const char*, int32_t, int32_t), const char* host,
+                        int32_t hostLength, int32_t port) {
+  TracePrintfA("%s(%d)\n", entryName("JkSocketOpen", "JkSecureSocketOpen", secure), port);
   if (host == nullptr && hostLength > 0) return -1;
   if (cJConnManager::openConnection() == 0) {
     cJConnManager::closeConnection(false);
@@ -297,8 +323,12 @@ int32_t JkSocketOpen(const char* host, int32_t hostLength, int32_t port) {
     cJConnManager::closeConnection(false);
     return -1;
   }
-  auto* socket = new (std::nothrow) cJSocket(host, hostLength < 0 ? 0 : hostLength, port);
-  cJSocketThread* connection = socket != nullptr ? cJSocketThread::create(socket) : nullptr;
+  cJSocket* socket = make(host, hostLength < 0 ? 0 : hostLength, port);
+  if (socket != nullptr && !socket->valid()) {
+    delete socket;
+    socket = nullptr;
+  }
+  cJSocketThread* connection = socket != nullptr ? cJSocketThread::create(socket, secure) : nullptr;
   if (connection == nullptr) {
     cJWinSock::release(false);
     cJConnManager::closeConnection(false);
@@ -307,36 +337,32 @@ int32_t JkSocketOpen(const char* host, int32_t hostLength, int32_t port) {
   return connection->handle();
 }
 
-namespace {
-
-int32_t request(const char* name, int32_t handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  TracePrintfA("%s(0x%08X)\n", name, static_cast<uint32_t>(handle));
-  cJSocketThread* connection = cJSocketThread::find(handle);
-  if (connection == nullptr || !connection->post(message, wParam, lParam)) return kJkSocketError;
-  return 0;
+int32_t vsJkSocket_connect(bool secure, int32_t handle) {
+  return request(entryName("JkSocketConnect", "JkSecureSocketConnect", secure), secure, handle,
+                 kRequestConnect, 0, 0);
 }
 
-}  // namespace
-
-int32_t JkSocketConnect(int32_t handle) { return request("JkSocketConnect", handle, kRequestConnect, 0, 0); }
-
-int32_t JkSocketSend(int32_t handle, const uint8_t* buffer, int32_t length) {
+int32_t vsJkSocket_send(bool secure, int32_t handle, const uint8_t* buffer, int32_t length) {
   if (buffer == nullptr || length < 0) return kJkSocketError;
-  return request("JkSocketSend", handle, kRequestSend, reinterpret_cast<uintptr_t>(buffer), length);
+  return request(entryName("JkSocketSend", "JkSecureSocketSend", secure), secure, handle, kRequestSend,
+                 reinterpret_cast<uintptr_t>(buffer), length);
 }
 
-int32_t JkSocketReceive(int32_t handle, uint8_t* buffer, int32_t length) {
+int32_t vsJkSocket_receive(bool secure, int32_t handle, uint8_t* buffer, int32_t length) {
   if (buffer == nullptr || length < 0) return kJkSocketError;
-  return request("JkSocketReceive", handle, kRequestReceive, reinterpret_cast<uintptr_t>(buffer), length);
+  return request(entryName("JkSocketReceive", "JkSecureSocketReceive", secure), secure, handle,
+                 kRequestReceive, reinterpret_cast<uintptr_t>(buffer), length);
 }
 
-int32_t JkSocketShutdown(int32_t handle, int32_t mode) {
-  return request("JkSocketShutdown", handle, kRequestShutdown, static_cast<uint32_t>(mode), 0);
+int32_t vsJkSocket_shutdown(bool secure, int32_t handle, int32_t mode) {
+  return request(entryName("JkSocketShutdown", "JkSecureSocketShutdown", secure), secure, handle,
+                 kRequestShutdown, static_cast<uint32_t>(mode), 0);
 }
 
-int32_t JkSocketClose(int32_t handle) {
-  TracePrintfA("JkSocketClose(0x%08X)\n", static_cast<uint32_t>(handle));
-  cJSocketThread* connection = cJSocketThread::find(handle);
+int32_t vsJkSocket_close(bool secure, int32_t handle) {
+  TracePrintfA("%s(0x%08X)\n", entryName("JkSocketClose", "JkSecureSocketClose", secure),
+               static_cast<uint32_t>(handle));
+  cJSocketThread* connection = cJSocketThread::find(handle, secure);
   if (connection == nullptr) return kJkSocketError;
   connection->retire();
   // A worker blocked in a receive or connect must come back to take the close.
@@ -346,8 +372,8 @@ int32_t JkSocketClose(int32_t handle) {
   return connection->post(kRequestClose, 0, 0) ? 0 : kJkSocketError;
 }
 
-int32_t JkSocketAvailable(int32_t handle) {
-  cJSocketThread* connection = cJSocketThread::find(handle);
+int32_t vsJkSocket_available(bool secure, int32_t handle) {
+  cJSocketThread* connection = cJSocketThread::find(handle, secure);
   if (connection == nullptr) return kJkSocketError;
   DWORD count = 0;
   if (ioctlsocket(connection->socket()->handle(), static_cast<long>(FIONREAD), &count) != 0)
@@ -355,8 +381,8 @@ int32_t JkSocketAvailable(int32_t handle) {
   return static_cast<int32_t>(count);
 }
 
-int32_t JkSocketGetAddress(int32_t handle, char* buffer, int32_t size) {
-  cJSocketThread* connection = cJSocketThread::find(handle);
+int32_t vsJkSocket_getAddress(bool secure, int32_t handle, char* buffer, int32_t size) {
+  cJSocketThread* connection = cJSocketThread::find(handle, secure);
   if (connection == nullptr || buffer == nullptr) return kJkSocketError;
   const std::string& host = connection->socket()->host();
   if (static_cast<int64_t>(host.size()) > size) return kJkSocketError;
@@ -364,8 +390,8 @@ int32_t JkSocketGetAddress(int32_t handle, char* buffer, int32_t size) {
   return static_cast<int32_t>(host.size());
 }
 
-int32_t JkSocketGetLocalAddress(int32_t handle, char* buffer, int32_t size) {
-  cJSocketThread* connection = cJSocketThread::find(handle);
+int32_t vsJkSocket_getLocalAddress(bool secure, int32_t handle, char* buffer, int32_t size) {
+  cJSocketThread* connection = cJSocketThread::find(handle, secure);
   if (connection == nullptr || buffer == nullptr) return kJkSocketError;
   sockaddr_in local{};
   int length = sizeof local;
@@ -380,8 +406,8 @@ int32_t JkSocketGetLocalAddress(int32_t handle, char* buffer, int32_t size) {
   return n;
 }
 
-int32_t JkSocketGetLocalPort(int32_t handle) {
-  cJSocketThread* connection = cJSocketThread::find(handle);
+int32_t vsJkSocket_getLocalPort(bool secure, int32_t handle) {
+  cJSocketThread* connection = cJSocketThread::find(handle, secure);
   if (connection == nullptr) return kJkSocketError;
   sockaddr_in local{};
   int length = sizeof local;
@@ -390,22 +416,55 @@ int32_t JkSocketGetLocalPort(int32_t handle) {
   return ntohs(local.sin_port);
 }
 
-int32_t JkSocketGetPort(int32_t handle) {
-  cJSocketThread* connection = cJSocketThread::find(handle);
+int32_t vsJkSocket_getPort(bool secure, int32_t handle) {
+  cJSocketThread* connection = cJSocketThread::find(handle, secure);
   return connection != nullptr ? connection->socket()->port() : kJkSocketError;
 }
 
-int32_t JkSocketSetOption(int32_t handle, int32_t option, int32_t value) {
-  cJSocketThread* connection = cJSocketThread::find(handle);
+int32_t vsJkSocket_setOption(bool secure, int32_t handle, int32_t option, int32_t value) {
+  cJSocketThread* connection = cJSocketThread::find(handle, secure);
   if (connection == nullptr) return kJkSocketError;
   return connection->socket()->setOption(option, value) == 0 ? 0 : kJkSocketError;
 }
 
-int32_t JkSocketGetOption(int32_t handle, int32_t option) {
-  cJSocketThread* connection = cJSocketThread::find(handle);
+int32_t vsJkSocket_getOption(bool secure, int32_t handle, int32_t option) {
+  cJSocketThread* connection = cJSocketThread::find(handle, secure);
   if (connection == nullptr) return kJkSocketError;
   int32_t value = 0;
   return connection->socket()->getOption(option, &value) == 0 ? value : kJkSocketError;
 }
 
+namespace {
+cJSocket* makePlain(const char* host, int32_t length, int32_t port) {
+  return new (std::nothrow) cJSocket(host, length, port);
+}
+}  // namespace
+
+int32_t JkSocketOpen(const char* host, int32_t hostLength, int32_t port) {
+  return vsJkSocket_open(false, makePlain, host, hostLength, port);
+}
+int32_t JkSocketConnect(int32_t handle) { return vsJkSocket_connect(false, handle); }
+int32_t JkSocketSend(int32_t handle, const uint8_t* buffer, int32_t length) {
+  return vsJkSocket_send(false, handle, buffer, length);
+}
+int32_t JkSocketReceive(int32_t handle, uint8_t* buffer, int32_t length) {
+  return vsJkSocket_receive(false, handle, buffer, length);
+}
+int32_t JkSocketShutdown(int32_t handle, int32_t mode) { return vsJkSocket_shutdown(false, handle, mode); }
+int32_t JkSocketClose(int32_t handle) { return vsJkSocket_close(false, handle); }
+int32_t JkSocketAvailable(int32_t handle) { return vsJkSocket_available(false, handle); }
+int32_t JkSocketGetAddress(int32_t handle, char* buffer, int32_t size) {
+  return vsJkSocket_getAddress(false, handle, buffer, size);
+}
+int32_t JkSocketGetLocalAddress(int32_t handle, char* buffer, int32_t size) {
+  return vsJkSocket_getLocalAddress(false, handle, buffer, size);
+}
+int32_t JkSocketGetLocalPort(int32_t handle) { return vsJkSocket_getLocalPort(false, handle); }
+int32_t JkSocketGetPort(int32_t handle) { return vsJkSocket_getPort(false, handle); }
+int32_t JkSocketSetOption(int32_t handle, int32_t option, int32_t value) {
+  return vsJkSocket_setOption(false, handle, option, value);
+}
+int32_t JkSocketGetOption(int32_t handle, int32_t option) {
+  return vsJkSocket_getOption(false, handle, option);
+}
 int32_t JkSocketGetMaxConnections() { return cJSocketThread::getMaxConnections(); }

@@ -46,6 +46,8 @@ class cJSocket {
   bool valid() const { return valid_; }
   // Resolves the host and connects: 0 or the Winsock error.
   virtual int connectPeer();
+  // The connect event's value of a connect's result.
+  virtual int32_t connectValue(int error);
   // closesocket: 0 or the Winsock error; the socket is no longer valid.
   int close();
 
@@ -58,3 +60,26 @@ class cJSocket {
 
 // The Winsock error of a worker's call as an event value.
 int32_t vsJkSocket_mapError(int error);
+
+// The entries of both kinds of connection (`secure` tells which), behind
+// the JkSocket and JkSecureSocket functions of port/socket.h. Open makes
+// its socket with `make` and fails when that socket is not valid.
+int32_t vsJkSocket_open(bool secure, cJSocket* (*make)(const char*, int32_t, int32_t), const char* host,
+                        int32_t hostLength, int32_t port);
+int32_t vsJkSocket_connect(bool secure, int32_t handle);
+int32_t vsJkSocket_send(bool secure, int32_t handle, const uint8_t* buffer, int32_t length);
+int32_t vsJkSocket_receive(bool secure, int32_t handle, uint8_t* buffer, int32_t length);
+int32_t vsJkSocket_shutdown(bool secure, int32_t handle, int32_t mode);
+int32_t vsJkSocket_close(bool secure, int32_t handle);
+int32_t vsJkSocket_available(bool secure, int32_t handle);
+int32_t vsJkSocket_getAddress(bool secure, int32_t handle, char* buffer, int32_t size);
+int32_t vsJkSocket_getLocalAddress(bool secure, int32_t handle, char* buffer, int32_t size);
+int32_t vsJkSocket_getLocalPort(bool secure, int32_t handle);
+int32_t vsJkSocket_getPort(bool secure, int32_t handle);
+int32_t vsJkSocket_setOption(bool secure, int32_t handle, int32_t option, int32_t value);
+int32_t vsJkSocket_getOption(bool secure, int32_t handle, int32_t option);
+
+// A secure session's suite: "TLS_" + key exchange + "_WITH_" + cipher + "_"
+// + hash by the record's algorithms, or the provider's standard name for
+// the socket when a part has no name in those tables.
+std::string vsJkSecureSocket_suiteName(const SSLCONNECTIONINFO& info, SOCKET s);

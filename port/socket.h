@@ -24,12 +24,13 @@ class cJSocket;
 // A connection: see port/jk_socket.h.
 class cJSocketThread {
  public:
-  // Takes the socket, makes the connection in low memory and starts its
-  // worker: null (the socket deleted) when any of it fails.
-  static cJSocketThread* create(cJSocket* socket);
+  // Takes the socket, makes the connection (a cJSecureSocketThread when
+  // secure) in low memory and starts its worker: null (the socket deleted)
+  // when any of it fails.
+  static cJSocketThread* create(cJSocket* socket, bool secure);
   static int32_t getMaxConnections();
-  // The open connection of a handle, or null.
-  static cJSocketThread* find(int32_t handle);
+  // The open connection of a handle, plain or secure as asked, or null.
+  static cJSocketThread* find(int32_t handle, bool secure);
 
   virtual ~cJSocketThread();
   virtual void onConnect(int32_t value);
@@ -44,6 +45,7 @@ class cJSocketThread {
   bool post(uint32_t message, uintptr_t wParam, intptr_t lParam);
   // Takes the connection out of the live set (the close's first step).
   void retire();
+  virtual bool isSecure() const { return false; }
 
  protected:
   explicit cJSocketThread(cJSocket* socket);
@@ -59,9 +61,17 @@ class cJSocketThread {
   cJSocket* socket_;
 };
 
-class cJSecureSocketThread {
+// A secure connection: the same worker, its events posted as secure-socket
+// events (AmNotifySecureSocketEvent(handle, kind - 1, value)).
+class cJSecureSocketThread : public cJSocketThread {
  public:
   static int32_t getMaxConnections();
+  bool isSecure() const override { return true; }
+
+ protected:
+  friend class cJSocketThread;
+  explicit cJSecureSocketThread(cJSocket* socket) : cJSocketThread(socket) {}
+  void notify(int32_t kind, int32_t value) override;
 };
 
 // Results of the socket functions.
@@ -109,4 +119,33 @@ int32_t JkSocketSetOption(int32_t handle, int32_t option, int32_t value);
 int32_t JkSocketGetOption(int32_t handle, int32_t option);
 int32_t JkSocketGetMaxConnections();
 
+// The secure connections: the same entries, on secure handles only (a
+// failed SSL set-up makes the open fail), and the session's questions. Text
+// results: a null buffer asks for the length; a short buffer gives -30000.
+int32_t JkSecureSocketOpen(const char* host, int32_t hostLength, int32_t port);
+int32_t JkSecureSocketConnect(int32_t handle);
+int32_t JkSecureSocketSend(int32_t handle, const uint8_t* buffer, int32_t length);
+int32_t JkSecureSocketReceive(int32_t handle, uint8_t* buffer, int32_t length);
+int32_t JkSecureSocketShutdown(int32_t handle, int32_t mode);
 int32_t JkSecureSocketClose(int32_t handle);
+int32_t JkSecureSocketAvailable(int32_t handle);
+int32_t JkSecureSocketGetAddress(int32_t handle, char* buffer, int32_t size);
+int32_t JkSecureSocketGetLocalAddress(int32_t handle, char* buffer, int32_t size);
+int32_t JkSecureSocketGetLocalPort(int32_t handle);
+int32_t JkSecureSocketGetPort(int32_t handle);
+int32_t JkSecureSocketSetOption(int32_t handle, int32_t option, int32_t value);
+int32_t JkSecureSocketGetOption(int32_t handle, int32_t option);
+int32_t JkSecureSocketGetMaxConnections();
+// 0 SSL 2/3, 1 TLS 1.0, 3 TLS 1.1, 4 TLS 1.2, 5 TLS 1.3, else -30000.
+int32_t JkSecureSocketGetProtocol(int32_t handle);
+// UTF-16 units.
+int32_t JkSecureSocketGetCipherSuite(int32_t handle, char16_t* buffer, int32_t size);
+int32_t JkSecureSocketServerCertGetType(int32_t handle, char16_t* buffer, int32_t size);
+int32_t JkSecureSocketServerCertGetVersion(int32_t handle);
+int32_t JkSecureSocketServerCertGetSubject(int32_t handle, char16_t* buffer, int32_t size);
+int32_t JkSecureSocketServerCertGetIssuer(int32_t handle, char16_t* buffer, int32_t size);
+int32_t JkSecureSocketServerCertGetSigAlgName(int32_t handle, char16_t* buffer, int32_t size);
+// Bytes; *form receives 0 for the short form, 1 for the long one.
+int32_t JkSecureSocketServerCertGetNotBefore(int32_t handle, char* buffer, int32_t size, int32_t* form);
+int32_t JkSecureSocketServerCertGetNotAfter(int32_t handle, char* buffer, int32_t size, int32_t* form);
+int32_t JkSecureSocketServerCertGetSerialNumber(int32_t handle, uint8_t* buffer, int32_t size);

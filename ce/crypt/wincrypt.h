@@ -59,6 +59,7 @@ struct CERT_PUBLIC_KEY_INFO {
 struct CERT_INFO {
   DWORD dwVersion;
   CRYPT_INTEGER_BLOB SerialNumber;
+  CRYPT_ALGORITHM_IDENTIFIER SignatureAlgorithm;  // the OID as dotted text
   CERT_NAME_BLOB Issuer;
   FILETIME NotBefore;
   FILETIME NotAfter;

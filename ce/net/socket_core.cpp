@@ -32,8 +32,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "ce/base/lasterror.h"
+#include "ce/net/tls_session.h"
 #include "ce/net/winsock_values.h"
 
 namespace vsnet {
@@ -47,6 +49,10 @@ struct Sock {
   bool connected = false;
   int rcvbuf = -1;
   int sndbuf = -1;
+  // SO_SECURE: the TLS session, its calls serialised by tlsLock, which is
+  // never held while waiting.
+  std::mutex tlsLock;
+  tls::Session* tls = nullptr;
 };
 
 std::mutex tableLock;
@@ -164,6 +170,8 @@ uint32_t wsaError(int error) {
 int failErrno() { return fail(wsaError(errno)); }
 
 void releaseLocked(Sock& sock) {
+  if (sock.tls != nullptr) tls::destroy(sock.tls);
+  sock.tls = nullptr;
   ::close(sock.fd);
   ::close(sock.wake);
 }
@@ -215,6 +223,52 @@ void wake(Sock& sock) {
   uint64_t one = 1;
   ssize_t written = ::write(sock.wake, &one, sizeof one);
   (void)written;
+}
+
+// After the TCP connect: the TLS handshake and certificate checks of a
+// secure socket, then the socket counts as connected.
+int secureHandshake(const Use& sock) {
+  if (sock->tls != nullptr) {
+    for (;;) {
+      uint32_t error = 0;
+      int step;
+      {
+        std::lock_guard<std::mutex> guard(sock->tlsLock);
+        step = tls::handshake(sock->tls, sock->fd, &error);
+      }
+      if (step == tls::kDone) break;
+      if (step == tls::kFailed) return fail(error);
+      short events = step == tls::kWantRead ? POLLIN : POLLOUT;
+      switch (waitFor(sock, events, static_cast<int>(capped(kWsConnectTimeoutMs)))) {
+        case Wait::kWoken:
+          return fail(kWsaEintr);
+        case Wait::kTimeout:
+          return fail(kWsaEtimedout);
+        case Wait::kReady:
+          break;
+      }
+    }
+  }
+  sock->connected = true;
+  return 0;
+}
+
+// A TLS read or write, waiting as the session asks: bytes, or -1 with the
+// error set; woken, a read gives 0 and a write WSAESHUTDOWN.
+int secureIo(const Use& sock, char* buffer, int length, bool writing) {
+  for (;;) {
+    uint32_t error = 0;
+    int n;
+    {
+      std::lock_guard<std::mutex> guard(sock->tlsLock);
+      n = writing ? tls::write(sock->tls, buffer, length, &error)
+                  : tls::read(sock->tls, buffer, length, &error);
+    }
+    if (n >= 0) return n;
+    if (n == tls::kFailed) return fail(error);
+    if (waitFor(sock, n == tls::kWantRead ? POLLIN : POLLOUT, -1) == Wait::kWoken)
+      return writing ? fail(kWsaEshutdown) : 0;
+  }
 }
 
 }  // namespace
@@ -304,10 +358,7 @@ int connect(uintptr_t s, const void* name, int nameLength) {
   host.sin_port = ce.port;
   host.sin_addr.s_addr = ce.addr;
   if (waitFor(sock, 0, 0) == Wait::kWoken) return fail(kWsaEintr);
-  if (::connect(sock->fd, reinterpret_cast<sockaddr*>(&host), sizeof host) == 0) {
-    sock->connected = true;
-    return 0;
-  }
+  if (::connect(sock->fd, reinterpret_cast<sockaddr*>(&host), sizeof host) == 0) return secureHandshake(sock);
   if (errno != EINPROGRESS) return failErrno();
   switch (waitFor(sock, POLLOUT, static_cast<int>(capped(kWsConnectTimeoutMs)))) {
     case Wait::kWoken:
@@ -321,14 +372,22 @@ int connect(uintptr_t s, const void* name, int nameLength) {
   socklen_t size = sizeof error;
   if (::getsockopt(sock->fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return failErrno();
   if (error != 0) return fail(wsaError(error));
-  sock->connected = true;
-  return 0;
+  return secureHandshake(sock);
 }
 
 int send(uintptr_t s, const char* buffer, int length) {
   Use sock(s);
   if (!sock) return -1;
   if (length < 0 || (buffer == nullptr && length > 0)) return fail(kWsaEfault);
+  if (sock->tls != nullptr) {
+    int sent = 0;
+    while (sent < length) {
+      int n = secureIo(sock, const_cast<char*>(buffer) + sent, length - sent, true);
+      if (n < 0) return n;
+      sent += n;
+    }
+    return sent;
+  }
   int sent = 0;
   while (sent < length) {
     ssize_t n =
@@ -348,6 +407,7 @@ int recv(uintptr_t s, char* buffer, int length) {
   Use sock(s);
   if (!sock) return -1;
   if (length < 0 || (buffer == nullptr && length > 0)) return fail(kWsaEfault);
+  if (sock->tls != nullptr) return secureIo(sock, buffer, length, false);
   for (;;) {
     ssize_t n = ::recv(sock->fd, buffer, static_cast<size_t>(length), MSG_DONTWAIT);
     if (n >= 0) return static_cast<int>(n);
@@ -377,6 +437,7 @@ int close(uintptr_t s) {
   if (it == table.end()) return fail(kWsaEnotsock);
   std::shared_ptr<Sock> sock = it->second;
   table.erase(it);
+  if (sock->tls != nullptr && sock->users == 0) tls::close(sock->tls);
   sock->closed = true;
   wake(*sock);
   if (sock->users == 0) releaseLocked(*sock);
@@ -388,6 +449,11 @@ int ioctl(uintptr_t s, long command, uint32_t* argument) {
   if (!sock) return -1;
   if (argument == nullptr) return fail(kWsaEfault);
   if (static_cast<uint32_t>(command) != kWsFionread) return fail(kWsaEinval);
+  if (sock->tls != nullptr) {
+    std::lock_guard<std::mutex> guard(sock->tlsLock);
+    *argument = tls::pending(sock->tls);
+    return 0;
+  }
   int count = 0;
   if (::ioctl(sock->fd, FIONREAD, &count) != 0) return failErrno();
   *argument = static_cast<uint32_t>(count);
@@ -424,6 +490,10 @@ int setsockopt(uintptr_t s, int level, int name, const char* value, int length) 
   }
   if (level != kWsSolSocket) return fail(kWsaEnoprotoopt);
   switch (name) {
+    case kWsSoSecure:
+      if (word != kWsSoSecSsl || sock->connected) return fail(kWsaEinval);
+      if (sock->tls == nullptr) sock->tls = tls::create();
+      return 0;
     case kWsSoKeepAlive:
       if (::setsockopt(sock->fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0) return failErrno();
       return 0;
@@ -529,6 +599,58 @@ void* gethostbyname(const char* name) {
   ::freeaddrinfo(found);
   r.entry = CeHostent{r.name, r.aliases, static_cast<short>(kWsAfInet), 4, r.addrList};
   return &r.entry;
+}
+
+int wsaIoctl(uintptr_t s, uint32_t code, const void* in, uint32_t inLength, void* out, uint32_t outLength,
+             uint32_t* returned) {
+  Use sock(s);
+  if (!sock) return -1;
+  if (sock->tls == nullptr) return fail(kWsaEinval);
+  if (returned != nullptr) *returned = 0;
+  std::lock_guard<std::mutex> guard(sock->tlsLock);
+  switch (code) {
+    case kWsSslSetValidateCertHook: {
+      struct CeHook {
+        tls::Hook function;
+        void* argument;
+      } hook;
+      if (in == nullptr || inLength < sizeof hook) return fail(kWsaEfault);
+      std::memcpy(&hook, in, sizeof hook);
+      tls::setHook(sock->tls, hook.function, hook.argument);
+      return 0;
+    }
+    case kWsSslSetProtocols:
+      // Any list: the versions the system allows (TLS 1.2 and 1.3).
+      if (in == nullptr || inLength < 4) return fail(kWsaEfault);
+      return 0;
+    case kWsSslSetPeerName:
+      if (in == nullptr) return fail(kWsaEfault);
+      tls::setPeerName(sock->tls, std::string(static_cast<const char*>(in),
+                                              strnlen(static_cast<const char*>(in), inLength)));
+      return 0;
+    case kWsSslGetConnectionInfo:
+      if (out == nullptr || outLength < 28) return fail(kWsaEfault);
+      if (!tls::connectionInfo(sock->tls, out)) return fail(kWsaEnotconn);
+      if (returned != nullptr) *returned = 28;
+      return 0;
+    default:
+      return fail(kWsaEinval);
+  }
+}
+
+int cipherSuiteName(uintptr_t s, char* out, int size) {
+  Use sock(s);
+  if (!sock) return -1;
+  if (sock->tls == nullptr) return fail(kWsaEinval);
+  std::string name;
+  {
+    std::lock_guard<std::mutex> guard(sock->tlsLock);
+    name = tls::cipherName(sock->tls);
+  }
+  if (name.empty()) return fail(kWsaEnotconn);
+  if (out == nullptr || size <= static_cast<int>(name.size())) return fail(kWsaEfault);
+  std::memcpy(out, name.c_str(), name.size() + 1);
+  return static_cast<int>(name.size());
 }
 
 void setTimeoutCap(uint32_t ms) { timeoutCap.store(ms); }

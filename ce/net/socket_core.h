@@ -23,6 +23,13 @@ int getsockopt(uintptr_t s, int level, int name, char* value, int* length);
 int gethostname(char* name, int length);
 // The calling thread's hostent record (CE layout), or null.
 void* gethostbyname(const char* name);
+// WSAIoctl of a secure socket.
+int wsaIoctl(uintptr_t s, uint32_t code, const void* in, uint32_t inLength, void* out, uint32_t outLength,
+             uint32_t* returned);
+// The standard name of a secure socket's suite with its terminator: its
+// length, or -1 (WSAEFAULT for a short buffer, WSAENOTCONN before the
+// handshake).
+int cipherSuiteName(uintptr_t s, char* out, int size);
 void setTimeoutCap(uint32_t ms);
 // ms, or the cap of setTimeoutCap when that is lower (the Internet library
 // caps its time-outs with it too).

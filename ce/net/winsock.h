@@ -126,6 +126,68 @@ u_short ntohs(u_short value);
 DWORD htonl(DWORD value);
 DWORD ntohl(DWORD value);
 
+// ---- Secure sockets ----
+// setsockopt(SOL_SOCKET, SO_SECURE, SO_SEC_SSL) before connect makes the
+// socket a TLS client: connect then also runs the handshake (SNI from the
+// peer name) and calls the certificate hook on the connecting thread with
+// SSL_CERT_X59, the presented chain (DER, leaf first) and
+// SSL_CERT_FLAG_ISSUER_UNKNOWN unless the chain verifies against the Root
+// store; a non-zero hook result fails connect with that value. A peer name
+// the leaf does not match (subjectAltName, else CN) then fails it with
+// SEC_E_WRONG_PRINCIPAL. send and recv carry the TLS stream, FIONREAD counts
+// decrypted bytes, an end without close_notify is WSAECONNRESET.
+inline constexpr int SO_SECURE = kWsSoSecure;
+inline constexpr DWORD SO_SEC_SSL = kWsSoSecSsl;
+inline constexpr DWORD SO_SSL_SET_VALIDATE_CERT_HOOK = kWsSslSetValidateCertHook;
+inline constexpr DWORD SO_SSL_SET_PROTOCOLS = kWsSslSetProtocols;
+inline constexpr DWORD SO_SSL_SET_PEERNAME = kWsSslSetPeerName;
+inline constexpr DWORD SO_SSL_GET_CONNECTION_INFO = kWsSslGetConnectionInfo;
+inline constexpr DWORD SSL_CERT_X59 = kSslCertX509;
+inline constexpr DWORD SSL_CERT_FLAG_ISSUER_UNKNOWN = kSslCertFlagIssuerUnknown;
+inline constexpr DWORD SEC_E_WRONG_PRINCIPAL = kSecEWrongPrincipal;
+
+struct BLOB {
+  DWORD cbSize;
+  BYTE* pBlobData;
+};
+
+using SSLVALIDATECERTFUNC = int (*)(DWORD type, LPVOID argument, DWORD chainLength, BLOB* chain, DWORD flags);
+
+struct SSLVALIDATECERTHOOK {
+  SSLVALIDATECERTFUNC HookFunc;
+  LPVOID pvArg;
+};
+
+struct SSLPROTOCOL {
+  DWORD dwProtocol;
+  DWORD dwVersion;
+  DWORD dwFlags;
+};
+
+struct SSLPROTOCOLS {
+  DWORD dwCount;
+  SSLPROTOCOL ProtocolList[1];
+};
+
+struct SSLCONNECTIONINFO {
+  DWORD dwProtocol;
+  DWORD aiCipher;
+  DWORD dwCipherStrength;
+  DWORD aiHash;
+  DWORD dwHashStrength;
+  DWORD aiExch;
+  DWORD dwExchStrength;
+};
+static_assert(sizeof(SSLCONNECTIONINFO) == 28);
+
+int WSAIoctl(SOCKET s, DWORD code, LPVOID in, DWORD inLength, LPVOID out, DWORD outLength, LPDWORD returned,
+             LPVOID overlapped, LPVOID completion);
+
+// Layer's own: the standard name of a secure socket's negotiated suite
+// ("TLS_ECDHE_RSA_WITH_AES_128_GCM_SHA256"), which SSLCONNECTIONINFO cannot
+// always express: its length (the terminator written too), or SOCKET_ERROR.
+int vsCeSsl_getCipherSuiteName(SOCKET s, char* name, int size);
+
 // Layer's own: caps every time-out of the network calls at ms (0: no cap);
 // the test hooks and the launchers' --net-timeout use it.
 void vsCeNet_setTimeoutCap(DWORD ms);

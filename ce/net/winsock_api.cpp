@@ -31,4 +31,13 @@ u_short ntohs(u_short value) { return htons(value); }
 DWORD htonl(DWORD value) { return __builtin_bswap32(value); }
 DWORD ntohl(DWORD value) { return htonl(value); }
 
+int WSAIoctl(SOCKET s, DWORD code, LPVOID in, DWORD inLength, LPVOID out, DWORD outLength, LPDWORD returned,
+             LPVOID, LPVOID) {
+  return vsnet::wsaIoctl(s, code, in, inLength, out, outLength, returned);
+}
+
+int vsCeSsl_getCipherSuiteName(SOCKET s, char* name, int size) {
+  return vsnet::cipherSuiteName(s, name, size);
+}
+
 void vsCeNet_setTimeoutCap(DWORD ms) { vsnet::setTimeoutCap(ms); }

@@ -63,3 +63,13 @@ enum : uint32_t {
 
 // How long connect waits for the peer before WSAETIMEDOUT.
 inline constexpr uint32_t kWsConnectTimeoutMs = 75000;
+
+// Secure sockets: the WSAIoctl codes, the hook's certificate type and flag,
+// and the error of a peer name the certificate does not match.
+inline constexpr uint32_t kWsSslSetValidateCertHook = 0x90730008u;
+inline constexpr uint32_t kWsSslSetProtocols = 0x90730003u;
+inline constexpr uint32_t kWsSslSetPeerName = 0x90730002u;
+inline constexpr uint32_t kWsSslGetConnectionInfo = 0x5073000Eu;
+inline constexpr uint32_t kSslCertX509 = 1;
+inline constexpr uint32_t kSslCertFlagIssuerUnknown = 1;
+inline constexpr uint32_t kSecEWrongPrincipal = 0x80090322u;

@@ -354,3 +354,16 @@ TEST(CeCrypt, ProviderArgumentsChecked) {
 }
 
 }  // namespace
+
+TEST(CeCrypt, SignatureAlgorithmIsTheCertificatesOid) {
+  VsTestCertSpec spec;
+  spec.subject = {{"CN", "Signed"}};
+  const std::string der = vsTestCert_make(spec);
+  PCCERT_CONTEXT context = CertCreateCertificateContext(
+      X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), static_cast<DWORD>(der.size()));
+  ASSERT_NE(context, nullptr);
+  EXPECT_STREQ(context->pCertInfo->SignatureAlgorithm.pszObjId, "1.2.840.113549.1.1.11")
+      << "sha256WithRSAEncryption";
+  EXPECT_EQ(context->pCertInfo->dwVersion, 2u) << "X.509 v3";
+  CertFreeCertificateContext(context);
+}

@@ -8,11 +8,14 @@
 #include <thread>
 
 #include "ce/base/codepage.h"
+#include "ce/crypt/wincrypt.h"
 #include "ce/inet/wininet.h"
 #include "ce/net/winsock.h"
 #include "ce/reg/regapi.h"
 #include "ce/testing/devroot.h"
 #include "ce/testing/httpserver.h"
+#include "ce/testing/testpki.h"
+#include "ce/testing/tlsserver.h"
 
 namespace {
 
@@ -285,6 +288,39 @@ TEST_F(Inet, ProxyFromTheRegistry) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].head.substr(0, 38), "GET http://example.test/via HTTP/1.1\r\n") << "absolute form";
   EXPECT_EQ(origin.log().size(), 1u);
+}
+
+TEST_F(Inet, HttpsTrustsTheRootStoreAlone) {
+  CeDeviceRoot root;
+  const VsTestPki pki = vsTestPki_make();
+  ASSERT_EQ(vsCertStore_add("ROOT", reinterpret_cast<const BYTE*>(pki.ca.data()),
+                            static_cast<DWORD>(pki.ca.size())),
+            ERROR_SUCCESS);
+  const struct {
+    const char* what;
+    std::string leaf;
+    DWORD error;
+  } kCases[] = {
+      {"good", pki.good, 0},
+      {"unknown issuer", pki.unknownIssuer, ERROR_INTERNET_INVALID_CA},
+      {"expired", pki.expired, ERROR_INTERNET_SEC_CERT_DATE_INVALID},
+      {"not yet valid", pki.notYetValid, ERROR_INTERNET_SEC_CERT_DATE_INVALID},
+      {"wrong host", pki.wrongHost, ERROR_INTERNET_SEC_CERT_CN_INVALID},
+  };
+  for (const auto& c : kCases) {
+    VsTlsServer server({{c.leaf}, pki.keyPem, VsTlsServer::Mode::kHttp, kOk, false});
+    HINTERNET connection = InternetConnectW(session_, u"127.0.0.1", server.port(), nullptr, nullptr,
+                                            INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET r =
+        HttpOpenRequestW(connection, u"GET", u"/", u"HTTP/1.1", nullptr, nullptr, INTERNET_FLAG_SECURE, 0);
+    BOOL sent = HttpSendRequestW(r, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(sent ? 0u : GetLastError(), c.error) << c.what;
+    if (sent) {
+      DWORD error;
+      EXPECT_EQ(readAll(r, &error), "hello") << c.what;
+    }
+    InternetCloseHandle(connection);
+  }
 }
 
 TEST_F(Inet, HandlesOfTheWrongKindOrClosed) {
