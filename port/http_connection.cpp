@@ -15,6 +15,8 @@
 // always wins: it closes the request handle of a busy slot, which ends a
 // blocked library call, and the worker releases the slot before it posts
 // the close's event.
+#include "port/http_connection.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -508,6 +510,13 @@ bool parseUrlLocked(Slot& slot, const char* url, int32_t length) {
 }
 
 }  // namespace
+
+HINTERNET vsJkHttp_requestOf(int32_t handle) {
+  Slot* slot = handle != -1 ? slotOf(handle) : nullptr;
+  if (slot == nullptr) return nullptr;
+  std::lock_guard<std::mutex> guard(slot->lock);
+  return slot->handle == handle ? slot->request : nullptr;
+}
 
 int32_t HttpInitialize() {
   TracePrintfA("HttpInitialize()\n");

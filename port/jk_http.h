@@ -73,3 +73,20 @@ int32_t JkHttpRead(int32_t handle, uint8_t* buffer, int32_t length);
 // The bytes a read can give without waiting, or -1.
 int32_t JkHttpAvailable(int32_t handle);
 int32_t JkHttpClose(int32_t handle);
+
+// The security information of an https connection and its server
+// certificate. Texts: a null buffer gives the length; a buffer of at least
+// that length receives the text without terminator and 0 is returned; a
+// smaller one gives -1. Every query gives -1 for a connection without a
+// server certificate (plain http included), except the type, "X.509".
+int32_t JkSecurityInfoGetProtocol(int32_t connection);
+int32_t JkSecurityInfoGetCipherSuite(int32_t connection, char16_t* buffer, int32_t size);
+int32_t JkServerCertGetType(int32_t connection, char16_t* buffer, int32_t size);
+int32_t JkServerCertGetVersion(int32_t connection);
+int32_t JkServerCertGetSubject(int32_t connection, char16_t* buffer, int32_t size);
+int32_t JkServerCertGetIssuer(int32_t connection, char16_t* buffer, int32_t size);
+int32_t JkServerCertGetSigAlgName(int32_t connection, char16_t* buffer, int32_t size);
+// Bytes; *form (not null) receives 0 for the short form, 1 for the long one.
+int32_t JkServerCertGetNotBefore(int32_t connection, char* buffer, int32_t size, int32_t* form);
+int32_t JkServerCertGetNotAfter(int32_t connection, char* buffer, int32_t size, int32_t* form);
+int32_t JkServerCertGetSerialNumber(int32_t connection, uint8_t* buffer, int32_t size);

@@ -134,53 +134,6 @@ int32_t give(const std::basic_string<Unit>& text, Unit* buffer, int32_t size) {
   return length;
 }
 
-const char* exchangeName(DWORD algorithm, DWORD strength) {
-  bool strong = strength > 512;
-  switch (algorithm) {
-    case 0xA400:  // CALG_RSA_KEYX
-    case 0x2400:  // CALG_RSA_SIGN
-      return strong ? "RSA" : "RSA_EXPORT";
-    case 0xAA01:
-      return strong ? "DH_DSS" : "DH_DSS_EXPORT";  // CALG_DH_SF
-    case 0xAA02:
-      return strong ? "DHE_DSS" : "DHE_DSS_EXPORT";  // CALG_DH_EPHEM
-    default:
-      return "UNKNOWN";
-  }
-}
-
-const char* cipherName(DWORD algorithm, DWORD strength) {
-  switch (algorithm) {
-    case 0x6603:
-      return "3DES_EDE_CBC";  // CALG_3DES
-    case 0x6601:              // CALG_DES
-      return strength == 40 ? "DES40_CBC" : strength == 56 ? "DES_CBC" : "UNKNOWN";
-    case 0x6602:
-      return strength == 40 ? "RC2_CBC_40" : "UNKNOWN";  // CALG_RC2
-    case 0x6801:                                         // CALG_RC4
-      return strength == 40 ? "RC4_40" : strength == 128 ? "RC4_128" : "UNKNOWN";
-    default:
-      return "UNKNOWN";
-  }
-}
-
-const char* hashName(DWORD algorithm) {
-  switch (algorithm) {
-    case 0x8001:
-      return "MD2";
-    case 0x8002:
-      return "MD4";
-    case 0x8003:
-      return "MD5";
-    case 0x8004:
-      return "SHA1";
-    case 0x8005:
-      return "MAC";
-    default:
-      return "UNKNOWN";
-  }
-}
-
 int32_t certificateTime(int32_t handle, char* buffer, int32_t size, int32_t* form, bool start) {
   cJSecureSocket* socket = secureSocket(handle);
   PCCERT_CONTEXT cert = socket != nullptr ? socket->certificate() : nullptr;
@@ -196,18 +149,6 @@ int32_t certificateTime(int32_t handle, char* buffer, int32_t size, int32_t* for
 }
 
 }  // namespace
-
-// The composed suite name of the session's record, the provider's standard
-// name when a part of it has no name in the tables.
-std::string vsJkSecureSocket_suiteName(const SSLCONNECTIONINFO& info, SOCKET s) {
-  const std::string exchange = exchangeName(info.aiExch, info.dwExchStrength);
-  const std::string cipher = cipherName(info.aiCipher, info.dwCipherStrength);
-  const std::string hash = hashName(info.aiHash);
-  if (exchange != "UNKNOWN" && cipher != "UNKNOWN" && hash != "UNKNOWN")
-    return "TLS_" + exchange + "_WITH_" + cipher + "_" + hash;
-  char standard[128];
-  return vsCeSsl_getCipherSuiteName(s, standard, sizeof standard) > 0 ? standard : "";
-}
 
 int32_t JkSecureSocketOpen(const char* host, int32_t hostLength, int32_t port) {
   return vsJkSocket_open(true, makeSecure, host, hostLength, port);
@@ -265,7 +206,13 @@ int32_t JkSecureSocketGetCipherSuite(int32_t handle, char16_t* buffer, int32_t s
   cJSecureSocket* socket = secureSocket(handle);
   SSLCONNECTIONINFO info;
   if (socket == nullptr || !socket->info(&info)) return kJkSocketError;
-  const std::string name = vsJkSecureSocket_suiteName(info, socket->handle());
+  VsSessionAlgorithms algorithms;
+  static_assert(sizeof algorithms == sizeof info);
+  std::memcpy(&algorithms, &info, sizeof info);
+  char standard[128];
+  const std::string name = vsCertText_suiteName(
+      algorithms,
+      vsCeSsl_getCipherSuiteName(socket->handle(), standard, sizeof standard) > 0 ? standard : "");
   if (name.empty()) return kJkSocketError;
   return give(vsCeCodepage_utf16(name), buffer, size);
 }

@@ -78,8 +78,3 @@ int32_t vsJkSocket_getLocalPort(bool secure, int32_t handle);
 int32_t vsJkSocket_getPort(bool secure, int32_t handle);
 int32_t vsJkSocket_setOption(bool secure, int32_t handle, int32_t option, int32_t value);
 int32_t vsJkSocket_getOption(bool secure, int32_t handle, int32_t option);
-
-// A secure session's suite: "TLS_" + key exchange + "_WITH_" + cipher + "_"
-// + hash by the record's algorithms, or the provider's standard name for
-// the socket when a part has no name in those tables.
-std::string vsJkSecureSocket_suiteName(const SSLCONNECTIONINFO& info, SOCKET s);

@@ -18,6 +18,7 @@
 
 #include "ce/base/codepage.h"
 #include "ce/base/handle_table.h"
+#include "ce/crypt/wincrypt.h"
 #include "ce/inet/transfer.h"
 #include "ce/inet/url.h"
 #include "ce/inet/wininet.h"
@@ -275,8 +276,53 @@ BOOL InternetSetOptionW(HINTERNET handle, DWORD option, void* buffer, DWORD leng
   }
 }
 
+namespace {
+
+BOOL queryRequestOption(HINTERNET handle, DWORD option, void* buffer, DWORD* length) {
+  auto request = find<Request>(handle, Kind::kRequest);
+  if (!request) return FALSE;
+  auto transfer = transferOf(request);
+  if (option == INTERNET_OPTION_SERVER_CERT_CONTEXT) {
+    std::vector<std::string> chain = transfer ? transfer->chain() : std::vector<std::string>();
+    if (!request->secure || chain.empty()) return failWith(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    if (buffer == nullptr || *length < sizeof(PCCERT_CONTEXT)) {
+      *length = sizeof(PCCERT_CONTEXT);
+      return failWith(ERROR_INSUFFICIENT_BUFFER);
+    }
+    PCCERT_CONTEXT context =
+        CertCreateCertificateContext(X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(chain[0].data()),
+                                     static_cast<DWORD>(chain[0].size()));
+    if (context == nullptr) return FALSE;
+    std::memcpy(buffer, &context, sizeof context);
+    *length = sizeof context;
+    return TRUE;
+  }
+  std::string info;
+  std::string suite;
+  if (!request->secure || !transfer || !transfer->session(&info, &suite))
+    return failWith(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  if (buffer == nullptr || *length < sizeof(INTERNET_SECURITY_CONNECTION_INFO)) {
+    *length = sizeof(INTERNET_SECURITY_CONNECTION_INFO);
+    return failWith(ERROR_INSUFFICIENT_BUFFER);
+  }
+  INTERNET_SECURITY_CONNECTION_INFO out{};
+  out.dwSize = sizeof out;
+  out.fSecure = TRUE;
+  std::memcpy(&out.connectionInfo, info.data(), sizeof out.connectionInfo);
+  out.cipherInfo.dwProtocol = out.connectionInfo.dwProtocol;
+  const std::u16string name = vsCeCodepage_utf16(suite);
+  std::memcpy(out.cipherInfo.szCipherSuite, name.data(), std::min<size_t>(name.size(), 63) * sizeof(WCHAR));
+  std::memcpy(buffer, &out, sizeof out);
+  *length = sizeof out;
+  return TRUE;
+}
+
+}  // namespace
+
 BOOL InternetQueryOptionW(HINTERNET handle, DWORD option, void* buffer, DWORD* length) {
   if (length == nullptr) return failWith(ERROR_INVALID_PARAMETER);
+  if (option == INTERNET_OPTION_SERVER_CERT_CONTEXT || option == INTERNET_OPTION_SECURITY_CONNECTION_INFO)
+    return queryRequestOption(handle, option, buffer, length);
   auto session = find<Session>(handle, Kind::kSession);
   if (!session) return FALSE;
   DWORD value;

@@ -13,6 +13,7 @@
 #include "ce/crypt/wincrypt.h"
 #include "ce/inet/wininet.h"
 #include "ce/net/socket_core.h"
+#include "ce/net/tls_session.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ struct VsTransferCallbacks {
     if (t->final_) return length;  // trailers of a chunked body
     t->lastActivity_ = nowMs();
     if (line.compare(0, 5, "HTTP/") == 0) {
+      t->captureSession();
       t->block_ = line;
       size_t space = line.find(' ');
       t->status_ = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
@@ -490,6 +492,26 @@ uint32_t VsTransfer::buffered() {
 std::string VsTransfer::headers() {
   std::lock_guard<std::mutex> guard(lock_);
   return finalHeaders_;
+}
+
+void VsTransfer::captureSession() {
+  if (!sessionInfo_.empty()) return;
+  curl_tlssessioninfo* tls = nullptr;
+  if (curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_TLS_SSL_PTR, &tls) != CURLE_OK ||
+      tls == nullptr || tls->backend != CURLSSLBACKEND_OPENSSL || tls->internals == nullptr)
+    return;
+  char info[28];
+  if (!vsnet::tls::connectionInfoOf(tls->internals, info)) return;
+  sessionInfo_.assign(info, sizeof info);
+  suiteName_ = vsnet::tls::cipherNameOf(tls->internals);
+}
+
+bool VsTransfer::session(std::string* info, std::string* suite) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (sessionInfo_.empty()) return false;
+  *info = sessionInfo_;
+  *suite = suiteName_;
+  return true;
 }
 
 std::vector<std::string> VsTransfer::chain() {

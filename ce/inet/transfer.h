@@ -58,11 +58,17 @@ class VsTransfer {
   std::string headers();
   // The server's certificate chain (DER, leaf first) of an https exchange.
   std::vector<std::string> chain();
+  // The TLS session of an https exchange: its 28-byte SSLCONNECTIONINFO and
+  // the suite's standard name; false before the response or for http.
+  bool session(std::string* info, std::string* suite);
   void cancel();
 
  private:
   void run();
   void wakeLocked();
+  // Keeps the TLS session's description; with the lock held, on the
+  // transfer's thread.
+  void captureSession();
   uint32_t errorLocked() const;
 
   friend struct VsTransferCallbacks;
@@ -97,6 +103,8 @@ class VsTransfer {
   int64_t uploaded_ = 0;
 
   std::vector<std::string> chain_;
+  std::string sessionInfo_;
+  std::string suiteName_;
   long verifyError_ = 0;
   uint64_t lastActivity_ = 0;
 };

@@ -56,6 +56,10 @@ inline constexpr DWORD INTERNET_OPTION_CONNECT_TIMEOUT = 2;
 inline constexpr DWORD INTERNET_OPTION_SEND_TIMEOUT = 5;
 inline constexpr DWORD INTERNET_OPTION_RECEIVE_TIMEOUT = 6;
 inline constexpr DWORD INTERNET_OPTION_SECURITY_CERTIFICATE_STRUCT = 32;
+// A request's TLS session (INTERNET_SECURITY_CONNECTION_INFO).
+inline constexpr DWORD INTERNET_OPTION_SECURITY_CONNECTION_INFO = 66;
+// A request's server certificate: a PCCERT_CONTEXT the caller frees.
+inline constexpr DWORD INTERNET_OPTION_SERVER_CERT_CONTEXT = 105;
 
 // HttpAddRequestHeadersW.
 inline constexpr DWORD HTTP_ADDREQ_FLAG_ADD = 0x20000000;
@@ -106,6 +110,7 @@ inline constexpr DWORD ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
 inline constexpr DWORD ERROR_INTERNET_INVALID_OPTION = 12009;
 inline constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;
 inline constexpr DWORD ERROR_INTERNET_OPERATION_CANCELLED = 12017;
+inline constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_STATE = 12019;
 inline constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
 inline constexpr DWORD ERROR_INTERNET_CONNECTION_ABORTED = 12030;
 inline constexpr DWORD ERROR_INTERNET_CONNECTION_RESET = 12031;
@@ -118,9 +123,48 @@ inline constexpr DWORD ERROR_INTERNET_SEC_INVALID_CERT = 12169;
 
 struct INTERNET_BUFFERSW;
 
+struct SecPkgContext_ConnectionInfo {
+  DWORD dwProtocol;
+  DWORD aiCipher;
+  DWORD dwCipherStrength;
+  DWORD aiHash;
+  DWORD dwHashStrength;
+  DWORD aiExch;
+  DWORD dwExchStrength;
+};
+static_assert(sizeof(SecPkgContext_ConnectionInfo) == 28);
+
+struct SecPkgContext_CipherInfo {
+  DWORD dwVersion;
+  DWORD dwProtocol;
+  DWORD dwCipherSuite;
+  DWORD dwBaseCipherSuite;
+  WCHAR szCipherSuite[64];  // the standard name of the suite
+  WCHAR szCipher[64];
+  DWORD dwCipherLen;
+  DWORD dwCipherBlockLen;
+  WCHAR szHash[64];
+  DWORD dwHashLen;
+  WCHAR szExchange[64];
+  DWORD dwMinExchangeLen;
+  DWORD dwMaxExchangeLen;
+  WCHAR szCertificate[64];
+  DWORD dwKeyType;
+};
+
+struct INTERNET_SECURITY_CONNECTION_INFO {
+  DWORD dwSize;
+  BOOL fSecure;
+  SecPkgContext_ConnectionInfo connectionInfo;
+  SecPkgContext_CipherInfo cipherInfo;
+};
+
 HINTERNET InternetOpenW(const WCHAR* agent, DWORD accessType, const WCHAR* proxy, const WCHAR* proxyBypass,
                         DWORD flags);
 BOOL InternetSetOptionW(HINTERNET handle, DWORD option, void* buffer, DWORD length);
+// Sessions: the time-outs. Requests: 66 and 105 (above), after the
+// response of an https exchange (ERROR_INTERNET_INCORRECT_HANDLE_STATE
+// before it or for http).
 BOOL InternetQueryOptionW(HINTERNET handle, DWORD option, void* buffer, DWORD* length);
 HINTERNET InternetConnectW(HINTERNET session, const WCHAR* server, INTERNET_PORT port, const WCHAR* user,
                            const WCHAR* password, DWORD service, DWORD flags, DWORD_PTR context);

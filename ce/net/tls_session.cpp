@@ -295,12 +295,12 @@ uint32_t pending(Session* session) {
   return static_cast<uint32_t>(SSL_pending(session->ssl));
 }
 
-bool connectionInfo(Session* session, void* out) {
-  if (!session->handshaken) return false;
-  const SSL_CIPHER* cipher = SSL_get_current_cipher(session->ssl);
+bool connectionInfoOf(void* handle, void* out) {
+  auto* ssl = static_cast<SSL*>(handle);
+  const SSL_CIPHER* cipher = ssl != nullptr ? SSL_get_current_cipher(ssl) : nullptr;
   if (cipher == nullptr) return false;
   CeConnectionInfo info{};
-  info.dwProtocol = protocolOf(SSL_version(session->ssl));
+  info.dwProtocol = protocolOf(SSL_version(ssl));
   info.aiCipher = cipherAlgorithm(SSL_CIPHER_get_cipher_nid(cipher));
   info.dwCipherStrength = static_cast<uint32_t>(SSL_CIPHER_get_bits(cipher, nullptr));
   const EVP_MD* digest = SSL_CIPHER_get_handshake_digest(cipher);
@@ -308,7 +308,7 @@ bool connectionInfo(Session* session, void* out) {
   info.dwHashStrength = digest != nullptr ? static_cast<uint32_t>(EVP_MD_get_size(digest) * 8) : 0;
   info.aiExch = exchangeAlgorithm(SSL_CIPHER_get_kx_nid(cipher));
   EVP_PKEY* key = nullptr;
-  if (SSL_get_peer_tmp_key(session->ssl, &key) == 1) {
+  if (SSL_get_peer_tmp_key(ssl, &key) == 1) {
     info.dwExchStrength = static_cast<uint32_t>(EVP_PKEY_get_bits(key));
     EVP_PKEY_free(key);
   }
@@ -316,12 +316,18 @@ bool connectionInfo(Session* session, void* out) {
   return true;
 }
 
-std::string cipherName(Session* session) {
-  if (!session->handshaken) return "";
-  const SSL_CIPHER* cipher = SSL_get_current_cipher(session->ssl);
+std::string cipherNameOf(void* handle) {
+  auto* ssl = static_cast<SSL*>(handle);
+  const SSL_CIPHER* cipher = ssl != nullptr ? SSL_get_current_cipher(ssl) : nullptr;
   const char* name = cipher != nullptr ? SSL_CIPHER_standard_name(cipher) : nullptr;
   return name != nullptr ? name : "";
 }
+
+bool connectionInfo(Session* session, void* out) {
+  return session->handshaken && connectionInfoOf(session->ssl, out);
+}
+
+std::string cipherName(Session* session) { return session->handshaken ? cipherNameOf(session->ssl) : ""; }
 
 void close(Session* session) {
   if (session->ssl != nullptr && session->handshaken) {

@@ -36,6 +36,10 @@ uint32_t pending(Session* session);
 bool connectionInfo(Session* session, void* out);
 // The negotiated suite's standard name, or empty before the handshake.
 std::string cipherName(Session* session);
+// The same two for an OpenSSL session (SSL*) of another owner (the
+// Internet library's): false / empty when it has no cipher yet.
+bool connectionInfoOf(void* ssl, void* out);
+std::string cipherNameOf(void* ssl);
 // Sends close_notify, best effort.
 void close(Session* session);
 

@@ -13,6 +13,7 @@
 #include "ce/testing/tlsserver.h"
 #include "port/conn_manager.h"
 #include "port/jk_socket.h"
+#include "port/server_cert_text.h"
 #include "port/socket.h"
 #include "port/tests/net_recorder.h"
 
@@ -167,22 +168,23 @@ TEST_F(JkSecureSocket, ValidityDatesAndSerials) {
 
 TEST(JkSecureSocketNames, SuiteNamesFromTheTables) {
   const struct {
-    SSLCONNECTIONINFO info;
+    VsSessionAlgorithms algorithms;
     const char* name;
   } kCases[] = {
       {{0x80, 0x6801, 128, 0x8003, 128, 0xA400, 1024}, "TLS_RSA_WITH_RC4_128_MD5"},
       {{0x80, 0x6603, 168, 0x8004, 160, 0xAA02, 1024}, "TLS_DHE_DSS_WITH_3DES_EDE_CBC_SHA1"},
       {{0x80, 0x6601, 40, 0x8004, 160, 0xA400, 512}, "TLS_RSA_EXPORT_WITH_DES40_CBC_SHA1"},
       {{0x80, 0x6602, 40, 0x8003, 128, 0xAA01, 2048}, "TLS_DH_DSS_WITH_RC2_CBC_40_MD5"},
+      {{0x800, 0x660E, 128, 0x800C, 256, 0xAE06, 253}, "standard"},
+      {{0x80, 0x6801, 56, 0x8003, 128, 0xA400, 1024}, "standard"},
   };
-  for (const auto& c : kCases) {
-    const std::string name = vsJkSecureSocket_suiteName(c.info, INVALID_SOCKET);
-    EXPECT_EQ(name, c.name);
-  }
-  EXPECT_EQ(vsJkSecureSocket_suiteName(kCases[0].info, INVALID_SOCKET).size(), 24u);
-  SSLCONNECTIONINFO unknown{0x800, 0x660E, 128, 0x800C, 256, 0xAE06, 253};
-  EXPECT_EQ(vsJkSecureSocket_suiteName(unknown, INVALID_SOCKET), "")
-      << "no socket to ask for the standard name";
+  for (const auto& c : kCases) EXPECT_EQ(vsCertText_suiteName(c.algorithms, "standard"), c.name);
+  EXPECT_EQ(vsCertText_suiteName(kCases[0].algorithms, "").size(), 24u);
+  const struct {
+    DWORD value;
+    int32_t protocol;
+  } kProtocols[] = {{0x8, 0}, {0x20, 0}, {0x80, 1}, {0x200, 3}, {0x800, 4}, {0x2000, 5}, {0x40, -1}, {0, -1}};
+  for (const auto& p : kProtocols) EXPECT_EQ(vsCertText_protocol(p.value), p.protocol) << p.value;
 }
 
 }  // namespace

@@ -244,6 +244,10 @@ TEST_F(Inet, TimeOutsAndCancellation) {
   ASSERT_TRUE(InternetReadFile(r, buffer, sizeof buffer, &got));
   EXPECT_EQ(got, 3u);
   EXPECT_EQ(vsCeInet_bufferedBytes(r), 0u);
+  PCCERT_CONTEXT cert = nullptr;
+  DWORD size = sizeof cert;
+  EXPECT_FALSE(InternetQueryOptionW(r, INTERNET_OPTION_SERVER_CERT_CONTEXT, &cert, &size)) << "plain http";
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_STATE);
   DWORD error = 0;
   std::thread reader([&] {
     DWORD n = 0;
@@ -318,6 +322,16 @@ TEST_F(Inet, HttpsTrustsTheRootStoreAlone) {
     if (sent) {
       DWORD error;
       EXPECT_EQ(readAll(r, &error), "hello") << c.what;
+      PCCERT_CONTEXT cert = nullptr;
+      DWORD size = sizeof cert;
+      ASSERT_TRUE(InternetQueryOptionW(r, INTERNET_OPTION_SERVER_CERT_CONTEXT, &cert, &size));
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(cert->pbCertEncoded), cert->cbCertEncoded), c.leaf);
+      CertFreeCertificateContext(cert);
+      INTERNET_SECURITY_CONNECTION_INFO info{};
+      size = sizeof info;
+      ASSERT_TRUE(InternetQueryOptionW(r, INTERNET_OPTION_SECURITY_CONNECTION_INFO, &info, &size));
+      EXPECT_EQ(info.connectionInfo.dwProtocol, 0x2000u) << "TLS 1.3";
+      EXPECT_EQ(std::u16string(info.cipherInfo.szCipherSuite).compare(0, 4, u"TLS_"), 0);
     }
     InternetCloseHandle(connection);
   }
