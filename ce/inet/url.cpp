@@ -131,7 +131,7 @@ std::string vsCeInet_encodePath(const std::string& path) {
       out += c;
     }
   }
-  if (out.empty() || out[0] == '?') out = "/" + out;
+  if (out.empty() || out[0] != '/') out = "/" + out;
   return out;
 }
 

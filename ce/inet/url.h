@@ -8,7 +8,8 @@
 #include <vector>
 
 // The path as it goes on the request line: the fragment dropped, spaces,
-// controls and bytes above 0x7E percent-encoded, "/" for an empty path.
+// controls and bytes above 0x7E percent-encoded, a "/" in front of a path
+// that does not begin with one.
 std::string vsCeInet_encodePath(const std::string& path);
 
 // Splits CRLF-separated header lines into names and values (the value

@@ -92,6 +92,7 @@ TEST(InetUrl, PathEncoding) {
       {"/\xc3\xa9", "/%C3%A9"},
       {"/ok?a=1&b=%41", "/ok?a=1&b=%41"},
       {"?q", "/?q"},
+      {"relative", "/relative"},
   };
   for (const auto& c : kCases) EXPECT_EQ(vsCeInet_encodePath(c.in), c.out) << c.in;
 }
