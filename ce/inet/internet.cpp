@@ -385,9 +385,12 @@ BOOL HttpAddRequestHeadersW(HINTERNET handle, const WCHAR* headers, DWORD length
   const std::string text = length == 0xFFFFFFFFu ? utf8(headers) : utf8(headers, length);
   if (!vsCeInet_splitHeaders(text, &lines)) return failWith(ERROR_INVALID_PARAMETER);
   std::lock_guard<std::mutex> guard(request->lock);
-  for (auto& [name, value] : lines) {
+  for (const auto& line : lines) {
+    const std::string& name = line.first;
+    const std::string& value = line.second;
+    const std::string key = lower(name);
     auto same = std::find_if(request->headers.begin(), request->headers.end(),
-                             [&](const auto& h) { return lower(h.first) == lower(name); });
+                             [&key](const auto& h) { return lower(h.first) == key; });
     if (same != request->headers.end() && (modifiers & HTTP_ADDREQ_FLAG_COALESCE) != 0) {
       same->second += ", " + value;
     } else if (same != request->headers.end() && (modifiers & HTTP_ADDREQ_FLAG_REPLACE) != 0) {
