@@ -1,99 +1,88 @@
-// The handle table (see handle_table.h): slots in a vector under one mutex,
-// freed slots in a FIFO.
+// Typed 32-bit handles (see handle_table.h).
 #include "ce/base/handle_table.h"
-
-#include <deque>
-#include <mutex>
-#include <vector>
 
 #include "ce/base/lasterror.h"
 
 namespace {
+constexpr uint32_t kSlotBits = 16;
+constexpr uint32_t kGenerationBits = 12;
+constexpr uint32_t kMaxSlots = (1u << kSlotBits) - 1;
+constexpr uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
+constexpr uint32_t kKinds = 16;
+static_assert(static_cast<uint32_t>(CeHandleKind::Internet) < kKinds, "a kind takes 4 bits");
 
-constexpr uint32_t kMaxSlots = 0xFFFF;
-
-struct Slot {
-  void* object = nullptr;
-  uint8_t kind = 0;  // 0: free
-  uint8_t generation = 0;
-};
-
-struct Table {
-  std::mutex lock;
-  std::vector<Slot> slots{Slot{}};  // slot 0 is never used
-  std::deque<uint32_t> freed;
-};
-
-Table& table() {
-  static auto* t = new Table;  // never destroyed: handles may be closed while the process exits
-  return *t;
+// The tables of the free functions, made on first use.
+VsHandleTable& tableOf(CeHandleKind kind) {
+  static std::mutex lock;
+  static std::unique_ptr<VsHandleTable> tables[kKinds];
+  std::lock_guard<std::mutex> guard(lock);
+  std::unique_ptr<VsHandleTable>& table = tables[static_cast<uint32_t>(kind) % kKinds];
+  if (!table) table = std::make_unique<VsHandleTable>(kind);
+  return *table;
 }
-
-uint32_t handleOf(uint32_t index, const Slot& slot) {
-  return static_cast<uint32_t>(slot.kind) << 24 | static_cast<uint32_t>(slot.generation) << 16 | index;
-}
-
-// The live slot the handle names, or null.
-Slot* slotOf(Table& t, uint32_t handle, CeHandleKind kind) {
-  const uint32_t index = handle & 0xFFFF;
-  if (index == 0 || index >= t.slots.size())
-    return nullptr;
-  Slot& slot = t.slots[index];
-  if (slot.kind == 0 || slot.kind != static_cast<uint8_t>(kind) || handleOf(index, slot) != handle)
-    return nullptr;
-  return &slot;
-}
-
 }  // namespace
 
-uint32_t vsCeHandle_create(CeHandleKind kind, void* object) {
-  Table& t = table();
-  std::lock_guard<std::mutex> hold(t.lock);
-  uint32_t index;
-  if (object == nullptr || static_cast<uint8_t>(kind) == 0) {
-    index = 0;
-  } else if (!t.freed.empty()) {
-    index = t.freed.front();
-    t.freed.pop_front();
-  } else if (t.slots.size() <= kMaxSlots) {
-    index = static_cast<uint32_t>(t.slots.size());
-    t.slots.emplace_back();
+VsHandleTable::VsHandleTable(CeHandleKind kind) : kind_(static_cast<uint32_t>(kind) & 0xF) {}
+
+uint32_t VsHandleTable::add(std::shared_ptr<void> object) {
+  std::lock_guard<std::mutex> guard(lock_);
+  size_t index;
+  if (!free_.empty()) {
+    index = free_.front();
+    free_.pop_front();
   } else {
-    index = 0;
+    if (slots_.size() >= kMaxSlots) return 0;
+    index = slots_.size();
+    slots_.emplace_back();
   }
-  if (index == 0) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
-  Slot& slot = t.slots[index];
-  slot.object = object;
-  slot.kind = static_cast<uint8_t>(kind);
-  return handleOf(index, slot);
+  Slot& slot = slots_[index];
+  slot.object = std::move(object);
+  return (kind_ << (kSlotBits + kGenerationBits)) | (slot.generation << kSlotBits) |
+         static_cast<uint32_t>(index + 1);
+}
+
+bool VsHandleTable::slotOf(uint32_t handle, size_t* index) const {
+  if (handle >> (kSlotBits + kGenerationBits) != kind_) return false;
+  uint32_t slot = handle & kMaxSlots;
+  if (slot == 0 || slot > slots_.size()) return false;
+  const Slot& s = slots_[slot - 1];
+  if (!s.object || ((handle >> kSlotBits) & kGenerationMask) != s.generation) return false;
+  *index = slot - 1;
+  return true;
+}
+
+std::shared_ptr<void> VsHandleTable::find(uint32_t handle) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  size_t index;
+  return slotOf(handle, &index) ? slots_[index].object : nullptr;
+}
+
+std::shared_ptr<void> VsHandleTable::remove(uint32_t handle) {
+  std::lock_guard<std::mutex> guard(lock_);
+  size_t index;
+  if (!slotOf(handle, &index)) return nullptr;
+  Slot& slot = slots_[index];
+  std::shared_ptr<void> object = std::move(slot.object);
+  slot.object.reset();
+  slot.generation = (slot.generation + 1) & kGenerationMask;
+  free_.push_back(index);
+  return object;
+}
+
+uint32_t vsCeHandle_create(CeHandleKind kind, void* object) {
+  const uint32_t handle = object == nullptr ? 0 : tableOf(kind).add(std::shared_ptr<void>(object, [](void*) {}));
+  if (handle == 0) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return handle;
 }
 
 void* vsCeHandle_get(uint32_t handle, CeHandleKind kind) {
-  Table& t = table();
-  std::lock_guard<std::mutex> hold(t.lock);
-  const Slot* slot = slotOf(t, handle, kind);
-  if (slot == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  return slot->object;
+  void* object = tableOf(kind).find(handle).get();
+  if (object == nullptr) SetLastError(ERROR_INVALID_HANDLE);
+  return object;
 }
 
 void* vsCeHandle_close(uint32_t handle, CeHandleKind kind) {
-  Table& t = table();
-  std::lock_guard<std::mutex> hold(t.lock);
-  Slot* slot = slotOf(t, handle, kind);
-  if (slot == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  void* object = slot->object;
-  slot->object = nullptr;
-  slot->kind = 0;
-  ++slot->generation;
-  t.freed.push_back(handle & 0xFFFF);
+  void* object = tableOf(kind).remove(handle).get();
+  if (object == nullptr) SetLastError(ERROR_INVALID_HANDLE);
   return object;
 }

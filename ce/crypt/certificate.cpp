@@ -184,7 +184,17 @@ PCCERT_CONTEXT CertCreateCertificateContext(DWORD encoding, const BYTE* encoded,
     X509_ALGOR_get0(nullptr, &parameterType, reinterpret_cast<const void**>(&parameter), algorithmIdentifier);
     if (parameterType == V_ASN1_NULL) parameters = std::string("\x05\x00", 2);
   }
-  if (issuer.empty() || subject.empty() || oid.empty()) {
+  std::string signatureOid;
+  const X509_ALGOR* signature = nullptr;
+  X509_get0_signature(nullptr, &signature, certificate);
+  if (signature != nullptr) {
+    const ASN1_OBJECT* object = nullptr;
+    X509_ALGOR_get0(&object, nullptr, nullptr, signature);
+    char dotted[128];
+    const int n = object != nullptr ? OBJ_obj2txt(dotted, sizeof dotted, object, 1) : 0;
+    if (n > 0 && n < static_cast<int>(sizeof dotted)) signatureOid = dotted;
+  }
+  if (issuer.empty() || subject.empty() || oid.empty() || signatureOid.empty()) {
     X509_free(certificate);
     SetLastError(CRYPT_E_ASN1_BADTAG);
     return nullptr;
@@ -195,6 +205,7 @@ PCCERT_CONTEXT CertCreateCertificateContext(DWORD encoding, const BYTE* encoded,
   const size_t issuerAt = packer.add(issuer);
   const size_t subjectAt = packer.add(subject);
   const size_t oidAt = packer.add(oid + std::string(1, '\0'));
+  const size_t signatureAt = packer.add(signatureOid + std::string(1, '\0'));
   const size_t parametersAt = packer.add(parameters);
   const size_t keyAt =
       packer.add(std::string(reinterpret_cast<const char*>(keyBits), static_cast<size_t>(keyBytes)));
@@ -207,6 +218,7 @@ PCCERT_CONTEXT CertCreateCertificateContext(DWORD encoding, const BYTE* encoded,
   info = {};
   info.dwVersion = static_cast<DWORD>(X509_get_version(certificate));
   info.SerialNumber = {static_cast<DWORD>(serial.size()), data + serialAt};
+  info.SignatureAlgorithm.pszObjId = reinterpret_cast<char*>(data + signatureAt);
   info.Issuer = {static_cast<DWORD>(issuer.size()), data + issuerAt};
   info.Subject = {static_cast<DWORD>(subject.size()), data + subjectAt};
   info.NotBefore = lFileTime(X509_get0_notBefore(certificate));

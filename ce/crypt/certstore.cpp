@@ -134,6 +134,30 @@ PCCERT_CONTEXT CertFindCertificateInStore(HCERTSTORE handle, DWORD encoding, DWO
   return nullptr;
 }
 
+PCCERT_CONTEXT CertEnumCertificatesInStore(HCERTSTORE handle, PCCERT_CONTEXT previous) {
+  auto* store = static_cast<Store*>(handle);
+  {
+    std::lock_guard<std::mutex> hold(gStoreLock);
+    if (gStores.count(store) == 0) store = nullptr;
+  }
+  if (store == nullptr) {
+    CertFreeCertificateContext(previous);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  size_t index = 0;
+  if (previous != nullptr) {
+    while (index < store->certificates.size() && store->certificates[index] != previous) ++index;
+    ++index;
+    CertFreeCertificateContext(previous);
+  }
+  if (index >= store->certificates.size()) {
+    SetLastError(CRYPT_E_NOT_FOUND);
+    return nullptr;
+  }
+  return CertDuplicateCertificateContext(store->certificates[index]);
+}
+
 DWORD vsCertStore_add(const char* storeName, const BYTE* der, DWORD size) {
   const std::u16string key = lStoreKey(storeName == nullptr ? "" : storeName);
   PCCERT_CONTEXT context = key.empty() ? nullptr : CertCreateCertificateContext(X509_ASN_ENCODING, der, size);

@@ -59,6 +59,7 @@ struct CERT_PUBLIC_KEY_INFO {
 struct CERT_INFO {
   DWORD dwVersion;
   CRYPT_INTEGER_BLOB SerialNumber;
+  CRYPT_ALGORITHM_IDENTIFIER SignatureAlgorithm;  // the OID as dotted text
   CERT_NAME_BLOB Issuer;
   FILETIME NotBefore;
   FILETIME NotAfter;
@@ -138,6 +139,9 @@ HCERTSTORE CertOpenSystemStoreW(HCRYPTPROV provider, const WCHAR* storeName);
 BOOL CertCloseStore(HCERTSTORE store, DWORD flags);
 PCCERT_CONTEXT CertFindCertificateInStore(HCERTSTORE store, DWORD encoding, DWORD findFlags, DWORD findType,
                                           const void* findPara, PCCERT_CONTEXT previous);
+// The store's certificate after previous (the first for null), or null
+// with CRYPT_E_NOT_FOUND at the end; previous is freed.
+PCCERT_CONTEXT CertEnumCertificatesInStore(HCERTSTORE store, PCCERT_CONTEXT previous);
 // Host side (cedevice): stores a DER certificate in the system store
 // "ROOT"/"MY"/"PERSONAL"; 0, or a CE error code (ERROR_INVALID_PARAMETER for
 // bytes that are not a certificate or an unknown store).

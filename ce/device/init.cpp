@@ -11,9 +11,14 @@
 #include <array>
 #include <cstring>
 
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
 #include "ce/base/codepage.h"
 #include "ce/base/crt_string.h"
 #include "ce/base/lasterror.h"
+#include "ce/crypt/wincrypt.h"
 #include "ce/fs/dirops.h"
 #include "ce/fs/pathmap.h"
 #include "ce/reg/regapi.h"
@@ -98,6 +103,29 @@ LONG lSetPhoneValue(const char16_t* name, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Every certificate of a PEM bundle into the Root store (a certificate
+// already there stays as it is).
+void lSeedRoots(const std::string& bundle) {
+  BIO* in = BIO_new_file(bundle.c_str(), "r");
+  if (in == nullptr) {
+    ERR_clear_error();
+    return;
+  }
+  while (X509* cert = PEM_read_bio_X509(in, nullptr, nullptr, nullptr)) {
+    unsigned char* der = nullptr;
+    const int n = i2d_X509(cert, &der);
+    if (n > 0) vsCertStore_add("ROOT", der, static_cast<DWORD>(n));
+    OPENSSL_free(der);
+    X509_free(cert);
+  }
+  ERR_clear_error();
+  BIO_free(in);
+}
+
+}  // namespace
+
 int vsCeDevice_init(const std::string& root, const CeDeviceInitOptions& options) {
   if (mkdir(root.c_str(), 0777) != 0 && errno != EEXIST)
     return lFail("creating the root", static_cast<DWORD>(errno));
@@ -133,6 +161,7 @@ int vsCeDevice_init(const std::string& root, const CeDeviceInitOptions& options)
     const LONG status = lSetPhoneValue(value.name, value.text);
     if (status != ERROR_SUCCESS) return lFail("writing a phone setting", static_cast<DWORD>(status));
   }
+  if (options.hostRoots) lSeedRoots(options.hostRootBundle);
   return 0;
 }
 

@@ -13,6 +13,11 @@
 struct CeDeviceInitOptions {
   std::string phone;  // HKLM "Device\Phone" "Number" (--phone), when not empty
   std::string smsc;   // HKLM "Device\Phone" "SmscAddress" (--smsc), when not empty
+  // Seed the Root certificate store from the host's CA bundle (cedevice
+  // init does unless --no-host-roots; test roots never do). A missing
+  // bundle seeds nothing.
+  bool hostRoots = false;
+  std::string hostRootBundle = "/etc/ssl/certs/ca-certificates.crt";
 };
 
 // 0 when done; else prints the failure on standard error and returns 1.

@@ -1,6 +1,6 @@
 // cedevice: the host's tool for a device root.
 //
-//   cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT]
+//   cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] [--no-host-roots]
 //   cedevice reg ROOT get|set|del|export ...
 //   cedevice serve ROOT [--foreground]
 //   cedevice run|windows|wait|post|log|stop|key|pointer|screenshot ROOT ...   (control.h)
@@ -44,7 +44,13 @@ bool lIsCentreAddress(const std::string& text) {
 int lInit(const std::vector<std::string>& args, const char* argv0) {
   std::vector<std::pair<std::string, std::string>> links;
   CeDeviceInitOptions options;
+  options.hostRoots = true;
   for (size_t i = 2; i < args.size(); i += 2) {
+    if (args[i] == "--no-host-roots") {
+      options.hostRoots = false;
+      --i;
+      continue;
+    }
     if (i + 1 >= args.size())
       return 2;
     const std::string& value = args[i + 1];
@@ -82,7 +88,7 @@ int main(int argc, char** argv) {
   if (status >= 0 && status != 2)
     return status;
   std::fprintf(stderr,
-               "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT]\n"
+               "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] [--no-host-roots]\n"
                "       cedevice reg ROOT get KEY NAME\n"
                "       cedevice reg ROOT set KEY NAME sz|dword VALUE\n"
                "       cedevice reg ROOT del KEY [NAME]\n"

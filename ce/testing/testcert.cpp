@@ -4,7 +4,9 @@
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <cstdlib>
 
@@ -46,6 +48,12 @@ const char* const kKeys[] = {
 };
 
 EVP_PKEY* lKey(int which) {
+  if (which == kVsTestCertTlsKey) {
+    static EVP_PKEY* generated = EVP_RSA_gen(2048);
+    if (generated == nullptr) std::abort();
+    EVP_PKEY_up_ref(generated);
+    return generated;
+  }
   BIO* bio = BIO_new_mem_buf(kKeys[which & 1], -1);
   EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
   BIO_free(bio);
@@ -76,6 +84,20 @@ std::string vsTestCert_make(const VsTestCertSpec& spec) {
   ASN1_TIME_set(X509_getm_notBefore(certificate), spec.notBefore);
   ASN1_TIME_set(X509_getm_notAfter(certificate), spec.notAfter);
   X509_set_pubkey(certificate, subjectKey);
+  if (!spec.altNames.empty()) {
+    std::string names;
+    for (const std::string& n : spec.altNames) names += (names.empty() ? "" : ",") + n;
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, names.c_str());
+    if (extension == nullptr) std::abort();
+    X509_add_ext(certificate, extension, -1);
+    X509_EXTENSION_free(extension);
+  }
+  if (spec.authority) {
+    X509_EXTENSION* extension =
+        X509V3_EXT_conf_nid(nullptr, nullptr, NID_basic_constraints, "critical,CA:TRUE");
+    X509_add_ext(certificate, extension, -1);
+    X509_EXTENSION_free(extension);
+  }
   X509_sign(certificate, signingKey, EVP_sha256());
   std::string der;
   const int n = i2d_X509(certificate, nullptr);
@@ -90,6 +112,18 @@ std::string vsTestCert_make(const VsTestCertSpec& spec) {
   EVP_PKEY_free(signingKey);
   X509_free(certificate);
   return der;
+}
+
+std::string vsTestCert_keyPem(int key) {
+  EVP_PKEY* pkey = lKey(key);
+  BIO* bio = BIO_new(BIO_s_mem());
+  PEM_write_bio_PrivateKey(bio, pkey, nullptr, nullptr, 0, nullptr, nullptr);
+  char* data = nullptr;
+  long size = BIO_get_mem_data(bio, &data);
+  std::string pem(data, static_cast<size_t>(size));
+  BIO_free(bio);
+  EVP_PKEY_free(pkey);
+  return pem;
 }
 
 std::string vsTestCert_sign(int key, const std::string& data) {

@@ -19,10 +19,21 @@ struct VsTestCertSpec {
   time_t notAfter = 4102444800;   // 2100-01-01
   int subjectKey = 0;             // the key the certificate holds
   int signingKey = 0;             // the key that signs it
+  // subjectAltName entries in OpenSSL's form ("IP:127.0.0.1",
+  // "DNS:localhost"); none when empty.
+  std::vector<std::string> altNames;
+  // A certificate authority: basicConstraints CA:TRUE.
+  bool authority = false;
 };
+
+// Key kVsTestCertTlsKey is an RSA 2048-bit key made once per process: the
+// system's TLS settings refuse the fixed 1024-bit keys.
+inline constexpr int kVsTestCertTlsKey = 2;
 
 // The DER certificate.
 std::string vsTestCert_make(const VsTestCertSpec& spec);
+// A key as PEM (PKCS#8).
+std::string vsTestCert_keyPem(int key);
 // The RSA PKCS#1 v1.5 SHA-1 signature of data with a key, most-significant
 // byte first (as `openssl dgst -sha1 -sign` writes it).
 std::string vsTestCert_sign(int key, const std::string& data);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,33 @@ TEST(CeCrypt, StoresFindByIssuerAndSerial) {
   EXPECT_FALSE(CertCloseStore(reinterpret_cast<HCERTSTORE>(&signer), 0));
 }
 
+TEST(CeCrypt, EnumerationVisitsEachCertificateOnce) {
+  CeDeviceRoot root;
+  std::set<std::string> added;
+  for (int64_t serial : {3, 4, 5}) {
+    VsTestCertSpec spec;
+    spec.subject = kSigner;
+    spec.serial = serial;
+    const std::string der = vsTestCert_make(spec);
+    ASSERT_EQ(
+        vsCertStore_add("ROOT", reinterpret_cast<const BYTE*>(der.data()), static_cast<DWORD>(der.size())),
+        ERROR_SUCCESS);
+    added.insert(der);
+  }
+  HCERTSTORE store = CertOpenSystemStoreW(0, u"ROOT");
+  ASSERT_NE(store, nullptr);
+  std::set<std::string> seen;
+  PCCERT_CONTEXT context = nullptr;
+  while ((context = CertEnumCertificatesInStore(store, context)) != nullptr)
+    EXPECT_TRUE(seen.insert(std::string(reinterpret_cast<const char*>(context->pbCertEncoded),
+                                        context->cbCertEncoded))
+                    .second);
+  EXPECT_EQ(GetLastError(), CRYPT_E_NOT_FOUND);
+  EXPECT_EQ(seen, added);
+  EXPECT_TRUE(CertCloseStore(store, 0));
+  EXPECT_EQ(CertEnumCertificatesInStore(reinterpret_cast<HCERTSTORE>(&seen), nullptr), nullptr);
+}
+
 // The RSA blob of a certificate's key, by both decodings.
 std::vector<BYTE> publicKeyBlob(PCCERT_CONTEXT context) {
   const CRYPT_BIT_STRING_BLOB& bits = context->pCertInfo->SubjectPublicKeyInfo.PublicKey;
@@ -326,3 +354,16 @@ TEST(CeCrypt, ProviderArgumentsChecked) {
 }
 
 }  // namespace
+
+TEST(CeCrypt, SignatureAlgorithmIsTheCertificatesOid) {
+  VsTestCertSpec spec;
+  spec.subject = {{"CN", "Signed"}};
+  const std::string der = vsTestCert_make(spec);
+  PCCERT_CONTEXT context = CertCreateCertificateContext(
+      X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), static_cast<DWORD>(der.size()));
+  ASSERT_NE(context, nullptr);
+  EXPECT_STREQ(context->pCertInfo->SignatureAlgorithm.pszObjId, "1.2.840.113549.1.1.11")
+      << "sha256WithRSAEncryption";
+  EXPECT_EQ(context->pCertInfo->dwVersion, 2u) << "X.509 v3";
+  CertFreeCertificateContext(context);
+}

@@ -298,7 +298,7 @@ TEST(CeReg, CedeviceInitAndReg) {
   const std::string cedevice = vsCeTest_selfDirectory() + "/../../bin/cedevice";
   const std::string r = root.path();
   const char* const kUsage =
-      "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT]\n"
+      "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] [--no-host-roots]\n"
       "       cedevice reg ROOT get KEY NAME\n"
       "       cedevice reg ROOT set KEY NAME sz|dword VALUE\n"
       "       cedevice reg ROOT del KEY [NAME]\n"
@@ -341,6 +341,7 @@ TEST(CeReg, CedeviceInitAndReg) {
       {{cedevice, "init", r, "--smsc", "localhost:5300"}, 2, kUsage},
       {{cedevice, "init", r, "--smsc", "127.0.0.1:0"}, 2, kUsage},
       {{cedevice, "init", r, "--phone"}, 2, kUsage},
+      {{cedevice, "init", r, "--no-host-roots", "--phone", "+15550001"}, 0, ""},
       {{cedevice, "reg", r, "del", "HKLM\\Device\\Phone", "Number"}, 0, ""},
       {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 1, "cedevice reg: reading the value: error 2\n"},
       {{cedevice, "reg", r, "del", "HKLM\\Device"}, 0, ""},

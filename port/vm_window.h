@@ -1,0 +1,13 @@
+// The VM window's state as the platform port reads it.
+//
+// VmStateGet gives the state of the MIDlet run: 1 while it runs, 2 while it
+// is paused; other values while it starts or stops. The VM host program
+// defines it; the test port answers 1 (2 between a launcher's SUSPENDED and
+// RESUMED events).
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kVmStateRunning = 1;
+
+int32_t VmStateGet();
