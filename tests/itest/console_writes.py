@@ -11,8 +11,10 @@ out an open line (flush, the trace, a printed stack trace, the exit).
 Prints "console writes: at most one per line" or the counts, then the
 joined output from the line "== interleaving" on, with the collector's
 numbers and addresses replaced by "#". Exits 1 on too many writes, 2 when
-the command cannot run under strace.
+the command cannot run under strace. LeakSanitizer cannot work under
+strace's tracing, so a sanitizer build runs without its leak check here.
 """
+import os
 import re
 import subprocess
 import sys
@@ -24,6 +26,13 @@ NUMBER = re.compile(r"0x[0-9a-f]+|\d+")
 COLLECTOR = re.compile(r"^(\[(young|full ) GC|Heap 0x|RepotFinalization)")
 
 
+def environment():
+    env = dict(os.environ)
+    options = env.get("ASAN_OPTIONS", "")
+    env["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
+    return env
+
+
 def main():
     if len(sys.argv) < 4 or sys.argv[2] != "--":
         print(__doc__, file=sys.stderr)
@@ -32,7 +41,7 @@ def main():
     with tempfile.NamedTemporaryFile("r", suffix=".strace") as log:
         run = subprocess.run(
             ["strace", "-f", "-qq", "-e", "trace=write", "-e", "signal=none", "-o", log.name] + sys.argv[3:],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment())
         calls = [WRITE.match(line) for line in log]
     if not calls or run.returncode not in (0, 1):
         print(f"strace run failed with status {run.returncode}", file=sys.stderr)

@@ -23,9 +23,9 @@
 // (ARM soft-float) VS_HOST_ARITHMETIC is 0 and nothing here is defined.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__x86_64__) && defined(__SSE2_MATH__)
 #define VS_HOST_ARITHMETIC 1
@@ -44,26 +44,10 @@ static_assert(FLT_EVAL_METHOD == 0, "float and double operations evaluate in the
 
 namespace vs_host {
 
-inline double toDouble(uint64_t bits) {
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
-inline float toFloat(uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-inline uint64_t bitsOf(double d) {
-  uint64_t bits;
-  std::memcpy(&bits, &d, 8);
-  return bits;
-}
-inline uint32_t bitsOf(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  return bits;
-}
+inline double toDouble(uint64_t bits) { return std::bit_cast<double>(bits); }
+inline float toFloat(uint32_t bits) { return std::bit_cast<float>(bits); }
+inline uint64_t bitsOf(double d) { return std::bit_cast<uint64_t>(d); }
+inline uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
 
 constexpr uint64_t kDoubleNaN = 0x7FF8000000000000;
 constexpr uint32_t kFloatNaN = 0x7FC00000;

@@ -1470,6 +1470,21 @@ op_invokestatic_fast:
   returnToken = tokenAfterInvoke3();
   goto invoke;
 op_invokestatic_slow : {
+  // Code of the image keeps this form; once its entry is bound and the
+  // callee's class initialised, the call goes on without the runtime.
+  {
+    const ConstantPool* pool = vsMethod_constantPool(p<MethodRecord>(FRAME()->method));
+    const uint16_t index = u16be(bcp + 1);
+    if (index < pool->count && vsConstantPool_tagAt(pool, index) == kTagBoundMethod) {
+      MethodRecord* bound = p<MethodRecord>(cp[index]);
+      if (vsClass_isInitialized(vsMethod_holderClass(bound))) {
+        FRAME()->savedBcp = w(bcp);
+        callee = bound;
+        returnToken = tokenAfterInvoke3();
+        goto invoke;
+      }
+    }
+  }
   SAVE_STATE();
   callee = vsRuntime_resolveInvokeStatic(p<MethodRecord>(FRAME()->method), bcp);
   AFTER_CALL();
