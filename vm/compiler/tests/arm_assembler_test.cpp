@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "tests/core/heap_fixture.h"
+#include "vm/compiler/jit_code.h"
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_front.h"
 #include "vm/core/memory/heap_allocators.h"
+#include "vm/core/memory/write_barrier.h"
 #include "vm/core/model/handles.h"
 #include "vm/core/model/vm_globals.h"
 
@@ -368,3 +370,121 @@ TEST_F(AssemblerTest, ATooSmallBufferWritesNothingOutsideTheBlock) {
 }
 
 }  // namespace
+
+#if defined(__arm__)
+// The emitted code itself, run by the processor (qemu-arm as an arm926 in
+// the armel tree): what the model above predicts is what the code does.
+extern "C" void vsTest_callCode(uint32_t* file, uint32_t entry);
+
+namespace {
+
+struct Executed {
+  uint32_t r[12];
+  bool n, z, c, v;
+};
+
+// Appends the return, flushes the pool and runs the code from its start.
+Executed execute(Asm& as, const uint32_t (&in)[12], bool carry) {
+  armAsm_movReg(&as.a, kArmPc, kArmLr, false, ArmCond::AL);
+  armAsm_flushPool(&as.a, true);
+  EXPECT_EQ(as.a.failure, 0);
+  jitCode_flushInstructionCache(as.code.object);
+  uint32_t file[16] = {};
+  for (int i = 0; i < 12; ++i) file[i] = in[i];
+  file[15] = carry ? 1u << 29 : 0;
+  vsTest_callCode(file, as.code.object + kCompiledCodeHeadBytes);
+  Executed e{};
+  for (int i = 0; i < 12; ++i) e.r[i] = file[i];
+  e.n = (file[15] >> 31) & 1;
+  e.z = (file[15] >> 30) & 1;
+  e.c = (file[15] >> 29) & 1;
+  e.v = (file[15] >> 28) & 1;
+  return e;
+}
+
+TEST_F(AssemblerTest, ExecutedConstantFormingMatchesTheModel) {
+  Asm as;
+  std::mt19937 random(5);
+  std::vector<uint32_t> values = {0,          1,          0xFF,       0x100,      0x101,
+                                  0x1234,     0xFFFF,     0x12345678, 0x7FFFFFFF, 0x80000000,
+                                  0xFFFFFFFF, 0xFFFFFF00, 0xFF000000, 0xF000000F};
+  for (int i = 0; i < 320; ++i) values.push_back(random());
+  for (const ArmOpRow& row : kArmOpRows) {
+    for (bool s : {false, true}) {
+      for (uint32_t value : values) {
+        as.restart();
+        if (armAsm_dataProcessingImm(&as.a, row.op, 0, 1, value, nullptr, s, ArmCond::AL) == 0) continue;
+        const int32_t count = as.a.pos / 4;
+        const uint32_t operand = 0x9E3779B9u ^ value;
+        const bool cin = (value & 1) != 0;
+        const Executed x = execute(as, {0x55, operand}, cin);
+        const Expected e = model(row.op, operand, value, cin);
+        const std::string what = std::string(row.name) + (s ? "s " : " ") + std::to_string(value);
+        if (!armOp_isCompare(row.op)) {
+          EXPECT_EQ(x.r[0], e.result) << what;
+        }
+        if (s) {
+          EXPECT_EQ(x.n, e.n) << what;
+          EXPECT_EQ(x.z, e.z) << what;
+          const bool arithmetic =
+              (row.op >= ArmOp::SUB && row.op <= ArmOp::RSC) || row.op == ArmOp::CMP || row.op == ArmOp::CMN;
+          if (count == 1 && arithmetic) {
+            EXPECT_EQ(x.c, e.c) << what;
+            EXPECT_EQ(x.v, e.v) << what;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(AssemblerTest, ExecutedMultiplicationByConstants) {
+  Asm as;
+  for (uint32_t n = 0; n <= 1024; ++n) {
+    as.restart();
+    armAsm_multiplyByConstantWithScratch(&as.a, 0, 1, n, 2, false, ArmCond::AL);
+    const uint32_t x = 0x12345u + n;
+    EXPECT_EQ(execute(as, {0, x}, false).r[0], x * n) << n;
+  }
+}
+
+// The generated card bit sets the bit the heap's barrier sets, and nothing
+// for an address outside the heap.
+TEST_F(AssemblerTest, ExecutedCardBitMatchesTheBarrier) {
+  Asm as;
+  const VmWord low = vsVmGlobals.heapLow;
+  const VmWord high = vsVmGlobals.heapHigh;
+  const uint32_t globals = vsWord_fromPointer(&vsVmGlobals);
+  const uint32_t* first = vsGC_bitmapWord(low);
+  const uint32_t* last = vsGC_bitmapWord(high - 4);
+  for (VmWord a : {low - 4, low, low + 4, low + 128, high - 8, high - 4, high, high + 4}) {
+    const bool inside = a >= low && a < high;
+    uint32_t expected = 0;
+    if (inside) {
+      VmWord* slot = vsWord_toPointer<VmWord>(a);
+      const VmWord saved = *slot;
+      *vsGC_bitmapWord(a) = 0;
+      vsJavaHeap_storeReference(slot, 1);
+      expected = *vsGC_bitmapWord(a);
+      *slot = saved;
+      *vsGC_bitmapWord(a) = 0;
+    }
+    const uint32_t firstBefore = *first;
+    const uint32_t lastBefore = *last;
+    as.restart();
+    armAsm_emitCardBit(&as.a, 0, 1, 2, 3, true);
+    uint32_t in[12] = {a};
+    in[kArmGlobalsReg] = globals;
+    execute(as, in, false);
+    if (inside) {
+      EXPECT_EQ(*vsGC_bitmapWord(a), expected) << std::hex << a;
+      EXPECT_NE(expected, 0u) << std::hex << a;
+    } else {
+      EXPECT_EQ(*first, firstBefore) << std::hex << a;
+      EXPECT_EQ(*last, lastBefore) << std::hex << a;
+    }
+  }
+}
+
+}  // namespace
+#endif
