@@ -337,6 +337,28 @@ TEST_F(AssemblerTest, AReferenceLiteralFollowsItsObjectThroughACollection) {
   vsHandle_close(&target);
 }
 
+// A finished block through a compaction: the reference literal follows its
+// object; an int that happens to lie inside the heap stays as it was.
+TEST_F(AssemblerTest, ACompactionMovesReferenceLiteralsOnly) {
+  VmHandle target;
+  EXPECT_NE(vsJavaHeap_newIntArray(200), 0u);  // garbage below: everything moves
+  vsHandle_push(&target, vsJavaHeap_newIntArray(1));
+  Asm as(256);
+  const uint32_t heapInt = vsVmGlobals.heapLow + 64;
+  armAsm_loadConstant(&as.a, 0, heapInt, ArmCond::AL);
+  armAsm_loadReference(&as.a, 1, &target.object, ArmCond::AL);
+  armAsm_flushPool(&as.a, true);
+  jitReloc_writeEnd(&as.a.reloc);
+  ASSERT_EQ(as.a.failure, 0);
+  const VmRef before = target.object;
+  vsGC_requestFullCollection();
+  vsGC_collect(0);
+  ASSERT_LT(target.object, before);
+  EXPECT_EQ(as.words()[2], heapInt) << "an int is not a reference";
+  EXPECT_EQ(as.words()[3], target.object) << "the reference moved with its object";
+  vsHandle_close(&target);
+}
+
 // A buffer too small: words stop being stored 12 bytes before the stream,
 // units 10 bytes before the code, patches under 8 free bytes; positions go
 // on counting, and nothing past the block changes.
@@ -446,6 +468,30 @@ TEST_F(AssemblerTest, ExecutedMultiplicationByConstants) {
     const uint32_t x = 0x12345u + n;
     EXPECT_EQ(execute(as, {0, x}, false).r[0], x * n) << n;
   }
+}
+
+// Branch chains and pool loads across a dump, run.
+TEST_F(AssemblerTest, ExecutedBranchChainsAndPoolLoads) {
+  Asm as;
+  int32_t skip = 0;
+  armAsm_loadConstant(&as.a, 0, 0x12345678, ArmCond::AL);
+  armAsm_branch(&as.a, &skip, false, ArmCond::AL);
+  armAsm_dataProcessingImm(&as.a, ArmOp::MOV, 1, 0, 0xBAD, nullptr, false, ArmCond::AL);
+  armAsm_branch(&as.a, &skip, false, ArmCond::AL);
+  armAsm_dataProcessingImm(&as.a, ArmOp::MOV, 1, 0, 0xBAD, nullptr, false, ArmCond::AL);
+  armAsm_bind(&as.a, &skip);
+  for (int32_t i = 0; i < 1200; ++i) {  // the pool is dumped on the way
+    armAsm_dataProcessingImm(&as.a, ArmOp::ADD, 2, 2, 1, nullptr, false, ArmCond::AL);
+    armAsm_checkPoolDeadline(&as.a);
+  }
+  armAsm_loadConstant(&as.a, 3, 0x12345678, ArmCond::AL);  // out of reach of the first: a new literal
+  armAsm_loadConstant(&as.a, 4, 0xCAFEF00D, ArmCond::AL);
+  const Executed x = execute(as, {0, 7, 0}, false);
+  EXPECT_EQ(x.r[0], 0x12345678u);
+  EXPECT_EQ(x.r[1], 7u) << "the branches skipped both moves";
+  EXPECT_EQ(x.r[2], 1200u) << "every add ran, the dumped pool was jumped over";
+  EXPECT_EQ(x.r[3], 0x12345678u);
+  EXPECT_EQ(x.r[4], 0xCAFEF00Du);
 }
 
 // The generated card bit sets the bit the heap's barrier sets, and nothing
