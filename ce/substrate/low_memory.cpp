@@ -63,6 +63,12 @@ void vsLow_unmap(void* region, size_t bytes) {
     munmap(region, roundUp(bytes, pageSize()));
 }
 
+bool vsLow_allowExecution(void* start, size_t bytes) {
+  const uintptr_t first = reinterpret_cast<uintptr_t>(start) / pageSize() * pageSize();
+  const uintptr_t end = roundUp(reinterpret_cast<uintptr_t>(start) + bytes, pageSize());
+  return mprotect(reinterpret_cast<void*>(first), end - first, PROT_READ | PROT_WRITE | PROT_EXEC) == 0;
+}
+
 LowBlockAllocator::LowBlockAllocator(size_t limit, size_t arenaBytes)
     : limit_(limit), arenaBytes_(roundUp(arenaBytes == 0 ? 1 : arenaBytes, pageSize())) {}
 

@@ -26,6 +26,10 @@
 // A region of `bytes` (rounded up to pages) below 4 GiB, or null.
 void* vsLow_map(size_t bytes);
 void vsLow_unmap(void* region, size_t bytes);
+// Lets the processor execute the pages that hold [start, start + bytes) of
+// a low region (the Java heap, where compiled code lives). False when the
+// system refuses.
+bool vsLow_allowExecution(void* start, size_t bytes);
 
 class LowBlockAllocator {
  public:

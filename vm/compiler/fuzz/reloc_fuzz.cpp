@@ -51,7 +51,7 @@ void readRaw(const VmRef* code) {
   for (jitReloc_init(&r, code); !jitReloc_atEnd(&r); jitReloc_next(&r)) {
     check(++entries <= kMaxContents);
     if (jitReloc_kind(&r) == kJitRelocReference &&
-        static_cast<int32_t>(kCompiledCodeHeadBytes) + r.pc + 4 > r.readPos)
+        (r.pc % 4 != 0 || static_cast<int32_t>(kCompiledCodeHeadBytes) + r.pc + 4 > r.readPos))
       referencesInCode = false;
     if (jitReloc_kind(&r) == kJitRelocBci) (void)jitReloc_bciAt(&r);
   }

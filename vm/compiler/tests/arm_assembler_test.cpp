@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "tests/core/heap_fixture.h"
+#include "vm/compiler/jit_code.h"
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_front.h"
 #include "vm/core/memory/heap_allocators.h"
+#include "vm/core/memory/write_barrier.h"
 #include "vm/core/model/handles.h"
 #include "vm/core/model/vm_globals.h"
 
@@ -335,6 +337,28 @@ TEST_F(AssemblerTest, AReferenceLiteralFollowsItsObjectThroughACollection) {
   vsHandle_close(&target);
 }
 
+// A finished block through a compaction: the reference literal follows its
+// object; an int that happens to lie inside the heap stays as it was.
+TEST_F(AssemblerTest, ACompactionMovesReferenceLiteralsOnly) {
+  VmHandle target;
+  EXPECT_NE(vsJavaHeap_newIntArray(200), 0u);  // garbage below: everything moves
+  vsHandle_push(&target, vsJavaHeap_newIntArray(1));
+  Asm as(256);
+  const uint32_t heapInt = vsVmGlobals.heapLow + 64;
+  armAsm_loadConstant(&as.a, 0, heapInt, ArmCond::AL);
+  armAsm_loadReference(&as.a, 1, &target.object, ArmCond::AL);
+  armAsm_flushPool(&as.a, true);
+  jitReloc_writeEnd(&as.a.reloc);
+  ASSERT_EQ(as.a.failure, 0);
+  const VmRef before = target.object;
+  vsGC_requestFullCollection();
+  vsGC_collect(0);
+  ASSERT_LT(target.object, before);
+  EXPECT_EQ(as.words()[2], heapInt) << "an int is not a reference";
+  EXPECT_EQ(as.words()[3], target.object) << "the reference moved with its object";
+  vsHandle_close(&target);
+}
+
 // A buffer too small: words stop being stored 12 bytes before the stream,
 // units 10 bytes before the code, patches under 8 free bytes; positions go
 // on counting, and nothing past the block changes.
@@ -368,3 +392,145 @@ TEST_F(AssemblerTest, ATooSmallBufferWritesNothingOutsideTheBlock) {
 }
 
 }  // namespace
+
+#if defined(__arm__)
+// The emitted code itself, run by the processor (qemu-arm as an arm926 in
+// the armel tree): what the model above predicts is what the code does.
+extern "C" void vsTest_callCode(uint32_t* file, uint32_t entry);
+
+namespace {
+
+struct Executed {
+  uint32_t r[12];
+  bool n, z, c, v;
+};
+
+// Appends the return, flushes the pool and runs the code from its start.
+Executed execute(Asm& as, const uint32_t (&in)[12], bool carry) {
+  armAsm_movReg(&as.a, kArmPc, kArmLr, false, ArmCond::AL);
+  armAsm_flushPool(&as.a, true);
+  EXPECT_EQ(as.a.failure, 0);
+  jitCode_flushInstructionCache(as.code.object);
+  uint32_t file[16] = {};
+  for (int i = 0; i < 12; ++i) file[i] = in[i];
+  file[15] = carry ? 1u << 29 : 0;
+  vsTest_callCode(file, as.code.object + kCompiledCodeHeadBytes);
+  Executed e{};
+  for (int i = 0; i < 12; ++i) e.r[i] = file[i];
+  e.n = (file[15] >> 31) & 1;
+  e.z = (file[15] >> 30) & 1;
+  e.c = (file[15] >> 29) & 1;
+  e.v = (file[15] >> 28) & 1;
+  return e;
+}
+
+TEST_F(AssemblerTest, ExecutedConstantFormingMatchesTheModel) {
+  Asm as;
+  std::mt19937 random(5);
+  std::vector<uint32_t> values = {0,          1,          0xFF,       0x100,      0x101,
+                                  0x1234,     0xFFFF,     0x12345678, 0x7FFFFFFF, 0x80000000,
+                                  0xFFFFFFFF, 0xFFFFFF00, 0xFF000000, 0xF000000F};
+  for (int i = 0; i < 320; ++i) values.push_back(random());
+  for (const ArmOpRow& row : kArmOpRows) {
+    for (bool s : {false, true}) {
+      for (uint32_t value : values) {
+        as.restart();
+        if (armAsm_dataProcessingImm(&as.a, row.op, 0, 1, value, nullptr, s, ArmCond::AL) == 0) continue;
+        const int32_t count = as.a.pos / 4;
+        const uint32_t operand = 0x9E3779B9u ^ value;
+        const bool cin = (value & 1) != 0;
+        const Executed x = execute(as, {0x55, operand}, cin);
+        const Expected e = model(row.op, operand, value, cin);
+        const std::string what = std::string(row.name) + (s ? "s " : " ") + std::to_string(value);
+        if (!armOp_isCompare(row.op)) {
+          EXPECT_EQ(x.r[0], e.result) << what;
+        }
+        if (s) {
+          EXPECT_EQ(x.n, e.n) << what;
+          EXPECT_EQ(x.z, e.z) << what;
+          const bool arithmetic =
+              (row.op >= ArmOp::SUB && row.op <= ArmOp::RSC) || row.op == ArmOp::CMP || row.op == ArmOp::CMN;
+          if (count == 1 && arithmetic) {
+            EXPECT_EQ(x.c, e.c) << what;
+            EXPECT_EQ(x.v, e.v) << what;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(AssemblerTest, ExecutedMultiplicationByConstants) {
+  Asm as;
+  for (uint32_t n = 0; n <= 1024; ++n) {
+    as.restart();
+    armAsm_multiplyByConstantWithScratch(&as.a, 0, 1, n, 2, false, ArmCond::AL);
+    const uint32_t x = 0x12345u + n;
+    EXPECT_EQ(execute(as, {0, x}, false).r[0], x * n) << n;
+  }
+}
+
+// Branch chains and pool loads across a dump, run.
+TEST_F(AssemblerTest, ExecutedBranchChainsAndPoolLoads) {
+  Asm as;
+  int32_t skip = 0;
+  armAsm_loadConstant(&as.a, 0, 0x12345678, ArmCond::AL);
+  armAsm_branch(&as.a, &skip, false, ArmCond::AL);
+  armAsm_dataProcessingImm(&as.a, ArmOp::MOV, 1, 0, 0xBAD, nullptr, false, ArmCond::AL);
+  armAsm_branch(&as.a, &skip, false, ArmCond::AL);
+  armAsm_dataProcessingImm(&as.a, ArmOp::MOV, 1, 0, 0xBAD, nullptr, false, ArmCond::AL);
+  armAsm_bind(&as.a, &skip);
+  for (int32_t i = 0; i < 1200; ++i) {  // the pool is dumped on the way
+    armAsm_dataProcessingImm(&as.a, ArmOp::ADD, 2, 2, 1, nullptr, false, ArmCond::AL);
+    armAsm_checkPoolDeadline(&as.a);
+  }
+  armAsm_loadConstant(&as.a, 3, 0x12345678, ArmCond::AL);  // out of reach of the first: a new literal
+  armAsm_loadConstant(&as.a, 4, 0xCAFEF00D, ArmCond::AL);
+  const Executed x = execute(as, {0, 7, 0}, false);
+  EXPECT_EQ(x.r[0], 0x12345678u);
+  EXPECT_EQ(x.r[1], 7u) << "the branches skipped both moves";
+  EXPECT_EQ(x.r[2], 1200u) << "every add ran, the dumped pool was jumped over";
+  EXPECT_EQ(x.r[3], 0x12345678u);
+  EXPECT_EQ(x.r[4], 0xCAFEF00Du);
+}
+
+// The generated card bit sets the bit the heap's barrier sets, and nothing
+// for an address outside the heap.
+TEST_F(AssemblerTest, ExecutedCardBitMatchesTheBarrier) {
+  Asm as;
+  const VmWord low = vsVmGlobals.heapLow;
+  const VmWord high = vsVmGlobals.heapHigh;
+  const uint32_t globals = vsWord_fromPointer(&vsVmGlobals);
+  const uint32_t* first = vsGC_bitmapWord(low);
+  const uint32_t* last = vsGC_bitmapWord(high - 4);
+  for (VmWord a : {low - 4, low, low + 4, low + 128, high - 8, high - 4, high, high + 4}) {
+    const bool inside = a >= low && a < high;
+    uint32_t expected = 0;
+    if (inside) {
+      VmWord* slot = vsWord_toPointer<VmWord>(a);
+      const VmWord saved = *slot;
+      *vsGC_bitmapWord(a) = 0;
+      vsJavaHeap_storeReference(slot, 1);
+      expected = *vsGC_bitmapWord(a);
+      *slot = saved;
+      *vsGC_bitmapWord(a) = 0;
+    }
+    const uint32_t firstBefore = *first;
+    const uint32_t lastBefore = *last;
+    as.restart();
+    armAsm_emitCardBit(&as.a, 0, 1, 2, 3, true);
+    uint32_t in[12] = {a};
+    in[kArmGlobalsReg] = globals;
+    execute(as, in, false);
+    if (inside) {
+      EXPECT_EQ(*vsGC_bitmapWord(a), expected) << std::hex << a;
+      EXPECT_NE(expected, 0u) << std::hex << a;
+    } else {
+      EXPECT_EQ(*first, firstBefore) << std::hex << a;
+      EXPECT_EQ(*last, lastBefore) << std::hex << a;
+    }
+  }
+}
+
+}  // namespace
+#endif

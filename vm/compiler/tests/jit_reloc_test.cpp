@@ -46,6 +46,7 @@ struct Stream {
   // A fresh block of n bytes with an assembler on it.
   void open(uint32_t bytes) {
     if (opened) armAsm_fin(&a);
+    code.object = 0;  // the old block is garbage: no collection scans its stream
     code.object = vsJavaHeap_newCompiledCode(bytes);
     ASSERT_NE(code.object, 0u);
     n = bytes;
@@ -113,8 +114,10 @@ TEST_F(RelocTest, RandomScriptsComeBackUnchanged) {
         const uint32_t length = random() % 6;
         for (uint32_t k = 0; k < length; ++k)
           e.text += static_cast<char>(random() % 2 == 0 ? 'a' + k : 0x80 + k);
-        if (e.text.empty()) e.kind = kJitRelocReference;  // an empty comment reads as a bridge
+        if (e.text.empty()) e.kind = kJitRelocBci;  // an empty comment reads as a bridge
       }
+      // A reference names an aligned word of the code, below the stream.
+      if (e.kind == kJitRelocReference && (pc % 4 != 0 || pc + 4 > 40000)) e.kind = kJitRelocBci;
       s.write(e);
       entries.push_back(e);
     }

@@ -52,7 +52,8 @@ void jitReloc_init(JitRelocReader* reader, const VmRef* code) {
   reader->code = code;
   reader->readPos = kCodeStart + static_cast<int32_t>(vsCompiledCode_contents(*code)) - 2;
   reader->pc = 0;
-  if (!jitReloc_atEnd(reader)) reader->pc = static_cast<int32_t>(unitAt(reader, reader->readPos) & kDeltaMask);
+  if (!jitReloc_atEnd(reader))
+    reader->pc = static_cast<int32_t>(unitAt(reader, reader->readPos) & kDeltaMask);
 }
 
 bool jitReloc_atEnd(const JitRelocReader* reader) {
@@ -78,7 +79,8 @@ void jitReloc_next(JitRelocReader* reader) {
     step += 2 + 2 * count;
   }
   reader->readPos -= step;
-  if (!jitReloc_atEnd(reader)) reader->pc += static_cast<int32_t>(unitAt(reader, reader->readPos) & kDeltaMask);
+  if (!jitReloc_atEnd(reader))
+    reader->pc += static_cast<int32_t>(unitAt(reader, reader->readPos) & kDeltaMask);
 }
 
 int32_t jitReloc_streamEnd(VmRef block) {
@@ -102,10 +104,11 @@ void jitReloc_forEachReference(VmRef block, VsWordVisitor visit, void* context) 
   JitRelocReader r;
   for (jitReloc_init(&r, &block); !jitReloc_atEnd(&r); jitReloc_next(&r)) {
     if (jitReloc_kind(&r) != kJitRelocReference) continue;
-    // The word lies in the code, below the stream.
-    const bool inCode = kCodeStart + r.pc + 4 <= r.readPos;
-    VS_ASSERT(inCode, "a relocated word inside the code");
-    if (inCode) visit(vsRef_as<VmWord>(block + kCompiledCodeHeadBytes + static_cast<uint32_t>(r.pc)), context);
+    // An aligned word of the code, below the stream.
+    const bool inCode = r.pc % 4 == 0 && kCodeStart + r.pc + 4 <= r.readPos;
+    VS_ASSERT(inCode, "a relocated word is an aligned word of the code");
+    if (inCode)
+      visit(vsRef_as<VmWord>(block + kCompiledCodeHeadBytes + static_cast<uint32_t>(r.pc)), context);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/vm_flags.h"
 #include "vm/core/memory/aligned_area.h"
+#include "ce/substrate/low_memory.h"
 
 VS_VMBSS(JavaHeapState) vsJavaHeap{};
 
@@ -89,6 +90,14 @@ int32_t vsJavaHeap_setup(uint32_t imageReadOnlySize, uint32_t imageWritableSize)
   } else {
     h.blockStart = vsAlignedArea_alloc(want.blockUsed, want.blockCapacity, kHeapAlignment);
     if (h.blockStart == 0) return 0;
+#if defined(__arm__)
+    // Compiled code runs inside the heap's block.
+    if (!vsLow_allowExecution(vsWord_toPointer<uint8_t>(h.blockStart), want.blockCapacity)) {
+      vsAlignedArea_free(h.blockStart);
+      h.blockStart = 0;
+      return 0;
+    }
+#endif
     h.sideTable = vsAlignedArea_alloc(want.sideBytes, want.sideBytes, kHeapAlignment);
     if (h.sideTable == 0) {
       vsAlignedArea_free(h.blockStart);
