@@ -20,6 +20,8 @@ import sys
 import tempfile
 import zlib
 
+from rms_root import make_root
+
 CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS = sys.argv[1:5]
 SEED, RUNS = int(sys.argv[5]), int(sys.argv[6])
 SLOT, HEADER, ENTRY, CRC_AT = 128, 256, 12, 112
@@ -85,14 +87,7 @@ def main():
     rng = random.Random(SEED)
     with tempfile.TemporaryDirectory() as work:
         pristine = os.path.join(work, "pristine")
-        subprocess.run([CEDEVICE, "init", pristine], check=True, stdout=subprocess.DEVNULL)
-        installed = subprocess.run([OJMSCTL, "install", os.path.join(MIDLETS, "rms.jad"),
-                                    os.path.join(MIDLETS, "rms.jar")], env=dict(os.environ, CE_ROOT=pristine),
-                                   capture_output=True, text=True)
-        found = re.search(r"^JAR 900 id=(\d+)", installed.stdout, re.M)
-        if not found:
-            sys.exit("install failed: " + installed.stdout + installed.stderr)
-        suite = found.group(1)
+        suite = make_root(CEDEVICE, OJMSCTL, MIDLETS, pristine, ["rms"])[0]
         setup = midprun(pristine, suite, "--property", "rms.setup=yes")
         if lines(setup.stdout) != {"h1": "created", "h2": "created", "h3": "created"}:
             sys.exit("setup failed: " + setup.stdout[-1000:])
