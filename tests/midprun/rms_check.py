@@ -16,6 +16,8 @@ import subprocess
 import sys
 import tempfile
 
+from rms_root import make_root
+
 CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS, GOLDEN, SUITES, RUNS = sys.argv[1:8]
 
 
@@ -28,17 +30,8 @@ def main():
         golden = f.read().split("\n--\n")
     with tempfile.TemporaryDirectory() as work:
         root = os.path.join(work, "root")
-        subprocess.run([CEDEVICE, "init", root], check=True, stdout=subprocess.DEVNULL)
         env = dict(os.environ, CE_ROOT=root)
-        suites = []
-        for name in SUITES.split(","):
-            installed = subprocess.run([OJMSCTL, "install", os.path.join(MIDLETS, name + ".jad"),
-                                        os.path.join(MIDLETS, name + ".jar")], env=env, capture_output=True,
-                                       text=True)
-            found = re.search(r"^JAR 900 id=(\d+)", installed.stdout, re.M)
-            if not found:
-                sys.exit("install of %s failed: %s%s" % (name, installed.stdout, installed.stderr))
-            suites.append(found.group(1))
+        suites = make_root(CEDEVICE, OJMSCTL, MIDLETS, root, SUITES.split(","))
         runs = []
         for run in RUNS.split(","):
             index, midlet = run.split(":")

@@ -18,6 +18,8 @@ import subprocess
 import sys
 import tempfile
 
+from rms_root import make_root
+
 CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS = sys.argv[1:5]
 SHARD, COUNT, STRIDE = (int(a) for a in sys.argv[5:8])
 
@@ -43,14 +45,7 @@ def first_difference(got, want):
 def main():
     with tempfile.TemporaryDirectory() as work:
         pristine = os.path.join(work, "pristine")
-        subprocess.run([CEDEVICE, "init", pristine], check=True, stdout=subprocess.DEVNULL)
-        installed = subprocess.run([OJMSCTL, "install", os.path.join(MIDLETS, "rms.jad"),
-                                    os.path.join(MIDLETS, "rms.jar")], env=dict(os.environ, CE_ROOT=pristine),
-                                   capture_output=True, text=True)
-        found = re.search(r"^JAR 900 id=(\d+)", installed.stdout, re.M)
-        if not found:
-            sys.exit("install failed: " + installed.stdout + installed.stderr)
-        suite = found.group(1)
+        suite = make_root(CEDEVICE, OJMSCTL, MIDLETS, pristine, ["rms"])[0]
 
         def fresh():
             root = os.path.join(work, "root")

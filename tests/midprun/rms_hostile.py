@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Hostile record-store files on the VM: three stores written by
+RmsHostile's setup run, then seeded mutants of their files (bit flips in
+the slots and the directory, cuts at every field boundary, swapped slots,
+counts and lengths of 0xFFFFFFFF, a valid CRC over an out-of-range
+directory), three a run. Each store must read back as before or give
+RecordStoreException (RecordStoreNotFoundException for a file cut below
+its header area, which counts as free), nothing else, and every file must
+stay byte-identical. A failure names the mutant and what was read.
+
+Usage: rms_hostile.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR SEED RUNS
+"""
+import os
+import random
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+from rms_root import make_root
+
+CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS = sys.argv[1:5]
+SEED, RUNS = int(sys.argv[5]), int(sys.argv[6])
+SLOT, HEADER, ENTRY, CRC_AT = 128, 256, 12, 112
+# Field offsets of a slot: magic, format, generation, name length, name,
+# auth mode, writable, version, last modified, next id, directory, count,
+# CRC, padding.
+FIELDS = [0, 4, 8, 12, 16, 80, 84, 88, 92, 100, 104, 108, 112, 116, 128]
+
+
+def midprun(root, suite, *extra):
+    env = dict(os.environ, CE_ROOT=root)
+    return subprocess.run([MIDPRUN, "--suite", suite, "--class", "tests.midlet.RmsHostile"] + list(extra), env=env,
+                          capture_output=True, text=True, timeout=120)
+
+
+def lines(out):
+    return dict(re.findall(r"^(h\d): (.*)$", out, re.M))
+
+
+def current_slot(data):
+    g0, g1 = struct.unpack(">I", data[8:12])[0], struct.unpack(">I", data[SLOT + 8:SLOT + 12])[0]
+    return 1 if g1 > g0 else 0
+
+
+def mutants(data, rng):
+    """(description, bytes) of seeded mutants of one store file."""
+    slot = current_slot(data) * SLOT
+    directory, count = struct.unpack(">II", data[slot + 104:slot + 112])
+    dir_end = directory + count * ENTRY
+    out = []
+    for _ in range(3):
+        at = rng.choice([rng.randrange(HEADER), rng.randrange(directory, max(dir_end, directory + 1))])
+        bit = rng.randrange(8)
+        b = bytearray(data)
+        b[at] ^= 1 << bit
+        out.append(("flip %d.%d" % (at, bit), bytes(b)))
+    cuts = sorted({s * SLOT + f for s in (0, 1) for f in FIELDS} | {directory, dir_end, len(data) - 1})
+    for cut in rng.sample(cuts, 2):
+        out.append(("cut %d" % cut, data[:cut]))
+    out.append(("swapped slots", data[SLOT:HEADER] + data[:SLOT] + data[HEADER:]))
+    for field, name in ((108, "count"), (104, "directory")):
+        for both in (False, True):
+            b = bytearray(data)
+            for s in ((0, 1) if both else (current_slot(data),)):
+                b[s * SLOT + field:s * SLOT + field + 4] = b"\xff\xff\xff\xff"
+            out.append(("%s 0xFFFFFFFF in %s" % (name, "both slots" if both else "the newer slot"), bytes(b)))
+    b = bytearray(data)
+    entry = directory + ENTRY * rng.randrange(max(count, 1)) + 8
+    b[entry:entry + 4] = b"\xff\xff\xff\xff"
+    out.append(("record length 0xFFFFFFFF", bytes(b)))
+    # A directory past the file's end under a valid CRC, in both slots.
+    b = bytearray(data)
+    for s in (0, 1):
+        at = s * SLOT
+        b[at + 104:at + 112] = struct.pack(">II", len(data) - ENTRY, 2)
+        crc = zlib.crc32(bytes(b[at:at + CRC_AT]) + bytes(b[len(data) - ENTRY:]))
+        b[at + CRC_AT:at + CRC_AT + 4] = struct.pack(">I", crc)
+    out.append(("directory out of range, valid CRC", bytes(b)))
+    return out
+
+
+def main():
+    rng = random.Random(SEED)
+    with tempfile.TemporaryDirectory() as work:
+        pristine = os.path.join(work, "pristine")
+        suite = make_root(CEDEVICE, OJMSCTL, MIDLETS, pristine, ["rms"])[0]
+        setup = midprun(pristine, suite, "--property", "rms.setup=yes")
+        if lines(setup.stdout) != {"h1": "created", "h2": "created", "h3": "created"}:
+            sys.exit("setup failed: " + setup.stdout[-1000:])
+        java = os.path.join("Storage", "Vostel", "java")
+        names = ["%s.rs%d" % (suite, k) for k in (1, 2, 3)]
+        originals = [open(os.path.join(pristine, java, n), "rb").read() for n in names]
+        expected = lines(midprun(pristine, suite).stdout)
+        if not all(v.startswith("v4 n5 r4:") for v in expected.values()):
+            sys.exit("the stores do not read back: %r" % expected)
+        pool = [m for data in originals for m in mutants(data, rng)]
+        failures = 0
+        for run in range(RUNS):
+            root = os.path.join(work, "root")
+            shutil.rmtree(root, ignore_errors=True)
+            shutil.copytree(pristine, root, symlinks=True)
+            chosen = [mutants(originals[k], rng)[rng.randrange(len(pool) // 3)] for k in range(3)]
+            for k, (what, data) in enumerate(chosen):
+                with open(os.path.join(root, java, names[k]), "wb") as f:
+                    f.write(data)
+            got = lines(midprun(root, suite).stdout)
+            for k, (what, data) in enumerate(chosen):
+                store = "h%d" % (k + 1)
+                answer = got.get(store, "(nothing)")
+                allowed = [expected[store], "javax.microedition.rms.RecordStoreException"]
+                if len(data) < HEADER:
+                    allowed.append("javax.microedition.rms.RecordStoreNotFoundException")
+                if answer not in allowed:
+                    failures += 1
+                    print("run %d, %s of %s: read %r" % (run, what, names[k], answer))
+                if open(os.path.join(root, java, names[k]), "rb").read() != data:
+                    failures += 1
+                    print("run %d, %s of %s: the file changed" % (run, what, names[k]))
+        print("%d mutants, %d failures" % (RUNS * 3, failures))
+        sys.exit(1 if failures else 0)
+
+
+main()
