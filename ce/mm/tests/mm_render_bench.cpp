@@ -59,8 +59,7 @@ void BM_MmRender(benchmark::State& state) {
     waveOutPrepareHeader(devices[i + 1], &headers[i], sizeof headers[i]);
     waveOutWrite(devices[i + 1], &headers[i], sizeof headers[i]);
   }
-  for (auto _ : state)
-    vsCeMm_advance(100);
+  for (auto _ : state) vsCeMm_advance(100);
   state.SetItemsProcessed(state.iterations() * 4410);
   for (HWAVEOUT d : devices) {
     waveOutReset(d);
