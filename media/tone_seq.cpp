@@ -75,9 +75,10 @@ ToneSeqAllocate lAllocate() {
 }
 
 // Reads the events from *at up to a byte that is no event (in a block) or
-// the end (the main sequence), adding the events they expand to. False on a
-// malformed event, an unknown block (or the block being defined), or more
-// than kToneSeqMaxEvents.
+// the end (the main sequence), adding the events of every kind they expand
+// to (a played block: its events and its end; a repeated note: each time).
+// False on a malformed event, an unknown block (or the block being
+// defined), or more than kToneSeqMaxEvents.
 bool lScanEvents(const ToneSeqParser* p, int32_t* at, int32_t self, const uint64_t* expansion,
                  uint64_t* events) {
   uint64_t multiplier = 1;
@@ -89,16 +90,18 @@ bool lScanEvents(const ToneSeqParser* p, int32_t* at, int32_t self, const uint64
     switch (r.kind) {
       case Kind::PlayBlock:
         if (r.value == self || lFind(p, r.value) == nullptr) return false;
-        *events += expansion[r.value];
+        *events += 1 + expansion[r.value] + 1;
         break;
       case Kind::Repeat:
         multiplier = static_cast<uint64_t>(r.value);
+        *events += 1;
         break;
       case Kind::Note:
         *events += multiplier;
         multiplier = 1;
         break;
       case Kind::SetVolume:
+        *events += 1;
         break;
     }
     if (*events > static_cast<uint64_t>(kToneSeqMaxEvents)) return false;
@@ -248,9 +251,10 @@ int32_t toneSeq_nextEvent(ToneSeqParser* p, ToneSeqEvent* event) {
   }
   if (p->tickUnit <= 0) return -1;
   int64_t multiplier = 1;
-  // The bytes may change under an open parser: a bound on the steps
-  // between two notes keeps a broken sequence from spinning.
-  const int64_t maxSteps = 2 * int64_t{p->length} + 2 * (kMaxBlock + 1);
+  // No pass of an accepted sequence takes more steps than its events; the
+  // bytes may change under an open parser, and the bound keeps a broken
+  // sequence from spinning.
+  const int64_t maxSteps = kToneSeqMaxEvents;
   Read r;
   for (int64_t step = 0;; ++step) {
     if (p->cursor >= p->length) return 0;

@@ -6,8 +6,8 @@
 // definitions (BLOCK_START n, events, BLOCK_END n), then the main sequence
 // up to the end of the data. The parser works on the caller's bytes, which
 // it does not copy. Every read is bounds-checked; a sequence that would
-// expand to more than kToneSeqMaxEvents events (blocks and repeats counted
-// at open) is refused, so nothing spins on hostile input.
+// expand to more than kToneSeqMaxEvents events of any kind (counted per
+// block at open) is refused, so nothing spins on hostile input.
 //
 // A REPEAT k before a note yields k events of that note; their ticks add up
 // to the length of the k-fold note (the last one takes the remainder).

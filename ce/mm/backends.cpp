@@ -24,12 +24,19 @@ class CaptureBackend : public VsCeMmBackend {
   }
   ~CaptureBackend() override {
     if (log_ != nullptr) std::fclose(log_);
+    for (auto& entry : midiLogs_)
+      if (entry.second != nullptr) std::fclose(entry.second);
   }
   void deviceOpened(const VsCeMmDevice& d) override {
     const WAVEFORMATEX& f = d.format;
-    if (f.wFormatTag == WAVE_FORMAT_PCM)
-      waves_[d.index] =
-          std::make_unique<VsCeMmWavWriter>(dir_ + "/wave-" + std::to_string(d.index) + ".wav", f);
+    const std::string n = std::to_string(d.index);
+    if (f.wFormatTag == WAVE_FORMAT_PCM) {
+      waves_[d.index] = std::make_unique<VsCeMmWavWriter>(dir_ + "/wave-" + n + ".wav", f);
+    } else {
+      const WAVEFORMATEX synth{WAVE_FORMAT_PCM, 2, kMixRate, kMixRate * 4, 4, 16, 0};
+      waves_[d.index] = std::make_unique<VsCeMmWavWriter>(dir_ + "/midi-" + n + ".wav", synth);
+      midiLogs_[d.index] = std::fopen((dir_ + "/midi-" + n + ".log").c_str(), "w");
+    }
     char line[160];
     std::snprintf(line, sizeof line, "open tag 0x%04x %u Hz %u ch %u bit", f.wFormatTag, f.nSamplesPerSec,
                   f.nChannels, f.wBitsPerSample);
@@ -44,13 +51,35 @@ class CaptureBackend : public VsCeMmBackend {
     auto it = waves_.find(d.index);
     if (it != waves_.end()) it->second->append(bytes, n);
   }
-  void deviceClosed(const VsCeMmDevice& d) override { waves_.erase(d.index); }
+  void deviceClosed(const VsCeMmDevice& d) override {
+    waves_.erase(d.index);
+    auto log = midiLogs_.find(d.index);
+    if (log != midiLogs_.end()) {
+      if (log->second != nullptr) std::fclose(log->second);
+      midiLogs_.erase(log);
+    }
+  }
+  void midiApplied(const VsCeMmDevice& d, uint64_t frame, DWORD message) override {
+    auto log = midiLogs_.find(d.index);
+    if (log == midiLogs_.end() || log->second == nullptr) return;
+    if ((message & 0xF0000000u) == MIDI_MESSAGE_UPDATETEMPO)
+      std::fprintf(log->second, "%llu tempo %u\n", static_cast<unsigned long long>(frame),
+                   message & 0xFFFFFF);
+    else
+      std::fprintf(log->second, "%llu %08x\n", static_cast<unsigned long long>(frame), message);
+    std::fflush(log->second);
+  }
+  void midiRendered(const VsCeMmDevice& d, const int16_t* frames, size_t n) override {
+    auto it = waves_.find(d.index);
+    if (it != waves_.end()) it->second->append(frames, n * 4);
+  }
   void mixed(const int16_t* frames, size_t n) override { mix_->append(frames, n * 4); }
 
  private:
   std::string dir_;
   std::unique_ptr<VsCeMmWavWriter> mix_;
   std::map<int, std::unique_ptr<VsCeMmWavWriter>> waves_;
+  std::map<int, FILE*> midiLogs_;
   FILE* log_;
 };
 

@@ -6,6 +6,10 @@
 //                  first frame (time 0 under the manual clock)
 //   wave-N.wav     per PCM device N (open order): the bytes it consumed, in
 //                  its own format
+//   midi-N.wav     per MIDI device N: its synthesiser's output
+//   midi-N.log     per MIDI device N: "<mixer frame> <message, hex>" for
+//                  each applied message, "<mixer frame> tempo <µs>" for
+//                  each tempo update
 //   devices.log    one line per device event: open with the format,
 //                  volume, rate, pause, restart, reset, close
 // The WAV headers are brought up to date after every write, so the files

@@ -47,6 +47,17 @@ int16_t lClip(int64_t v) {
   return static_cast<int16_t>(v);
 }
 
+// Hands a MIDI device's report to the back end.
+class MidiSink : public VsCeMmMidiSink {
+ public:
+  explicit MidiSink(const VsCeMmDevice& device) : device_(device) {}
+  void applied(uint64_t frame, DWORD message) override { gBackend->midiApplied(device_, frame, message); }
+  void rendered(const int16_t* frames, size_t n) override { gBackend->midiRendered(device_, frames, n); }
+
+ private:
+  const VsCeMmDevice& device_;
+};
+
 // Renders frames of one device into its pending buffer, up to target or to
 // the first frame that completed headers.
 void lRenderDevice(VsCeMmDevice* d, uint64_t target, std::vector<WAVEHDR*>* done) {
@@ -58,10 +69,16 @@ void lRenderDevice(VsCeMmDevice* d, uint64_t target, std::vector<WAVEHDR*>* done
     d->renderedTo = target;
     return;
   }
-  std::vector<uint8_t> consumed;
-  const uint32_t made = vsCeMmPcm_render(&d->pcm, &d->queue, out, frames, done, &consumed);
-  d->bytesPlayed += consumed.size();
-  if (!consumed.empty()) gBackend->deviceBytes(*d, consumed.data(), consumed.size());
+  uint32_t made;
+  if (d->midi != nullptr) {
+    MidiSink sink(*d);
+    made = d->midi->render(&d->queue, out, frames, d->renderedTo, done, &sink);
+  } else {
+    std::vector<uint8_t> consumed;
+    made = vsCeMmPcm_render(&d->pcm, &d->queue, out, frames, done, &consumed);
+    d->bytesPlayed += consumed.size();
+    if (!consumed.empty()) gBackend->deviceBytes(*d, consumed.data(), consumed.size());
+  }
   d->pending.resize(at + size_t{made} * 2);
   d->renderedTo += made;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ce/mm/callback_thread.h"
+#include "ce/mm/midiseq.h"
 #include "ce/mm/mmsystem.h"
 #include "ce/mm/pcm.h"
 
@@ -37,9 +38,10 @@ struct VsCeMmDevice {
   bool paused = false;
   std::deque<WAVEHDR*> queue;  // written and not yet done
   PcmStream pcm;
-  uint64_t bytesPlayed = 0;      // read by the stream since open or reset
-  uint64_t renderedTo = 0;       // the mixer frame that pending ends at
-  std::vector<int32_t> pending;  // stereo frames from the mixer's frame on
+  std::unique_ptr<VsCeMmMidiDevice> midi;  // the MIDI wave format; null for PCM
+  uint64_t bytesPlayed = 0;                // read by the stream since open or reset
+  uint64_t renderedTo = 0;                 // the mixer frame that pending ends at
+  std::vector<int32_t> pending;            // stereo frames from the mixer's frame on
 };
 
 // What receives the mixed frames and the devices' history.
@@ -50,6 +52,9 @@ class VsCeMmBackend {
   virtual void deviceLog(int, const std::string&) {}
   virtual void deviceBytes(const VsCeMmDevice&, const uint8_t*, size_t) {}
   virtual void deviceClosed(const VsCeMmDevice&) {}
+  // A MIDI device applied a message at a mixer frame; rendered its synthesiser.
+  virtual void midiApplied(const VsCeMmDevice&, uint64_t, DWORD) {}
+  virtual void midiRendered(const VsCeMmDevice&, const int16_t*, size_t) {}
   virtual void mixed(const int16_t*, size_t) {}
   // True when the back end pulls frames itself (an audio device); false when
   // the layer's clock drives the mixer.

@@ -11,14 +11,12 @@ int32_t lSample(const uint8_t* bytes, WORD bits) {
   return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
 }
 
-// Reads one frame at the cursor into bytes (block align of them). Headers
-// the frame finishes are counted in *ends (they are the queue's front ones,
-// in order). False, cursor unchanged, when the queue holds no whole frame.
-bool lReadFrame(const std::deque<WAVEHDR*>& queue, const WAVEFORMATEX& format, PcmCursor* at, uint8_t* bytes,
-                size_t* ends) {
+}  // namespace
+
+bool vsCeMmPcm_readBlock(const std::deque<WAVEHDR*>& queue, DWORD need, PcmCursor* at, uint8_t* bytes,
+                         size_t* ends) {
   PcmCursor c = *at;
   size_t ended = 0;
-  DWORD need = format.nBlockAlign;
   DWORD got = 0;
   while (got < need) {
     if (c.index >= queue.size()) return false;
@@ -56,6 +54,13 @@ bool lReadFrame(const std::deque<WAVEHDR*>& queue, const WAVEFORMATEX& format, P
   *at = c;
   *ends = ended;
   return true;
+}
+
+namespace {
+
+bool lReadFrame(const std::deque<WAVEHDR*>& queue, const WAVEFORMATEX& format, PcmCursor* at, uint8_t* bytes,
+                size_t* ends) {
+  return vsCeMmPcm_readBlock(queue, format.nBlockAlign, at, bytes, ends);
 }
 
 void lDecode(const WAVEFORMATEX& format, const uint8_t* bytes, int32_t* frame) {

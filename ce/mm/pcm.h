@@ -40,6 +40,12 @@ struct PcmStream {
   PcmCursor cursor;
 };
 
+// Reads `need` bytes at the cursor across headers and loops. Headers the
+// block finishes are counted in *ends (the queue's front ones, in order).
+// False, cursor unchanged, when the queue does not hold them all.
+bool vsCeMmPcm_readBlock(const std::deque<WAVEHDR*>& queue, DWORD need, PcmCursor* at, uint8_t* bytes,
+                         size_t* ends);
+
 // Sets the format and the playback rate (16.16) of a stream.
 void vsCeMmPcm_setRate(PcmStream* stream, DWORD playbackRate);
 

@@ -1,10 +1,13 @@
 // waveOut (see waveout.h).
 #include "ce/mm/waveout.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "ce/mm/callback_thread.h"
 #include "ce/mm/mixer.h"
+#include "ce/mm/mmconfig.h"
 
 namespace {
 
@@ -29,6 +32,16 @@ std::string lHex(const char* what, DWORD value) {
   return line;
 }
 
+// The MIDI wave format: a whole WAVEFORMAT_MIDI with a resolution, and a
+// SoundFont to play it with.
+MMRESULT lCheckMidi(const WAVEFORMATEX* format) {
+  const auto* midi = reinterpret_cast<const WAVEFORMAT_MIDI*>(format);
+  if (format->cbSize < kWaveFormatMidiExtra || midi->TicksPerQuarterNote == 0) return WAVERR_BADFORMAT;
+  const std::string& soundFont = vsCeMm_config().soundFont;
+  if (soundFont.empty() || access(soundFont.c_str(), R_OK) != 0) return MMSYSERR_NODRIVER;
+  return MMSYSERR_NOERROR;
+}
+
 }  // namespace
 
 UINT waveOutGetNumDevs() { return 1; }
@@ -41,11 +54,17 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format
       (flags & ~(CALLBACK_TYPEMASK | WAVE_FORMAT_QUERY)))
     return MMSYSERR_INVALFLAG;
   if (format == nullptr) return MMSYSERR_INVALPARAM;
-  const MMRESULT checked = vsCeMmPcm_checkFormat(format);
+  const bool midi = format->wFormatTag == WAVE_FORMAT_MIDI;
+  const MMRESULT checked = midi ? lCheckMidi(format) : vsCeMmPcm_checkFormat(format);
   if (checked != MMSYSERR_NOERROR) return checked;
   if ((flags & WAVE_FORMAT_QUERY) != 0) return MMSYSERR_NOERROR;
   if (device == nullptr) return MMSYSERR_INVALPARAM;
   auto d = std::make_unique<VsCeMmDevice>();
+  if (midi) {
+    d->midi = VsCeMmMidiDevice::create(*reinterpret_cast<const WAVEFORMAT_MIDI*>(format),
+                                       vsCeMm_config().soundFont);
+    if (d->midi == nullptr) return MMSYSERR_NODRIVER;
+  }
   d->format = *format;
   d->format.cbSize = 0;
   d->proc = kind == CALLBACK_FUNCTION ? reinterpret_cast<WAVEOUTPROC>(callback) : nullptr;
@@ -122,6 +141,7 @@ MMRESULT waveOutReset(HWAVEOUT device) {
     std::vector<WAVEHDR*> all(d->queue.begin(), d->queue.end());
     d->queue.clear();
     vsCeMmMixer_finishLocked(*d, all, &calls);
+    if (d->midi != nullptr) d->midi->reset();
     const WAVEFORMATEX format = d->pcm.format;
     const uint64_t step = d->pcm.step;
     d->pcm = PcmStream{};
@@ -205,12 +225,21 @@ MMRESULT waveOutGetPosition(HWAVEOUT device, MMTIME* time, UINT size) {
   std::lock_guard<std::mutex> lock(gVsCeMmLock);
   VsCeMmDevice* d = vsCeMmMixer_findLocked(device);
   if (d == nullptr) return MMSYSERR_INVALHANDLE;
-  // The frame being sounded has been read but not yet played through.
-  const uint64_t bytes = d->bytesPlayed - (d->pcm.haveCur ? d->format.nBlockAlign : 0);
-  const uint64_t samples = bytes / d->format.nBlockAlign;
+  uint64_t bytes, samples, ms;
+  if (d->midi != nullptr) {
+    // MIDI: the records applied, and the synthesiser's frames.
+    bytes = d->midi->bytesApplied();
+    samples = d->midi->framesPlayed();
+    ms = samples * 1000u / kMixRate;
+  } else {
+    // The frame being sounded has been read but not yet played through.
+    bytes = d->bytesPlayed - (d->pcm.haveCur ? d->format.nBlockAlign : 0);
+    samples = bytes / d->format.nBlockAlign;
+    ms = samples * 1000u / d->format.nSamplesPerSec;
+  }
   switch (time->wType) {
     case TIME_MS:
-      time->u.ms = static_cast<DWORD>(samples * 1000u / d->format.nSamplesPerSec);
+      time->u.ms = static_cast<DWORD>(ms);
       break;
     case TIME_SAMPLES:
       time->u.sample = static_cast<DWORD>(samples);

@@ -179,6 +179,22 @@ TEST_F(ToneSeqTest, ExpansionBeyondTheBoundIsRefused) {
   EXPECT_EQ(toneSeq_getDuration(small), 0);
   EXPECT_EQ(events(small).size(), 1024u);
   EXPECT_EQ(open(doubling(21), 1000000), nullptr) << "2^21 events";
+  // Volume changes and block plays count too: 4 x 50^4 of them between two
+  // notes are refused, 4 x 50^3 (some 750,000 steps without a note) play.
+  auto volumes = [](int levels) {
+    Bytes b = {V, 1, BS, 0, VOL, 1, VOL, 2, VOL, 3, VOL, 4, BE, 0};
+    for (int k = 1; k <= levels; ++k) {
+      b.insert(b.end(), {BS, static_cast<uint8_t>(k)});
+      for (int i = 0; i < 50; ++i) b.insert(b.end(), {PLAY, static_cast<uint8_t>(k - 1)});
+      b.insert(b.end(), {BE, static_cast<uint8_t>(k)});
+    }
+    b.insert(b.end(), {60, 1, PLAY, static_cast<uint8_t>(levels), 61, 1});
+    return b;
+  };
+  ToneSeqParser* quiet = open(volumes(3));
+  ASSERT_NE(quiet, nullptr);
+  EXPECT_EQ(events(quiet), (std::vector<Event>{{60, 15, 100}, {61, 15, 4}}));
+  EXPECT_EQ(open(volumes(4)), nullptr);
   EXPECT_EQ(open(doubling(100), 1000000), nullptr) << "2^100 events";
 }
 

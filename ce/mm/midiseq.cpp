@@ -1,0 +1,169 @@
+// The MIDI wave-format sequencer (see midiseq.h).
+#include "ce/mm/midiseq.h"
+
+#include <fluidsynth.h>
+
+#include <mutex>
+
+namespace {
+
+constexpr uint64_t kRate = 44100;
+constexpr uint64_t kMicrosPerSecond = 1000000;
+constexpr DWORD kMessageKindMask = 0xF0000000u;
+constexpr uint8_t kSystemReset = 0xFF;
+constexpr uint32_t kRenderChunk = 1024;
+
+DWORD lLittle32(const uint8_t* p) { return p[0] | DWORD{p[1]} << 8 | DWORD{p[2]} << 16 | DWORD{p[3]} << 24; }
+
+void lQuietLogs() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+  });
+}
+
+}  // namespace
+
+VsCeMmMidiDevice::~VsCeMmMidiDevice() {
+  if (synth_ != nullptr) delete_fluid_synth(synth_);
+  if (settings_ != nullptr) delete_fluid_settings(settings_);
+}
+
+std::unique_ptr<VsCeMmMidiDevice> VsCeMmMidiDevice::create(const WAVEFORMAT_MIDI& format,
+                                                           const std::string& soundFont) {
+  if (soundFont.empty()) return nullptr;
+  lQuietLogs();
+  std::unique_ptr<VsCeMmMidiDevice> d(new VsCeMmMidiDevice);
+  d->ticksPerQuarter_ = format.TicksPerQuarterNote;
+  d->tempo_ = format.USecPerQuarterNote;
+  d->settings_ = new_fluid_settings();
+  if (d->settings_ == nullptr) return nullptr;
+  fluid_settings_setnum(d->settings_, "synth.sample-rate", static_cast<double>(kRate));
+  fluid_settings_setint(d->settings_, "synth.cpu-cores", 1);
+  fluid_settings_setint(d->settings_, "synth.reverb.active", 0);
+  fluid_settings_setint(d->settings_, "synth.chorus.active", 0);
+  d->synth_ = new_fluid_synth(d->settings_);
+  if (d->synth_ == nullptr || fluid_synth_sfload(d->synth_, soundFont.c_str(), 1) == FLUID_FAILED)
+    return nullptr;
+  return d;
+}
+
+uint64_t VsCeMmMidiDevice::dueFrame() const {
+  const unsigned __int128 at = anchor_ + static_cast<unsigned __int128>(ticksSinceAnchor_) * tempo_ * kRate;
+  return static_cast<uint64_t>(at / (static_cast<unsigned __int128>(ticksPerQuarter_) * kMicrosPerSecond));
+}
+
+void VsCeMmMidiDevice::apply(DWORD message) {
+  const DWORD kind = message & kMessageKindMask;
+  if (kind == MIDI_MESSAGE_UPDATETEMPO) {
+    anchor_ += static_cast<unsigned __int128>(ticksSinceAnchor_) * tempo_ * kRate;
+    ticksSinceAnchor_ = 0;
+    tempo_ = message & 0xFFFFFF;
+    return;
+  }
+  if (kind != 0 || (message >> 24) != 0) return;  // the frequency generator, or no short message
+  const uint8_t status = message & 0xFF;
+  const int d1 = (message >> 8) & 0xFF;
+  const int d2 = (message >> 16) & 0xFF;
+  if (status == kSystemReset) {
+    fluid_synth_system_reset(synth_);
+    return;
+  }
+  if (status < 0x80 || d1 >= 0x80 || d2 >= 0x80) return;
+  const int channel = status & 0x0F;
+  switch (status & 0xF0) {
+    case 0x80:
+      fluid_synth_noteoff(synth_, channel, d1);
+      break;
+    case 0x90:
+      if (d2 == 0)
+        fluid_synth_noteoff(synth_, channel, d1);
+      else
+        fluid_synth_noteon(synth_, channel, d1, d2);
+      break;
+    case 0xA0:
+      fluid_synth_key_pressure(synth_, channel, d1, d2);
+      break;
+    case 0xB0:
+      fluid_synth_cc(synth_, channel, d1, d2);
+      break;
+    case 0xC0:
+      fluid_synth_program_change(synth_, channel, d1);
+      break;
+    case 0xD0:
+      fluid_synth_channel_pressure(synth_, channel, d1);
+      break;
+    case 0xE0:
+      fluid_synth_pitch_bend(synth_, channel, d1 | d2 << 7);
+      break;
+    default:
+      break;  // system messages other than the reset
+  }
+}
+
+uint32_t VsCeMmMidiDevice::render(std::deque<WAVEHDR*>* queue, int32_t* out, uint32_t frames,
+                                  uint64_t mixerFrame, std::vector<WAVEHDR*>* done, VsCeMmMidiSink* sink) {
+  uint32_t made = 0;
+  int16_t buffer[kRenderChunk * 2];
+  for (;;) {
+    if (!havePending_) {
+      uint8_t record[sizeof(WAVEFORMAT_MIDI_MESSAGE)];
+      size_t ends = 0;
+      if (vsCeMmPcm_readBlock(*queue, sizeof record, &cursor_, record, &ends)) {
+        if (idle_) {
+          anchor_ = static_cast<unsigned __int128>(frame_) * ticksPerQuarter_ * kMicrosPerSecond;
+          ticksSinceAnchor_ = 0;
+          idle_ = false;
+        }
+        pendingDelta_ = lLittle32(record);
+        pendingMessage_ = lLittle32(record + 4);
+        pendingEnds_ = ends;
+        ticksSinceAnchor_ += pendingDelta_;
+        havePending_ = true;
+      } else {
+        idle_ = true;
+      }
+    }
+    if (havePending_ && dueFrame() <= frame_) {
+      apply(pendingMessage_);
+      bytesApplied_ += sizeof(WAVEFORMAT_MIDI_MESSAGE);
+      havePending_ = false;
+      if (sink != nullptr) sink->applied(mixerFrame + made, pendingMessage_);
+      if (pendingEnds_ != 0) {
+        for (size_t k = 0; k < pendingEnds_; ++k) {
+          done->push_back(queue->front());
+          queue->pop_front();
+        }
+        cursor_.index -= pendingEnds_;
+        if (cursor_.inLoop) cursor_.loopStart -= pendingEnds_;
+        pendingEnds_ = 0;
+        return made;
+      }
+      continue;
+    }
+    if (made == frames) return made;
+    uint64_t until = frames;
+    if (havePending_) {
+      const uint64_t due = made + (dueFrame() - frame_);
+      if (due < until) until = due;
+    }
+    while (made < until) {
+      const uint32_t n = static_cast<uint32_t>(until - made < kRenderChunk ? until - made : kRenderChunk);
+      fluid_synth_write_s16(synth_, static_cast<int>(n), buffer, 0, 2, buffer, 1, 2);
+      for (uint32_t i = 0; i < 2 * n; ++i) out[2 * made + i] = buffer[i];
+      if (sink != nullptr) sink->rendered(buffer, n);
+      made += n;
+      frame_ += n;
+    }
+  }
+}
+
+void VsCeMmMidiDevice::reset() {
+  cursor_ = PcmCursor{};
+  havePending_ = false;
+  pendingEnds_ = 0;
+  idle_ = true;
+  frame_ = 0;
+  bytesApplied_ = 0;
+  fluid_synth_all_sounds_off(synth_, -1);
+}
