@@ -11,13 +11,14 @@ constexpr uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
 constexpr uint32_t kKinds = 16;
 static_assert(static_cast<uint32_t>(CeHandleKind::Internet) < kKinds, "a kind takes 4 bits");
 
-// The tables of the free functions, made on first use.
+// The tables of the free functions, made on first use and never destroyed:
+// the objects they name stay reachable until the process ends.
 VsHandleTable& tableOf(CeHandleKind kind) {
   static std::mutex lock;
-  static std::unique_ptr<VsHandleTable> tables[kKinds];
+  static VsHandleTable* tables[kKinds];
   std::lock_guard<std::mutex> guard(lock);
-  std::unique_ptr<VsHandleTable>& table = tables[static_cast<uint32_t>(kind) % kKinds];
-  if (!table) table = std::make_unique<VsHandleTable>(kind);
+  VsHandleTable*& table = tables[static_cast<uint32_t>(kind) % kKinds];
+  if (table == nullptr) table = new VsHandleTable(kind);
   return *table;
 }
 }  // namespace
@@ -70,7 +71,8 @@ std::shared_ptr<void> VsHandleTable::remove(uint32_t handle) {
 }
 
 uint32_t vsCeHandle_create(CeHandleKind kind, void* object) {
-  const uint32_t handle = object == nullptr ? 0 : tableOf(kind).add(std::shared_ptr<void>(object, [](void*) {}));
+  const uint32_t handle =
+      object == nullptr ? 0 : tableOf(kind).add(std::shared_ptr<void>(object, [](void*) {}));
   if (handle == 0) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return handle;
 }

@@ -77,19 +77,16 @@ TEST(CeHandleTable, ThreadsNeverShareALiveHandle) {
     threads.emplace_back([t, &seen, &bad] {
       for (int i = 0; i < kRounds; ++i) {
         const uint32_t h = vsCeHandle_create(CeHandleKind::DeviceContext, &gObjects[t]);
-        if (vsCeHandle_get(h, CeHandleKind::DeviceContext) != &gObjects[t])
-          ++bad[t];
+        if (vsCeHandle_get(h, CeHandleKind::DeviceContext) != &gObjects[t]) ++bad[t];
         if (i % 2 == 0) {
-          if (vsCeHandle_close(h, CeHandleKind::DeviceContext) != &gObjects[t])
-            ++bad[t];
+          if (vsCeHandle_close(h, CeHandleKind::DeviceContext) != &gObjects[t]) ++bad[t];
         } else {
           seen[t].insert(h);
         }
       }
     });
   }
-  for (std::thread& th : threads)
-    th.join();
+  for (std::thread& th : threads) th.join();
   std::set<uint32_t> all;
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_EQ(bad[t], 0) << "thread " << t << " saw another thread's object";
