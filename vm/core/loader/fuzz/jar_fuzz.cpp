@@ -2,7 +2,9 @@
 // entries and reads every one of them, directly and through the class path.
 // Hostile archives may fail anywhere; they must never crash, leak or reach
 // outside a buffer. One test heap serves every input: what an input
-// allocated is dropped after it.
+// allocated is left to the collector (dropping it by hand would leave the
+// class path's roots pointing into the dropped space once a collection has
+// moved the allocation window).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,7 +42,6 @@ void body(const uint8_t* data, size_t size) {
   static const bool booted = vsTestHeap_boot(kHeapBytes, kHeapBytes);
   if (!booted) __builtin_trap();
   if (size > (1u << 20)) return;
-  const VmWord top = vsTestHeap_top();
   auto* copy = static_cast<uint8_t*>(vsLow_alloc(size ? size : 1));
   if (size != 0) std::memcpy(copy, data, size);
   std::vector<std::string> names;
@@ -59,7 +60,6 @@ void body(const uint8_t* data, size_t size) {
   }
   vsLow_free(copy);
   vsTestException_clear();
-  vsTestHeap_dropAbove(top);
 }
 
 }  // namespace
