@@ -185,21 +185,8 @@ int32_t JkSecureSocketGetProtocol(int32_t handle) {
   cJSecureSocket* socket = secureSocket(handle);
   SSLCONNECTIONINFO info;
   if (socket == nullptr || !socket->info(&info)) return kJkSocketError;
-  switch (info.dwProtocol) {
-    case 0x8:   // SP_PROT_SSL2_CLIENT
-    case 0x20:  // SP_PROT_SSL3_CLIENT
-      return 0;
-    case 0x80:
-      return 1;  // TLS 1.0
-    case 0x200:
-      return 3;  // TLS 1.1
-    case 0x800:
-      return 4;  // TLS 1.2
-    case 0x2000:
-      return 5;  // TLS 1.3
-    default:
-      return kJkSocketError;
-  }
+  const int32_t protocol = vsCertText_protocol(info.dwProtocol);
+  return protocol < 0 ? kJkSocketError : protocol;
 }
 
 int32_t JkSecureSocketGetCipherSuite(int32_t handle, char16_t* buffer, int32_t size) {

@@ -2,6 +2,7 @@
 // store opened here is a snapshot: the certificates its key held at the
 // open, as contexts the store owns until CertCloseStore.
 #include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <strings.h>
 
 #include <cstring>
@@ -179,4 +180,19 @@ DWORD vsCertStore_add(const char* storeName, const BYTE* der, DWORD size) {
   status = RegSetValueExW(entry, u"Blob", 0, REG_BINARY, der, size);
   RegCloseKey(entry);
   return static_cast<DWORD>(status);
+}
+
+void vsCertStore_addRootsTo(X509_STORE* store) {
+  HCERTSTORE root = CertOpenSystemStoreW(0, u"ROOT");
+  if (root == nullptr) return;
+  PCCERT_CONTEXT cert = nullptr;
+  while ((cert = CertEnumCertificatesInStore(root, cert)) != nullptr) {
+    const unsigned char* der = cert->pbCertEncoded;
+    X509* x = d2i_X509(nullptr, &der, cert->cbCertEncoded);
+    if (x != nullptr) {
+      X509_STORE_add_cert(store, x);
+      X509_free(x);
+    }
+  }
+  CertCloseStore(root, 0);
 }

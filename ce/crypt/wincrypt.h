@@ -146,6 +146,10 @@ PCCERT_CONTEXT CertEnumCertificatesInStore(HCERTSTORE store, PCCERT_CONTEXT prev
 // "ROOT"/"MY"/"PERSONAL"; 0, or a CE error code (ERROR_INVALID_PARAMETER for
 // bytes that are not a certificate or an unknown store).
 DWORD vsCertStore_add(const char* storeName, const BYTE* der, DWORD size);
+// Host side (TLS): adds every certificate of the device's "ROOT" store to an
+// OpenSSL certificate store, the device's only trust anchors.
+struct x509_store_st;
+void vsCertStore_addRootsTo(x509_store_st* store);
 
 // Provider, hashes and keys (ce/crypt/provider.cpp).
 BOOL CryptAcquireContextW(HCRYPTPROV* provider, const WCHAR* container, const WCHAR* providerName,

@@ -169,20 +169,7 @@ struct VsTransferCallbacks {
   // Trust the device's Root store alone.
   static CURLcode sslContext(CURL*, void* context, void* user) {
     auto* ctx = static_cast<SSL_CTX*>(context);
-    X509_STORE* trusted = SSL_CTX_get_cert_store(ctx);
-    HCERTSTORE root = CertOpenSystemStoreW(0, u"ROOT");
-    if (root != nullptr) {
-      PCCERT_CONTEXT cert = nullptr;
-      while ((cert = CertEnumCertificatesInStore(root, cert)) != nullptr) {
-        const unsigned char* der = cert->pbCertEncoded;
-        X509* x = d2i_X509(nullptr, &der, cert->cbCertEncoded);
-        if (x != nullptr) {
-          X509_STORE_add_cert(trusted, x);
-          X509_free(x);
-        }
-      }
-      CertCloseStore(root, 0);
-    }
+    vsCertStore_addRootsTo(SSL_CTX_get_cert_store(ctx));
     SSL_CTX_set_ex_data(ctx, verifyIndex(), user);
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, verify);
     return CURLE_OK;

@@ -86,19 +86,7 @@ SSL_CTX* clientContext() {
 bool issuerKnown(STACK_OF(X509) * chain) {
   if (chain == nullptr || sk_X509_num(chain) == 0) return false;
   X509_STORE* store = X509_STORE_new();
-  HCERTSTORE root = CertOpenSystemStoreW(0, u"ROOT");
-  if (root != nullptr) {
-    PCCERT_CONTEXT cert = nullptr;
-    while ((cert = CertEnumCertificatesInStore(root, cert)) != nullptr) {
-      const unsigned char* der = cert->pbCertEncoded;
-      X509* x = d2i_X509(nullptr, &der, cert->cbCertEncoded);
-      if (x != nullptr) {
-        X509_STORE_add_cert(store, x);
-        X509_free(x);
-      }
-    }
-    CertCloseStore(root, 0);
-  }
+  vsCertStore_addRootsTo(store);
   X509_STORE_set_flags(store, X509_V_FLAG_NO_CHECK_TIME);
   X509_STORE_CTX* ctx = X509_STORE_CTX_new();
   X509_STORE_CTX_init(ctx, store, sk_X509_value(chain, 0), chain);

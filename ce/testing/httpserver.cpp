@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "ce/testing/loopserver.h"
+
 namespace {
 
 [[noreturn]] void die(const char* what) {
@@ -130,15 +132,8 @@ struct VsHttpServer::State {
 
 VsHttpServer::VsHttpServer(std::vector<Route> routes) : state_(new State) {
   state_->routes = std::move(routes);
-  state_->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(state_->listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) die("bind");
-  socklen_t size = sizeof addr;
-  ::getsockname(state_->listenFd, reinterpret_cast<sockaddr*>(&addr), &size);
-  port_ = ntohs(addr.sin_port);
-  if (::listen(state_->listenFd, 16) != 0 || ::pipe(state_->stop) != 0) die("listen");
+  state_->listenFd = vsLoop_listen(16, &port_);
+  if (::pipe(state_->stop) != 0) die("pipe");
   state_->thread = std::thread([this] { state_->run(); });
 }
 

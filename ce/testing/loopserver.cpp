@@ -22,20 +22,6 @@ namespace {
   std::abort();
 }
 
-int listener(int backlog, uint16_t* port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) die("socket");
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) die("bind");
-  socklen_t size = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-  *port = ntohs(addr.sin_port);
-  if (backlog >= 0 && ::listen(fd, backlog) != 0) die("listen");
-  return fd;
-}
-
 }  // namespace
 
 struct VsLoopServer::State {
@@ -90,7 +76,7 @@ struct VsLoopServer::State {
 VsLoopServer::VsLoopServer(Mode mode, std::string greeting) : state_(new State) {
   state_->mode = mode;
   state_->greeting = std::move(greeting);
-  state_->listenFd = listener(mode == Mode::kBacklog ? 0 : 16, &port_);
+  state_->listenFd = vsLoop_listen(mode == Mode::kBacklog ? 0 : 16, &port_);
   if (mode == Mode::kBacklog) {
     // Fill the accept queue: a backlog of 0 holds one connection; later
     // handshakes are dropped, so a further connect waits.
@@ -126,7 +112,21 @@ uint64_t VsLoopServer::received() const { return state_->received.load(); }
 
 uint16_t vsLoop_refusedPort() {
   uint16_t port = 0;
-  int fd = listener(-1, &port);
+  int fd = vsLoop_listen(-1, &port);
   ::close(fd);
   return port;
+}
+
+int vsLoop_listen(int backlog, uint16_t* port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) die("socket");
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) die("bind");
+  socklen_t size = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
+  *port = ntohs(addr.sin_port);
+  if (backlog >= 0 && ::listen(fd, backlog) != 0) die("listen");
+  return fd;
 }

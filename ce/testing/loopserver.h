@@ -34,3 +34,8 @@ class VsLoopServer {
 
 // A loopback port on which nothing listens (connects are refused).
 uint16_t vsLoop_refusedPort();
+
+// A socket bound to 127.0.0.1 on a port of the system's choice (into port),
+// listening with the backlog (not listening when it is negative); aborts
+// the test program when the host refuses.
+int vsLoop_listen(int backlog, uint16_t* port);

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <thread>
 
+#include "ce/testing/loopserver.h"
+
 namespace {
 
 [[noreturn]] void die(const char* what) {
@@ -136,15 +138,8 @@ VsTlsServer::VsTlsServer(Options options) : state_(new State) {
     SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_cipher_list(ctx, "ECDHE-RSA-AES128-GCM-SHA256");
   }
-  state_->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(state_->listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) die("bind");
-  socklen_t size = sizeof addr;
-  ::getsockname(state_->listenFd, reinterpret_cast<sockaddr*>(&addr), &size);
-  port_ = ntohs(addr.sin_port);
-  if (::listen(state_->listenFd, 16) != 0 || ::pipe(state_->stop) != 0) die("listen");
+  state_->listenFd = vsLoop_listen(16, &port_);
+  if (::pipe(state_->stop) != 0) die("pipe");
   state_->thread = std::thread([this] { state_->run(); });
 }
 
