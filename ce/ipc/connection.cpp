@@ -29,6 +29,9 @@ pthread_mutex_t gConnectLock = PTHREAD_MUTEX_INITIALIZER;
 std::atomic<int> gFd{-1};
 pthread_t gIoThread;
 std::atomic<bool> gClosing{false};
+// On the I/O thread, its connection: a handler's answer goes there and
+// never makes a new connection while vsCeIpc_disconnect waits for the thread.
+thread_local int tIoFd = -1;
 std::atomic<uint32_t> gNextRequest{1};
 
 // Guarded by the kernel lock.
@@ -54,6 +57,7 @@ std::atomic<bool (*)(Frame*)> gHandlers[kFrameKindCount + 1];
 
 void* ioThread(void* arg) {
   const int fd = static_cast<int>(reinterpret_cast<intptr_t>(arg));
+  tIoFd = fd;
   for (;;) {
     Frame frame;
     const char* reason = nullptr;
@@ -263,6 +267,12 @@ void vsCeIpc_call(Frame frame, std::vector<Frame>* frames) {
 }
 
 void vsCeIpc_notify(const Frame& frame) {
+  if (tIoFd >= 0) {
+    // A handler's answer: once the connection is closing nobody awaits it.
+    if (!vsCeIpc_write(tIoFd, frame) && !gClosing.load())
+      lostServer();
+    return;
+  }
   if (!vsCeIpc_write(connection(), frame))
     lostServer();
 }
