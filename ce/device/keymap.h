@@ -43,7 +43,7 @@ struct KeySpec {
 
 // Parses one SPEC; false for no SPEC.
 bool vsCeKeys_parse(const std::string& text, KeySpec* spec);
-// The SPEC's text: an accepted SPEC prints back exactly as given.
+// The text of a key argument: an accepted one prints back exactly as given.
 std::string vsCeKeys_format(const KeySpec& spec);
 // The key messages of a SPEC in order (Home: one event of kKeyHome).
 std::vector<KeyEvent> vsCeKeys_events(const KeySpec& spec);
