@@ -138,11 +138,7 @@ VsHttpServer::VsHttpServer(std::vector<Route> routes) : state_(new State) {
 }
 
 VsHttpServer::~VsHttpServer() {
-  char byte = 0;
-  if (::write(state_->stop[1], &byte, 1) != 1) die("write");
-  state_->thread.join();
-  ::close(state_->stop[0]);
-  ::close(state_->stop[1]);
+  vsLoop_stopThread(state_->stop, &state_->thread);
   ::close(state_->listenFd);
   delete state_;
 }

@@ -96,13 +96,7 @@ VsLoopServer::VsLoopServer(Mode mode, std::string greeting) : state_(new State) 
 }
 
 VsLoopServer::~VsLoopServer() {
-  if (state_->thread.joinable()) {
-    char byte = 0;
-    if (::write(state_->stop[1], &byte, 1) != 1) die("write");
-    state_->thread.join();
-    ::close(state_->stop[0]);
-    ::close(state_->stop[1]);
-  }
+  if (state_->thread.joinable()) vsLoop_stopThread(state_->stop, &state_->thread);
   for (int fd : state_->fillers) ::close(fd);
   ::close(state_->listenFd);
   delete state_;
@@ -129,4 +123,12 @@ int vsLoop_listen(int backlog, uint16_t* port) {
   *port = ntohs(addr.sin_port);
   if (backlog >= 0 && ::listen(fd, backlog) != 0) die("listen");
   return fd;
+}
+
+void vsLoop_stopThread(const int stop[2], std::thread* thread) {
+  char byte = 0;
+  if (::write(stop[1], &byte, 1) != 1) die("write");
+  thread->join();
+  ::close(stop[0]);
+  ::close(stop[1]);
 }

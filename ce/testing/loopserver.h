@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 class VsLoopServer {
  public:
@@ -39,3 +40,7 @@ uint16_t vsLoop_refusedPort();
 // listening with the backlog (not listening when it is negative); aborts
 // the test program when the host refuses.
 int vsLoop_listen(int backlog, uint16_t* port);
+
+// Ends a server thread that polls the read end of its stop pipe: wakes it
+// with one byte, joins it and closes both ends.
+void vsLoop_stopThread(const int stop[2], std::thread* thread);

@@ -144,11 +144,7 @@ VsTlsServer::VsTlsServer(Options options) : state_(new State) {
 }
 
 VsTlsServer::~VsTlsServer() {
-  char byte = 0;
-  if (::write(state_->stop[1], &byte, 1) != 1) die("write");
-  state_->thread.join();
-  ::close(state_->stop[0]);
-  ::close(state_->stop[1]);
+  vsLoop_stopThread(state_->stop, &state_->thread);
   ::close(state_->listenFd);
   SSL_CTX_free(state_->ctx);
   delete state_;
