@@ -107,6 +107,7 @@ struct CeFontFace::Impl {
   Source sources[3];  // the face, then the fallbacks
   int cell = 0;
   bool italic = false;
+  bool bold = false;
   std::unordered_map<uint32_t, std::shared_ptr<const CeGlyph>> glyphs;
 
   ~Impl() {
@@ -139,7 +140,7 @@ struct CeFontFace::Impl {
   std::shared_ptr<const CeGlyph> render(Source& s, FT_UInt index) {
     auto glyph = std::make_shared<CeGlyph>();
     FT_Int32 flags = FT_LOAD_TARGET_MONO;
-    if (italic || s.embolden)
+    if (italic || bold)
       flags |= FT_LOAD_NO_BITMAP;
     if (FT_Load_Glyph(s.face, index, flags) != 0)
       return glyph;
@@ -194,6 +195,7 @@ std::shared_ptr<CeFontFace> CeFontFace::open(const CeFontRequest& request) {
   impl->sources[2].role = kDejaVu;
   impl->sources[2].embolden = request.bold;
   impl->italic = request.italic;
+  impl->bold = request.bold;
 
   // The cell comes from the primary face's own metrics.
   FT_Face face = nullptr;
