@@ -53,7 +53,8 @@ struct CeFontRequest {
 
 class CeFontFace {
  public:
-  // The face sized for the request; null when no face file can be opened.
+  // The face sized for the request, shared with earlier fonts of the same
+  // request; null when no face file can be opened.
   static std::shared_ptr<CeFontFace> open(const CeFontRequest& request);
   ~CeFontFace();
   CeFontFace(const CeFontFace&) = delete;
