@@ -115,6 +115,32 @@ TEST(CeText, TahomaCellMetrics) {
   EXPECT_EQ(tm.tmHeight, 14);
 }
 
+TEST(CeText, FontsKeepTheirDescription) {
+  // A face name filling all 32 units, unterminated: read to its end.
+  LOGFONTW logfont{};
+  logfont.lfHeight = -13;
+  logfont.lfWeight = FW_BOLD;
+  logfont.lfUnderline = 1;
+  for (int i = 0; i < LF_FACESIZE; ++i) logfont.lfFaceName[i] = static_cast<WCHAR>(u'A' + i % 26);
+  const HFONT font = CreateFontIndirectW(&logfont);
+  ASSERT_NE(font, nullptr);
+  LOGFONTW back{};
+  EXPECT_EQ(GetObjectW(font, sizeof back, &back), static_cast<int>(sizeof back));
+  EXPECT_EQ(std::memcmp(&back, &logfont, sizeof back), 0);
+  Canvas canvas(4, 4, 32);
+  const HGDIOBJ old = SelectObject(canvas.dc, font);
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(canvas.dc, &tm));
+  EXPECT_EQ(tm.tmHeight, 16) << "em height 13 is Tahoma's 16-pixel cell";
+  EXPECT_EQ(tm.tmUnderlined, 1);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  SelectObject(canvas.dc, old);
+  EXPECT_TRUE(DeleteObject(font));
+  SetLastError(0);
+  EXPECT_EQ(CreateFontIndirectW(nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 TEST(CeText, BoldIsWiderAndItalicOverhangs) {
   Canvas canvas(4, 4, 32);
   const HFONT regular = makeFont(16), bold = makeFont(16, FW_BOLD), italic = makeFont(16, FW_NORMAL, true);
