@@ -243,10 +243,16 @@ int32_t lLoad(int32_t id) {
 }
 
 int32_t lStart(int32_t id, int32_t loopCount) {
-  std::lock_guard<std::mutex> lock(gLock);
+  std::unique_lock<std::mutex> lock(gLock);
   MidiPlayer* p = lFind(id);
   if (p == nullptr || p->state != kMediaStatePrefetched) return -1;
   p->loopCount = loopCount;
+  if (p->header.dwBufferLength == 0) {
+    // A file without channel events: nothing to play, its end is now.
+    lock.unlock();
+    lPost(id, kMediaEventEndOfMedia);
+    return 0;
+  }
   WAVEHDR& h = p->header;
   h.dwFlags = WHDR_BEGINLOOP | WHDR_ENDLOOP;
   h.dwLoops = loopCount > 0 ? static_cast<DWORD>(loopCount) : 0xFFFFFFFFu;  // -1 and 0: endless
