@@ -180,6 +180,8 @@ void lOnTimer(UINT timer, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
           if (p->loopCount > 0) --p->loopCount;
           after.post(p->id, kMediaEventLooped, before);
         }
+        // The next pass starts with the next tick, from media time 0.
+        p = nullptr;
       } else {
         int32_t bend = kBendCentre + static_cast<int32_t>(int64_t{p->pitch} * kBendCentre / kPitchRange);
         bend = bend < 0 ? 0 : bend > kBendMax ? kBendMax : bend;
@@ -195,7 +197,7 @@ void lOnTimer(UINT timer, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     } else {
       --p->countdown;
     }
-    if (p->state == kMediaStateStarted) {
+    if (p != nullptr && p->state == kMediaStateStarted) {
       p->mediaTime += kTickUs;
       if (p->effectiveStop <= p->mediaTime) {
         const int32_t id = p->id;
