@@ -158,7 +158,8 @@ uint32_t midiPlaybackInit() {
   }
   TracePrintfA("CreateThread(playThreadFunct) threadID = 0x%08X\n", static_cast<unsigned>(context->threadId));
   timeBeginPeriod(kTimerMs);
-  context->timer = timeSetEvent(kTimerMs, kTimerMs, lOnTimer, reinterpret_cast<DWORD_PTR>(context), TIME_PERIODIC);
+  context->timer =
+      timeSetEvent(kTimerMs, kTimerMs, lOnTimer, reinterpret_cast<DWORD_PTR>(context), TIME_PERIODIC);
   gContext = context;
   return context->timer;
 }

@@ -216,8 +216,8 @@ int32_t lLoad(int32_t id) {
   if (bytes > 0x7FFFFFFFu) return -1;
   auto* buffer = new (std::nothrow) char[bytes == 0 ? 1 : bytes];
   if (buffer == nullptr) return -1;
-  std::copy(reinterpret_cast<const char*>(records.data()), reinterpret_cast<const char*>(records.data()) + bytes,
-            buffer);
+  std::copy(reinterpret_cast<const char*>(records.data()),
+            reinterpret_cast<const char*>(records.data()) + bytes, buffer);
   HWAVEOUT device = nullptr;
   if (waveOutOpen(&device, WAVE_MAPPER, &format.wfx, reinterpret_cast<DWORD_PTR>(lOnDevice),
                   static_cast<DWORD_PTR>(id), CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
@@ -312,7 +312,8 @@ int32_t lGetTime(int32_t id, int32_t* high, int32_t* low) {
   MidiPlayer* p = lFind(id);
   if (p == nullptr) return -1;
   MMTIME time{TIME_MS, {0}};
-  if (p->device != nullptr && waveOutGetPosition(p->device, &time, sizeof time) != MMSYSERR_NOERROR) return -1;
+  if (p->device != nullptr && waveOutGetPosition(p->device, &time, sizeof time) != MMSYSERR_NOERROR)
+    return -1;
   lSplit(p->device != nullptr ? uint64_t{time.u.ms} * 1000u : 0, high, low);
   return 0;
 }
@@ -371,11 +372,10 @@ int32_t lGetVolume(int32_t id) {
 const MediaVolumeController kVolume = {lSetVolume, lGetVolume};
 
 const MediaPlayerFuncs kFuncs = {
-    kMediaTypeMidi, lGetMimeType, lProbe,     lOpenForCheck, lCheck,     lCheckClose,
-    lCheckExtent,   lCreate,      lDestroy,   lSet,          lLoad,      lStart,
-    lStop,          lPause,       lRestart,   lUnload,       lGetState,  lGetDuration,
-    lSetTime,       lGetTime,     lGetIncludedContents,      lSuspend,   lResume,
-    nullptr,        &kVolume,     nullptr,    nullptr,       nullptr};
+    kMediaTypeMidi, lGetMimeType, lProbe,    lOpenForCheck, lCheck,   lCheckClose, lCheckExtent,
+    lCreate,        lDestroy,     lSet,      lLoad,         lStart,   lStop,       lPause,
+    lRestart,       lUnload,      lGetState, lGetDuration,  lSetTime, lGetTime,    lGetIncludedContents,
+    lSuspend,       lResume,      nullptr,   &kVolume,      nullptr,  nullptr,     nullptr};
 
 }  // namespace
 

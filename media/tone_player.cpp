@@ -124,7 +124,8 @@ void lOnTimer(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
 void lRun(TonePlayer* p) {
   lSend(p, kControlChange, kControlPan, p->pan);
   p->state = kMediaStateStarted;
-  if (p->timer == 0) p->timer = timeSetEvent(kTimerMs, kTimerMs, lOnTimer, static_cast<DWORD_PTR>(p->id), TIME_PERIODIC);
+  if (p->timer == 0)
+    p->timer = timeSetEvent(kTimerMs, kTimerMs, lOnTimer, static_cast<DWORD_PTR>(p->id), TIME_PERIODIC);
 }
 
 void lStopOne(TonePlayer* p, After* after) {
@@ -333,7 +334,9 @@ int32_t lDestroy(int32_t id) {
   return result;
 }
 
-int32_t lCheckClose(int32_t checkId) { return checkId > kMediaCheckIdBase ? lDestroy(checkId - kMediaCheckIdBase) : -1; }
+int32_t lCheckClose(int32_t checkId) {
+  return checkId > kMediaCheckIdBase ? lDestroy(checkId - kMediaCheckIdBase) : -1;
+}
 
 int32_t lCheckExtent(int32_t checkId, int32_t* a, int32_t* b) {
   if (a == nullptr || b == nullptr) return -1;
@@ -643,19 +646,43 @@ int32_t lSetPan(int32_t a, int32_t pan) {
 
 const MediaVolumeController kVolume = {lSetVolume, lGetField<&TonePlayer::volume>};
 const MediaTempoController kTempo = {lSetPositive<&TonePlayer::tempo>, lGetField<&TonePlayer::tempo>};
-const MediaSpeedController kSpeed = {lSetPositive<&TonePlayer::rate>, lGetField<&TonePlayer::rate>, lRateRange};
+const MediaSpeedController kSpeed = {lSetPositive<&TonePlayer::rate>, lGetField<&TonePlayer::rate>,
+                                     lRateRange};
 const MediaStopController kStop = {lSetStopTime, lGetStopTime};
 const MediaPitchController kPitch = {lSetPitch, lGetField<&TonePlayer::pitch>, lPitchRange};
-const MediaLinkController kLinking = {lLinkMaximum, lLink, lUnlink, lMaster, lSetPan, lGetField<&TonePlayer::pan>};
+const MediaLinkController kLinking = {lLinkMaximum, lLink,   lUnlink,
+                                      lMaster,      lSetPan, lGetField<&TonePlayer::pan>};
 const MediaMultiController kMulti = {nullptr, &kLinking, nullptr};
 const void* const kOptional[kMediaOptionalCount] = {&kTempo, &kSpeed, &kStop, &kPitch};
 
-const MediaPlayerFuncs kFuncs = {
-    kMediaTypeTone, lGetMimeType, lProbe,   lOpenForCheck, lCheck,   lCheckClose,
-    lCheckExtent,   lCreate,      lDestroy, lSet,          lLoad,    lStart,
-    lStop,          lPause,       lRestart, lUnload,       lGetState, lGetDuration,
-    lSetTime,       lGetTime,     lGetIncludedContents,    lSuspend, lResume,
-    &kMediaNullEventController,   &kVolume, &kMediaNullUserController, &kMulti, kOptional};
+const MediaPlayerFuncs kFuncs = {kMediaTypeTone,
+                                 lGetMimeType,
+                                 lProbe,
+                                 lOpenForCheck,
+                                 lCheck,
+                                 lCheckClose,
+                                 lCheckExtent,
+                                 lCreate,
+                                 lDestroy,
+                                 lSet,
+                                 lLoad,
+                                 lStart,
+                                 lStop,
+                                 lPause,
+                                 lRestart,
+                                 lUnload,
+                                 lGetState,
+                                 lGetDuration,
+                                 lSetTime,
+                                 lGetTime,
+                                 lGetIncludedContents,
+                                 lSuspend,
+                                 lResume,
+                                 &kMediaNullEventController,
+                                 &kVolume,
+                                 &kMediaNullUserController,
+                                 &kMulti,
+                                 kOptional};
 
 }  // namespace
 

@@ -137,7 +137,8 @@ int32_t lOpenDevice(int32_t id, const uint8_t* data, int32_t length, WaveChunks*
   if (waveChunks_search(data, length, chunks) != 0 || chunks->format.nAvgBytesPerSec / 1000 == 0 ||
       chunks->format.nAvgBytesPerSec > 0x7FFFFFFFu / 2)
     return -1;
-  if (waveOutOpen(nullptr, WAVE_MAPPER, &chunks->format, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR) return -1;
+  if (waveOutOpen(nullptr, WAVE_MAPPER, &chunks->format, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR)
+    return -1;
   return waveOutOpen(device, WAVE_MAPPER, &chunks->format, reinterpret_cast<DWORD_PTR>(lOnDevice),
                      static_cast<DWORD_PTR>(id), CALLBACK_FUNCTION) == MMSYSERR_NOERROR
              ? 0
@@ -312,7 +313,8 @@ int32_t waveCtrl_load(int32_t id) {
   {
     std::lock_guard<std::mutex> lock(gLock);
     WavPlayer* p = lFind(id);
-    if (p == nullptr || p->state != kMediaStateRealized || p->data == nullptr) return lTrace("waveCtrl_load", -1);
+    if (p == nullptr || p->state != kMediaStateRealized || p->data == nullptr)
+      return lTrace("waveCtrl_load", -1);
     data = p->data;
     length = p->length;
   }
@@ -421,7 +423,8 @@ int32_t waveCtrl_pause(int32_t id) {
 int32_t waveCtrl_restart(int32_t id) {
   std::lock_guard<std::mutex> lock(gLock);
   WavPlayer* p = lFind(id);
-  if (p == nullptr || p->dataSize == 0 || p->state != kMediaStatePaused) return lTrace("waveCtrl_restart", -1);
+  if (p == nullptr || p->dataSize == 0 || p->state != kMediaStatePaused)
+    return lTrace("waveCtrl_restart", -1);
   lFillFree(p);
   p->state = kMediaStateStarted;
   waveOutRestart(p->device);
@@ -606,13 +609,34 @@ const MediaSpeedController kSpeed = {waveSpCtrl_setSpeed, waveSpCtrl_getSpeed, w
 const MediaStopController kStop = {waveStopCtrl_setStopTime, waveStopCtrl_getStopTime};
 const void* const kOptional[kMediaOptionalCount] = {nullptr, &kSpeed, &kStop};
 
-const MediaPlayerFuncs kFuncs = {
-    kMediaTypeWav,         lGetMimeType,         lProbe,          lOpenForCheck,         waveCtrl_check,
-    lCheckClose,           lCheckExtent,         waveCtrl_create, waveCtrl_destroy,      waveCtrl_set,
-    waveCtrl_load,         waveCtrl_start,       waveCtrl_stop,   waveCtrl_pause,        waveCtrl_restart,
-    waveCtrl_unload,       waveCtrl_getState,    waveCtrl_getDuration, waveCtrl_setTime, waveCtrl_getTime,
-    waveCtrl_getIncludedContents, waveCtrl_suspend, waveCtrl_resume, &kMediaNullEventController, &kVolume,
-    &kMediaNullUserController,                nullptr,              kOptional};
+const MediaPlayerFuncs kFuncs = {kMediaTypeWav,
+                                 lGetMimeType,
+                                 lProbe,
+                                 lOpenForCheck,
+                                 waveCtrl_check,
+                                 lCheckClose,
+                                 lCheckExtent,
+                                 waveCtrl_create,
+                                 waveCtrl_destroy,
+                                 waveCtrl_set,
+                                 waveCtrl_load,
+                                 waveCtrl_start,
+                                 waveCtrl_stop,
+                                 waveCtrl_pause,
+                                 waveCtrl_restart,
+                                 waveCtrl_unload,
+                                 waveCtrl_getState,
+                                 waveCtrl_getDuration,
+                                 waveCtrl_setTime,
+                                 waveCtrl_getTime,
+                                 waveCtrl_getIncludedContents,
+                                 waveCtrl_suspend,
+                                 waveCtrl_resume,
+                                 &kMediaNullEventController,
+                                 &kVolume,
+                                 &kMediaNullUserController,
+                                 nullptr,
+                                 kOptional};
 
 }  // namespace
 

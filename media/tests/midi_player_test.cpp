@@ -154,7 +154,8 @@ TEST_F(MidiPlayerTest, HostileFilesAreRefusedAtSetAndOpenNothing) {
       {"division 0", lSmf(1, 1, 0, {{0x00, 0x90, 60, 100}})},
       {"system exclusive cut", lSmf(1, 1, 96, {{0x00, 0xF0, 0x7F, 0x01}})},
       {"meta length past the track", lSmf(1, 1, 96, {{0x00, 0xFF, 0x01, 0x8F, 0xFF, 0xFF, 0x7F}})},
-      {"running status after meta", lSmf(1, 1, 96, {{0x00, 0x90, 60, 100, 0x00, 0xFF, 0x01, 0x00, 0x00, 60, 0}})},
+      {"running status after meta",
+       lSmf(1, 1, 96, {{0x00, 0x90, 60, 100, 0x00, 0xFF, 0x01, 0x00, 0x00, 60, 0}})},
       {"format 2", lSmf(2, 1, 96, {{0x00, 0x90, 60, 100}})},
       {"not a MIDI file", {'R', 'I', 'F', 'F', 0, 0, 0, 0}},
   };

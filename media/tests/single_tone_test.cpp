@@ -35,8 +35,8 @@ TEST_F(SingleToneTest, ANoteOffFallsOnTheFirstTimerTickAtOrAfterItsDuration) {
   // Due at 302 ms (a tick) and at 315 ms (sent by the tick of 317 ms).
   EXPECT_EQ(lMessages(lines("midi-0.log")),
             (std::vector<std::string>{"88 005a07b0", "88 000000c0", "88 007f3c90", frame(15) + " 006407b0",
-                                      frame(15) + " 000000c0", frame(15) + " 007f3e90", frame(302) + " 00003c80",
-                                      frame(317) + " 00003e80"}));
+                                      frame(15) + " 000000c0", frame(15) + " 007f3e90",
+                                      frame(302) + " 00003c80", frame(317) + " 00003e80"}));
 }
 
 TEST_F(SingleToneTest, EventsGoInDueOrderAndDestroyDropsThosePending) {
@@ -92,8 +92,9 @@ TEST_F(SingleToneTest, TonesAndTonePlayersShareOneDevice) {
   ASSERT_EQ(mediaBase_playNote(64, 20, 100), 0);  // after
   play(30);
   const std::vector<std::string> log = lines("devices.log");
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("open") != l.npos; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("open") != l.npos; }),
+      1);
   std::string notes;
   for (const std::string& line : lMessages(lines("midi-0.log")))
     if (line.substr(line.size() - 2) == "90") notes += line.substr(line.size() - 4, 2) + " ";

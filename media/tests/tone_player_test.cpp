@@ -98,8 +98,10 @@ TEST_F(TonePlayerTest, EventsSoundFromTheTicksThatFetchThem) {
     if ((all[i].second & 0xE0) == 0x80) notes.push_back(all[i]);
   // Each event of countdown N sounds N + 1 ticks: 62 at tick 1 (2 ms), the
   // silence at 127, 64 at 253, its off at 379.
-  const std::vector<std::pair<uint64_t, uint32_t>> expected = {
-      {lFrame(2000), 0x7F3E90}, {lFrame(254000), 0x3E80}, {lFrame(506000), 0x7F4090}, {lFrame(758000), 0x4080}};
+  const std::vector<std::pair<uint64_t, uint32_t>> expected = {{lFrame(2000), 0x7F3E90},
+                                                               {lFrame(254000), 0x3E80},
+                                                               {lFrame(506000), 0x7F4090},
+                                                               {lFrame(758000), 0x4080}};
   EXPECT_EQ(notes, expected);
 }
 
@@ -195,8 +197,8 @@ TEST_F(TonePlayerTest, PitchBendsAndVolumeAndPanWaitForAChannel) {
   const auto messages = lMessages(lines("midi-0.log"));
   std::vector<uint32_t> atLoad;
   for (size_t i = 0; i < 8; ++i) atLoad.push_back(messages[i].second);
-  EXPECT_EQ(atLoad, (std::vector<uint32_t>{0x0065B0, 0x0064B0, 0x0C06B0, 0x0026B0, 0x7F65B0, 0x7F64B0, 0x3207B0,
-                                           0x140AB0}))
+  EXPECT_EQ(atLoad, (std::vector<uint32_t>{0x0065B0, 0x0064B0, 0x0C06B0, 0x0026B0, 0x7F65B0, 0x7F64B0,
+                                           0x3207B0, 0x140AB0}))
       << "the bend range, then the stored volume and pan";
 }
 

@@ -34,8 +34,8 @@ std::vector<uint8_t> lPayload(size_t n) {
 
 // RIFF/WAVE bytes: a LIST chunk whose text holds "data", the format, the
 // payload (its size field may claim more), and a trailer of 0xEE bytes.
-std::vector<uint8_t> lWav(uint16_t channels, uint32_t rate, uint16_t bits, const std::vector<uint8_t>& payload,
-                          uint32_t claimedSize = 0, size_t trailer = 0) {
+std::vector<uint8_t> lWav(uint16_t channels, uint32_t rate, uint16_t bits,
+                          const std::vector<uint8_t>& payload, uint32_t claimedSize = 0, size_t trailer = 0) {
   std::vector<uint8_t> b;
   lTag(&b, "RIFF");
   lPut32(&b, 0);
@@ -70,8 +70,9 @@ testing::AssertionResult lStartsAt(const std::vector<uint8_t>& captured, const s
     return testing::AssertionFailure() << captured.size() << " bytes captured";
   for (size_t i = 0; i < captured.size(); ++i)
     if (captured[i] != payload[from + i])
-      return testing::AssertionFailure() << "byte " << i << " is payload byte " << from + i << "'s "
-                                         << "neighbour: " << int{captured[i]} << " != " << int{payload[from + i]};
+      return testing::AssertionFailure()
+             << "byte " << i << " is payload byte " << from + i << "'s "
+             << "neighbour: " << int{captured[i]} << " != " << int{payload[from + i]};
   return testing::AssertionSuccess();
 }
 
@@ -271,7 +272,8 @@ TEST_F(WavPlayerTest, ChecksIdsAndRefusals) {
                {"data size 0 loads but does not start", &empty, 0}};
   auto opens = [this] {
     const std::vector<std::string> log = lines("devices.log");
-    return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find(" open ") != l.npos; });
+    return std::count_if(log.begin(), log.end(),
+                         [](const std::string& l) { return l.find(" open ") != l.npos; });
   };
   const auto opensBefore = opens();
   for (const Case& k : cases) {
