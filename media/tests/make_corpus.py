@@ -13,6 +13,11 @@ LIST chunk whose text holds "data" before the data chunk, with
 wav/NNN.params ("channels sampwidth framerate nframes") and wav/NNN.frames
 (the frames as wave reads them).
 
+tone/NNN.seq: random valid tone sequences (tempi, resolutions, nested
+blocks, repeats, volumes, silences), with tone/NNN.events: one "note volume
+numerator denominator k i" line per tone as tone_reference.py reads it
+(its length numerator / denominator µs, REPEAT multiplier k, index i).
+
 Fixed seed: the same corpus on every run.
 """
 import os
@@ -22,6 +27,8 @@ import sys
 
 import mido
 import wave
+
+import tone_reference
 
 UPDATE_TEMPO = 0x10000000
 
@@ -129,11 +136,54 @@ def write_wav(directory, rng, count):
         open(os.path.join(directory, '%03d.frames' % n), 'wb').write(payload)
 
 
+def random_events(rng, blocks, count):
+    out = []
+    for _ in range(count):
+        kind = rng.random()
+        if kind < 0.12 and blocks:
+            out += [tone_reference.PLAY_BLOCK, rng.choice(blocks)]
+        elif kind < 0.22:
+            out += [tone_reference.SET_VOLUME, rng.randrange(101)]
+        elif kind < 0.34:
+            out += [tone_reference.REPEAT, rng.randrange(2, 12), rng.choice([-1, rng.randrange(128)]),
+                    rng.randrange(1, 128)]
+        else:
+            out += [rng.choice([-1, rng.randrange(128)]), rng.randrange(1, 128)]
+    return out
+
+
+def write_tones(directory, rng, count):
+    os.makedirs(directory, exist_ok=True)
+    n = 0
+    while n < count:
+        seq = [tone_reference.VERSION, 1]
+        if rng.random() < 0.8:
+            seq += [tone_reference.TEMPO, rng.randrange(5, 128)]
+        if rng.random() < 0.8:
+            seq += [tone_reference.RESOLUTION, rng.randrange(1, 128)]
+        blocks = []
+        for number in rng.sample(range(128), rng.randrange(0, 4)):
+            seq += [tone_reference.BLOCK_START, number] + random_events(rng, blocks, rng.randrange(1, 6))
+            seq += [tone_reference.BLOCK_END, number]
+            blocks.append(number)
+        seq += random_events(rng, blocks, rng.randrange(1, 20))
+        data = bytes(b & 0xFF for b in seq)
+        tones = tone_reference.events(data)
+        if sum(us for _, _, us, _, _ in tones) > 0x7FFFFFFF:
+            continue  # longer than a media time can tell
+        open(os.path.join(directory, '%03d.seq' % n), 'wb').write(data)
+        with open(os.path.join(directory, '%03d.events' % n), 'w') as out:
+            for note, volume, us, k, i in tones:
+                out.write('%d %d %d %d %d %d\n' % (note, volume, us.numerator, us.denominator, k, i))
+        n += 1
+
+
 def main():
     root = sys.argv[1]
     rng = random.Random(20261211)
     write_smf(os.path.join(root, 'smf'), rng, 40)
     write_wav(os.path.join(root, 'wav'), rng, 30)
+    write_tones(os.path.join(root, 'tone'), rng, 60)
     open(os.path.join(root, 'stamp'), 'w').write('done\n')
 
 
