@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "media/media_controllers.h"
@@ -200,6 +201,33 @@ TEST_F(TonePlayerTest, PitchBendsAndVolumeAndPanWaitForAChannel) {
   EXPECT_EQ(atLoad, (std::vector<uint32_t>{0x0065B0, 0x0064B0, 0x0C06B0, 0x0026B0, 0x7F65B0, 0x7F64B0,
                                            0x3207B0, 0x140AB0}))
       << "the bend range, then the stored volume and pan";
+}
+
+// The power of a frequency in the left channel over a window (Goertzel).
+double lPower(const std::vector<int16_t>& s, size_t from, size_t n, double hz) {
+  const double c = 2.0 * std::cos(2.0 * M_PI * hz / 44100.0);
+  double s1 = 0, s2 = 0;
+  for (size_t i = from; i < from + n && i < s.size(); ++i) {
+    const double s0 = s[i] + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+TEST_F(TonePlayerTest, APitchOfOneSemitoneSoundsNoteSixtyAsCSharp) {
+  const int32_t id = loaded(kOneNote);
+  ASSERT_EQ(optional<MediaPitchController>(kMediaOptionalPitch)->set(id, 1000), 0);
+  ASSERT_EQ(f_->start(id, 1), 0);
+  vsCeMm_advance(600);
+  ASSERT_EQ(f_->unload(id), 0);
+  const std::vector<int16_t> left = vsTestLeft(wav("midi-0.wav"));
+  double best = 0, bestHz = 0;
+  for (double hz = 250.0; hz <= 300.0; hz += 0.2) {
+    const double p = lPower(left, 4410, 8820, hz);  // 0.1 to 0.3 s
+    if (p > best) best = p, bestHz = hz;
+  }
+  EXPECT_NEAR(bestHz, 277.18, 2.77) << "within 1 %";
 }
 
 TEST_F(TonePlayerTest, LinkedPlayersFollowTheirMaster) {

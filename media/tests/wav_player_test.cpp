@@ -157,6 +157,19 @@ TEST_F(WavPlayerTest, LoopsRestartTheMediaTimeAndPlayTheDataAgain) {
   twice.insert(twice.end(), payload.begin(), payload.end());
   EXPECT_TRUE(wav("wave-0.wav").data == twice);
 
+  // Started at the end: a loop count of 1 ends at once, another rewinds.
+  ASSERT_EQ(f_->setTime(id, 0, 600000), 0);
+  ASSERT_EQ(f_->start(id, 1), 0);
+  EXPECT_EQ(eventLines(), std::vector<std::string>{"3:500000"});
+  EXPECT_EQ(f_->getState(id), kMediaStatePrefetched);
+  ASSERT_EQ(f_->setTime(id, 0, 600000), 0);
+  ASSERT_EQ(f_->start(id, 2), 0);
+  EXPECT_EQ(eventLines(), std::vector<std::string>{"128:500000"});
+  vsCeMm_advance(600);
+  EXPECT_EQ(eventLines(), std::vector<std::string>{"3:500000"}) << "the one pass left";
+  twice.insert(twice.end(), payload.begin(), payload.end());
+  EXPECT_TRUE(wav("wave-0.wav").data == twice);
+
   // Endless: still going after five passes, until stopped; stop posts nothing.
   ASSERT_EQ(f_->start(id, -1), 0);
   vsCeMm_advance(2600);
