@@ -1,6 +1,7 @@
 // The MIDI file player (see midi_player.h).
 #include "media/midi_player.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <vector>

@@ -158,6 +158,44 @@ int32_t lGroup(int32_t id, uint32_t stateMask, Op op) {
   return result;
 }
 
+// Counts the current event down or fetches the next one: false when the
+// sequence ended, which ends the pass (the next starts with the next tick,
+// from media time 0) or the playback.
+bool lAdvance(TonePlayer* p, After* after) {
+  if (p->countdown >= 1) {
+    --p->countdown;
+    return true;
+  }
+  lNoteOff(p);
+  ToneSeqEvent event{};
+  if (toneSeq_nextEvent(p->parser, &event) != 1) {
+    const int32_t before = p->mediaTime;
+    toneSeq_rewind(p->parser);
+    p->mediaTime = 0;
+    p->countdown = 0;
+    if (p->loopCount == 1) {
+      lKillTimer(p, after);
+      p->state = kMediaStatePrefetched;
+      after->post(p->id, kMediaEventEndOfMedia, before);
+    } else {
+      if (p->loopCount > 0) --p->loopCount;
+      after->post(p->id, kMediaEventLooped, before);
+    }
+    return false;
+  }
+  int32_t bend = kBendCentre + static_cast<int32_t>(int64_t{p->pitch} * kBendCentre / kPitchRange);
+  bend = bend < 0 ? 0 : bend > kBendMax ? kBendMax : bend;
+  lSend(p, kPitchBend, bend & 0x7F, bend >> 7);
+  const int32_t v = event.volume * p->volume / 100;
+  if (event.note >= 0 && event.note <= 127 && v >= 0 && v <= 127) {
+    lSend(p, kControlChange, kControlVolume, v);
+    lSend(p, kNoteOn, event.note, kVelocity);
+  }
+  p->currentNote = event.note;
+  p->countdown = lCountdown(p, event.ticks);
+  return true;
+}
+
 void lOnTimer(UINT timer, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
   After after;
   {
@@ -165,51 +203,17 @@ void lOnTimer(UINT timer, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     // A timer being killed (the player has a new one or none) does nothing.
     TonePlayer* p = lFind(static_cast<int32_t>(user));
     if (p == nullptr || p->state != kMediaStateStarted || p->parser == nullptr || p->timer != timer) return;
-    if (p->countdown < 1) {
-      lNoteOff(p);
-      ToneSeqEvent event{};
-      if (toneSeq_nextEvent(p->parser, &event) != 1) {
-        const int32_t before = p->mediaTime;
-        toneSeq_rewind(p->parser);
-        p->mediaTime = 0;
-        p->countdown = 0;
-        if (p->loopCount == 1) {
-          lKillTimer(p, &after);
-          p->state = kMediaStatePrefetched;
-          after.post(p->id, kMediaEventEndOfMedia, before);
-        } else {
-          if (p->loopCount > 0) --p->loopCount;
-          after.post(p->id, kMediaEventLooped, before);
-        }
-        // The next pass starts with the next tick, from media time 0.
-        p = nullptr;
-      } else {
-        int32_t bend = kBendCentre + static_cast<int32_t>(int64_t{p->pitch} * kBendCentre / kPitchRange);
-        bend = bend < 0 ? 0 : bend > kBendMax ? kBendMax : bend;
-        lSend(p, kPitchBend, bend & 0x7F, bend >> 7);
-        const int32_t v = event.volume * p->volume / 100;
-        if (event.note >= 0 && event.note <= 127 && v >= 0 && v <= 127) {
-          lSend(p, kControlChange, kControlVolume, v);
-          lSend(p, kNoteOn, event.note, kVelocity);
-        }
-        p->currentNote = event.note;
-        p->countdown = lCountdown(p, event.ticks);
-      }
-    } else {
-      --p->countdown;
-    }
-    if (p != nullptr && p->state == kMediaStateStarted) {
+    if (lAdvance(p, &after)) {
       p->mediaTime += kTickUs;
       if (p->effectiveStop <= p->mediaTime) {
-        const int32_t id = p->id;
-        const int32_t time = p->mediaTime;
-        lGroup(p->master != 0 ? p->master : id, 1u << kMediaStateStarted,
+        // The stop time pauses the whole group.
+        lGroup(p->master != 0 ? p->master : p->id, 1u << kMediaStateStarted,
                [&after](TonePlayer* m) { lPauseOne(m, &after); });
         if (p->state == kMediaStateStarted) lPauseOne(p, &after);
         p->stopHigh = kMediaNoStopHigh;
         p->stopLow = kMediaNoStopLow;
         p->effectiveStop = kMediaNoStop;
-        after.post(id, kMediaEventStoppedAtTime, time);
+        after.post(p->id, kMediaEventStoppedAtTime, p->mediaTime);
       }
     }
   }
@@ -228,7 +232,6 @@ int32_t lAllocChannel(TonePlayer* p) {
     p->channel = c;
     return 0;
   }
-  if (gChannelUsers == 0) midiCommClose();
   return -1;
 }
 

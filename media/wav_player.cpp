@@ -1,6 +1,7 @@
 // The WAV player (see wav_player.h).
 #include "media/wav_player.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 
