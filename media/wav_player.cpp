@@ -34,6 +34,7 @@ struct WavPlayer {
   int32_t buffersQueued = 0;
   int32_t nextBuffer = 0;
   int32_t byteRate = 0;
+  int32_t blockAlign = 1;
   int32_t dataSize = 0;
   int32_t dataOffset = 0;
   int32_t stopHigh = kMediaNoStopHigh;
@@ -95,6 +96,7 @@ int32_t lFill(WavPlayer* p, int32_t i) {
   if (n > p->byteRate / kBuffersPerSecond) n = p->byteRate / kBuffersPerSecond;
   const int64_t left = int64_t{p->dataOffset} + p->dataSize - p->readPos;
   if (n > left) n = left;
+  n -= n % p->blockAlign;  // a buffer ending inside a frame would never be done
   if (n <= 0) return 0;
   std::copy(p->data + p->readPos, p->data + p->readPos + n, p->buffers[i]);
   p->readPos += static_cast<int32_t>(n);
@@ -338,6 +340,7 @@ int32_t waveCtrl_load(int32_t id) {
       p->device = device;
       device = nullptr;
       p->byteRate = static_cast<int32_t>(chunks.format.nAvgBytesPerSec);
+      p->blockAlign = chunks.format.nBlockAlign;
       p->dataOffset = chunks.dataOffset;
       p->dataSize = chunks.dataSize;
       p->readPos = chunks.dataOffset;

@@ -9,7 +9,8 @@
 //
 // Times: bytes per ms = byte rate / 1000, duration = (data size / bytes
 // per ms) x 1000 µs; "position written" counts the µs handed to the device,
-// the media time those it has finished. No buffer copy passes the data.
+// the media time those it has finished. No buffer copy passes the data,
+// and every buffer holds whole sample frames.
 //
 // One lock guards the player list and every record. The device callback
 // acts only on a player in the state it serves (3 refills, 4 counts);

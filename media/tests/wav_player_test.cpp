@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "ce/mm/mmsystem.h"
 #include "media/media_controllers.h"
@@ -114,10 +117,15 @@ TEST_F(WavPlayerTest, PlaysEveryFormatToItsEndExactlyOnce) {
     size_t bytes;
     uint32_t duration;  // from whole ms of bytes per ms
     uint32_t written;   // whole buffers of 20 ms
+    size_t played;      // bytes that reach the device
   } cases[] = {
-      {"8-bit mono 8000 Hz, 50 buffers of 160 bytes", 1, 8000, 8, 8000, 1000000, 1000000},
-      {"16-bit stereo 22050 Hz, buffers of 1764 bytes", 2, 22050, 16, 88200, 1002000, 1000000},
-      {"22,050 B/s: the last buffer stops at the data", 1, 22050, 8, 22050, 1002000, 1000000},
+      {"8-bit mono 8000 Hz, 50 buffers of 160 bytes", 1, 8000, 8, 8000, 1000000, 1000000, 8000},
+      {"16-bit stereo 22050 Hz, buffers of 1764 bytes", 2, 22050, 16, 88200, 1002000, 1000000, 88200},
+      {"22,050 B/s: the last buffer stops at the data", 1, 22050, 8, 22050, 1002000, 1000000, 22050},
+      // 882-byte buffers would end inside a frame, and the last one never
+      // be done: buffers hold whole frames (880 bytes), and what lies
+      // beyond the last whole millisecond (64 ms of 44 bytes) stays unplayed.
+      {"16-bit stereo 11025 Hz, buffers of whole frames", 2, 11025, 16, 2824, 64000, 64000, 2816},
   };
   int device = 0;
   for (const Case& c : cases) {
@@ -137,7 +145,8 @@ TEST_F(WavPlayerTest, PlaysEveryFormatToItsEndExactlyOnce) {
     ASSERT_TRUE(w.ok) << c.name;
     EXPECT_EQ(w.channels, c.channels) << c.name;
     EXPECT_EQ(w.rate, c.rate) << c.name;
-    EXPECT_TRUE(w.data == payload) << c.name << ": captured " << w.data.size() << " of " << payload.size();
+    EXPECT_TRUE(w.data == std::vector<uint8_t>(payload.begin(), payload.begin() + c.played))
+        << c.name << ": captured " << w.data.size() << " of " << c.played;
     EXPECT_EQ(f_->destroy(id), 0);
   }
 }
@@ -313,6 +322,55 @@ TEST_F(WavPlayerTest, ADataSizeBeyondTheBytesPlaysOnlyThoseThere) {
   vsCeMm_advance(400);
   EXPECT_EQ(eventLines(), std::vector<std::string>{"3:200000"});
   EXPECT_TRUE(wav("wave-0.wav").data == payload);
+}
+
+// The fixed-seed corpus of files Python's wave module wrote (with their
+// frames as wave reads them): each plays to its end, and the device gets
+// its frames, all but less than a millisecond's (the player counts its
+// position in whole bytes per ms).
+TEST_F(WavPlayerTest, CorpusFilesPlayTheFramesTheWaveModuleReads) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  const fs::path dir = fs::path(VS_MEDIA_CORPUS_DIR) / "wav";
+  if (fs::exists(dir))
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().extension() == ".wav") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 30u) << "corpus in " << VS_MEDIA_CORPUS_DIR;
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  int device = 0;
+  for (const fs::path& path : files) {
+    const std::vector<uint8_t> bytes = read(path);
+    std::vector<uint8_t> frames = read(fs::path(path).replace_extension(".frames"));
+    std::ifstream params(fs::path(path).replace_extension(".params"));
+    int channels = 0, width = 0, rate = 0;
+    params >> channels >> width >> rate;
+    const size_t bytesPerMs = static_cast<size_t>(rate * channels * width / 1000);
+    const int32_t id = f_->create();
+    ASSERT_EQ(f_->set(id, bytes.data(), static_cast<int32_t>(bytes.size()), 0), 0) << path;
+    ASSERT_EQ(f_->load(id), 0) << path;
+    const int32_t started = f_->start(id, 1);
+    if (frames.size() < bytesPerMs) {
+      // Less than a millisecond: nothing to play.
+      EXPECT_EQ(f_->destroy(id), 0) << path;
+      ++device;
+      continue;
+    }
+    ASSERT_EQ(started, 0) << path;
+    vsCeMm_advance(1000);
+    EXPECT_EQ(f_->getState(id), kMediaStatePrefetched) << path;
+    const CapturedWav w = wav("wave-" + std::to_string(device++) + ".wav");
+    EXPECT_EQ(w.channels, channels) << path;
+    EXPECT_EQ(w.bits, width * 8) << path;
+    EXPECT_EQ(w.rate, static_cast<DWORD>(rate)) << path;
+    EXPECT_TRUE(lStartsAt(w.data, frames, 0, frames.size() - bytesPerMs + 1))
+        << path << " of " << frames.size();
+    EXPECT_EQ(f_->destroy(id), 0) << path;
+    events();
+  }
 }
 
 }  // namespace
