@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "media/tests/player_fixture.h"
@@ -215,6 +218,45 @@ TEST_F(MidiPlayerTest, IdsWrapVolumeAndChecks) {
   vsCeMm_advance(300);
   EXPECT_EQ(eventLines(), std::vector<std::string>{"3:0"});
   EXPECT_EQ(lMessages(lines("midi-1.log")).size(), 2u);
+}
+
+// The fixed-seed corpus of short files with mido's playback times: every
+// channel message reaches the device within one frame of its tempo-mapped
+// time.
+TEST_F(MidiPlayerTest, CorpusMessagesFallOnMidosTempoMappedTimes) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  const fs::path dir = fs::path(VS_MEDIA_CORPUS_DIR) / "smfplay";
+  if (fs::exists(dir))
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().extension() == ".mid") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 10u) << "corpus in " << VS_MEDIA_CORPUS_DIR;
+  int device = 0;
+  for (const fs::path& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int32_t id = loaded(bytes);
+    const uint64_t startFrame = vsCeMm_frameAt(vsCeMm_nowUs());
+    ASSERT_EQ(f_->start(id, 1), 0) << path;
+    vsCeMm_advance(2500);
+    EXPECT_EQ(eventLines(), std::vector<std::string>{"3:0"}) << path;
+    const auto messages = lMessages(lines("midi-" + std::to_string(device++) + ".log"));
+    std::ifstream expected(fs::path(path).replace_extension(".seconds"));
+    size_t i = 0;
+    for (std::string line; std::getline(expected, line); ++i) {
+      std::istringstream fields(line);
+      double seconds = 0;
+      uint32_t message = 0;
+      fields >> seconds >> std::hex >> message;
+      ASSERT_LT(i, messages.size()) << path << ": fewer messages than mido's";
+      EXPECT_NEAR(static_cast<double>(messages[i].first - startFrame), seconds * 44100, 1.0)
+          << path << " message " << i;
+      EXPECT_EQ(messages[i].second, message) << path << " message " << i;
+    }
+    EXPECT_EQ(messages.size(), i) << path << ": more messages than mido's";
+    EXPECT_EQ(f_->destroy(id), 0);
+  }
 }
 
 }  // namespace
