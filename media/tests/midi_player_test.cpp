@@ -170,6 +170,11 @@ TEST_F(MidiPlayerTest, HostileFilesAreRefusedAtSetAndOpenNothing) {
     EXPECT_EQ(f_->openForCheck(c.bytes.data(), static_cast<int32_t>(c.bytes.size())), 0) << c.name;
     EXPECT_EQ(f_->destroy(id), 0) << c.name;
   }
+  const Bytes good = lSmf(1, 1, 96, {{0x00, 0x90, 60, 100}});
+  const int32_t id = f_->create();
+  EXPECT_EQ(f_->set(id, good.data(), -1, 0), -1) << "a negative length";
+  EXPECT_EQ(f_->set(id, good.data(), 10, 0), -1) << "a length inside the header";
+  EXPECT_EQ(f_->destroy(id), 0);
   EXPECT_TRUE(lines("devices.log").empty());
   EXPECT_TRUE(events().empty());
 }

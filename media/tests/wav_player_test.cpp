@@ -308,6 +308,11 @@ TEST_F(WavPlayerTest, ChecksIdsAndRefusals) {
     }
     EXPECT_EQ(f_->destroy(id), 0) << k.name;
   }
+  const int32_t negative = f_->create();
+  ASSERT_EQ(f_->set(negative, good.data(), -1, 0), 0);
+  EXPECT_EQ(f_->load(negative), -1) << "a negative length";
+  EXPECT_EQ(f_->openForCheck(good.data(), -1), 0);
+  EXPECT_EQ(f_->destroy(negative), 0);
   EXPECT_EQ(opens(), opensBefore + 1) << "only the empty file's device opened";
   EXPECT_EQ(lines("devices.log").back(), std::to_string(opensBefore) + " close");
   EXPECT_EQ(f_->getState(999), 0);
