@@ -53,6 +53,47 @@ void JkMediaToneStopAllNotes() {
   tonePlayerStopAllNotes();
 }
 
+// No custom sources or sinks and no stream types.
+int32_t JkMediaCustomSourceGetCount() {
+  TracePrintfA("JkMediaCustomSourceGetCount\n");
+  return 0;
+}
+
+int32_t JkMediaCustomSourceGetScheme(int32_t, const char16_t**) {
+  TracePrintfA("JkMediaCustomSourceGetScheme\n");
+  return 0;
+}
+
+int32_t JkMediaCustomSourceGetCreator(const char16_t**) {
+  TracePrintfA("JkMediaCustomSourceGetCreator\n");
+  return 0;
+}
+
+int32_t JkMediaCustomSinkGetCount() {
+  TracePrintfA("JkMediaCustomSinkGetCount\n");
+  return 0;
+}
+
+int32_t JkMediaCustomSinkGetScheme(int32_t, const char16_t**) {
+  TracePrintfA("JkMediaCustomSinkGetScheme\n");
+  return 0;
+}
+
+int32_t JkMediaCustomSinkGetCreator(const char16_t**) {
+  TracePrintfA("JkMediaCustomSinkGetCreator\n");
+  return 0;
+}
+
+int32_t JkMediaStreamGetCount() {
+  TracePrintfA("JkMediaStreamGetCount\n");
+  return 0;
+}
+
+int32_t JkMediaStreamGetController(int32_t) {
+  TracePrintfA("JkMediaStreamGetController\n");
+  return 0;
+}
+
 int32_t JkMediaIsRealtimeMidiSupported() { return 0; }
 
 void JkMediaHookDataReleased(int32_t mediaType, int32_t extraDataId) {

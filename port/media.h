@@ -21,6 +21,16 @@ const MediaPlayerFuncs* JkMediaGetPlayerFuncs(int32_t mediaType);
 int32_t JkMediaTonePlayNote(int32_t note, int32_t duration, int32_t volume);
 // Ends every sounding tone.
 void JkMediaToneStopAllNotes();
+// Custom sources and sinks, and stream types: their count, and per index a
+// scheme and a creator text (out text left unset) or a stream-type record.
+int32_t JkMediaCustomSourceGetCount();
+int32_t JkMediaCustomSourceGetScheme(int32_t index, const char16_t** text);
+int32_t JkMediaCustomSourceGetCreator(const char16_t** text);
+int32_t JkMediaCustomSinkGetCount();
+int32_t JkMediaCustomSinkGetScheme(int32_t index, const char16_t** text);
+int32_t JkMediaCustomSinkGetCreator(const char16_t** text);
+int32_t JkMediaStreamGetCount();
+int32_t JkMediaStreamGetController(int32_t index);
 // 1 when a realtime MIDI device is offered, else 0.
 int32_t JkMediaIsRealtimeMidiSupported();
 // The media data of (media type, extra data id) are no longer used; (0, 0)
