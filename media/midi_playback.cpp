@@ -175,13 +175,6 @@ void midiPlaybackDestroy() {
   TracePrintfA("midiPlaybackDestroy\n");
   if (context->timer != 0) timeKillEvent(context->timer);
   timeEndPeriod(kTimerMs);
-  {
-    std::lock_guard<std::mutex> lock(context->lock);
-    while (MidiTimedEvent* event = context->pending) {
-      context->pending = event->next;
-      delete event;
-    }
-  }
   lPostToThread(context->threadId, EXIT_REQUEST, nullptr);
   if (WaitForSingleObject(context->thread, kExitWaitMs) != WAIT_OBJECT_0) {
     TracePrintfA("midiPlaybackDestroy - playThread exit timeout, terminating !!\n");
@@ -189,6 +182,12 @@ void midiPlaybackDestroy() {
     WaitForSingleObject(context->thread, INFINITE);
   }
   CloseHandle(context->thread);
+  // The pending events, those the thread scheduled before the exit request
+  // included, are freed unsent: the timer that would send them is gone.
+  while (MidiTimedEvent* event = context->pending) {
+    context->pending = event->next;
+    delete event;
+  }
   delete context;
   // Messages the thread never took (posted before the exit request) are
   // gone with its queue.
