@@ -283,9 +283,10 @@ int32_t toneSeq_nextEvent(ToneSeqParser* p, ToneSeqEvent* event) {
     }
   }
   p->cursor = r.next;
-  const int64_t unit = kMicrosecondsPerMinute / (int64_t{p->tempo} * p->resolution);
-  const int64_t each = unit * r.duration / p->tickUnit;
-  const int64_t total = unit * r.duration * multiplier / p->tickUnit;
+  // Ticks of the exact length (no rounding of the time unit first).
+  const int64_t divisor = int64_t{p->tempo} * p->resolution * p->tickUnit;
+  const int64_t each = kMicrosecondsPerMinute * r.duration / divisor;
+  const int64_t total = kMicrosecondsPerMinute * r.duration * multiplier / divisor;
   const int32_t volume = r.value == kToneSilence ? 0 : p->volume;
   if (multiplier > 1) {
     p->repeatLeft = static_cast<int32_t>(multiplier - 1);

@@ -9,8 +9,10 @@
 // expand to more than kToneSeqMaxEvents events of any kind (counted per
 // block at open) is refused, so nothing spins on hostile input.
 //
-// A REPEAT k before a note yields k events of that note; their ticks add up
-// to the length of the k-fold note (the last one takes the remainder).
+// An event's ticks are the whole tick units of its exact length (duration
+// x 60,000,000 / (tempo modifier x resolution) µs). A REPEAT k before a
+// note yields k events of that note, each of the note's ticks but the last,
+// which takes what the k-fold note has left, so the k events add up to it.
 //
 // Parsers are records of 32-bit words obtained from the allocate function
 // given at open; all open parsers of a run are in one list, a VM variable:

@@ -13,11 +13,28 @@ struct MediaPlayerFuncs;
 // The media types offered, in the order the framework asks for their
 // records; *count their number.
 const int32_t* JkMediaGetTypeList(int32_t* count);
+// 1 for a media type the port offers, else 0.
+int32_t JkMediaIsSupportedType(int32_t mediaType);
 // The player record of a media type, or null.
 const MediaPlayerFuncs* JkMediaGetPlayerFuncs(int32_t mediaType);
 // Plays one tone: 0, or -1.
 int32_t JkMediaTonePlayNote(int32_t note, int32_t duration, int32_t volume);
 // Ends every sounding tone.
 void JkMediaToneStopAllNotes();
-// The media data of (media type, extra data id) are no longer used.
+// Custom sources and sinks, and stream types: their count, and per index a
+// scheme and a creator text (out text left unset) or a stream-type record.
+int32_t JkMediaCustomSourceGetCount();
+int32_t JkMediaCustomSourceGetScheme(int32_t index, const char16_t** text);
+int32_t JkMediaCustomSourceGetCreator(const char16_t** text);
+int32_t JkMediaCustomSinkGetCount();
+int32_t JkMediaCustomSinkGetScheme(int32_t index, const char16_t** text);
+int32_t JkMediaCustomSinkGetCreator(const char16_t** text);
+int32_t JkMediaStreamGetCount();
+int32_t JkMediaStreamGetController(int32_t index);
+// 1 when a realtime MIDI device is offered, else 0.
+int32_t JkMediaIsRealtimeMidiSupported();
+// The media data of (media type, extra data id) are no longer used; (0, 0)
+// at the VM's stop.
 void JkMediaHookDataReleased(int32_t mediaType, int32_t extraDataId);
+// A player was released.
+void JkMediaHookPlayerReleased(int32_t playerId);

@@ -13,6 +13,15 @@ LIST chunk whose text holds "data" before the data chunk, with
 wav/NNN.params ("channels sampwidth framerate nframes") and wav/NNN.frames
 (the frames as wave reads them).
 
+tone/NNN.seq: random valid tone sequences (tempi, resolutions, nested
+blocks, repeats, volumes, silences), with tone/NNN.events: one "note volume
+numerator denominator k i" line per tone as tone_reference.py reads it
+(its length numerator / denominator µs, REPEAT multiplier k, index i).
+
+smfplay/NNN.mid: short random files to play, with smfplay/NNN.seconds: one
+"seconds message" line per channel message, its time as mido's tempo-mapped
+playback gives it.
+
 Fixed seed: the same corpus on every run.
 """
 import os
@@ -23,14 +32,19 @@ import sys
 import mido
 import wave
 
+import tone_reference
+
 UPDATE_TEMPO = 0x10000000
 
 
-def random_track(rng, channel_events):
+LONG_DELTAS = [0, 0, 1, 5, 60, 120, 480, 1000, 20000, 300000]
+
+
+def random_track(rng, channel_events, deltas=LONG_DELTAS, tempi=(100000, 2000000)):
     track = mido.MidiTrack()
     channel = rng.randrange(16)
     for _ in range(channel_events):
-        delta = rng.choice([0, 0, 1, 5, 60, 120, 480, 1000, 20000, 300000])
+        delta = rng.choice(deltas)
         kind = rng.random()
         if kind < 0.35:
             msg = mido.Message('note_on', channel=channel, note=rng.randrange(128), velocity=rng.randrange(128))
@@ -47,7 +61,7 @@ def random_track(rng, channel_events):
         elif kind < 0.86:
             msg = mido.Message('pitchwheel', channel=channel, pitch=rng.randrange(-8192, 8192))
         elif kind < 0.92:
-            msg = mido.MetaMessage('set_tempo', tempo=rng.randrange(100000, 2000000))
+            msg = mido.MetaMessage('set_tempo', tempo=rng.randrange(*tempi))
         elif kind < 0.96:
             msg = mido.MetaMessage('text', text=''.join(rng.choice('abcdefgh ') for _ in range(rng.randrange(40))))
         else:
@@ -96,6 +110,26 @@ def write_smf(directory, rng, count):
                 out.write('%d %08x\n' % (delta, message))
 
 
+def write_smf_play(directory, rng, count):
+    """Short files to be played: each channel message's time in seconds as
+    mido's playback (tempo-mapped, tracks merged) reads it."""
+    os.makedirs(directory, exist_ok=True)
+    for n in range(count):
+        midi = mido.MidiFile(type=1, ticks_per_beat=rng.choice([48, 96, 480]))
+        for _ in range(rng.randrange(1, 4)):
+            midi.tracks.append(random_track(rng, rng.randrange(1, 25), [0, 0, 3, 7, 12, 24], (200000, 600000)))
+        path = os.path.join(directory, '%03d.mid' % n)
+        midi.save(path)
+        now = 0.0
+        with open(os.path.join(directory, '%03d.seconds' % n), 'w') as out:
+            for msg in mido.MidiFile(path):
+                now += msg.time
+                if msg.is_meta or msg.type == 'sysex':
+                    continue
+                data = msg.bytes() + [0, 0]
+                out.write('%.9f %08x\n' % (now, data[0] | data[1] << 8 | data[2] << 16))
+
+
 def insert_list_chunk(path, rng):
     data = bytearray(open(path, 'rb').read())
     at = data.find(b'data', 12)
@@ -129,11 +163,55 @@ def write_wav(directory, rng, count):
         open(os.path.join(directory, '%03d.frames' % n), 'wb').write(payload)
 
 
+def random_events(rng, blocks, count):
+    out = []
+    for _ in range(count):
+        kind = rng.random()
+        if kind < 0.12 and blocks:
+            out += [tone_reference.PLAY_BLOCK, rng.choice(blocks)]
+        elif kind < 0.22:
+            out += [tone_reference.SET_VOLUME, rng.randrange(101)]
+        elif kind < 0.34:
+            out += [tone_reference.REPEAT, rng.randrange(2, 12), rng.choice([-1, rng.randrange(128)]),
+                    rng.randrange(1, 128)]
+        else:
+            out += [rng.choice([-1, rng.randrange(128)]), rng.randrange(1, 128)]
+    return out
+
+
+def write_tones(directory, rng, count):
+    os.makedirs(directory, exist_ok=True)
+    n = 0
+    while n < count:
+        seq = [tone_reference.VERSION, 1]
+        if rng.random() < 0.8:
+            seq += [tone_reference.TEMPO, rng.randrange(5, 128)]
+        if rng.random() < 0.8:
+            seq += [tone_reference.RESOLUTION, rng.randrange(1, 128)]
+        blocks = []
+        for number in rng.sample(range(128), rng.randrange(0, 4)):
+            seq += [tone_reference.BLOCK_START, number] + random_events(rng, blocks, rng.randrange(1, 6))
+            seq += [tone_reference.BLOCK_END, number]
+            blocks.append(number)
+        seq += random_events(rng, blocks, rng.randrange(1, 20))
+        data = bytes(b & 0xFF for b in seq)
+        tones = tone_reference.events(data)
+        if sum(us for _, _, us, _, _ in tones) > 0x7FFFFFFF:
+            continue  # longer than a media time can tell
+        open(os.path.join(directory, '%03d.seq' % n), 'wb').write(data)
+        with open(os.path.join(directory, '%03d.events' % n), 'w') as out:
+            for note, volume, us, k, i in tones:
+                out.write('%d %d %d %d %d %d\n' % (note, volume, us.numerator, us.denominator, k, i))
+        n += 1
+
+
 def main():
     root = sys.argv[1]
     rng = random.Random(20261211)
     write_smf(os.path.join(root, 'smf'), rng, 40)
     write_wav(os.path.join(root, 'wav'), rng, 30)
+    write_tones(os.path.join(root, 'tone'), rng, 60)
+    write_smf_play(os.path.join(root, 'smfplay'), rng, 10)
     open(os.path.join(root, 'stamp'), 'w').write('done\n')
 
 
