@@ -1,4 +1,5 @@
-// `cedevice serve ROOT [--foreground]`: the device server.
+// `cedevice serve ROOT [--foreground] [--display none|sdl]`: the device
+// server.
 //
 // One server per device root keeps the device's window table, routes posted
 // and sent messages between its programs, holds the device-wide names of
@@ -44,5 +45,7 @@ constexpr uint32_t kMaxClientSends = 256;
 constexpr size_t kMaxClientBacklog = size_t{4} << 20;
 
 // Serves the root; without foreground it detaches and returns 0 once the
-// server listens. Prints "ready" in the foreground once it listens.
-int vsCeDevice_serve(const std::string& root, bool foreground);
+// server listens. Prints "ready" in the foreground once it listens. With
+// sdl the screen shows in a host window (presenter.h); the server then
+// stays until stopped or the window is closed.
+int vsCeDevice_serve(const std::string& root, bool foreground, bool sdl);
