@@ -95,13 +95,18 @@ struct CePresenter::Impl {
       fresh = false;
     }
     SDL_UpdateTexture(texture, nullptr, frame.data(), kScreenWidth * 2);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &shown);
-    SDL_RenderPresent(renderer);
+    redraw();
     lastPresent = SDL_GetTicks64();
   }
 
-  // The texture holds the frame last presented: drawn again and read back.
+  // The texture holds the frame last presented.
+  void redraw() {
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &shown);
+    SDL_RenderPresent(renderer);
+  }
+
+  // The frame last presented, drawn again and read back.
   bool writePresented(const std::string& path) {
     std::vector<uint32_t> pixels(static_cast<size_t>(shown.w) * shown.h);
     SDL_RenderClear(renderer);
@@ -162,6 +167,10 @@ struct CePresenter::Impl {
     switch (e.type) {
       case SDL_QUIT:
         post(CePresenterInput{CePresenterInput::Stop, 0, 0, 0});
+        return;
+      case SDL_WINDOWEVENT:
+        // The host lost what was shown.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw();
         return;
       case SDL_KEYDOWN:
       case SDL_KEYUP:

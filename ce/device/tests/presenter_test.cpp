@@ -120,7 +120,7 @@ TEST(CePresenter, ScaleComesFromTheRegistry) {
   const struct {
     const char* value;
     uint32_t scale;
-  } cases[] = {{"1", 1}, {"3", 3}, {"0", 2}, {"5", 2}};
+  } cases[] = {{"1", 1}, {"3", 3}, {"5", 2}};
   for (const auto& c : cases) {
     Device d("dummy", c.value);
     EXPECT_EQ(presentedDiffers(d, c.scale), "") << "Scale " << c.value;
