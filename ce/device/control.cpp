@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "ce/base/codepage.h"
+#include "ce/base/lasterror.h"
 #include "ce/device/keymap.h"
 #include "ce/device/screenshot.h"
 #include "ce/user/screen.h"
@@ -89,11 +90,17 @@ bool lPixel(const std::string& text, uint32_t* word) {
   return true;
 }
 
-int lScreenshot(const std::string& root, const std::string& path) {
+// The composite, or with `presented` the presenter's last frame at its
+// scaled size.
+int lScreenshot(const std::string& root, const std::string& path, bool presented = false) {
   std::vector<Frame> frames;
-  Frame f{FrameKind::Screenshot, 0, {}};
+  Frame f{presented ? FrameKind::PresentedScreenshot : FrameKind::Screenshot, 0, {}};
   if (!lAsk(root, f.str(vsCeCodepage_utf16(lAbsolute(path))), &frames))
     return 1;
+  if (frames.back().u32At(0) == ERROR_NOT_SUPPORTED) {
+    std::fprintf(stderr, "cedevice screenshot: no presenter\n");
+    return 1;
+  }
   if (frames.back().u32At(0) != 0) {
     std::fprintf(stderr, "cedevice screenshot: cannot write %s\n", path.c_str());
     return 1;
@@ -320,10 +327,8 @@ int vsCeDevice_control(const std::vector<std::string>& args) {
   if (verb == "key")
     return args.size() >= 3 ? lKey(root, args) : 2;
   if (verb == "screenshot") {
-    if (args.size() == 4 && args[3] == "--presented") {
-      std::fprintf(stderr, "cedevice screenshot: no presenter\n");
-      return 1;
-    }
+    if (args.size() == 4 && args[3] == "--presented")
+      return lScreenshot(root, args[2], true);
     return args.size() == 3 ? lScreenshot(root, args[2]) : 2;
   }
   if (verb == "pointer")

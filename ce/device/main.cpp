@@ -2,7 +2,7 @@
 //
 //   cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] [--no-host-roots]
 //   cedevice reg ROOT get|set|del|export ...
-//   cedevice serve ROOT [--foreground]
+//   cedevice serve ROOT [--foreground] [--display none|sdl]
 //   cedevice run|windows|wait|post|log|stop|key|pointer|screenshot ROOT ...   (control.h)
 //   cedevice cert ROOT add root|my FILE
 //
@@ -39,6 +39,23 @@ bool lIsCentreAddress(const std::string& text) {
   const std::string port = text.substr(colon + 1);
   return !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos &&
          std::stoul(port) >= 1 && std::stoul(port) <= 65535;
+}
+
+// serve ROOT [--foreground] [--display none|sdl], options in any order.
+int lServe(const std::vector<std::string>& args) {
+  bool foreground = false, display = false, sdl = false;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--foreground" && !foreground) {
+      foreground = true;
+    } else if (args[i] == "--display" && !display && i + 1 < args.size() &&
+               (args[i + 1] == "none" || args[i + 1] == "sdl")) {
+      display = true;
+      sdl = args[++i] == "sdl";
+    } else {
+      return 2;
+    }
+  }
+  return vsCeDevice_serve(args[1], foreground, sdl);
 }
 
 int lInit(const std::vector<std::string>& args, const char* argv0) {
@@ -79,10 +96,8 @@ int main(int argc, char** argv) {
     return vsCeDevice_reg(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
   else if (args.size() >= 2 && args[0] == "cert")
     return vsCeDevice_cert(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
-  else if (args.size() == 2 && args[0] == "serve")
-    status = vsCeDevice_serve(args[1], false);
-  else if (args.size() == 3 && args[0] == "serve" && args[2] == "--foreground")
-    status = vsCeDevice_serve(args[1], true);
+  else if (args.size() >= 2 && args[0] == "serve")
+    status = lServe(args);
   else if (!args.empty())
     status = vsCeDevice_control(args);
   if (status >= 0 && status != 2)
@@ -94,7 +109,7 @@ int main(int argc, char** argv) {
                "       cedevice reg ROOT del KEY [NAME]\n"
                "       cedevice reg ROOT export [KEY]\n"
                "       cedevice cert ROOT add root|my FILE\n"
-               "       cedevice serve ROOT [--foreground]\n"
+               "       cedevice serve ROOT [--foreground] [--display none|sdl]\n"
                "       cedevice run ROOT MODULE [CMDLINE]\n"
                "       cedevice windows ROOT\n"
                "       cedevice wait ROOT [--class C] [--title T] [--gone] [--foreground] [--timeout MS]\n"

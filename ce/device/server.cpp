@@ -22,6 +22,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "ce/base/lasterror.h"
 #include "ce/device/compositor.h"
 #include "ce/device/keymap.h"
+#include "ce/device/presenter.h"
 #include "ce/device/screenshot.h"
 #include "ce/fs/pathmap.h"
 #include "ce/ipc/connection.h"
@@ -131,6 +133,9 @@ struct Server {
   std::vector<uint16_t> screen;  // the last composite
   bool dirty = true;             // the screen needs composing
   timespec lastComposite{};
+  CePresenter* presenter = nullptr;  // --display sdl
+  std::map<uint32_t, std::pair<int, uint32_t>> tickets;  // presenter ticket -> client fd, request
+  uint32_t nextTicket = 1;
 };
 
 Server* gServer = nullptr;
@@ -358,6 +363,16 @@ void queueInput(const Window& w, uint32_t hwnd, uint32_t message, uint32_t wPara
   gServer->steps.push_back(Step{w.owner, std::move(f)});
 }
 
+// A device key message to the foreground window's thread; false when there
+// is no foreground window.
+bool deviceKey(uint32_t vk, uint32_t lParam) {
+  const Window* fg = windowOf(gServer->foreground);
+  if (fg == nullptr)
+    return false;
+  queueInput(*fg, gServer->foreground, (lParam & kKeyUpBit) != 0 ? WM_KEYUP : WM_KEYDOWN, vk, lParam, true);
+  return true;
+}
+
 // The topmost visible top-level window at a screen point; 0 on the desktop.
 uint32_t windowAt(int32_t x, int32_t y) {
   if (gServer->covered)
@@ -452,6 +467,8 @@ void compose() {
                          &s.screen);
   s.dirty = false;
   clock_gettime(CLOCK_MONOTONIC, &s.lastComposite);
+  if (s.presenter != nullptr)
+    s.presenter->offer(s.screen);
 }
 
 bool screenWaitHolds(const Waiter& w) {
@@ -577,6 +594,8 @@ void closeClient(int fd) {
   for (auto& [pid, creator] : gServer->children)
     if (creator == fd)
       creator = -1;
+  for (auto t = gServer->tickets.begin(); t != gServer->tickets.end();)
+    t = t->second.first == fd ? gServer->tickets.erase(t) : std::next(t);
   close(fd);
   gServer->clients.erase(it);
   if (foregroundGone) {
@@ -899,18 +918,12 @@ bool handle(int fd, Frame& f) {
       return true;
     }
     case FrameKind::Key: {
-      if (f.u32At(0) != 0) {
+      if (f.u32At(0) != 0)
         home();
-        replyBehindChanges(fd, request, 0, 0);
-        return true;
-      }
-      const Window* fg = windowOf(gServer->foreground);
-      if (fg == nullptr) {
+      else if (!deviceKey(f.u32At(1), f.u32At(2))) {
         reply(client, request, ERROR_INVALID_WINDOW_HANDLE, 0);
         return true;
       }
-      const uint32_t lParam = f.u32At(2);
-      queueInput(*fg, gServer->foreground, (lParam & kKeyUpBit) != 0 ? WM_KEYUP : WM_KEYDOWN, f.u32At(1), lParam, true);
       replyBehindChanges(fd, request, 0, 0);
       return true;
     }
@@ -956,6 +969,25 @@ bool handle(int fd, Frame& f) {
       const bool written =
           vsCeScreenshot_write(vsCeCodepage_utf8(f.fields[0].text), gServer->screen, kScreenWidth, kScreenHeight);
       reply(client, request, written ? 0 : ERROR_ACCESS_DENIED, 0);
+      return true;
+    }
+    case FrameKind::PresentedScreenshot:
+    case FrameKind::HostEvent: {
+      if (gServer->presenter == nullptr) {
+        reply(client, request, ERROR_NOT_SUPPORTED, 0);
+        return true;
+      }
+      const uint32_t ticket = gServer->nextTicket++;
+      if (f.kind == FrameKind::PresentedScreenshot) {
+        compose();  // the presenter shows this composite before it reads back
+        gServer->presenter->readBack(ticket, vsCeCodepage_utf8(f.fields[0].text));
+      } else if (!gServer->presenter->inject(f.u32At(0), f.u32At(1), f.u32At(2), f.u32At(3),
+                                             static_cast<int32_t>(f.u32At(4)), static_cast<int32_t>(f.u32At(5)),
+                                             ticket)) {
+        reply(client, request, ERROR_INVALID_PARAMETER, 0);
+        return true;
+      }
+      gServer->tickets[ticket] = {fd, request};
       return true;
     }
     case FrameKind::WaitScreen: {
@@ -1145,6 +1177,35 @@ bool handle(int fd, Frame& f) {
   }
 }
 
+// Input of the presenter, in the order of the host's events.
+void presenterInput() {
+  for (const CePresenterInput& in : gServer->presenter->take()) {
+    switch (in.kind) {
+      case CePresenterInput::Key:
+        deviceKey(in.a, in.b);
+        break;
+      case CePresenterInput::Home:
+        home();
+        break;
+      case CePresenterInput::Pointer:
+        pointer(static_cast<int32_t>(in.a), static_cast<int32_t>(in.b), in.c);
+        break;
+      case CePresenterInput::Stop:
+        gServer->stopping = true;
+        break;
+      case CePresenterInput::Done: {
+        auto t = gServer->tickets.find(in.a);
+        if (t != gServer->tickets.end()) {
+          replyBehindChanges(t->second.first, t->second.second, in.b, 0);
+          gServer->tickets.erase(t);
+        }
+        break;
+      }
+    }
+    gServer->dirty = gServer->dirty || in.kind != CePresenterInput::Done;
+  }
+}
+
 void readClient(int fd) {
   // One byte more than a frame may have, so an overlong datagram shows.
   static std::vector<uint8_t> buffer(kMaxFrameBytes + 1);
@@ -1244,6 +1305,16 @@ void stopChildren() {
   }
 }
 
+// The signals the server takes through its signalfd, blocked in every thread.
+sigset_t serverSignals() {
+  sigset_t mask;
+  sigemptyset(&mask);
+  sigaddset(&mask, SIGCHLD);
+  sigaddset(&mask, SIGTERM);
+  sigaddset(&mask, SIGINT);
+  return mask;
+}
+
 int runServer(Server& server, int readyPipe, bool foreground) {
   gServer = &server;
   const std::string ceDirectory = server.root + "/.ce";
@@ -1254,12 +1325,8 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     std::fprintf(stderr, "cedevice serve: cannot open %s\n", ceDirectory.c_str());
     return 1;
   }
-  sigset_t mask;
-  sigemptyset(&mask);
-  sigaddset(&mask, SIGCHLD);
-  sigaddset(&mask, SIGTERM);
-  sigaddset(&mask, SIGINT);
-  sigprocmask(SIG_BLOCK, &mask, nullptr);
+  const sigset_t mask = serverSignals();
+  pthread_sigmask(SIG_BLOCK, &mask, nullptr);
   server.signals = signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
   signal(SIGPIPE, SIG_IGN);
 
@@ -1314,7 +1381,7 @@ int runServer(Server& server, int readyPipe, bool foreground) {
         writeClient(fd);
       break;
     }
-    if (server.served && server.clients.empty() && server.children.empty()) {
+    if (server.served && server.clients.empty() && server.children.empty() && server.presenter == nullptr) {
       if (idleToEnd(lock))
         break;
       flock(lock, LOCK_UN);
@@ -1322,6 +1389,7 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     std::vector<pollfd> polled;
     polled.push_back({server.listener, POLLIN, 0});
     polled.push_back({server.signals, POLLIN, 0});
+    polled.push_back({server.presenter != nullptr ? server.presenter->wakeFd() : -1, POLLIN, 0});
     for (const auto& [fd, client] : server.clients)
       polled.push_back({fd, static_cast<short>(POLLIN | (client.out.empty() ? 0 : POLLOUT)), 0});
     int timeout = -1;
@@ -1349,7 +1417,9 @@ int runServer(Server& server, int readyPipe, bool foreground) {
       }
       reapChildren();
     }
-    for (size_t i = 2; i < polled.size(); ++i) {
+    if (polled[2].revents != 0)
+      presenterInput();
+    for (size_t i = 3; i < polled.size(); ++i) {
       if (server.clients.find(polled[i].fd) == server.clients.end())
         continue;
       if ((polled[i].revents & POLLOUT) != 0)
@@ -1380,9 +1450,38 @@ int runServer(Server& server, int readyPipe, bool foreground) {
   return 0;
 }
 
+// With a presenter, SDL keeps the main thread and the server loop runs on a
+// second one; the signals the loop takes are blocked in both. A display
+// that cannot open ends it with SDL's error, written to the starter's pipe
+// when detached.
+int serveOn(Server& server, int readyPipe, bool foreground, bool sdl) {
+  if (!sdl)
+    return runServer(server, readyPipe, foreground);
+  const sigset_t mask = serverSignals();
+  pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+  CePresenter presenter;
+  std::string error;
+  if (!presenter.open(vsCePresenter_scale(), &error)) {
+    const std::string text = "cedevice serve: " + error + "\n";
+    if (write(readyPipe >= 0 ? readyPipe : 2, text.data(), text.size()) < 0) {
+      // Nobody is left to tell.
+    }
+    return 1;
+  }
+  server.presenter = &presenter;
+  int status = 1;
+  std::thread loop([&] {
+    status = runServer(server, readyPipe, foreground);
+    presenter.ended();
+  });
+  presenter.run();
+  loop.join();
+  return status;
+}
+
 }  // namespace
 
-int vsCeDevice_serve(const std::string& root, bool foreground) {
+int vsCeDevice_serve(const std::string& root, bool foreground, bool sdl) {
   char absolute[PATH_MAX];
   if (realpath(root.c_str(), absolute) == nullptr) {
     std::fprintf(stderr, "cedevice serve: no device root %s\n", root.c_str());
@@ -1392,7 +1491,7 @@ int vsCeDevice_serve(const std::string& root, bool foreground) {
   static Server server;
   server.root = absolute;
   if (foreground)
-    return runServer(server, -1, true);
+    return serveOn(server, -1, true, sdl);
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0)
     return 1;
@@ -1412,15 +1511,21 @@ int vsCeDevice_serve(const std::string& root, bool foreground) {
       close(null);
     if (fork() != 0)
       _exit(0);  // the server is not the starter's grandchild it would have to reap
-    _exit(runServer(server, ready[1], false));
+    _exit(serveOn(server, ready[1], false, sdl));
   }
   close(ready[1]);
   int status = 0;
   waitpid(child, &status, 0);
-  char byte;
+  // "r" once the server listens, else what kept it from starting.
+  std::string said;
+  char bytes[512];
   ssize_t got;
-  while ((got = read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
-  }
+  while ((got = read(ready[0], bytes, sizeof bytes)) > 0 || (got < 0 && errno == EINTR))
+    if (got > 0)
+      said.append(bytes, static_cast<size_t>(got));
   close(ready[0]);
-  return got == 1 ? 0 : 1;
+  if (said == "r")
+    return 0;
+  std::fputs(said.c_str(), stderr);
+  return 1;
 }

@@ -1,12 +1,14 @@
-// `cedevice serve ROOT [--foreground]`: the device server.
+// `cedevice serve ROOT [--foreground] [--display none|sdl]`: the device
+// server.
 //
 // One server per device root keeps the device's window table, routes posted
 // and sent messages between its programs, holds the device-wide names of
 // mutexes, starts programs (posix_spawn) and reaps them, and answers the
-// control commands. It is one thread around poll(2) and never blocks on a
-// client: sockets are non-blocking, a client's unsent frames are queued up
-// to kMaxClientBacklog bytes, and a post or send to a client at that cap
-// fails for the sender with ERROR_NOT_ENOUGH_QUOTA.
+// control commands. It is one thread around poll(2) (beside SDL's main
+// thread with --display sdl, presenter.h) and never blocks on a client:
+// sockets are non-blocking, a client's unsent frames are queued up to
+// kMaxClientBacklog bytes, and a post or send to a client at that cap fails
+// for the sender with ERROR_NOT_ENOUGH_QUOTA.
 //
 //   clients ----frames----> [ server ] ----Deliver----> window owners
 //                             | windows: hwnd -> {class, title, pid, tid, ...}
@@ -30,7 +32,8 @@
 // and no child remain (decided under the start lock after accepting pending
 // connections), or on Stop or SIGTERM: SIGTERM to each child by pid, SIGKILL
 // to those left after 2 s. A server started by hand waits for its first
-// connection. A socket left by a killed server (nobody answers on it) is
+// connection; one with a presenter stays until Stop, SIGTERM or the
+// closing of its window. A socket left by a killed server (nobody answers on it) is
 // replaced.
 #pragma once
 
@@ -44,5 +47,7 @@ constexpr uint32_t kMaxClientSends = 256;
 constexpr size_t kMaxClientBacklog = size_t{4} << 20;
 
 // Serves the root; without foreground it detaches and returns 0 once the
-// server listens. Prints "ready" in the foreground once it listens.
-int vsCeDevice_serve(const std::string& root, bool foreground);
+// server listens. Prints "ready" in the foreground once it listens. With
+// sdl the screen shows in a host window (presenter.h); the server then
+// stays until stopped or the window is closed.
+int vsCeDevice_serve(const std::string& root, bool foreground, bool sdl);

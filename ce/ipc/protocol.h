@@ -67,6 +67,9 @@ enum class FrameKind : uint32_t {
                        //   pixels: words (y * 240 + x) << 16 | RGB565
   FullScreen,          // hwnd, SHFS_ flags
   SetCursor,           // cursor (0 none, 1 arrow, 2 wait)
+  PresentedScreenshot, // (control) PNG path the presenter writes its last frame to
+  HostEvent,           // (test) a host event for the presenter: kind (CeHostEventKind), key code,
+                       //   button or button mask, modifiers, repeat, x, y (window pixels)
 };
 
 struct FrameKindInfo {
@@ -110,6 +113,8 @@ inline constexpr FrameKindInfo kFrameKinds[] = {
     {FrameKind::WaitScreen, "WaitScreen", "uusb"},
     {FrameKind::FullScreen, "FullScreen", "uu"},
     {FrameKind::SetCursor, "SetCursor", "u"},
+    {FrameKind::PresentedScreenshot, "PresentedScreenshot", "s"},
+    {FrameKind::HostEvent, "HostEvent", "uuuuuu"},
 };
 
 constexpr uint32_t kFrameKindCount = sizeof kFrameKinds / sizeof kFrameKinds[0];

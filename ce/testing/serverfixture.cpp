@@ -44,12 +44,15 @@ std::vector<std::string> vsCeTest_deviceLog(const std::string& name) {
   return lines;
 }
 
-CeServer::CeServer() {
+CeServer::CeServer(const std::vector<std::string>& options, const std::vector<std::string>& wrapper) {
   const std::string root = getenv("CE_ROOT");
   setenv("CE_DEVICE_BIN", vsCeTest_bin("cedevice").c_str(), 1);
+  std::vector<std::string> argv(wrapper);
+  for (const std::string& word : {vsCeTest_bin("cedevice"), std::string("serve"), root, std::string("--foreground")})
+    argv.push_back(word);
+  argv.insert(argv.end(), options.begin(), options.end());
   std::string line;
-  if (!vsCeTest_spawn({vsCeTest_bin("cedevice"), "serve", root, "--foreground"}, &child_) ||
-      !vsCeTest_readLine(&child_, &line) || line != "ready") {
+  if (!vsCeTest_spawn(argv, &child_) || !vsCeTest_readLine(&child_, &line) || line != "ready") {
     std::fprintf(stderr, "CeServer: the server did not start (%s)\n", line.c_str());
     abort();
   }
@@ -70,6 +73,14 @@ int CeServer::stop() {
   const char* reason = nullptr;
   while (vsCeIpc_read(control_, &frame, &reason)) {
   }
+  close(control_);
+  control_ = -1;
+  return vsCeTest_finish(&child_).status;
+}
+
+int CeServer::awaitExit() {
+  stopped_ = true;
+  vsCeIpc_disconnect();
   close(control_);
   control_ = -1;
   return vsCeTest_finish(&child_).status;

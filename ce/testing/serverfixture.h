@@ -1,7 +1,8 @@
 // A device server for tests, and the test process's side of it.
 //
-// CeServer starts `cedevice serve ROOT --foreground` on the current device
-// root (CE_ROOT), records its pid, waits for "ready" and holds a control
+// CeServer starts `cedevice serve ROOT --foreground [OPTIONS...]` on the
+// current device root (CE_ROOT), behind a wrapper command when given
+// (xvfb-run -a), records its pid, waits for "ready" and holds a control
 // connection, so the server stays while the test runs. CE_DEVICE_BIN points
 // at the build's cedevice, so programs the test starts find it. stop()
 // disconnects the test process cleanly (vsCeIpc_disconnect), asks the
@@ -21,7 +22,7 @@ struct HWND__;
 
 class CeServer {
  public:
-  CeServer();
+  explicit CeServer(const std::vector<std::string>& options = {}, const std::vector<std::string>& wrapper = {});
   ~CeServer();
   CeServer(const CeServer&) = delete;
   CeServer& operator=(const CeServer&) = delete;
@@ -29,6 +30,8 @@ class CeServer {
   pid_t pid() const { return child_.pid; }
   // The server's exit status.
   int stop();
+  // The exit status of a server that ends by itself.
+  int awaitExit();
 
  private:
   CeChild child_;
