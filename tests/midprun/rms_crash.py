@@ -9,19 +9,25 @@ the first differing store.
 
 Usage: rms_crash.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR SHARD COUNT STRIDE
 (the kills k = 1 + STRIDE * i for the i of this shard: i % COUNT == SHARD,
-until the writer runs to its end)
+until the writer runs to its end). With SHARD "delays" the writer is
+instead killed with SIGKILL COUNT times, at seeded points of the time one
+whole writer run took (a run that ends first is checked as it ended); the
+check does not depend on where the kills land.
 """
 import os
+import random
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from rms_root import make_root
 
 CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS = sys.argv[1:5]
-SHARD, COUNT, STRIDE = (int(a) for a in sys.argv[5:8])
+SHARD = sys.argv[5] if sys.argv[5] == "delays" else int(sys.argv[5])
+COUNT, STRIDE = int(sys.argv[6]), int(sys.argv[7])
 
 
 def midprun(root, suite, midlet, *extra):
@@ -53,13 +59,61 @@ def main():
             shutil.copytree(pristine, root, symlinks=True)
             return root
 
+        began = time.monotonic()
         reference = midprun(fresh(), suite, "RmsWriter")
+        duration = time.monotonic() - began
         if "finished" not in reference.stdout:
             sys.exit("the writer did not finish: " + reference.stdout[-2000:] + reference.stderr[-2000:])
         states = [""] + [state for _, state in done_lines(reference.stdout)]
         operations = ["(none)"] + [op for op, _ in done_lines(reference.stdout)]
         failures = 0
         kills = 0
+
+        def check(label, root, out):
+            """The failures of a killed writer's run: its own states, then
+            what a checker run finds."""
+            found = 0
+            returned = done_lines(out)
+            r = len(returned)
+            for n, (op, state) in enumerate(returned):
+                if state != states[n + 1]:
+                    print("%s: the writer's own state after %r differs: %s" % (label, op,
+                                                                             first_difference(state, states[n + 1])))
+                    found += 1
+            checker = midprun(root, suite, "RmsChecker")
+            got = re.search(r"^state (.*)$", checker.stdout, re.M)
+            state = got.group(1) if got else checker.stdout.strip()
+            allowed = states[r:r + 2]
+            if state not in allowed:
+                found += 1
+                print("%s after %r: %s" % (label, operations[r], first_difference(state, allowed[0])))
+            if "extra add ok" not in checker.stdout:
+                found += 1
+                print("%s after %r: one more add failed: %s" % (label, operations[r], checker.stdout.strip()[-300:]))
+            return found
+
+        if SHARD == "delays":
+            # SIGKILL at seeded points of the reference run's time: whatever
+            # the instant, the checker must find the old or the new state.
+            rng = random.Random(48)
+            for n in range(COUNT):
+                delay = rng.uniform(0.05, 1.0) * duration
+                root = fresh()
+                env = dict(os.environ, CE_ROOT=root)
+                with subprocess.Popen([MIDPRUN, "--suite", suite, "--class", "tests.midlet.RmsWriter"], env=env,
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True) as writer:
+                    try:
+                        out, _ = writer.communicate(timeout=delay)
+                    except subprocess.TimeoutExpired:
+                        writer.kill()
+                        out, _ = writer.communicate()
+                        kills += 1
+                # A line cut by the kill is not one the writer saw return.
+                out = out[:out.rfind("\n") + 1]
+                failures += check("kill at %.3f s" % delay, root, out)
+            print("%d delays, %d kills, %d failures" % (COUNT, kills, failures))
+            sys.exit(1 if failures else 0)
+
         i = SHARD
         while True:
             k = 1 + STRIDE * i
@@ -73,23 +127,7 @@ def main():
                 failures += 1
                 break
             kills += 1
-            returned = done_lines(writer.stdout)
-            r = len(returned)
-            for n, (op, state) in enumerate(returned):
-                if state != states[n + 1]:
-                    print("k=%d: the writer's own state after %r differs: %s" % (k, op,
-                                                                               first_difference(state, states[n + 1])))
-                    failures += 1
-            checker = midprun(root, suite, "RmsChecker")
-            found = re.search(r"^state (.*)$", checker.stdout, re.M)
-            state = found.group(1) if found else checker.stdout.strip()
-            allowed = states[r:r + 2]
-            if state not in allowed:
-                failures += 1
-                print("k=%d after %r: %s" % (k, operations[r], first_difference(state, allowed[0])))
-            if "extra add ok" not in checker.stdout:
-                failures += 1
-                print("k=%d after %r: one more add failed: %s" % (k, operations[r], checker.stdout.strip()[-300:]))
+            failures += check("k=%d" % k, root, writer.stdout)
         print("%d kills, %d failures" % (kills, failures))
         if failures or kills == 0:
             sys.exit(1)

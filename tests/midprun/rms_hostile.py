@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Hostile record-store files on the VM: three stores written by
 RmsHostile's setup run, then seeded mutants of their files (bit flips in
-the slots and the directory, cuts at every field boundary, swapped slots,
-counts and lengths of 0xFFFFFFFF, a valid CRC over an out-of-range
-directory), three a run. Each store must read back as before or give
+the slots, the block table and the directory blocks, cuts at every field
+and piece boundary, swapped slots, counts, offsets and lengths of
+0xFFFFFFFF, also behind recomputed CRCs, a valid CRC over an out-of-range
+block table), three a run. Each store must read back as before or give
 RecordStoreException (RecordStoreNotFoundException for a file cut below
 its header area, which counts as free), nothing else, and every file must
 stay byte-identical. A failure names the mutant and what was read.
@@ -26,8 +27,8 @@ CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS = sys.argv[1:5]
 SEED, RUNS = int(sys.argv[5]), int(sys.argv[6])
 SLOT, HEADER, ENTRY, CRC_AT = 128, 256, 12, 112
 # Field offsets of a slot: magic, format, generation, name length, name,
-# auth mode, writable, version, last modified, next id, directory, count,
-# CRC, padding.
+# auth mode, writable, version, last modified, next id, block table, block
+# count, CRC, padding.
 FIELDS = [0, 4, 8, 12, 16, 80, 84, 88, 92, 100, 104, 108, 112, 116, 128]
 
 
@@ -46,40 +47,77 @@ def current_slot(data):
     return 1 if g1 > g0 else 0
 
 
+def blocks_of(data, slot):
+    """The block table's place and its (offset, count) entries."""
+    table, n = struct.unpack(">II", data[slot + 104:slot + 112])
+    return table, [struct.unpack(">III", data[table + i * ENTRY:table + (i + 1) * ENTRY])[:2] for i in range(n)]
+
+
+def reseal(b, slot):
+    """Recomputes the CRC of the slot over its (maybe changed) block table."""
+    table, n = struct.unpack(">II", bytes(b[slot + 104:slot + 112]))
+    crc = zlib.crc32(bytes(b[slot:slot + CRC_AT]) + bytes(b[table:table + n * ENTRY]))
+    b[slot + CRC_AT:slot + CRC_AT + 4] = struct.pack(">I", crc)
+
+
+def reseal_block(b, slot, index):
+    """Recomputes block `index`'s CRC in the slot's table, then the slot's."""
+    table, blocks = blocks_of(bytes(b), slot)
+    offset, count = blocks[index]
+    crc = zlib.crc32(bytes(b[offset:offset + count * ENTRY]))
+    at = table + index * ENTRY + 8
+    b[at:at + 4] = struct.pack(">I", crc)
+    reseal(b, slot)
+
+
 def mutants(data, rng):
     """(description, bytes) of seeded mutants of one store file."""
     slot = current_slot(data) * SLOT
-    directory, count = struct.unpack(">II", data[slot + 104:slot + 112])
-    dir_end = directory + count * ENTRY
+    table, blocks = blocks_of(data, slot)
+    table_end = table + len(blocks) * ENTRY
+    pieces = [(table, table_end)] + [(o, o + c * ENTRY) for o, c in blocks]
     out = []
     for _ in range(3):
-        at = rng.choice([rng.randrange(HEADER), rng.randrange(directory, max(dir_end, directory + 1))])
+        start, end = rng.choice(pieces)
+        at = rng.choice([rng.randrange(HEADER), rng.randrange(start, max(end, start + 1))])
         bit = rng.randrange(8)
         b = bytearray(data)
         b[at] ^= 1 << bit
         out.append(("flip %d.%d" % (at, bit), bytes(b)))
-    cuts = sorted({s * SLOT + f for s in (0, 1) for f in FIELDS} | {directory, dir_end, len(data) - 1})
+    cuts = sorted({s * SLOT + f for s in (0, 1) for f in FIELDS} | {p for piece in pieces for p in piece}
+                  | {len(data) - 1})
     for cut in rng.sample(cuts, 2):
         out.append(("cut %d" % cut, data[:cut]))
     out.append(("swapped slots", data[SLOT:HEADER] + data[:SLOT] + data[HEADER:]))
-    for field, name in ((108, "count"), (104, "directory")):
+    for field, name in ((108, "block count"), (104, "block table")):
         for both in (False, True):
             b = bytearray(data)
             for s in ((0, 1) if both else (current_slot(data),)):
                 b[s * SLOT + field:s * SLOT + field + 4] = b"\xff\xff\xff\xff"
             out.append(("%s 0xFFFFFFFF in %s" % (name, "both slots" if both else "the newer slot"), bytes(b)))
-    b = bytearray(data)
-    entry = directory + ENTRY * rng.randrange(max(count, 1)) + 8
-    b[entry:entry + 4] = b"\xff\xff\xff\xff"
-    out.append(("record length 0xFFFFFFFF", bytes(b)))
-    # A directory past the file's end under a valid CRC, in both slots.
+    # Counts and lengths of 0xFFFFFFFF behind valid CRCs: the range checks
+    # alone must refuse them.
+    index = rng.randrange(len(blocks))
+    for what, at in (("block entry count", table + index * ENTRY + 4), ("block offset", table + index * ENTRY)):
+        b = bytearray(data)
+        b[at:at + 4] = b"\xff\xff\xff\xff"
+        reseal(b, slot)
+        out.append(("%s 0xFFFFFFFF, valid CRC" % what, bytes(b)))
+    offset, count = blocks[index]
+    for what, field in (("record length", 8), ("record offset", 4), ("record id", 0)):
+        b = bytearray(data)
+        at = offset + ENTRY * rng.randrange(count) + field
+        b[at:at + 4] = b"\xff\xff\xff\xff"
+        reseal_block(b, slot, index)
+        out.append(("%s 0xFFFFFFFF, valid CRCs" % what, bytes(b)))
+    # A block table past the file's end under a valid CRC, in both slots.
     b = bytearray(data)
     for s in (0, 1):
         at = s * SLOT
         b[at + 104:at + 112] = struct.pack(">II", len(data) - ENTRY, 2)
         crc = zlib.crc32(bytes(b[at:at + CRC_AT]) + bytes(b[len(data) - ENTRY:]))
         b[at + CRC_AT:at + CRC_AT + 4] = struct.pack(">I", crc)
-    out.append(("directory out of range, valid CRC", bytes(b)))
+    out.append(("block table out of range, valid CRC", bytes(b)))
     return out
 
 
@@ -95,7 +133,7 @@ def main():
         names = ["%s.rs%d" % (suite, k) for k in (1, 2, 3)]
         originals = [open(os.path.join(pristine, java, n), "rb").read() for n in names]
         expected = lines(midprun(pristine, suite).stdout)
-        if not all(v.startswith("v4 n5 r4:") for v in expected.values()):
+        if [expected.get(h, "")[:9] for h in ("h1", "h2", "h3")] != ["v4 n5 r4:", "v4 n5 r4:", "v40 n41 r"]:
             sys.exit("the stores do not read back: %r" % expected)
         pool = [m for data in originals for m in mutants(data, rng)]
         failures = 0

@@ -189,6 +189,32 @@ public class RmsBasics extends MIDlet {
         c.deleteRecord(full);
         c.deleteRecord(small);
         say("at the quota set and delete: " + c.getNumRecords());
+        // Small records until the quota: each change rewrites one directory
+        // block, so the directory's size does not bound the count.
+        int many = 0;
+        byte[] twelve = new byte[12];
+        try {
+            while (true) {
+                twelve[0] = (byte) many;
+                twelve[11] = (byte) (many >> 8);
+                c.addRecord(twelve, 0, 12);
+                many++;
+            }
+        } catch (RecordStoreFullException e) {
+            // The quota is reached.
+        }
+        boolean intact = c.getNumRecords() == many;
+        RecordEnumeration ids = c.enumerateRecords(null, null, false);
+        for (int i = 0; ids.hasNextElement(); i++) {
+            byte[] data = ids.nextRecord();
+            intact &= data.length == 12 && data[0] == (byte) i && data[11] == (byte) (i >> 8);
+        }
+        ids.destroy();
+        say("200 small records: " + (many >= 200) + " intact " + intact);
+        for (int id = c.getNextRecordID() - 1; c.getNumRecords() > 0; id--) {
+            c.deleteRecord(id);
+        }
+        say("deleted at the quota: " + c.getNumRecords());
         c.closeRecordStore();
         c.closeRecordStore();
         new Try() {

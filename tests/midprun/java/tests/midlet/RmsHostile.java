@@ -7,9 +7,10 @@ import javax.microedition.rms.RecordStore;
 /**
  * Hostile store files. Run as "setup" (system property "rms.setup"
  * "yes"): creates "h1", "h2" and "h3" with records of 0, 5, 40 and 300
- * bytes, each ending with a mode change (so both of its slots describe the
- * same records). Otherwise: opens each and enumerates its records, one
- * line a store: "NAME: STATE" or "NAME: EXCEPTION-CLASS".
+ * bytes (and 36 small ones more in "h3"), each ending with a mode change
+ * (so both of its slots describe the same records). Otherwise: opens
+ * each and enumerates its records, one line a store: "NAME: STATE" or
+ * "NAME: EXCEPTION-CLASS".
  */
 public class RmsHostile extends MIDlet {
     private static final String[] NAMES = {"h1", "h2", "h3"};
@@ -33,6 +34,10 @@ public class RmsHostile extends MIDlet {
         int[] sizes = {0, 5, 40, 300};
         for (int i = 0; i < sizes.length; i++) {
             s.addRecord(RmsDigest.bytes(sizes[i], tag * 10 + i), 0, sizes[i]);
+        }
+        // The last store's directory spans several blocks.
+        for (int i = 0; tag == 2 && i < 36; i++) {
+            s.addRecord(RmsDigest.bytes(i % 7, 100 + i), 0, i % 7);
         }
         s.setMode(RecordStore.AUTHMODE_ANY, false);
         s.closeRecordStore();

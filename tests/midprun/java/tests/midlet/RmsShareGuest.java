@@ -41,6 +41,7 @@ public class RmsShareGuest extends MIDlet {
         final RecordStore pub = RecordStore.openRecordStore("pub", VENDOR, OWNER);
         final RecordStore ro = RecordStore.openRecordStore("ro", VENDOR, OWNER);
         final int before = mine.getSizeAvailable();
+        final int pubBefore = pub.getSize();
         new Try() {
             String run() throws Exception {
                 return new String(pub.getRecord(1));
@@ -53,7 +54,10 @@ public class RmsShareGuest extends MIDlet {
         }.as("write pub");
         new Try() {
             String run() throws Exception {
-                return "less room " + (mine.getSizeAvailable() < before);
+                // Charged to this suite: its space drops by the growth of
+                // the owner's file.
+                int growth = pub.getSize() - pubBefore;
+                return "less room " + (growth > 0 && mine.getSizeAvailable() == before - growth);
             }
         }.as("own space after writing pub");
         new Try() {

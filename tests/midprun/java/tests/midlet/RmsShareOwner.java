@@ -6,7 +6,7 @@ import javax.microedition.rms.RecordStore;
 /**
  * The owner's side of store sharing: the first run creates "pub" (any
  * suite may write it), "ro" (others may only read it) and "priv"; every
- * run prints the records of "pub".
+ * run prints the records of "pub" and the suite's space.
  */
 public class RmsShareOwner extends MIDlet {
     protected void startApp() {
@@ -26,10 +26,25 @@ public class RmsShareOwner extends MIDlet {
                 line.append(" " + new String(pub.getRecord(id)));
             }
             System.out.println(line);
+            // The suite's space, counted from its own files' sizes at the
+            // start of the run: a record another suite added to "pub" shows.
+            System.out.println("room: " + pub.getSizeAvailable() + " files " + (10240 - used()));
         } catch (Exception e) {
             System.out.println("unexpected " + e);
         }
         notifyDestroyed();
+    }
+
+    // The bytes of the suite's record files, as the file system has them.
+    private static int used() throws Exception {
+        int sum = 0;
+        String[] names = RecordStore.listRecordStores();
+        for (int i = 0; names != null && i < names.length; i++) {
+            RecordStore s = RecordStore.openRecordStore(names[i], false);
+            sum += s.getSize();
+            s.closeRecordStore();
+        }
+        return sum;
     }
 
     protected void pauseApp() {

@@ -106,6 +106,11 @@ public class RmsWriter extends MIDlet {
         done("delete store s3");
         open(2);
         add(2, 700);
+        // A second directory block, then a delete that merges the two.
+        for (int i = 0; i < 16; i++) {
+            add(2, 0);
+        }
+        delete(2, 1);
         begin();
         stores[1].setMode(RecordStore.AUTHMODE_ANY, true);
         done("mode s2");
