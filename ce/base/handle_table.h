@@ -1,6 +1,7 @@
 // Typed 32-bit handles: the handles of per-process host objects that
 // programs and records seen by the VM keep in 32-bit words (device
-// contexts, brushes, Internet handles, and the kinds later modules add).
+// contexts, brushes, bitmaps, fonts, Internet handles, and the kinds later
+// modules add).
 //
 //   bit 31   28 27          16 15                 0
 //      | kind |  generation   |  slot index + 1   |
@@ -24,6 +25,8 @@ enum class CeHandleKind : uint8_t {
   DeviceContext = 1,
   Brush,
   Internet,
+  Bitmap,
+  Font,
 };
 
 class VsHandleTable {

@@ -2,21 +2,27 @@
 #include "ce/gdi/fill.h"
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-  const CeDc* dc = vsCeGdi_dc(hdc);
-  if (dc == nullptr)
+  if (vsCeGdi_dc(hdc) == nullptr)
     return FALSE;
   const CeBrush* record = vsCeGdi_brush(brush);
   if (record == nullptr)
     return FALSE;
-  if (rect == nullptr || dc->hwnd == nullptr) {
+  if (rect == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  RECT r{rect->left > dc->clip.left ? rect->left : dc->clip.left, rect->top > dc->clip.top ? rect->top : dc->clip.top,
-         rect->right < dc->clip.right ? rect->right : dc->clip.right,
-         rect->bottom < dc->clip.bottom ? rect->bottom : dc->clip.bottom};
-  if (record->hollow || r.right <= r.left || r.bottom <= r.top)
-    return TRUE;
-  vsCePaint_fill(dc->hwnd, r, vsCePaint_rgb565(record->color));
-  return TRUE;
+  const RECT target = *rect;
+  const COLORREF color = record->color;
+  const bool hollow = record->hollow;
+  return vsCeGdi_draw(hdc, target, [&](CeCanvas& canvas, const RECT& clip) {
+    const RECT r{target.left > clip.left ? target.left : clip.left, target.top > clip.top ? target.top : clip.top,
+                 target.right < clip.right ? target.right : clip.right,
+                 target.bottom < clip.bottom ? target.bottom : clip.bottom};
+    if (hollow)
+      return;
+    const uint32_t encoded = canvas.encode(color);
+    for (LONG y = r.top; y < r.bottom; ++y)
+      for (LONG x = r.left; x < r.right; ++x)
+        canvas.put(x, y, encoded);
+  }) ? TRUE : FALSE;
 }

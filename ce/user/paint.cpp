@@ -189,6 +189,19 @@ bool vsCePaint_fill(HWND hwnd, const RECT& rect, uint16_t color) {
   return true;
 }
 
+bool vsCePaint_access(HWND hwnd, const RECT& touched, const std::function<void(uint16_t*, int, int)>& access) {
+  vsCeKernel_lock();
+  PaintState* s = stateLocked(hwnd);
+  if (s == nullptr || !s->topLevel) {
+    vsCeKernel_unlock();
+    return false;
+  }
+  access(s->surface.data(), s->width, s->height);
+  s->damage = unite(s->damage, intersect(touched, whole(*s)));
+  vsCeKernel_unlock();
+  return true;
+}
+
 bool vsCePaint_sendPixels(HWND hwnd, const RECT& rect, const uint16_t* source, size_t stride) {
   if (isEmpty(rect))
     return true;

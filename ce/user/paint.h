@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ce/user/window.h"
@@ -84,6 +85,11 @@ BOOL vsCePaint_eraseBackground(HWND hwnd);
 // Fills a client rectangle (already clipped by the caller) of the window's
 // surface; false for a window without one.
 bool vsCePaint_fill(HWND hwnd, const RECT& rect, uint16_t color);
+// Runs `access` on the window's surface (width x height RGB565 pixels,
+// row-major) under the kernel lock, adding `touched` (clipped to the
+// surface) to the damage; false for a window without a surface. `access`
+// must not call into the window system.
+bool vsCePaint_access(HWND hwnd, const RECT& touched, const std::function<void(uint16_t*, int, int)>& access);
 // Sends the window's damage to the server; false when it refused.
 bool vsCePaint_flush(HWND hwnd);
 // Sends pixels into the window's picture at `rect` (window coordinates),
