@@ -72,7 +72,8 @@ bool wholePng(const uint8_t* data, size_t size) {
   return false;
 }
 
-// Whether the GIF's blocks run whole to its trailer.
+// Whether the GIF's blocks run whole to its trailer, each image within the
+// logical screen (the decoder sizes its buffers by the images).
 bool wholeGif(const uint8_t* data, size_t size) {
   size_t at = 13;
   if ((data[10] & 0x80) != 0)
@@ -96,6 +97,10 @@ bool wholeGif(const uint8_t* data, size_t size) {
         break;
       case 0x2C:  // image: descriptor, local table, code size, sub-blocks
         if (at + 10 > size)
+          return false;
+        // Each image lies within the logical screen, whose size was checked.
+        if (le16(data + at + 1) + le16(data + at + 5) > le16(data + 6) ||
+            le16(data + at + 3) + le16(data + at + 7) > le16(data + 8))
           return false;
         if ((data[at + 9] & 0x80) != 0)
           at += 3u << ((data[at + 9] & 7) + 1);
