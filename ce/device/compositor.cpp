@@ -1,16 +1,20 @@
 // The compositor (see compositor.h).
 #include "ce/device/compositor.h"
 
+#include <algorithm>
+
+#include "ce/gdi/bitmap.h"
+#include "ce/gdi/text.h"
 #include "ce/user/paint.h"
 #include "ce/user/screen.h"
 
 namespace {
 
 struct Colours {
-  COLORREF desktop, taskBar, startIcon, glass, sand;
+  COLORREF desktop, taskBar, startIcon, glass, sand, title;
 };
 constexpr Colours kColours{RGB(0x00, 0x80, 0x80), RGB(0x00, 0x00, 0x80), RGB(0xFF, 0xFF, 0xFF), RGB(0, 0, 0),
-                           RGB(0xFF, 0xD0, 0x40)};
+                           RGB(0xFF, 0xD0, 0x40), RGB(0xFF, 0xFF, 0xFF)};
 
 // '#' glass, 'o' sand, ' ' the screen below.
 constexpr int kHourglassSize = 16;
@@ -24,12 +28,44 @@ constexpr const char* kHourglass[kHourglassSize] = {
 constexpr int kStartIconX = 5;
 constexpr int kStartIconY = 5;
 constexpr int kStartIconSize = 16;
+constexpr int kTitleLeft = 26;
 
 void fill(std::vector<uint16_t>* screen, int left, int top, int right, int bottom, COLORREF colour) {
   const uint16_t pixel = vsCeCompositor_rgb565(colour);
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x)
       (*screen)[static_cast<size_t>(y) * kScreenWidth + x] = pixel;
+}
+
+// Draws the title over the bar's rows of the screen: a 565 DIB of the bar
+// takes those rows, the text, and goes back.
+void drawTitle(std::vector<uint16_t>* screen, const std::u16string& title) {
+  struct {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+  } info{{sizeof(BITMAPINFOHEADER), kScreenWidth, -kTaskBarHeight, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0},
+         {0xF800, 0x07E0, 0x001F}};
+  void* bits = nullptr;
+  const HBITMAP bar =
+      CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HDC dc = CreateCompatibleDC(nullptr);
+  if (bar == nullptr || dc == nullptr) {
+    DeleteDC(dc);
+    DeleteObject(bar);
+    return;
+  }
+  const HGDIOBJ previous = SelectObject(dc, bar);
+  auto* pixels = static_cast<uint16_t*>(bits);
+  std::copy(screen->begin(), screen->begin() + kScreenWidth * kTaskBarHeight, pixels);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kColours.title);
+  RECT rect{kTitleLeft, 0, kScreenWidth, kTaskBarHeight};
+  const size_t units = title.size() < kCeMaxTextUnits ? title.size() : kCeMaxTextUnits;
+  DrawTextW(dc, title.data(), static_cast<int>(units), &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  std::copy(pixels, pixels + kScreenWidth * kTaskBarHeight, screen->begin());
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  DeleteObject(bar);
 }
 
 }  // namespace
@@ -60,6 +96,8 @@ void vsCeCompositor_compose(const std::vector<CeLayer>& bottomUp, const CeScreen
     if (state.startIcon)
       fill(screen, kStartIconX, kStartIconY, kStartIconX + kStartIconSize, kStartIconY + kStartIconSize,
            kColours.startIcon);
+    if (!state.covered && !state.title.empty())
+      drawTitle(screen, state.title);
   }
   if (state.hourglass) {
     const int left = (kScreenWidth - kHourglassSize) / 2;

@@ -2,20 +2,24 @@
 // bottom up, the task bar, in RGB565 on 240 x 320 (ce/user/screen.h).
 //
 //   +------------------------+  task bar (26 px), a start icon at (5, 5)
-//   |[]                      |  unless the foreground window hid it
-//   +------------------------+
+//   |[] Title                |  unless the foreground window hid it, and
+//   +------------------------+  the foreground window's title in white
+//                               (none while Home covers the windows)
 //   | windows, bottom first, |  each picture at its window's rectangle,
 //   | over the desktop colour|  clipped to the screen; a window not yet
 //   |                        |  painted shows black
 //   +------------------------+
 //
-// Home covers every window with the desktop. While the foreground window's
+// The title is drawn in SYSTEM_FONT by the layer's own text code (ce/gdi),
+// from x = 26, centred on the bar's height, cut at its right end. Home
+// covers every window with the desktop. While the foreground window's
 // process shows the wait cursor, a 16 x 16 hourglass sits in the middle of
 // the screen. All colours come from one table.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ce/user/screen.h"
@@ -30,6 +34,7 @@ struct CeScreenState {
   bool taskBar;    // false while the foreground window hides it
   bool startIcon;  // false while the foreground window hides it
   bool hourglass;  // the foreground window's process shows IDC_WAIT
+  std::u16string title;  // the foreground window's, on the task bar
 };
 
 constexpr size_t kScreenPixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;

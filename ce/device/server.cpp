@@ -447,7 +447,8 @@ void compose() {
   const bool waiting = owner != s.clients.end() && owner->second.cursor == kWaitCursor;
   vsCeCompositor_compose(layers,
                          CeScreenState{s.covered, fg == nullptr || !fg->hidesTaskBar,
-                                       fg == nullptr || !fg->hidesStartIcon, waiting},
+                                       fg == nullptr || !fg->hidesStartIcon, waiting,
+                                       fg != nullptr ? fg->title : std::u16string()},
                          &s.screen);
   s.dirty = false;
   clock_gettime(CLOCK_MONOTONIC, &s.lastComposite);
@@ -795,6 +796,7 @@ bool handle(int fd, Frame& f) {
       }
       if (f.kind == FrameKind::SetWindowText) {
         w->title = f.fields[1].text;
+        gServer->dirty = gServer->dirty || windowOf(gServer->foreground) == w;
         reply(client, request, 0, 0);
         return true;
       }

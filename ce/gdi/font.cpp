@@ -103,7 +103,7 @@ BOOL GetCharABCWidthsW(HDC hdc, UINT first, UINT last, ABC* widths) {
   const std::shared_ptr<CeFontFace> face = vsCeGdi_faceOf(hdc);
   if (face == nullptr)
     return FALSE;
-  if (widths == nullptr || last < first || last > 0xFFFF) {
+  if (widths == nullptr || last < first || last > 0x10FFFF) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

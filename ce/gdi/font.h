@@ -73,7 +73,8 @@ HFONT CreateFontIndirectW(const LOGFONTW* font);
 // DC.
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);
 // A = left bearing, B = ink width, C = advance - A - B, for each character
-// first..last; FALSE with ERROR_INVALID_PARAMETER when last < first.
+// code point first..last; FALSE with ERROR_INVALID_PARAMETER when last <
+// first or last is beyond U+10FFFF.
 BOOL GetCharABCWidthsW(HDC hdc, UINT first, UINT last, ABC* widths);
 
 // ---- Within ce/gdi ----

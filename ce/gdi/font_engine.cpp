@@ -1,11 +1,13 @@
-// The font engine (see font_engine.h): fontconfig finds the face files once;
-// each CeFontFace opens its own FreeType faces (the primary one at once, the
-// fallbacks when a character first needs them) and caches its glyphs.
+// The font engine (see font_engine.h): fontconfig finds the face files once
+// and each file opens once as a FreeType face; each CeFontFace holds a size
+// of its face (at once) and of the fallbacks (when a character first needs
+// them), activated before each glyph, and caches its glyphs.
 #include "ce/gdi/font_engine.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -24,8 +26,14 @@ struct FaceFile {
   std::string path;
 };
 
+// The most faces kept for sharing; more start the set afresh.
+constexpr size_t kSharedFaces = 32;
+
 struct Engine {
   std::mutex lock;
+  FT_Face opened[kRoles] = {};  // each file opened once, when first needed
+  bool failed[kRoles] = {};
+  std::unordered_map<std::string, std::shared_ptr<CeFontFace>> faces;
   FT_Library library = nullptr;
   FaceFile files[kRoles] = {{"Tahoma", false, {}},           {"Tahoma", true, {}},
                             {"Liberation Serif", false, {}}, {"Liberation Serif", true, {}},
@@ -74,6 +82,20 @@ Engine& engine() {
   return *made;
 }
 
+// The engine's face of a role, opened on first use (lock held); null when
+// it has no file or the file does not open.
+FT_Face faceOf(Role role) {
+  Engine& e = engine();
+  if (e.opened[role] == nullptr && !e.failed[role]) {
+    const std::string& path = e.files[role].path;
+    if (path.empty() || FT_New_Face(e.library, path.c_str(), 0, &e.opened[role]) != 0) {
+      e.opened[role] = nullptr;
+      e.failed[role] = true;
+    }
+  }
+  return e.opened[role];
+}
+
 struct Scale {
   int ppem;
   int span;  // winAscent + winDescent, font units
@@ -98,48 +120,51 @@ int roundScaled(double value) { return static_cast<int>(std::lround(value)); }
 }  // namespace
 
 struct CeFontFace::Impl {
+  // A face file at this font's size: an FT_Size of the engine's face.
   struct Source {
     Role role;
-    FT_Face face = nullptr;  // null: not opened yet (or failed: `failed`)
+    FT_Face face = nullptr;  // the engine's; null until ready()
+    FT_Size size = nullptr;
     bool failed = false;
     bool embolden = false;
   };
   Source sources[3];  // the face, then the fallbacks
   int cell = 0;
   bool italic = false;
+  bool bold = false;
   std::unordered_map<uint32_t, std::shared_ptr<const CeGlyph>> glyphs;
 
   ~Impl() {
     for (Source& s : sources)
-      if (s.face != nullptr)
-        FT_Done_Face(s.face);
+      if (s.size != nullptr)
+        FT_Done_Size(s.size);
   }
 
-  // Opens and sizes a source (engine lock held); false when it cannot be.
+  // Sizes a source and makes its size the face's active one (engine lock
+  // held); false when the face cannot be opened.
   bool ready(Source& s) {
-    if (s.face != nullptr)
-      return true;
-    if (s.failed)
-      return false;
-    Engine& e = engine();
-    const std::string& path = e.files[s.role].path;
-    if (path.empty() || FT_New_Face(e.library, path.c_str(), 0, &s.face) != 0) {
-      s.face = nullptr;
-      s.failed = true;
-      return false;
+    if (s.size == nullptr && !s.failed) {
+      s.face = faceOf(s.role);
+      if (s.face == nullptr || FT_New_Size(s.face, &s.size) != 0) {
+        s.size = nullptr;
+        s.failed = true;
+      } else {
+        FT_Activate_Size(s.size);
+        FT_Set_Pixel_Sizes(s.face, 0, static_cast<FT_UInt>(scaleOf(s.face, cell).ppem));
+      }
     }
-    FT_Set_Pixel_Sizes(s.face, 0, static_cast<FT_UInt>(scaleOf(s.face, cell).ppem));
-    if (italic) {
-      FT_Matrix shear{0x10000, static_cast<FT_Fixed>(0.2 * 0x10000), 0, 0x10000};
-      FT_Set_Transform(s.face, &shear, nullptr);
-    }
+    if (s.size == nullptr)
+      return false;
+    FT_Activate_Size(s.size);
+    FT_Matrix shear{0x10000, static_cast<FT_Fixed>(0.2 * 0x10000), 0, 0x10000};
+    FT_Set_Transform(s.face, italic ? &shear : nullptr, nullptr);
     return true;
   }
 
   std::shared_ptr<const CeGlyph> render(Source& s, FT_UInt index) {
     auto glyph = std::make_shared<CeGlyph>();
     FT_Int32 flags = FT_LOAD_TARGET_MONO;
-    if (italic || s.embolden)
+    if (italic || bold)
       flags |= FT_LOAD_NO_BITMAP;
     if (FT_Load_Glyph(s.face, index, flags) != 0)
       return glyph;
@@ -178,11 +203,25 @@ CeFontFace::~CeFontFace() {
 
 std::shared_ptr<CeFontFace> CeFontFace::open(const CeFontRequest& request) {
   Engine& e = engine();
-  std::lock_guard<std::mutex> guard(e.lock);
+  std::unique_lock<std::mutex> guard(e.lock);
   std::u16string name;
   for (char16_t c : request.face)
     name.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
   const bool serif = name == u"times new roman";
+  // Faces are shared between fonts asking for the same thing.
+  const std::string key = std::to_string(serif) + "," + std::to_string(request.cell) + "," +
+                          std::to_string(request.bold) + std::to_string(request.italic) +
+                          std::to_string(request.underline);
+  if (auto it = e.faces.find(key); it != e.faces.end())
+    return it->second;
+  if (e.faces.size() >= kSharedFaces) {
+    // Released outside the lock: a face's destructor takes it.
+    std::unordered_map<std::string, std::shared_ptr<CeFontFace>> dropped;
+    dropped.swap(e.faces);
+    guard.unlock();
+    dropped.clear();
+    guard.lock();
+  }
   const Role regular = serif ? kSerif : kTahoma;
   const Role boldFile = serif ? kSerifBold : kTahomaBold;
   auto impl = std::make_unique<Impl>();
@@ -194,11 +233,11 @@ std::shared_ptr<CeFontFace> CeFontFace::open(const CeFontRequest& request) {
   impl->sources[2].role = kDejaVu;
   impl->sources[2].embolden = request.bold;
   impl->italic = request.italic;
+  impl->bold = request.bold;
 
   // The cell comes from the primary face's own metrics.
-  FT_Face face = nullptr;
-  const std::string& path = e.files[impl->sources[0].role].path;
-  if (path.empty() || FT_New_Face(e.library, path.c_str(), 0, &face) != 0)
+  FT_Face face = faceOf(impl->sources[0].role);
+  if (face == nullptr)
     return nullptr;
   const Scale scale = scaleOf(face, request.cell);
   int cell = request.cell;
@@ -208,12 +247,8 @@ std::shared_ptr<CeFontFace> CeFontFace::open(const CeFontRequest& request) {
       cell = 1;
   }
   impl->cell = cell;
-  impl->sources[0].face = face;
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(scale.ppem));
-  if (request.italic) {
-    FT_Matrix shear{0x10000, static_cast<FT_Fixed>(0.2 * 0x10000), 0, 0x10000};
-    FT_Set_Transform(face, &shear, nullptr);
-  }
+  if (!impl->ready(impl->sources[0]))
+    return nullptr;
 
   std::shared_ptr<CeFontFace> made(new CeFontFace(std::move(impl)));
   const double perUnit = static_cast<double>(cell) / scale.span;
@@ -239,6 +274,7 @@ std::shared_ptr<CeFontFace> CeFontFace::open(const CeFontRequest& request) {
     offset = descent - thickness;
   made->underlineOffset_ = offset < 0 ? 0 : offset;
   made->underlineThickness_ = thickness;
+  e.faces.emplace(key, made);
   return made;
 }
 
@@ -261,8 +297,10 @@ std::shared_ptr<const CeGlyph> CeFontFace::glyph(uint32_t codePoint) {
       }
     }
   }
-  if (made == nullptr)
+  if (made == nullptr && impl.ready(impl.sources[0]))
     made = impl.render(impl.sources[0], 0);
+  if (made == nullptr)
+    made = std::make_shared<CeGlyph>();
   impl.glyphs.emplace(codePoint, made);
   return made;
 }

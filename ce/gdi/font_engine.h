@@ -19,8 +19,10 @@
 //
 // Bold (weight >= 600) takes the face's bold file, or emboldens the outline
 // where there is none; italic shears the outline by 0.2. Glyphs come from
-// FreeType's hinted monochrome target (embedded 1-bit strikes where the face
-// has them and no transform applies); advances are whole pixels.
+// FreeType's hinted monochrome target; regular upright text takes the
+// face's embedded 1-bit strikes where it has them. Bold text always draws
+// outlines: Wine's Tahoma Bold carries strikes (13 and 16 pixels per em)
+// with the regular face's advances. Advances are whole pixels.
 //
 // Thread-safe: one lock guards FreeType and the glyph caches.
 #pragma once
@@ -51,7 +53,8 @@ struct CeFontRequest {
 
 class CeFontFace {
  public:
-  // The face sized for the request; null when no face file can be opened.
+  // The face sized for the request, shared with earlier fonts of the same
+  // request; null when no face file can be opened.
   static std::shared_ptr<CeFontFace> open(const CeFontRequest& request);
   ~CeFontFace();
   CeFontFace(const CeFontFace&) = delete;

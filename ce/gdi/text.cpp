@@ -119,16 +119,14 @@ void drawLine(CeCanvas& canvas, const RECT& clip, CeFontFace& face, const Text& 
   int64_t pen = left;
   for (size_t i = line.begin; i < line.end; ++i) {
     const std::shared_ptr<const CeGlyph> g = face.glyph(t.chars[i]);
-    for (int gy = 0; gy < g->height; ++gy) {
-      const int64_t y = baseline - g->top + gy;
-      if (y < clip.top || y >= clip.bottom)
-        continue;
-      for (int gx = 0; gx < g->width; ++gx) {
-        const int64_t x = pen + g->left + gx;
-        if (x >= clip.left && x < clip.right && g->mask[static_cast<size_t>(gy) * g->width + gx] != 0)
-          canvas.put(static_cast<LONG>(x), static_cast<LONG>(y), ink);
-      }
-    }
+    // The glyph's rows and columns within the clip.
+    const int64_t x0 = pen + g->left, y0 = baseline - g->top;
+    const int64_t gx0 = std::max<int64_t>(0, clip.left - x0), gx1 = std::min<int64_t>(g->width, clip.right - x0);
+    const int64_t gy0 = std::max<int64_t>(0, clip.top - y0), gy1 = std::min<int64_t>(g->height, clip.bottom - y0);
+    for (int64_t gy = gy0; gy < gy1; ++gy)
+      for (int64_t gx = gx0; gx < gx1; ++gx)
+        if (g->mask[static_cast<size_t>(gy * g->width + gx)] != 0)
+          canvas.put(static_cast<LONG>(x0 + gx), static_cast<LONG>(y0 + gy), ink);
     if (face.underline() || t.underlined[i] != 0) {
       const int64_t y0 = baseline + face.underlineOffset();
       const RECT bar{clampCoordinate(pen), clampCoordinate(y0), clampCoordinate(pen + advances[i]),

@@ -16,6 +16,8 @@
 //                   line one O_APPEND write, so peers can share the file
 //   tag TAG         the tag of its log lines (default: the title)
 //   brush RRGGBB    the class brush: its windows paint in that colour
+//   text TEXT       its windows paint TEXT centred on one line (DrawTextW,
+//                   black on white, SYSTEM_FONT)
 //
 // Its window answers:
 //
@@ -67,6 +69,7 @@
 #include "ce/core/thread.h"
 #include "ce/proc/process.h"
 #include "ce/gdi/dc.h"
+#include "ce/gdi/text.h"
 #include "ce/shell/fullscreen.h"
 #include "ce/shell/gx.h"
 #include "ce/user/cursor.h"
@@ -80,6 +83,7 @@ unsigned gNextPost = 0;
 unsigned gBadPosts = 0;
 int gLog = -1;
 std::string gTag;
+std::u16string gText;  // drawn by WM_PAINT when not empty
 HWND gMain = nullptr;
 HWND gOwned = nullptr;
 bool gHangInActivate = false;
@@ -130,7 +134,12 @@ LRESULT peerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
+      const HDC dc = BeginPaint(hwnd, &ps);
+      if (!gText.empty()) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        DrawTextW(dc, gText.c_str(), -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      }
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -283,6 +292,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     } else if (args[i] == "brush" && i + 1 < args.size()) {
       const unsigned long rgb = std::stoul(args[++i], nullptr, 16);
       brush = CreateSolidBrush(RGB(static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb)));
+    } else if (args[i] == "text" && i + 1 < args.size()) {
+      gText = vsCeCodepage_utf16(args[++i]);
     } else if (args[i] == "tag" && i + 1 < args.size()) {
       gTag = args[++i];
     } else if (args[i] == "mutex" && i + 1 < args.size()) {

@@ -60,17 +60,35 @@ TEST(CeScreen, TwoProcessesWindowsTaskBarAndHome) {
   ASSERT_EQ(command({"key", root, "home"}).status, 0);
   EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_home.png")), "");
 
-  // A screen that never comes: the first differences and a diff picture.
+  // A screen that never comes: the first differences (the title's first
+  // ink on the task bar, gone under Home) and a diff picture.
   const std::string expected = d.root.host("expected.png");
   ASSERT_EQ(command({"key", root, "home"}).status, 0);
   ASSERT_EQ(command({"screenshot", root, expected}).status, 0);
   ASSERT_EQ(command({"key", root, "home"}).status, 0);
   const CeChildResult late = command({"wait", root, "--screen", expected, "--timeout", "300"});
   EXPECT_EQ(late.status, 1);
-  EXPECT_NE(late.output.find("pixel 0,26 expected "), std::string::npos) << late.output;
+  EXPECT_NE(late.output.find("cedevice wait: timed out\npixel 26,9 expected FFFFFF actual 000084\n"), std::string::npos)
+      << late.output;
   struct stat st;
   EXPECT_EQ(stat(d.root.host("expected-diff.png").c_str(), &st), 0);
 
+  PostMessageW(a.hwnd, WM_CLOSE, 0, 0);
+  PostMessageW(b.hwnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(a.finish(), 0);
+  EXPECT_EQ(b.finish(), 0);
+}
+
+// Text drawn by DrawTextW in a window, and the foreground window's title on
+// the task bar, in Latin, then Cyrillic and Japanese.
+TEST(CeScreen, CentredTextAndTaskBarTitle) {
+  Device d;
+  CePeer a({"Probe", "Vostel_VM", "brush", "FFFFFF", "text", "Vostel_VM"});
+  ASSERT_NE(a.hwnd, nullptr);
+  EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_drawtext.png")), "");
+  CePeer b({"Probe", "Привет_こんにちは", "brush", "FFFFFF", "text", "Привет_こんにちは"});
+  ASSERT_NE(b.hwnd, nullptr);
+  EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_title.png")), "");
   PostMessageW(a.hwnd, WM_CLOSE, 0, 0);
   PostMessageW(b.hwnd, WM_CLOSE, 0, 0);
   EXPECT_EQ(a.finish(), 0);
