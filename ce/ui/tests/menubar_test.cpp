@@ -16,9 +16,14 @@
 
 #include "ce/core/clock.h"
 #include "ce/core/thread.h"
+#include "ce/core/wait.h"
+#include "ce/gdi/fill.h"
+#include "ce/gdi/objects.h"
+#include "ce/gdi/text.h"
 #include "ce/proc/process.h"
 #include "ce/testing/childrunner.h"
 #include "ce/testing/devroot.h"
+#include "ce/testing/pngcompare.h"
 #include "ce/testing/serverfixture.h"
 #include "ce/ui/resource_defs.h"
 #include "ce/ui/tests/ui_ids.h"
@@ -365,6 +370,65 @@ TEST(CeMenuBar, SoftKeysAndOverridesMatchTheGoldenLog) {
   DestroyWindow(owned);
   DestroyWindow(bar);
   DestroyWindow(focus);
+  DestroyWindow(owner);
+}
+
+struct ScreenCheck {
+  std::string golden;
+  DWORD waiter;
+  std::string differs;
+};
+
+DWORD checkScreen(LPVOID arg) {
+  auto* c = static_cast<ScreenCheck*>(arg);
+  c->differs = vsCeTest_screenDiffers(c->golden);
+  PostThreadMessageW(c->waiter, WM_USER + 9, 0, 0);
+  return 0;
+}
+
+// The screen against a golden, this thread painting meanwhile.
+std::string screenDiffers(const std::string& name) {
+  ScreenCheck c{std::string(VS_GOLDEN_DIR) + "/" + name, GetCurrentThreadId(), {}};
+  HANDLE thread = CreateThread(nullptr, 0, checkScreen, &c, 0, nullptr);
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0 && !(m.hwnd == nullptr && m.message == WM_USER + 9))
+    DispatchMessageW(&m);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  return c.differs;
+}
+
+LRESULT whiteTitleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT)
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawTextW(dc, u"Vostel_VM", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+TEST(CeMenuBar, ABarWithADisabledButtonMatchesItsGolden) {
+  Device d;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = whiteTitleProc;
+  wc.lpszClassName = u"WhiteTitle";
+  RegisterClassW(&wc);
+  const HWND owner = CreateWindowExW(0, u"WhiteTitle", u"Vostel_VM", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  SHMENUBARINFO info = barInfo(owner, IDR_BAR);
+  ASSERT_TRUE(SHCreateMenuBar(&info));
+  TBBUTTONINFOW set{};
+  set.cbSize = sizeof set;
+  set.dwMask = TBIF_STATE;
+  set.fsState = 0;
+  ASSERT_TRUE(SendMessageW(info.hwndMB, TB_SETBUTTONINFOW, IDC_NEXT, reinterpret_cast<LPARAM>(&set)));
+  EXPECT_EQ(screenDiffers("screen_bar.png"), "");
+  DestroyWindow(info.hwndMB);
   DestroyWindow(owner);
 }
 

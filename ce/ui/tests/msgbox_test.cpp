@@ -16,9 +16,12 @@
 #include "ce/core/kernel_object.h"
 #include "ce/core/thread.h"
 #include "ce/core/wait.h"
+#include "ce/gdi/dc.h"
+#include "ce/gdi/objects.h"
 #include "ce/proc/process.h"
 #include "ce/testing/childrunner.h"
 #include "ce/testing/devroot.h"
+#include "ce/testing/pngcompare.h"
 #include "ce/testing/serverfixture.h"
 #include "ce/user/queue.h"
 
@@ -49,6 +52,12 @@ LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if ((message == WM_TIMER || message == kPing) && gOwner.timers > 0 && gOwner.pings > 0 && gOwner.served)
     SetEvent(gOwner.served);
+  if (message == WM_PAINT) {  // erased with the class brush
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -95,6 +104,8 @@ struct Answer {
   std::string key;
   HWND pingOwner = nullptr;
   DWORD boxThread = 0;
+  std::string screen;  // a golden the screen must match before the keys
+  std::string screenDiffers;
   bool failed = false;
 };
 
@@ -106,6 +117,8 @@ DWORD answer(LPVOID arg) {
     PostThreadMessageW(a->boxThread, WM_QUIT, 0, 0);
     return 1;
   }
+  if (!a->screen.empty())
+    a->screenDiffers = vsCeTest_screenDiffers(a->screen);
   if (a->pingOwner != nullptr) {
     gTick += 40;
     PostMessageW(a->pingOwner, kPing, 0, 0);
@@ -138,6 +151,7 @@ struct Device {
       WNDCLASSW wc{};
       wc.lpfnWndProc = ownerProc;
       wc.lpszClassName = u"BoxOwner";
+      wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
       registered = RegisterClassW(&wc) != 0;
     }
     owner = CreateWindowExW(0, u"BoxOwner", u"Owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -233,6 +247,30 @@ TEST(CeMessageBox, QuitEndsTheBoxWithTheBackAnswerAndStays) {
   MSG m;
   ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "WM_QUIT is posted again";
   EXPECT_EQ(m.wParam, 5u);
+}
+
+TEST(CeMessageBox, ScreensMatchTheirGoldens) {
+  Device d;
+  struct Case {
+    const char* title;
+    const char16_t* text;
+    UINT type;
+    const char* golden;
+  };
+  const Case cases[] = {
+      {"Vostel_VM", u"Приложение Test приостановлено. Запустить?", MB_YESNO | MB_ICONQUESTION,
+       "screen_box_question.png"},
+      {"Confirm", u"アプリケーションを終了しますか？", MB_OKCANCEL | MB_ICONEXCLAMATION, "screen_box_japanese.png"},
+  };
+  for (const Case& c : cases) {
+    Answer a;
+    a.title = c.title;
+    a.key = "back";
+    a.screen = std::string(VS_GOLDEN_DIR) + "/" + c.golden;
+    EXPECT_NE(d.box(c.type, &a, c.text), 0) << c.golden;
+    EXPECT_EQ(a.screenDiffers, "") << c.golden;
+    EXPECT_FALSE(a.failed) << c.golden;
+  }
 }
 
 struct SecondThread {
