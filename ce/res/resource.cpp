@@ -31,8 +31,7 @@ void load(const uint8_t* data, size_t size) {
   r.badBlockTold = false;
   const char* reason = nullptr;
   r.bad = !r.image.parse(data, size, &reason);
-  if (r.bad)
-    std::fprintf(stderr, "resources: bad resource image (%s)\n", reason);
+  if (r.bad) std::fprintf(stderr, "resources: bad resource image (%s)\n", reason);
 }
 
 void loadLinked() {
@@ -62,8 +61,7 @@ bool isNumeric(LPCWSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFF
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
   const CeResImage* image = imageOf(module);
-  if (image == nullptr)
-    return nullptr;
+  if (image == nullptr) return nullptr;
   if (!isNumeric(type)) {
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return nullptr;
@@ -84,8 +82,7 @@ namespace {
 // ERROR_INVALID_HANDLE.
 bool entryOf(HMODULE module, HRSRC resource, const CeResImage** image, CeResEntry* entry) {
   *image = imageOf(module);
-  if (*image == nullptr)
-    return false;
+  if (*image == nullptr) return false;
   const long index = (*image)->indexOfAddress(resource);
   if (index < 0) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -100,8 +97,7 @@ bool entryOf(HMODULE module, HRSRC resource, const CeResImage** image, CeResEntr
 HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
   const CeResImage* image;
   CeResEntry entry;
-  if (!entryOf(module, resource, &image, &entry))
-    return nullptr;
+  if (!entryOf(module, resource, &image, &entry)) return nullptr;
   return const_cast<uint8_t*>(image->dataOf(entry));
 }
 
@@ -110,8 +106,7 @@ LPVOID LockResource(HGLOBAL data) { return data; }
 DWORD SizeofResource(HMODULE module, HRSRC resource) {
   const CeResImage* image;
   CeResEntry entry;
-  if (!entryOf(module, resource, &image, &entry))
-    return 0;
+  if (!entryOf(module, resource, &image, &entry)) return 0;
   return entry.size;
 }
 
@@ -122,14 +117,12 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
   }
   buffer[0] = 0;
   const CeResImage* image = imageOf(instance);
-  if (image == nullptr)
-    return 0;
+  if (image == nullptr) return 0;
   const uint8_t* units = nullptr;
   uint32_t length = 0;
   switch (image->string(id, &units, &length)) {
     case CeResImage::StringLookup::BadBlock:
-      if (!resources().badBlockTold)
-        std::fprintf(stderr, "resources: bad string block of string %u\n", id);
+      if (!resources().badBlockTold) std::fprintf(stderr, "resources: bad string block of string %u\n", id);
       resources().badBlockTold = true;
       SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
       return 0;
@@ -140,8 +133,7 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
       break;
   }
   const uint32_t copied = length < static_cast<uint32_t>(size - 1) ? length : static_cast<uint32_t>(size - 1);
-  for (uint32_t i = 0; i < copied; ++i)
-    buffer[i] = static_cast<WCHAR>(units[2 * i] | units[2 * i + 1] << 8);
+  for (uint32_t i = 0; i < copied; ++i) buffer[i] = static_cast<WCHAR>(units[2 * i] | units[2 * i + 1] << 8);
   buffer[copied] = 0;
   return static_cast<int>(copied);
 }

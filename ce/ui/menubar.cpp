@@ -52,7 +52,9 @@ Bar* barLocked(HWND hwnd) {
   return it == bars().end() ? nullptr : &it->second;
 }
 
-bool usable(const CeBarButton& b) { return (b.state & TBSTATE_ENABLED) != 0 && (b.state & TBSTATE_HIDDEN) == 0; }
+bool usable(const CeBarButton& b) {
+  return (b.state & TBSTATE_ENABLED) != 0 && (b.state & TBSTATE_HIDDEN) == 0;
+}
 
 // The soft-key filter: the visible bar whose owner is the foreground
 // window, else one whose owner owns it.
@@ -61,17 +63,14 @@ bool softKeyFilterLocked(HWND foreground, UINT message, WPARAM key, LPARAM) {
   std::pair<const uint32_t, Bar>* chosen = nullptr;
   for (auto& entry : bars()) {
     const Bar& bar = entry.second;
-    if (!vsCePaint_visibleLocked(reinterpret_cast<HWND>(static_cast<uintptr_t>(entry.first))))
-      continue;
+    if (!vsCePaint_visibleLocked(reinterpret_cast<HWND>(static_cast<uintptr_t>(entry.first)))) continue;
     if (bar.owner == foreground) {
       chosen = &entry;
       break;
     }
-    if (chosen == nullptr && ownerOfForeground != nullptr && bar.owner == ownerOfForeground)
-      chosen = &entry;
+    if (chosen == nullptr && ownerOfForeground != nullptr && bar.owner == ownerOfForeground) chosen = &entry;
   }
-  if (chosen == nullptr)
-    return false;
+  if (chosen == nullptr) return false;
   const HWND barWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(chosen->first));
   const Bar& bar = chosen->second;
   const bool up = message == WM_KEYUP;
@@ -79,14 +78,17 @@ bool softKeyFilterLocked(HWND foreground, UINT message, WPARAM key, LPARAM) {
   const WORD flags = it == bar.overrides.end() ? 0 : it->second;
   if ((flags & SHMBOF_NOTIFY) != 0) {
     if (const DWORD thread = vsCeWindow_threadLocked(bar.owner))
-      vsCeQueue_postLocked(thread, MSG{bar.owner, WM_HOTKEY, key,
-                                       MAKELPARAM(up ? MOD_KEYUP : 0, static_cast<WORD>(key)), GetTickCount(), {0, 0}});
+      vsCeQueue_postLocked(thread, MSG{bar.owner,
+                                       WM_HOTKEY,
+                                       key,
+                                       MAKELPARAM(up ? MOD_KEYUP : 0, static_cast<WORD>(key)),
+                                       GetTickCount(),
+                                       {0, 0}});
   }
-  if ((key != VK_F1 && key != VK_F2) || (flags & SHMBOF_NODEFAULT) != 0)
-    return false;
+  if ((key != VK_F1 && key != VK_F2) || (flags & SHMBOF_NODEFAULT) != 0) return false;
   if (const DWORD thread = vsCeWindow_threadLocked(barWindow))
-    vsCeQueue_postLocked(thread, MSG{barWindow, kSoftKeyMessage, key == VK_F1 ? 0u : 1u, up ? 1 : 0, GetTickCount(),
-                                     {0, 0}});
+    vsCeQueue_postLocked(
+        thread, MSG{barWindow, kSoftKeyMessage, key == VK_F1 ? 0u : 1u, up ? 1 : 0, GetTickCount(), {0, 0}});
   return true;
 }
 
@@ -98,8 +100,7 @@ bool refusesRemoteLocked(HWND hwnd, UINT message) {
 void paint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  if (dc == nullptr)
-    return;
+  if (dc == nullptr) return;
   vsCeKernel_lock();
   const Bar* found = barLocked(hwnd);
   const std::vector<CeBarButton> buttons = found != nullptr ? found->buttons : std::vector<CeBarButton>{};
@@ -114,8 +115,7 @@ void paint(HWND hwnd) {
   const LONG half = client.right / 2;
   for (size_t i = 0; i < buttons.size(); ++i) {
     const CeBarButton& b = buttons[i];
-    if ((b.state & TBSTATE_HIDDEN) != 0)
-      continue;
+    if ((b.state & TBSTATE_HIDDEN) != 0) continue;
     RECT cell{i == 0 ? 0 : half, 0, i == 0 ? half : client.right, client.bottom};
     COLORREF ink = usable(b) ? kColours.text : kColours.disabled;
     if (static_cast<int>(i) == pressed) {
@@ -132,8 +132,7 @@ void paint(HWND hwnd) {
 
 // The button a TB_ message names; -1 for none.
 int buttonIndexLocked(const Bar& bar, WPARAM which, DWORD mask) {
-  if ((mask & TBIF_BYINDEX) != 0)
-    return which < bar.buttons.size() ? static_cast<int>(which) : -1;
+  if ((mask & TBIF_BYINDEX) != 0) return which < bar.buttons.size() ? static_cast<int>(which) : -1;
   for (size_t i = 0; i < bar.buttons.size(); ++i)
     if (static_cast<WPARAM>(static_cast<UINT>(bar.buttons[i].command)) == static_cast<UINT>(which))
       return static_cast<int>(i);
@@ -141,13 +140,11 @@ int buttonIndexLocked(const Bar& bar, WPARAM which, DWORD mask) {
 }
 
 LRESULT setButtonInfo(HWND hwnd, WPARAM which, const TBBUTTONINFOW* info) {
-  if (info == nullptr || info->cbSize != sizeof(TBBUTTONINFOW))
-    return FALSE;
+  if (info == nullptr || info->cbSize != sizeof(TBBUTTONINFOW)) return FALSE;
   std::u16string text;
   if ((info->dwMask & TBIF_TEXT) != 0 && info->pszText != nullptr) {
     for (int i = 0; info->pszText[i] != 0; ++i) {
-      if (i == kCeBarMaxText)
-        return FALSE;
+      if (i == kCeBarMaxText) return FALSE;
       text.push_back(info->pszText[i]);
     }
   }
@@ -156,47 +153,35 @@ LRESULT setButtonInfo(HWND hwnd, WPARAM which, const TBBUTTONINFOW* info) {
   const int index = bar != nullptr ? buttonIndexLocked(*bar, which, info->dwMask) : -1;
   if (index >= 0) {
     CeBarButton& b = bar->buttons[static_cast<size_t>(index)];
-    if ((info->dwMask & TBIF_COMMAND) != 0)
-      b.command = info->idCommand;
-    if ((info->dwMask & TBIF_STATE) != 0)
-      b.state = info->fsState;
-    if ((info->dwMask & TBIF_TEXT) != 0)
-      b.text = std::move(text);
-    if ((info->dwMask & TBIF_STYLE) != 0)
-      b.style = info->fsStyle;
-    if ((info->dwMask & TBIF_LPARAM) != 0)
-      b.lParam = info->lParam;
-    if ((info->dwMask & TBIF_IMAGE) != 0)
-      b.image = info->iImage;
+    if ((info->dwMask & TBIF_COMMAND) != 0) b.command = info->idCommand;
+    if ((info->dwMask & TBIF_STATE) != 0) b.state = info->fsState;
+    if ((info->dwMask & TBIF_TEXT) != 0) b.text = std::move(text);
+    if ((info->dwMask & TBIF_STYLE) != 0) b.style = info->fsStyle;
+    if ((info->dwMask & TBIF_LPARAM) != 0) b.lParam = info->lParam;
+    if ((info->dwMask & TBIF_IMAGE) != 0) b.image = info->iImage;
   }
   vsCeKernel_unlock();
-  if (index < 0)
-    return FALSE;
+  if (index < 0) return FALSE;
   InvalidateRect(hwnd, nullptr, TRUE);
   return TRUE;
 }
 
 LRESULT getButtonInfo(HWND hwnd, WPARAM which, TBBUTTONINFOW* info) {
-  if (info == nullptr || info->cbSize != sizeof(TBBUTTONINFOW))
-    return -1;
+  if (info == nullptr || info->cbSize != sizeof(TBBUTTONINFOW)) return -1;
   vsCeKernel_lock();
   const Bar* bar = barLocked(hwnd);
   const int index = bar != nullptr ? buttonIndexLocked(*bar, which, info->dwMask) : -1;
   if (index >= 0) {
     const CeBarButton& b = bar->buttons[static_cast<size_t>(index)];
-    if ((info->dwMask & TBIF_COMMAND) != 0)
-      info->idCommand = b.command;
-    if ((info->dwMask & TBIF_STATE) != 0)
-      info->fsState = b.state;
-    if ((info->dwMask & TBIF_STYLE) != 0)
-      info->fsStyle = b.style;
-    if ((info->dwMask & TBIF_LPARAM) != 0)
-      info->lParam = b.lParam;
-    if ((info->dwMask & TBIF_IMAGE) != 0)
-      info->iImage = b.image;
+    if ((info->dwMask & TBIF_COMMAND) != 0) info->idCommand = b.command;
+    if ((info->dwMask & TBIF_STATE) != 0) info->fsState = b.state;
+    if ((info->dwMask & TBIF_STYLE) != 0) info->fsStyle = b.style;
+    if ((info->dwMask & TBIF_LPARAM) != 0) info->lParam = b.lParam;
+    if ((info->dwMask & TBIF_IMAGE) != 0) info->iImage = b.image;
     if ((info->dwMask & TBIF_TEXT) != 0 && info->pszText != nullptr && info->cchText > 0) {
-      const size_t n = b.text.size() < static_cast<size_t>(info->cchText - 1) ? b.text.size()
-                                                                                : static_cast<size_t>(info->cchText - 1);
+      const size_t n = b.text.size() < static_cast<size_t>(info->cchText - 1)
+                           ? b.text.size()
+                           : static_cast<size_t>(info->cchText - 1);
       b.text.copy(info->pszText, n);
       info->pszText[n] = 0;
     }
@@ -220,10 +205,10 @@ void softKey(HWND hwnd, size_t index, bool up) {
     bar->pressed = pressed;
   }
   vsCeKernel_unlock();
-  if (changed)
-    InvalidateRect(hwnd, nullptr, TRUE);
+  if (changed) InvalidateRect(hwnd, nullptr, TRUE);
   if (pressable && up)
-    PostMessageW(owner, WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(command)), reinterpret_cast<LPARAM>(hwnd));
+    PostMessageW(owner, WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(command)),
+                 reinterpret_cast<LPARAM>(hwnd));
 }
 
 LRESULT barProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -285,7 +270,8 @@ HWND vsCeBar_create(HWND owner, const std::vector<CeBarButton>& buttons, bool vi
   registerOnce();
   Bar made{vsCeWindow_canonical(owner), buttons, {}, -1};
   return CreateWindowExW(WS_EX_NOACTIVATE, kBarClass, u"", visible ? WS_VISIBLE : 0, 0,
-                         kScreenHeight - kMenuBarHeight, kScreenWidth, kMenuBarHeight, owner, nullptr, nullptr, &made);
+                         kScreenHeight - kMenuBarHeight, kScreenWidth, kMenuBarHeight, owner, nullptr,
+                         nullptr, &made);
 }
 
 BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
@@ -301,8 +287,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
       return FALSE;
     }
     HRSRC found = FindResourceW(info->hInstRes, MAKEINTRESOURCEW(info->nToolBarId), RT_RCDATA);
-    if (found == nullptr)
-      return FALSE;
+    if (found == nullptr) return FALSE;
     const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(info->hInstRes, found)));
     CeBarTemplate bar;
     if (const DWORD error = vsCeBar_readTemplate(data, SizeofResource(info->hInstRes, found), &bar)) {
@@ -325,8 +310,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     }
   }
   const HWND bar = vsCeBar_create(info->hwndParent, buttons, (info->dwFlags & SHCMBF_HIDDEN) == 0);
-  if (bar == nullptr)
-    return FALSE;
+  if (bar == nullptr) return FALSE;
   info->hwndMB = bar;
   return TRUE;
 }

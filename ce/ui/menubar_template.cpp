@@ -14,8 +14,7 @@ uint16_t wordAt(const uint8_t* data, size_t index) {
 
 DWORD vsCeBar_readTemplate(const uint8_t* data, size_t size, CeBarTemplate* out) {
   const size_t words = data == nullptr ? 0 : size / 2;
-  if (words < kCeBarHeaderWords)
-    return ERROR_INVALID_DATA;
+  if (words < kCeBarHeaderWords) return ERROR_INVALID_DATA;
   out->menuId = wordAt(data, 0);
   out->count = wordAt(data, 1);
   if (out->count > kCeBarMaxButtons || words < kCeBarHeaderWords + out->count * kCeBarButtonWords)
@@ -29,8 +28,7 @@ DWORD vsCeBar_readTemplate(const uint8_t* data, size_t size, CeBarTemplate* out)
     b.style = static_cast<uint8_t>(wordAt(data, at + 3));
     b.stringId = wordAt(data, at + 4);
     b.popup = wordAt(data, at + 6);
-    if (b.popup != NOMENU)
-      return ERROR_CALL_NOT_IMPLEMENTED;
+    if (b.popup != NOMENU) return ERROR_CALL_NOT_IMPLEMENTED;
   }
   return 0;
 }

@@ -112,8 +112,7 @@ void fill(HDC dc, const RECT& r, COLORREF color) {
 void paint(HWND hwnd, const Box& box) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  if (dc == nullptr)
-    return;
+  if (dc == nullptr) return;
   RECT client;
   GetClientRect(hwnd, &client);
   fill(dc, client, RGB(0, 0, 0));
@@ -123,37 +122,35 @@ void paint(HWND hwnd, const Box& box) {
       for (int x = 0; x < kIconSize; ++x) {
         const char c = icon->rows[y][x];
         if (c != '.')
-          fill(dc, RECT{kMargin + x, kMargin + y, kMargin + x + 1, kMargin + y + 1}, c == '#' ? icon->ink : icon->fill);
+          fill(dc, RECT{kMargin + x, kMargin + y, kMargin + x + 1, kMargin + y + 1},
+               c == '#' ? icon->ink : icon->fill);
       }
     }
   }
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));
   RECT text = textRect(box, client.bottom);
-  DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &text,
+            DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
   EndPaint(hwnd, &ps);
 }
 
 LRESULT boxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Box* box = boxOf(hwnd);
-  if (box == nullptr)
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (box == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_PAINT:
       paint(hwnd, *box);
       return 0;
     case WM_COMMAND:
       for (size_t i = 0; i < box->buttons->count; ++i)
-        if (static_cast<int>(wParam & 0xFFFF) == box->buttons->ids[i])
-          box->result = box->buttons->ids[i];
+        if (static_cast<int>(wParam & 0xFFFF) == box->buttons->ids[i]) box->result = box->buttons->ids[i];
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_RETURN || wParam == VK_ESCAPE)
-        box->keyDown = static_cast<UINT>(wParam);
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE) box->keyDown = static_cast<UINT>(wParam);
       return 0;
     case WM_KEYUP:
-      if (wParam == box->keyDown)
-        box->result = wParam == VK_RETURN ? box->defaultId : box->buttons->back;
+      if (wParam == box->keyDown) box->result = wParam == VK_RETURN ? box->defaultId : box->buttons->back;
       box->keyDown = 0;
       return 0;
     case WM_CLOSE:
@@ -180,13 +177,11 @@ int boxHeight(const Box& box) {
   HDC dc = CreateCompatibleDC(nullptr);
   RECT r = textRect(box, 0);
   r.bottom = r.top;
-  int textHeight = box.text.empty()
-                       ? 0
-                       : DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &r,
-                                   DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+  int textHeight = box.text.empty() ? 0
+                                    : DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &r,
+                                                DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
   DeleteDC(dc);
-  if (box.icon != nullptr)
-    textHeight = std::max(textHeight, kIconSize);
+  if (box.icon != nullptr) textHeight = std::max(textHeight, kIconSize);
   return std::min(textHeight + 2 * kMargin, kDefaultWindowHeight);
 }
 
@@ -195,12 +190,10 @@ int boxHeight(const Box& box) {
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   const ButtonSet* buttons = nullptr;
   for (const ButtonSet& set : kButtonSets)
-    if (set.type == (type & kButtonsMask))
-      buttons = &set;
+    if (set.type == (type & kButtonsMask)) buttons = &set;
   const Icon* icon = nullptr;
   for (const Icon& i : kIcons)
-    if (i.type == (type & kIconMask))
-      icon = &i;
+    if (i.type == (type & kIconMask)) icon = &i;
   const UINT defaultButton = type & kDefaultMask;
   if (buttons == nullptr || ((type & kIconMask) != 0 && icon == nullptr) ||
       (defaultButton != MB_DEFBUTTON1 && defaultButton != MB_DEFBUTTON2)) {
@@ -217,23 +210,24 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
   // The owner: a window of this thread, else none.
   vsCeKernel_lock();
-  const bool ownOwner = owner != nullptr && vsCeWindow_threadLocked(vsCeWindow_canonical(owner)) == GetCurrentThreadId();
+  const bool ownOwner =
+      owner != nullptr && vsCeWindow_threadLocked(vsCeWindow_canonical(owner)) == GetCurrentThreadId();
   vsCeKernel_unlock();
-  if (!ownOwner)
-    owner = nullptr;
+  if (!ownOwner) owner = nullptr;
 
   const int height = boxHeight(box);
   const int y = kTaskBarHeight + (kDefaultWindowHeight - height) / 2;
-  if (owner != nullptr)
-    EnableWindow(owner, FALSE);
-  HWND hwnd = CreateWindowExW(0, kBoxClass, caption != nullptr ? caption : u"Error", 0,
-                              (kScreenWidth - kBoxWidth) / 2, y, kBoxWidth, height, owner, nullptr, nullptr, nullptr);
+  if (owner != nullptr) EnableWindow(owner, FALSE);
+  HWND hwnd =
+      CreateWindowExW(0, kBoxClass, caption != nullptr ? caption : u"Error", 0,
+                      (kScreenWidth - kBoxWidth) / 2, y, kBoxWidth, height, owner, nullptr, nullptr, nullptr);
   HWND bar = nullptr;
   if (hwnd != nullptr) {
     tBoxes[vsCeWindow_canonical(hwnd)] = &box;
     std::vector<CeBarButton> barButtons;
     for (size_t i = 0; i < buttons->count; ++i)
-      barButtons.push_back(CeBarButton{buttons->ids[i], I_IMAGENONE, TBSTATE_ENABLED, 0, 0, buttons->texts[i]});
+      barButtons.push_back(
+          CeBarButton{buttons->ids[i], I_IMAGENONE, TBSTATE_ENABLED, 0, 0, buttons->texts[i]});
     bar = vsCeBar_create(hwnd, barButtons, true);
   }
   if (bar == nullptr) {
@@ -241,8 +235,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
       tBoxes.erase(vsCeWindow_canonical(hwnd));
       DestroyWindow(hwnd);
     }
-    if (owner != nullptr)
-      EnableWindow(owner, TRUE);
+    if (owner != nullptr) EnableWindow(owner, TRUE);
     return 0;
   }
   ShowWindow(hwnd, SW_SHOW);
@@ -255,17 +248,14 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
       PostQuitMessage(static_cast<int>(m.wParam));
       break;
     }
-    if (got < 0)
-      break;
+    if (got < 0) break;
     DispatchMessageW(&m);
   }
   const int result = box.result;
   DestroyWindow(bar);
   tBoxes.erase(vsCeWindow_canonical(hwnd));
-  if (owner != nullptr)
-    EnableWindow(owner, TRUE);
+  if (owner != nullptr) EnableWindow(owner, TRUE);
   DestroyWindow(hwnd);
-  if (owner != nullptr)
-    SetForegroundWindow(owner);
+  if (owner != nullptr) SetForegroundWindow(owner);
   return result;
 }

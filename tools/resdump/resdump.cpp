@@ -107,8 +107,7 @@ void dumpWords(const uint8_t* data, uint32_t size) {
     std::snprintf(byte, sizeof byte, " %02x", data[size - 1]);
     line += byte;
   }
-  if (!line.empty())
-    std::printf(" %s\n", line.c_str());
+  if (!line.empty()) std::printf(" %s\n", line.c_str());
 }
 
 }  // namespace

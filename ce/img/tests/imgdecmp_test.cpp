@@ -51,8 +51,7 @@ HRESULT decode(std::vector<uint8_t>& data, HBITMAP* bitmap, HDC dc, int maxSide 
 std::vector<uint16_t> pixels(HBITMAP bitmap, int* width, int* height) {
   const CeBitmap* b = vsCeGdi_bitmap(bitmap);
   std::vector<uint16_t> out;
-  if (b == nullptr || b->format != CeBitmapFormat::Rgb565)
-    return out;
+  if (b == nullptr || b->format != CeBitmapFormat::Rgb565) return out;
   *width = b->width;
   *height = b->height;
   for (LONG y = 0; y < b->height; ++y) {
@@ -133,7 +132,8 @@ TEST_F(Decoder, RefusalsAllocateNothing) {
     const std::vector<uint8_t> whole = fixture(name);
     for (size_t keep : {size_t{0}, size_t{8}, size_t{20}, whole.size() / 2, whole.size() - 1}) {
       if (keep < whole.size())
-        cases.push_back({std::string(name) + " cut to " + std::to_string(keep), {whole.begin(), whole.begin() + keep},
+        cases.push_back({std::string(name) + " cut to " + std::to_string(keep),
+                         {whole.begin(), whole.begin() + keep},
                          10000});
     }
   }

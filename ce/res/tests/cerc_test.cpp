@@ -25,16 +25,14 @@ class CeResCompiler : public ::testing::Test {
 
   // Runs cerc on the script; its exit status, standard error in *err.
   int compile(const std::string& script, std::string* err) {
-    const std::string command = std::string(VS_PYTHON) + " " + VS_CERC + " '" + dir_ + "/" + script + "' -o '" +
-                                dir_ + "/out.bin' --asm '" + dir_ + "/out.S' 2>&1";
+    const std::string command = std::string(VS_PYTHON) + " " + VS_CERC + " '" + dir_ + "/" + script +
+                                "' -o '" + dir_ + "/out.bin' --asm '" + dir_ + "/out.S' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-      return -1;
+    if (pipe == nullptr) return -1;
     char chunk[256];
     size_t n;
     err->clear();
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-      err->append(chunk, n);
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) err->append(chunk, n);
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -64,14 +62,16 @@ TEST_F(CeResCompiler, ErrorsNameFileAndLineAndWriteNothing) {
       {"id 65536", "STRINGTABLE BEGIN 1 \"a\"\n65535+1, \"x\"\nEND\n", "t.rc", 2, "id 65536 outside 1-65535"},
       {"RCDATA id 0", "\n0 RCDATA { 1 }\n", "t.rc", 2, "id 0 outside 1-65535"},
       {"unterminated string", "STRINGTABLE BEGIN\n 1 \"abc\n\"\nEND\n", "t.rc", 2, "unterminated string"},
-      {"duplicate string id", "#include \"ok.h\"\nSTRINGTABLE BEGIN\n IDS_A \"a\"\n 1 \"b\"\nEND\n", "t.rc", 4,
-       "duplicate string id 1"},
+      {"duplicate string id", "#include \"ok.h\"\nSTRINGTABLE BEGIN\n IDS_A \"a\"\n 1 \"b\"\nEND\n", "t.rc",
+       4, "duplicate string id 1"},
       {"duplicate string id across tables", "STRINGTABLE { 7 \"a\" }\nSTRINGTABLE { 7 \"b\" }\n", "t.rc", 2,
        "duplicate string id 7"},
       {"duplicate RCDATA id", "5 RCDATA { 1 }\n/* a\n comment */\n5 RCDATA { 2 }\n", "t.rc", 4,
        "duplicate RCDATA id 5"},
-      {"unknown statement", "// menus are not compiled\n1 MENU BEGIN END\n", "t.rc", 2, "unknown statement at '1'"},
-      {"unknown word", "STRINGTABLE { 1 \"a\" }\nVERSIONINFO\n", "t.rc", 2, "unknown statement at 'VERSIONINFO'"},
+      {"unknown statement", "// menus are not compiled\n1 MENU BEGIN END\n", "t.rc", 2,
+       "unknown statement at '1'"},
+      {"unknown word", "STRINGTABLE { 1 \"a\" }\nVERSIONINFO\n", "t.rc", 2,
+       "unknown statement at 'VERSIONINFO'"},
       {"unknown directive", "#ifdef X\n", "t.rc", 1, "unknown directive #ifdef"},
       {"statement in a header", "#include \"stray.h\"\n", "stray.h", 2,
        "a header holds only directives, not 'STRINGTABLE'"},

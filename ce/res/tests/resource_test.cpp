@@ -1,5 +1,7 @@
 // Resource look-ups over the fixture image linked into this test
 // (tests/fixture.rc) and over damaged copies of it.
+#include "ce/res/resource.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 #include "ce/base/lasterror.h"
 #include "ce/proc/process.h"
 #include "ce/res/resimage.h"
-#include "ce/res/resource.h"
 #include "ce/res/tests/fixture_ids.h"
 #include "ce/ui/resource_defs.h"
 
@@ -21,14 +22,14 @@ namespace {
 std::u16string load(UINT id, int size, int* count) {
   std::vector<WCHAR> buffer(static_cast<size_t>(size) + 1, u'#');
   *count = LoadStringW(nullptr, id, buffer.data(), size);
-  EXPECT_EQ(buffer[static_cast<size_t>(size)], u'#') << "string " << id << " wrote beyond its buffer of " << size;
+  EXPECT_EQ(buffer[static_cast<size_t>(size)], u'#')
+      << "string " << id << " wrote beyond its buffer of " << size;
   return std::u16string(buffer.data());
 }
 
 std::u16string digits(size_t n) {
   std::u16string s;
-  for (size_t i = 0; i < n; ++i)
-    s.push_back(static_cast<char16_t>(u'0' + i % 10));
+  for (size_t i = 0; i < n; ++i) s.push_back(static_cast<char16_t>(u'0' + i % 10));
   return s;
 }
 
@@ -87,7 +88,8 @@ TEST(CeResources, MissingStringsAndBadArguments) {
   EXPECT_EQ(LoadStringW(nullptr, IDS_HELLO_RU, nullptr, 16), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   WCHAR hello[16];
-  EXPECT_EQ(LoadStringW(kProgramInstance, IDS_HELLO_RU, hello, 16), 11) << "the program's instance names its image";
+  EXPECT_EQ(LoadStringW(kProgramInstance, IDS_HELLO_RU, hello, 16), 11)
+      << "the program's instance names its image";
 }
 
 TEST(CeResources, FindLoadLockAndSize) {
@@ -147,8 +149,7 @@ class CeResourcesDamaged : public ::testing::Test {
   ~CeResourcesDamaged() override { vsCeRes_useImage(nullptr, 0); }
 
   void putWord(size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-      image_[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i) image_[at + i] = static_cast<uint8_t>(value >> (8 * i));
   }
   size_t entryAt(size_t index) const { return CeResLayout::kHeaderSize + index * CeResLayout::kEntrySize; }
   void use() { vsCeRes_useImage(image_.data(), image_.size()); }
@@ -219,7 +220,8 @@ TEST_F(CeResourcesDamaged, AShortStringBlockFailsOnlyItsStrings) {
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(LoadStringW(nullptr, IDS_HELLO_RU, buffer, 8), 0);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_DATA_NOT_FOUND);
-  EXPECT_NE(FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_WORDS), RT_RCDATA), nullptr) << "other resources stay";
+  EXPECT_NE(FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_WORDS), RT_RCDATA), nullptr)
+      << "other resources stay";
 }
 
 TEST(CeResources, AnEmptyImageHasNothing) {

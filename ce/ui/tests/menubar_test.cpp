@@ -47,8 +47,7 @@ std::function<bool(const Seen&)> gWaitFor;
 
 LRESULT probeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   gSeen.push_back({hwnd, message, wParam, lParam});
-  if (gWaitFor && gWaitFor(gSeen.back()))
-    PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+  if (gWaitFor && gWaitFor(gSeen.back())) PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -68,33 +67,30 @@ struct Device {
   }
   ~Device() {
     MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
-      DispatchMessageW(&m);
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
   }
 };
 
 HWND window(const char16_t* title, DWORD style, HWND parent) {
   const bool child = (style & WS_CHILD) != 0;
   return CreateWindowExW(0, u"UiProbe", title, style, child ? 0 : CW_USEDEFAULT, child ? 0 : CW_USEDEFAULT,
-                         child ? 10 : CW_USEDEFAULT, child ? 10 : CW_USEDEFAULT, parent, nullptr, nullptr, nullptr);
+                         child ? 10 : CW_USEDEFAULT, child ? 10 : CW_USEDEFAULT, parent, nullptr, nullptr,
+                         nullptr);
 }
 
 // Dispatches this thread's messages until `done` holds for one handled
 // from gSeen[from] on; false when the guard timer came first.
 bool pumpUntil(const std::function<bool(const Seen&)>& done, size_t from) {
   for (size_t i = from; i < gSeen.size(); ++i)
-    if (done(gSeen[i]))
-      return true;
+    if (done(gSeen[i])) return true;
   const UINT_PTR guard = SetTimer(nullptr, 0, kGuardMs, nullptr);
   gWaitFor = done;
   bool met = false;
   MSG m;
   while (!met && GetMessageW(&m, nullptr, 0, 0) > 0) {
-    if (m.hwnd == nullptr && m.message == WM_TIMER && m.wParam == guard)
-      break;
+    if (m.hwnd == nullptr && m.message == WM_TIMER && m.wParam == guard) break;
     DispatchMessageW(&m);
-    for (size_t i = from; i < gSeen.size() && !met; ++i)
-      met = done(gSeen[i]);
+    for (size_t i = from; i < gSeen.size() && !met; ++i) met = done(gSeen[i]);
   }
   gWaitFor = nullptr;
   KillTimer(nullptr, guard);
@@ -245,9 +241,11 @@ TEST(CeMenuBar, ButtonInfoRoundTrips) {
   EXPECT_FALSE(SendMessageW(bar, TB_SETBUTTONINFOW, 2, reinterpret_cast<LPARAM>(&set))) << "no index 2";
   EXPECT_FALSE(SendMessageW(bar, TB_SETBUTTONINFOW, 999, reinterpret_cast<LPARAM>(&set))) << "no such index";
   set.dwMask = TBIF_STATE;
-  EXPECT_FALSE(SendMessageW(bar, TB_SETBUTTONINFOW, 999, reinterpret_cast<LPARAM>(&set))) << "no such command";
+  EXPECT_FALSE(SendMessageW(bar, TB_SETBUTTONINFOW, 999, reinterpret_cast<LPARAM>(&set)))
+      << "no such command";
   set.cbSize = 32;
-  EXPECT_FALSE(SendMessageW(bar, TB_SETBUTTONINFOW, IDC_NEXT, reinterpret_cast<LPARAM>(&set))) << "32-bit size";
+  EXPECT_FALSE(SendMessageW(bar, TB_SETBUTTONINFOW, IDC_NEXT, reinterpret_cast<LPARAM>(&set)))
+      << "32-bit size";
   TBBUTTONINFOW small{};
   small.cbSize = 32;
   small.dwMask = TBIF_COMMAND;
@@ -258,9 +256,12 @@ TEST(CeMenuBar, ButtonInfoRoundTrips) {
 
 // One log line per key-related message an own window got.
 std::string describe(const Seen& s, HWND owner, HWND focus, HWND owned, HWND bar) {
-  const char* who = s.hwnd == owner ? "owner" : s.hwnd == focus ? "focus" : s.hwnd == owned ? "owned" : "other";
-  const char* what = s.message == WM_COMMAND  ? "WM_COMMAND"
-                     : s.message == WM_HOTKEY ? "WM_HOTKEY"
+  const char* who = s.hwnd == owner   ? "owner"
+                    : s.hwnd == focus ? "focus"
+                    : s.hwnd == owned ? "owned"
+                                      : "other";
+  const char* what = s.message == WM_COMMAND   ? "WM_COMMAND"
+                     : s.message == WM_HOTKEY  ? "WM_HOTKEY"
                      : s.message == WM_KEYDOWN ? "WM_KEYDOWN"
                                                : "WM_KEYUP";
   char line[96];
@@ -293,18 +294,20 @@ TEST(CeMenuBar, SoftKeysAndOverridesMatchTheGoldenLog) {
       std::snprintf(sentinel, sizeof sentinel, "vk:0x%02X:up", kSentinelKey);
       const CeChildResult r = vsCeTest_run({vsCeTest_bin("cedevice"), "key", root, spec, sentinel});
       ASSERT_EQ(r.status, 0) << spec << ": " << r.output;
-      ASSERT_TRUE(pumpUntil([](const Seen& s) { return s.message == WM_KEYUP && s.wParam == kSentinelKey; }, from))
+      ASSERT_TRUE(
+          pumpUntil([](const Seen& s) { return s.message == WM_KEYUP && s.wParam == kSentinelKey; }, from))
           << spec << ": the sentinel never came";
       for (size_t i = from; i < gSeen.size(); ++i) {
         const Seen& s = gSeen[i];
         const bool keyish = s.message == WM_COMMAND || s.message == WM_HOTKEY || s.message == WM_KEYDOWN ||
                             s.message == WM_KEYUP;
-        if (keyish && s.wParam != kSentinelKey)
-          log.push_back(describe(s, owner, focus, owned, bar));
+        if (keyish && s.wParam != kSentinelKey) log.push_back(describe(s, owner, focus, owned, bar));
       }
     }
   };
-  auto override = [&](UINT key, LPARAM flags) { EXPECT_TRUE(SendMessageW(bar, SHCMBM_OVERRIDEKEY, key, flags)); };
+  auto override = [&](UINT key, LPARAM flags) {
+    EXPECT_TRUE(SendMessageW(bar, SHCMBM_OVERRIDEKEY, key, flags));
+  };
   auto state = [&](WPARAM command, BYTE value) {
     TBBUTTONINFOW set{};
     set.cbSize = sizeof set;
@@ -348,22 +351,20 @@ TEST(CeMenuBar, SoftKeysAndOverridesMatchTheGoldenLog) {
   const std::string golden = std::string(VS_GOLDEN_DIR) + "/menubar_keys.log";
   if (const char* rebase = getenv("VS_REBASELINE"); rebase != nullptr && std::string(rebase) == "1") {
     std::ofstream out(golden);
-    for (const std::string& line : log)
-      out << line << "\n";
+    for (const std::string& line : log) out << line << "\n";
   }
   std::ifstream in(golden);
   ASSERT_TRUE(in) << golden;
   std::vector<std::string> expected;
-  for (std::string line; std::getline(in, line);)
-    expected.push_back(line);
+  for (std::string line; std::getline(in, line);) expected.push_back(line);
   for (size_t i = 0; i < std::max(expected.size(), log.size()); ++i) {
     const std::string want = i < expected.size() ? expected[i] : "(end)";
     const std::string got = i < log.size() ? log[i] : "(end)";
     if (want != got) {
       std::string whole;
-      for (const std::string& l : log)
-        whole += l + "\n";
-      FAIL() << "menubar_keys.log line " << i + 1 << ": expected [" << want << "], got [" << got << "]\nwhole log:\n"
+      for (const std::string& l : log) whole += l + "\n";
+      FAIL() << "menubar_keys.log line " << i + 1 << ": expected [" << want << "], got [" << got
+             << "]\nwhole log:\n"
              << whole;
     }
   }
@@ -399,8 +400,7 @@ std::string screenDiffers(const std::string& name) {
 }
 
 LRESULT whiteTitleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_PAINT)
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   RECT r;

@@ -44,8 +44,7 @@ struct OwnerSeen {
 OwnerSeen gOwner;
 
 LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_TIMER && wParam == kTimerId)
-    ++gOwner.timers;
+  if (message == WM_TIMER && wParam == kTimerId) ++gOwner.timers;
   if (message == kPing) {
     ++gOwner.pings;
     gOwner.disabledAtPing = EnableWindow(hwnd, FALSE);  // nonzero: it was disabled already
@@ -117,13 +116,11 @@ DWORD answer(LPVOID arg) {
     PostThreadMessageW(a->boxThread, WM_QUIT, 0, 0);
     return 1;
   }
-  if (!a->screen.empty())
-    a->screenDiffers = vsCeTest_screenDiffers(a->screen);
+  if (!a->screen.empty()) a->screenDiffers = vsCeTest_screenDiffers(a->screen);
   if (a->pingOwner != nullptr) {
     gTick += 40;
     PostMessageW(a->pingOwner, kPing, 0, 0);
-    if (WaitForSingleObject(gOwner.served, kWaitMs) != WAIT_OBJECT_0)
-      a->failed = true;
+    if (WaitForSingleObject(gOwner.served, kWaitMs) != WAIT_OBJECT_0) a->failed = true;
   }
   if (a->key.empty())
     PostThreadMessageW(a->boxThread, WM_QUIT, 5, 0);
@@ -134,8 +131,7 @@ DWORD answer(LPVOID arg) {
       args.push_back(a->key.substr(at, end == std::string::npos ? std::string::npos : end - at));
       at = end == std::string::npos ? a->key.size() : end + 1;
     }
-    if (cedevice(args) != 0)
-      a->failed = true;
+    if (cedevice(args) != 0) a->failed = true;
   }
   return 0;
 }
@@ -160,8 +156,7 @@ struct Device {
   ~Device() {
     DestroyWindow(owner);
     MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
-      DispatchMessageW(&m);
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
   }
   // Shows a box answered by `a` on a helper thread; its answer.
   int box(UINT type, Answer* a, const char16_t* text = u"Proceed?") {
@@ -194,7 +189,7 @@ TEST(CeMessageBox, StyleAndKeyGiveTheAnswer) {
       {MB_OKCANCEL, "back", IDCANCEL},
       {MB_OK | MB_ICONHAND, "back", IDOK},
       {MB_OK | MB_ICONASTERISK, "soft1", IDOK},
-      {MB_OK, "soft2 back", IDOK},  // no second button: soft2 does nothing
+      {MB_OK, "soft2 back", IDOK},         // no second button: soft2 does nothing
       {MB_YESNO, "enter:up soft2", IDNO},  // a key-up without its key-down does nothing
   };
   int n = 0;
@@ -204,8 +199,8 @@ TEST(CeMessageBox, StyleAndKeyGiveTheAnswer) {
     a.key = c.key;
     EXPECT_EQ(d.box(c.type, &a), c.expected) << a.title << " key " << c.key;
     EXPECT_FALSE(a.failed) << a.title;
-    EXPECT_EQ(cedevicePumping({"wait", root(), "--foreground", "--title", "Owner", "--timeout",
-                               std::to_string(kWaitMs)}),
+    EXPECT_EQ(cedevicePumping(
+                  {"wait", root(), "--foreground", "--title", "Owner", "--timeout", std::to_string(kWaitMs)}),
               0)
         << a.title << ": the owner is in front again";
   }
@@ -260,7 +255,8 @@ TEST(CeMessageBox, ScreensMatchTheirGoldens) {
   const Case cases[] = {
       {"Vostel_VM", u"Приложение Test приостановлено. Запустить?", MB_YESNO | MB_ICONQUESTION,
        "screen_box_question.png"},
-      {"Confirm", u"アプリケーションを終了しますか？", MB_OKCANCEL | MB_ICONEXCLAMATION, "screen_box_japanese.png"},
+      {"Confirm", u"アプリケーションを終了しますか？", MB_OKCANCEL | MB_ICONEXCLAMATION,
+       "screen_box_japanese.png"},
   };
   for (const Case& c : cases) {
     Answer a;
@@ -299,8 +295,7 @@ TEST(CeMessageBox, ASecondThreadWithAForeignOwner) {
   SecondThread s{d.owner, GetCurrentThreadId()};
   HANDLE thread = CreateThread(nullptr, 0, boxOnSecondThread, &s, 0, nullptr);
   MSG m;
-  while (GetMessageW(&m, nullptr, 0, 0) > 0 && m.message != kDone)
-    DispatchMessageW(&m);
+  while (GetMessageW(&m, nullptr, 0, 0) > 0 && m.message != kDone) DispatchMessageW(&m);
   WaitForSingleObject(thread, kWaitMs);
   CloseHandle(thread);
   EXPECT_EQ(s.result, IDOK);
