@@ -374,6 +374,48 @@ TEST(CeMenuBar, SoftKeysAndOverridesMatchTheGoldenLog) {
   DestroyWindow(owner);
 }
 
+std::string hex(uintptr_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(value));
+  return text;
+}
+
+TEST(CeMenuBar, ItsMessagesFromAnotherProcessAreDropped) {
+  Device d;
+  const std::string root = getenv("CE_ROOT");
+  const HWND owner = window(u"Owner", WS_VISIBLE, nullptr);
+  ASSERT_TRUE(focusedBy(owner));
+  SHMENUBARINFO info = barInfo(owner, IDR_BAR);
+  ASSERT_TRUE(SHCreateMenuBar(&info));
+  const std::string bar = hex(reinterpret_cast<uintptr_t>(info.hwndMB));
+  // Pointers of another address space, and an override that would take the
+  // soft key away; then a sentinel to the owner, which arrives after them.
+  for (const std::vector<std::string>& post :
+       {std::vector<std::string>{hex(TB_SETBUTTONINFOW), std::to_string(IDC_BACK), "0x10"},
+        std::vector<std::string>{hex(TB_GETBUTTONINFOW), std::to_string(IDC_BACK), "0x20"},
+        std::vector<std::string>{hex(SHCMBM_OVERRIDEKEY), hex(VK_F1), "0x10001"}}) {
+    const CeChildResult r =
+        vsCeTest_run({vsCeTest_bin("cedevice"), "post", root, bar, post[0], post[1], post[2]});
+    ASSERT_EQ(r.status, 0) << post[0] << ": " << r.output;
+  }
+  ASSERT_EQ(vsCeTest_run({vsCeTest_bin("cedevice"), "post", root, hex(reinterpret_cast<uintptr_t>(owner)),
+                          hex(WM_USER + 1), "0", "0"})
+                .status,
+            0);
+  ASSERT_TRUE(pumpUntil([owner](const Seen& s) { return s.hwnd == owner && s.message == WM_USER + 1; }, 0));
+  const size_t from = gSeen.size();
+  ASSERT_EQ(vsCeTest_run({vsCeTest_bin("cedevice"), "key", root, "soft1", "vk:0x07:up"}).status, 0);
+  ASSERT_TRUE(
+      pumpUntil([](const Seen& s) { return s.message == WM_KEYUP && s.wParam == kSentinelKey; }, from));
+  bool command = false;
+  for (size_t i = from; i < gSeen.size(); ++i)
+    command =
+        command || (gSeen[i].hwnd == owner && gSeen[i].message == WM_COMMAND && gSeen[i].wParam == IDC_BACK);
+  EXPECT_TRUE(command) << "soft1 still presses Back: the override was not taken";
+  DestroyWindow(info.hwndMB);
+  DestroyWindow(owner);
+}
+
 struct ScreenCheck {
   std::string golden;
   DWORD waiter;
