@@ -97,9 +97,13 @@ bool pumpUntil(const std::function<bool(const Seen&)>& done, size_t from) {
   return met;
 }
 
-// The window got the focus, now or before.
-bool focusedBy(HWND hwnd) {
-  return pumpUntil([hwnd](const Seen& s) { return s.hwnd == hwnd && s.message == WM_SETFOCUS; }, 0);
+// The window was activated, now or before. (Its focus may not be
+// announced: handles start again with each test's server, and the thread
+// may hold the same value as its focus from an earlier test.)
+bool activated(HWND hwnd) {
+  return pumpUntil(
+      [hwnd](const Seen& s) { return s.hwnd == hwnd && s.message == WM_ACTIVATE && s.wParam != WA_INACTIVE; },
+      0);
 }
 
 SHMENUBARINFO barInfo(HWND owner, UINT id, DWORD flags = 0) {
@@ -277,7 +281,7 @@ TEST(CeMenuBar, SoftKeysAndOverridesMatchTheGoldenLog) {
   Device d;
   const std::string root = getenv("CE_ROOT");
   const HWND owner = window(u"Owner", WS_VISIBLE, nullptr);
-  ASSERT_TRUE(focusedBy(owner));
+  ASSERT_TRUE(activated(owner));
   const HWND focus = window(u"Focus", WS_CHILD | WS_VISIBLE, owner);
   SetFocus(focus);
   SHMENUBARINFO info = barInfo(owner, IDR_BAR);
@@ -345,7 +349,7 @@ TEST(CeMenuBar, SoftKeysAndOverridesMatchTheGoldenLog) {
   title("bar shown, a window the owner owns in front: soft2");
   ShowWindow(bar, SW_SHOW);
   owned = window(u"Owned", WS_VISIBLE, owner);
-  ASSERT_TRUE(focusedBy(owned));
+  ASSERT_TRUE(activated(owned));
   keys({"soft2"});
 
   const std::string golden = std::string(VS_GOLDEN_DIR) + "/menubar_keys.log";
@@ -384,7 +388,7 @@ TEST(CeMenuBar, ItsMessagesFromAnotherProcessAreDropped) {
   Device d;
   const std::string root = getenv("CE_ROOT");
   const HWND owner = window(u"Owner", WS_VISIBLE, nullptr);
-  ASSERT_TRUE(focusedBy(owner));
+  ASSERT_TRUE(activated(owner));
   SHMENUBARINFO info = barInfo(owner, IDR_BAR);
   ASSERT_TRUE(SHCreateMenuBar(&info));
   const std::string bar = hex(reinterpret_cast<uintptr_t>(info.hwndMB));
