@@ -13,8 +13,8 @@ namespace {
 struct Colours {
   COLORREF desktop, taskBar, startIcon, glass, sand, title;
 };
-constexpr Colours kColours{RGB(0x00, 0x80, 0x80), RGB(0x00, 0x00, 0x80), RGB(0xFF, 0xFF, 0xFF), RGB(0, 0, 0),
-                           RGB(0xFF, 0xD0, 0x40), RGB(0xFF, 0xFF, 0xFF)};
+constexpr Colours kColours{RGB(0x00, 0x80, 0x80), RGB(0x00, 0x00, 0x80), RGB(0xFF, 0xFF, 0xFF),
+                           RGB(0, 0, 0),          RGB(0xFF, 0xD0, 0x40), RGB(0xFF, 0xFF, 0xFF)};
 
 // '#' glass, 'o' sand, ' ' the screen below.
 constexpr int kHourglassSize = 16;
@@ -33,8 +33,7 @@ constexpr int kTitleLeft = 26;
 void fill(std::vector<uint16_t>* screen, int left, int top, int right, int bottom, COLORREF colour) {
   const uint16_t pixel = vsCeCompositor_rgb565(colour);
   for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x)
-      (*screen)[static_cast<size_t>(y) * kScreenWidth + x] = pixel;
+    for (int x = left; x < right; ++x) (*screen)[static_cast<size_t>(y) * kScreenWidth + x] = pixel;
 }
 
 // Draws the title over the bar's rows of the screen: a 565 DIB of the bar
@@ -46,8 +45,8 @@ void drawTitle(std::vector<uint16_t>* screen, const std::u16string& title) {
   } info{{sizeof(BITMAPINFOHEADER), kScreenWidth, -kTaskBarHeight, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0},
          {0xF800, 0x07E0, 0x001F}};
   void* bits = nullptr;
-  const HBITMAP bar =
-      CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HBITMAP bar = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                       &bits, nullptr, 0);
   const HDC dc = CreateCompatibleDC(nullptr);
   if (bar == nullptr || dc == nullptr) {
     DeleteDC(dc);
@@ -61,7 +60,8 @@ void drawTitle(std::vector<uint16_t>* screen, const std::u16string& title) {
   SetTextColor(dc, kColours.title);
   RECT rect{kTitleLeft, 0, kScreenWidth, kTaskBarHeight};
   const size_t units = title.size() < kCeMaxTextUnits ? title.size() : kCeMaxTextUnits;
-  DrawTextW(dc, title.data(), static_cast<int>(units), &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, title.data(), static_cast<int>(units), &rect,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   std::copy(pixels, pixels + kScreenWidth * kTaskBarHeight, screen->begin());
   SelectObject(dc, previous);
   DeleteDC(dc);
@@ -96,8 +96,7 @@ void vsCeCompositor_compose(const std::vector<CeLayer>& bottomUp, const CeScreen
     if (state.startIcon)
       fill(screen, kStartIconX, kStartIconY, kStartIconX + kStartIconSize, kStartIconY + kStartIconSize,
            kColours.startIcon);
-    if (!state.covered && !state.title.empty())
-      drawTitle(screen, state.title);
+    if (!state.covered && !state.title.empty()) drawTitle(screen, state.title);
   }
   if (state.hourglass) {
     const int left = (kScreenWidth - kHourglassSize) / 2;

@@ -30,10 +30,10 @@ struct CeLayer {
 };
 
 struct CeScreenState {
-  bool covered;    // Home: the desktop over every window
-  bool taskBar;    // false while the foreground window hides it
-  bool startIcon;  // false while the foreground window hides it
-  bool hourglass;  // the foreground window's process shows IDC_WAIT
+  bool covered;          // Home: the desktop over every window
+  bool taskBar;          // false while the foreground window hides it
+  bool startIcon;        // false while the foreground window hides it
+  bool hourglass;        // the foreground window's process shows IDC_WAIT
   std::u16string title;  // the foreground window's, on the task bar
 };
 

@@ -13,8 +13,7 @@ uint32_t valueOf(HGDIOBJ object) { return static_cast<uint32_t>(reinterpret_cast
 
 HBITMAP store(CeBitmap* bitmap) {
   const uint32_t handle = vsCeHandle_create(CeHandleKind::Bitmap, bitmap);
-  if (handle == 0)
-    delete bitmap;
+  if (handle == 0) delete bitmap;
   return reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(handle));
 }
 
@@ -28,8 +27,16 @@ CeBitmap* makeBitmap(LONG width, LONG height, bool bottomUp, CeBitmapFormat form
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  return new CeBitmap{width, height,        bottomUp, false, false, format, static_cast<uint32_t>(stride),
-                      {},    static_cast<uint8_t*>(bits), nullptr};
+  return new CeBitmap{width,
+                      height,
+                      bottomUp,
+                      false,
+                      false,
+                      format,
+                      static_cast<uint32_t>(stride),
+                      {},
+                      static_cast<uint8_t*>(bits),
+                      nullptr};
 }
 
 // The nearest source pixel of target pixel `index`: the source origin plus
@@ -59,8 +66,7 @@ HGDIOBJ vsCeGdi_stockBitmap() {
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
-  if (vsCeGdi_dc(hdc) == nullptr)
-    return nullptr;
+  if (vsCeGdi_dc(hdc) == nullptr) return nullptr;
   if (!validSide(width) || !validSide(height)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -70,25 +76,22 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
 }
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset) {
-  if (bits != nullptr)
-    *bits = nullptr;
+  if (bits != nullptr) *bits = nullptr;
   const auto invalid = [] {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   };
-  if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr || offset != 0)
-    return invalid();
+  if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr || offset != 0) return invalid();
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  const LONG height = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) > kCeMaxDibSide ? 0 : -h.biHeight
-                                     : h.biHeight;
+  const LONG height =
+      h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) > kCeMaxDibSide ? 0 : -h.biHeight : h.biHeight;
   if (h.biSize != sizeof(BITMAPINFOHEADER) || !validSide(h.biWidth) || !validSide(height) || h.biPlanes != 1)
     return invalid();
   CeBitmapFormat format;
   std::vector<RGBQUAD> palette;
   switch (h.biBitCount) {
     case 8: {
-      if (h.biCompression != BI_RGB || h.biClrUsed > 256)
-        return invalid();
+      if (h.biCompression != BI_RGB || h.biClrUsed > 256) return invalid();
       palette.assign(info->bmiColors, info->bmiColors + (h.biClrUsed == 0 ? 256 : h.biClrUsed));
       format = CeBitmapFormat::Indexed8;
       break;
@@ -108,21 +111,18 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
       break;
     }
     case 32:
-      if (h.biCompression != BI_RGB)
-        return invalid();
+      if (h.biCompression != BI_RGB) return invalid();
       format = CeBitmapFormat::Rgb888x;
       break;
     default:
       return invalid();
   }
   CeBitmap* b = makeBitmap(h.biWidth, height, h.biHeight > 0, format, h.biBitCount);
-  if (b == nullptr)
-    return nullptr;
+  if (b == nullptr) return nullptr;
   b->dibSection = true;
   b->palette = std::move(palette);
   const HBITMAP handle = store(b);
-  if (handle != nullptr && bits != nullptr)
-    *bits = b->bits;
+  if (handle != nullptr && bits != nullptr) *bits = b->bits;
   return handle;
 }
 
@@ -131,37 +131,30 @@ BOOL BitBlt(HDC hdc, int x, int y, int w, int h, HDC source, int sx, int sy, DWO
 }
 
 BOOL StretchBlt(HDC hdc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, DWORD rop) {
-  if (vsCeGdi_dc(hdc) == nullptr || vsCeGdi_dc(source) == nullptr)
-    return FALSE;
+  if (vsCeGdi_dc(hdc) == nullptr || vsCeGdi_dc(source) == nullptr) return FALSE;
   if (rop != SRCCOPY || w < 0 || h < 0 || sw < 0 || sh < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (w == 0 || h == 0 || sw == 0 || sh == 0)
-    return TRUE;
+  if (w == 0 || h == 0 || sw == 0 || sh == 0) return TRUE;
   // The target pixels that may change: the rectangle within the clip.
   RECT clip{};
-  if (!vsCeGdi_draw(hdc, RECT{0, 0, 0, 0}, [&](CeCanvas&, const RECT& c) { clip = c; }))
-    return FALSE;
+  if (!vsCeGdi_draw(hdc, RECT{0, 0, 0, 0}, [&](CeCanvas&, const RECT& c) { clip = c; })) return FALSE;
   const int64_t left = std::max<int64_t>(x, clip.left), top = std::max<int64_t>(y, clip.top);
   const int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + w, clip.right);
   const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + h, clip.bottom);
-  if (right <= left || bottom <= top)
-    return TRUE;
+  if (right <= left || bottom <= top) return TRUE;
   const auto cw = static_cast<size_t>(right - left), ch = static_cast<size_t>(bottom - top);
   // The source pixel of each target column and row, in 64 bits.
   std::vector<int64_t> columns(cw), rows(ch);
-  for (size_t i = 0; i < cw; ++i)
-    columns[i] = sample(sx, left - x + static_cast<int64_t>(i), sw, w);
-  for (size_t j = 0; j < ch; ++j)
-    rows[j] = sample(sy, top - y + static_cast<int64_t>(j), sh, h);
+  for (size_t i = 0; i < cw; ++i) columns[i] = sample(sx, left - x + static_cast<int64_t>(i), sw, w);
+  for (size_t j = 0; j < ch; ++j) rows[j] = sample(sy, top - y + static_cast<int64_t>(j), sh, h);
   // Read first, then write: the two DCs may share a canvas.
   constexpr COLORREF kNone = 0xFF000000u;
   std::vector<COLORREF> pixels(cw * ch, kNone);
   if (!vsCeGdi_draw(source, RECT{0, 0, 0, 0}, [&](CeCanvas& canvas, const RECT&) {
         for (size_t j = 0; j < ch; ++j) {
-          if (rows[j] < 0 || rows[j] >= canvas.height)
-            continue;
+          if (rows[j] < 0 || rows[j] >= canvas.height) continue;
           for (size_t i = 0; i < cw; ++i)
             if (columns[i] >= 0 && columns[i] < canvas.width)
               pixels[j * cw + i] = canvas.get(static_cast<LONG>(columns[i]), static_cast<LONG>(rows[j]));
@@ -170,21 +163,23 @@ BOOL StretchBlt(HDC hdc, int x, int y, int w, int h, HDC source, int sx, int sy,
     return FALSE;
   const RECT touched{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
                      static_cast<LONG>(bottom)};
-  return vsCeGdi_draw(hdc, touched, [&](CeCanvas& canvas, const RECT&) {
-    COLORREF last = kNone;
-    uint32_t encoded = 0;
-    for (size_t j = 0; j < ch; ++j) {
-      for (size_t i = 0; i < cw; ++i) {
-        const COLORREF c = pixels[j * cw + i];
-        if (c == kNone)
-          continue;
-        if (c != last) {
-          encoded = canvas.encode(c);
-          last = c;
-        }
-        canvas.put(static_cast<LONG>(left + static_cast<int64_t>(i)), static_cast<LONG>(top + static_cast<int64_t>(j)),
-                   encoded);
-      }
-    }
-  }) ? TRUE : FALSE;
+  return vsCeGdi_draw(hdc, touched,
+                      [&](CeCanvas& canvas, const RECT&) {
+                        COLORREF last = kNone;
+                        uint32_t encoded = 0;
+                        for (size_t j = 0; j < ch; ++j) {
+                          for (size_t i = 0; i < cw; ++i) {
+                            const COLORREF c = pixels[j * cw + i];
+                            if (c == kNone) continue;
+                            if (c != last) {
+                              encoded = canvas.encode(c);
+                              last = c;
+                            }
+                            canvas.put(static_cast<LONG>(left + static_cast<int64_t>(i)),
+                                       static_cast<LONG>(top + static_cast<int64_t>(j)), encoded);
+                          }
+                        }
+                      })
+             ? TRUE
+             : FALSE;
 }

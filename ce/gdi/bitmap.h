@@ -64,7 +64,8 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 // (masks 555 or 565), 32 bpp BI_RGB. Stores the zeroed pixels' address
 // through `bits` when it is not null. Null with ERROR_INVALID_PARAMETER for
 // a bad header, ERROR_NOT_ENOUGH_MEMORY over 64 MiB or when allocation fails.
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
 
 // Copies w x h pixels from (sx, sy) of the source DC to (x, y) of the
 // target; FALSE with ERROR_INVALID_PARAMETER for another raster operation

@@ -11,8 +11,9 @@ namespace {
 uint32_t valueOf(HDC hdc) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hdc)); }
 
 HDC makeDc(HWND hwnd, bool memory, const RECT& clip) {
-  auto* dc = new CeDc{hwnd, memory, clip, nullptr, nullptr, nullptr, RGB(0, 0, 0), RGB(255, 255, 255), OPAQUE,
-                      TA_LEFT | TA_TOP};
+  auto* dc =
+      new CeDc{hwnd,   memory,          clip, nullptr, nullptr, nullptr, RGB(0, 0, 0), RGB(255, 255, 255),
+               OPAQUE, TA_LEFT | TA_TOP};
   const uint32_t handle = vsCeHandle_create(CeHandleKind::DeviceContext, dc);
   if (handle == 0) {
     delete dc;
@@ -21,16 +22,14 @@ HDC makeDc(HWND hwnd, bool memory, const RECT& clip) {
   const HDC hdc = reinterpret_cast<HDC>(static_cast<uintptr_t>(handle));
   SelectObject(hdc, GetStockObject(WHITE_BRUSH));
   SelectObject(hdc, GetStockObject(SYSTEM_FONT));
-  if (memory)
-    SelectObject(hdc, vsCeGdi_stockBitmap());
+  if (memory) SelectObject(hdc, vsCeGdi_stockBitmap());
   return hdc;
 }
 
 CeDc* takeDc(HDC hdc) {
   std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
   auto* dc = static_cast<CeDc*>(vsCeHandle_close(valueOf(hdc), CeHandleKind::DeviceContext));
-  if (dc != nullptr)
-    vsCeGdi_deselectAll(dc);
+  if (dc != nullptr) vsCeGdi_deselectAll(dc);
   return dc;
 }
 
@@ -38,13 +37,15 @@ uint8_t widen5(uint32_t v) { return static_cast<uint8_t>(v << 3 | v >> 2); }
 uint8_t widen6(uint32_t v) { return static_cast<uint8_t>(v << 2 | v >> 4); }
 
 RECT intersect(const RECT& a, const RECT& b) {
-  return RECT{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
-              a.bottom < b.bottom ? a.bottom : b.bottom};
+  return RECT{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+              a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
 }
 
 }  // namespace
 
-CeDc* vsCeGdi_dc(HDC hdc) { return static_cast<CeDc*>(vsCeHandle_get(valueOf(hdc), CeHandleKind::DeviceContext)); }
+CeDc* vsCeGdi_dc(HDC hdc) {
+  return static_cast<CeDc*>(vsCeHandle_get(valueOf(hdc), CeHandleKind::DeviceContext));
+}
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   RECT update;
@@ -62,15 +63,13 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 }
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
-  if (paint == nullptr)
-    return FALSE;
+  if (paint == nullptr) return FALSE;
   delete takeDc(paint->hdc);
   return vsCePaint_flush(vsCeWindow_canonical(hwnd)) ? TRUE : FALSE;
 }
 
 HDC GetDC(HWND hwnd) {
-  if (hwnd == nullptr)
-    return makeDc(nullptr, false, RECT{0, 0, 0, 0});
+  if (hwnd == nullptr) return makeDc(nullptr, false, RECT{0, 0, 0, 0});
   hwnd = vsCeWindow_canonical(hwnd);
   int width, height;
   if (!vsCePaint_size(hwnd, &width, &height)) {
@@ -90,8 +89,7 @@ int ReleaseDC(HWND, HDC hdc) {
     }
   }
   CeDc* dc = takeDc(hdc);
-  if (dc == nullptr)
-    return 0;
+  if (dc == nullptr) return 0;
   const HWND window = dc->hwnd;
   delete dc;
   return window == nullptr || vsCePaint_flush(window) ? 1 : 0;
@@ -100,8 +98,7 @@ int ReleaseDC(HWND, HDC hdc) {
 int ExtEscape(HDC, int, int, const char*, int, char*) { return 0; }
 
 HDC CreateCompatibleDC(HDC hdc) {
-  if (hdc != nullptr && vsCeGdi_dc(hdc) == nullptr)
-    return nullptr;
+  if (hdc != nullptr && vsCeGdi_dc(hdc) == nullptr) return nullptr;
   return makeDc(nullptr, true, RECT{0, 0, 0, 0});
 }
 
@@ -109,8 +106,7 @@ BOOL DeleteDC(HDC hdc) {
   {
     std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
     const CeDc* dc = vsCeGdi_dc(hdc);
-    if (dc == nullptr)
-      return FALSE;
+    if (dc == nullptr) return FALSE;
     if (!dc->memory) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
@@ -121,8 +117,7 @@ BOOL DeleteDC(HDC hdc) {
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
-  if (vsCeGdi_dc(hdc) == nullptr)
-    return 0;
+  if (vsCeGdi_dc(hdc) == nullptr) return 0;
   switch (index) {
     case HORZRES:
       return kScreenWidth;
@@ -143,8 +138,7 @@ int GetDeviceCaps(HDC hdc, int index) {
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
   std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
   CeDc* dc = vsCeGdi_dc(hdc);
-  if (dc == nullptr)
-    return CLR_INVALID;
+  if (dc == nullptr) return CLR_INVALID;
   const COLORREF previous = dc->bkColor;
   dc->bkColor = color & 0x00FFFFFF;
   return previous;
@@ -153,8 +147,7 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
 int SetBkMode(HDC hdc, int mode) {
   std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
   CeDc* dc = vsCeGdi_dc(hdc);
-  if (dc == nullptr)
-    return 0;
+  if (dc == nullptr) return 0;
   if (mode != TRANSPARENT && mode != OPAQUE) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -167,8 +160,7 @@ int SetBkMode(HDC hdc, int mode) {
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
   std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
   CeDc* dc = vsCeGdi_dc(hdc);
-  if (dc == nullptr)
-    return CLR_INVALID;
+  if (dc == nullptr) return CLR_INVALID;
   const COLORREF previous = dc->textColor;
   dc->textColor = color & 0x00FFFFFF;
   return previous;
@@ -177,8 +169,7 @@ COLORREF SetTextColor(HDC hdc, COLORREF color) {
 UINT SetTextAlign(HDC hdc, UINT align) {
   std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
   CeDc* dc = vsCeGdi_dc(hdc);
-  if (dc == nullptr)
-    return GDI_ERROR;
+  if (dc == nullptr) return GDI_ERROR;
   const UINT previous = dc->textAlign;
   dc->textAlign = align;
   return previous;
@@ -189,8 +180,7 @@ COLORREF CeCanvas::get(LONG x, LONG y) const {
   switch (format) {
     case CeBitmapFormat::Indexed8: {
       const uint8_t index = row[x];
-      if (index >= paletteSize)
-        return 0;
+      if (index >= paletteSize) return 0;
       const RGBQUAD& q = palette[index];
       return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
     }
@@ -255,17 +245,16 @@ void CeCanvas::put(LONG x, LONG y, uint32_t encoded) {
 
 void CeCanvas::set(LONG x, LONG y, COLORREF color) { put(x, y, encode(color)); }
 
-bool vsCeGdi_draw(HDC hdc, const RECT& touched, const std::function<void(CeCanvas&, const RECT& clip)>& draw) {
+bool vsCeGdi_draw(HDC hdc, const RECT& touched,
+                  const std::function<void(CeCanvas&, const RECT& clip)>& draw) {
   std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
   const CeDc* dc = vsCeGdi_dc(hdc);
-  if (dc == nullptr)
-    return false;
+  if (dc == nullptr) return false;
   if (dc->memory) {
     CeBitmap* b = vsCeGdi_bitmap(dc->bitmap);
-    if (b == nullptr)
-      return false;
-    CeCanvas canvas{b->bits,  b->width, b->height, b->bottomUp, b->format, b->stride, b->palette.data(),
-                    static_cast<uint32_t>(b->palette.size())};
+    if (b == nullptr) return false;
+    CeCanvas canvas{b->bits,   b->width,  b->height,         b->bottomUp,
+                    b->format, b->stride, b->palette.data(), static_cast<uint32_t>(b->palette.size())};
     draw(canvas, RECT{0, 0, b->width, b->height});
     return true;
   }
@@ -275,8 +264,8 @@ bool vsCeGdi_draw(HDC hdc, const RECT& touched, const std::function<void(CeCanva
   }
   const RECT clip = dc->clip;
   return vsCePaint_access(dc->hwnd, intersect(touched, clip), [&](uint16_t* pixels, int width, int height) {
-    CeCanvas canvas{reinterpret_cast<uint8_t*>(pixels), width, height, false, CeBitmapFormat::Rgb565,
-                    static_cast<uint32_t>(width) * 2, nullptr, 0};
+    CeCanvas canvas{reinterpret_cast<uint8_t*>(pixels), width,   height, false, CeBitmapFormat::Rgb565,
+                    static_cast<uint32_t>(width) * 2,   nullptr, 0};
     draw(canvas, intersect(clip, RECT{0, 0, width, height}));
   });
 }

@@ -44,9 +44,9 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
 
 struct CeDc {
-  HWND hwnd;       // window DCs; null: screen or memory DC
-  bool memory;     // a memory DC, drawing on `bitmap`
-  RECT clip;       // window DCs: client coordinates
+  HWND hwnd;    // window DCs; null: screen or memory DC
+  bool memory;  // a memory DC, drawing on `bitmap`
+  RECT clip;    // window DCs: client coordinates
   HGDIOBJ brush;
   HGDIOBJ bitmap;  // memory DCs
   HGDIOBJ font;

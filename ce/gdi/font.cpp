@@ -14,19 +14,23 @@ constexpr LONG kMaxHeight = 1024;
 constexpr LONG kDefaultCell = 14;
 
 CeFont* makeFont(const LOGFONTW& logfont, bool stock) {
-  CeFontRequest request{{}, logfont.lfHeight == 0 ? kDefaultCell : logfont.lfHeight, logfont.lfWeight >= FW_SEMIBOLD,
-                        logfont.lfItalic != 0, logfont.lfUnderline != 0};
+  CeFontRequest request{{},
+                        logfont.lfHeight == 0 ? kDefaultCell : logfont.lfHeight,
+                        logfont.lfWeight >= FW_SEMIBOLD,
+                        logfont.lfItalic != 0,
+                        logfont.lfUnderline != 0};
   for (int i = 0; i < LF_FACESIZE && logfont.lfFaceName[i] != 0; ++i)
     request.face.push_back(logfont.lfFaceName[i]);
   std::shared_ptr<CeFontFace> face = CeFontFace::open(request);
-  if (face == nullptr)
-    return nullptr;
+  if (face == nullptr) return nullptr;
   return new CeFont{logfont, std::move(face), stock, 0};
 }
 
 }  // namespace
 
-CeFont* vsCeGdi_font(HGDIOBJ font) { return static_cast<CeFont*>(vsCeHandle_get(valueOf(font), CeHandleKind::Font)); }
+CeFont* vsCeGdi_font(HGDIOBJ font) {
+  return static_cast<CeFont*>(vsCeHandle_get(valueOf(font), CeHandleKind::Font));
+}
 
 HGDIOBJ vsCeGdi_systemFont() {
   static const HGDIOBJ stock = [] {
@@ -34,8 +38,7 @@ HGDIOBJ vsCeGdi_systemFont() {
     logfont.lfHeight = kDefaultCell;
     logfont.lfWeight = FW_NORMAL;
     const char16_t name[] = u"Tahoma";
-    for (size_t i = 0; i < sizeof name / sizeof name[0]; ++i)
-      logfont.lfFaceName[i] = name[i];
+    for (size_t i = 0; i < sizeof name / sizeof name[0]; ++i) logfont.lfFaceName[i] = name[i];
     CeFont* font = makeFont(logfont, true);
     const uint32_t handle = font == nullptr ? 0 : vsCeHandle_create(CeHandleKind::Font, font);
     return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(handle));
@@ -54,16 +57,14 @@ HFONT CreateFontIndirectW(const LOGFONTW* logfont) {
     return nullptr;
   }
   const uint32_t handle = vsCeHandle_create(CeHandleKind::Font, font);
-  if (handle == 0)
-    delete font;
+  if (handle == 0) delete font;
   return reinterpret_cast<HFONT>(static_cast<uintptr_t>(handle));
 }
 
 std::shared_ptr<CeFontFace> vsCeGdi_faceOf(HDC hdc) {
   std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
   const CeDc* dc = vsCeGdi_dc(hdc);
-  if (dc == nullptr)
-    return nullptr;
+  if (dc == nullptr) return nullptr;
   const CeFont* font = vsCeGdi_font(dc->font);
   if (font == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -74,8 +75,7 @@ std::shared_ptr<CeFontFace> vsCeGdi_faceOf(HDC hdc) {
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics) {
   const std::shared_ptr<CeFontFace> face = vsCeGdi_faceOf(hdc);
-  if (face == nullptr)
-    return FALSE;
+  if (face == nullptr) return FALSE;
   if (metrics == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -101,8 +101,7 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics) {
 
 BOOL GetCharABCWidthsW(HDC hdc, UINT first, UINT last, ABC* widths) {
   const std::shared_ptr<CeFontFace> face = vsCeGdi_faceOf(hdc);
-  if (face == nullptr)
-    return FALSE;
+  if (face == nullptr) return FALSE;
   if (widths == nullptr || last < first || last > 0x10FFFF) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

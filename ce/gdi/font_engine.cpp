@@ -58,10 +58,10 @@ std::string findFile(FcConfig* config, const char* family, bool bold) {
   if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
       FcStrCmpIgnoreCase(matched, reinterpret_cast<const FcChar8*>(family)) == 0 &&
       FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-      FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch && (weight >= FC_WEIGHT_BOLD) == bold)
+      FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+      (weight >= FC_WEIGHT_BOLD) == bold)
     path = reinterpret_cast<const char*>(file);
-  if (match != nullptr)
-    FcPatternDestroy(match);
+  if (match != nullptr) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
   return path;
 }
@@ -73,8 +73,7 @@ Engine& engine() {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (config != nullptr) {
       FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(VS_TAHOMA_DIR));
-      for (FaceFile& f : e->files)
-        f.path = findFile(config, f.family, f.bold);
+      for (FaceFile& f : e->files) f.path = findFile(config, f.family, f.bold);
       FcConfigDestroy(config);
     }
     return e;
@@ -136,8 +135,7 @@ struct CeFontFace::Impl {
 
   ~Impl() {
     for (Source& s : sources)
-      if (s.size != nullptr)
-        FT_Done_Size(s.size);
+      if (s.size != nullptr) FT_Done_Size(s.size);
   }
 
   // Sizes a source and makes its size the face's active one (engine lock
@@ -153,8 +151,7 @@ struct CeFontFace::Impl {
         FT_Set_Pixel_Sizes(s.face, 0, static_cast<FT_UInt>(scaleOf(s.face, cell).ppem));
       }
     }
-    if (s.size == nullptr)
-      return false;
+    if (s.size == nullptr) return false;
     FT_Activate_Size(s.size);
     FT_Matrix shear{0x10000, static_cast<FT_Fixed>(0.2 * 0x10000), 0, 0x10000};
     FT_Set_Transform(s.face, italic ? &shear : nullptr, nullptr);
@@ -164,13 +161,10 @@ struct CeFontFace::Impl {
   std::shared_ptr<const CeGlyph> render(Source& s, FT_UInt index) {
     auto glyph = std::make_shared<CeGlyph>();
     FT_Int32 flags = FT_LOAD_TARGET_MONO;
-    if (italic || bold)
-      flags |= FT_LOAD_NO_BITMAP;
-    if (FT_Load_Glyph(s.face, index, flags) != 0)
-      return glyph;
+    if (italic || bold) flags |= FT_LOAD_NO_BITMAP;
+    if (FT_Load_Glyph(s.face, index, flags) != 0) return glyph;
     FT_GlyphSlot slot = s.face->glyph;
-    if (s.embolden)
-      FT_GlyphSlot_Embolden(slot);
+    if (s.embolden) FT_GlyphSlot_Embolden(slot);
     glyph->advance = static_cast<int>((slot->advance.x + 32) >> 6);
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
       return glyph;
@@ -212,8 +206,7 @@ std::shared_ptr<CeFontFace> CeFontFace::open(const CeFontRequest& request) {
   const std::string key = std::to_string(serif) + "," + std::to_string(request.cell) + "," +
                           std::to_string(request.bold) + std::to_string(request.italic) +
                           std::to_string(request.underline);
-  if (auto it = e.faces.find(key); it != e.faces.end())
-    return it->second;
+  if (auto it = e.faces.find(key); it != e.faces.end()) return it->second;
   if (e.faces.size() >= kSharedFaces) {
     // Released outside the lock: a face's destructor takes it.
     std::unordered_map<std::string, std::shared_ptr<CeFontFace>> dropped;
@@ -237,18 +230,15 @@ std::shared_ptr<CeFontFace> CeFontFace::open(const CeFontRequest& request) {
 
   // The cell comes from the primary face's own metrics.
   FT_Face face = faceOf(impl->sources[0].role);
-  if (face == nullptr)
-    return nullptr;
+  if (face == nullptr) return nullptr;
   const Scale scale = scaleOf(face, request.cell);
   int cell = request.cell;
   if (cell <= 0) {
     cell = roundScaled(static_cast<double>(scale.ppem) * scale.span / face->units_per_EM);
-    if (cell < 1)
-      cell = 1;
+    if (cell < 1) cell = 1;
   }
   impl->cell = cell;
-  if (!impl->ready(impl->sources[0]))
-    return nullptr;
+  if (!impl->ready(impl->sources[0])) return nullptr;
 
   std::shared_ptr<CeFontFace> made(new CeFontFace(std::move(impl)));
   const double perUnit = static_cast<double>(cell) / scale.span;
@@ -261,7 +251,8 @@ std::shared_ptr<CeFontFace> CeFontFace::open(const CeFontRequest& request) {
     made->externalLeading_ = beyond > 0 ? roundScaled(beyond * perUnit) : 0;
   }
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  made->averageWidth_ = roundScaled((os2 != nullptr ? os2->xAvgCharWidth : face->max_advance_width / 2) * pixelsPerUnit);
+  made->averageWidth_ =
+      roundScaled((os2 != nullptr ? os2->xAvgCharWidth : face->max_advance_width / 2) * pixelsPerUnit);
   made->maxWidth_ = roundScaled(face->max_advance_width * pixelsPerUnit);
   made->bold_ = request.bold;
   made->italic_ = request.italic;
@@ -270,8 +261,7 @@ std::shared_ptr<CeFontFace> CeFontFace::open(const CeFontRequest& request) {
   thickness = thickness < 1 ? 1 : thickness;
   int offset = roundScaled(-face->underline_position * pixelsPerUnit - thickness / 2.0);
   const int descent = cell - made->ascent_;
-  if (offset + thickness > descent)
-    offset = descent - thickness;
+  if (offset + thickness > descent) offset = descent - thickness;
   made->underlineOffset_ = offset < 0 ? 0 : offset;
   made->underlineThickness_ = thickness;
   e.faces.emplace(key, made);
@@ -281,26 +271,21 @@ std::shared_ptr<CeFontFace> CeFontFace::open(const CeFontRequest& request) {
 std::shared_ptr<const CeGlyph> CeFontFace::glyph(uint32_t codePoint) {
   std::lock_guard<std::mutex> guard(engine().lock);
   Impl& impl = *impl_;
-  if (auto it = impl.glyphs.find(codePoint); it != impl.glyphs.end())
-    return it->second;
+  if (auto it = impl.glyphs.find(codePoint); it != impl.glyphs.end()) return it->second;
   // A bounded cache: texts of many distinct characters start it afresh.
-  if (impl.glyphs.size() >= 2048)
-    impl.glyphs.clear();
+  if (impl.glyphs.size() >= 2048) impl.glyphs.clear();
   std::shared_ptr<const CeGlyph> made;
   if (codePoint != kCeMissingGlyph) {
     for (Impl::Source& s : impl.sources) {
-      if (!impl.ready(s))
-        continue;
+      if (!impl.ready(s)) continue;
       if (const FT_UInt index = FT_Get_Char_Index(s.face, codePoint); index != 0) {
         made = impl.render(s, index);
         break;
       }
     }
   }
-  if (made == nullptr && impl.ready(impl.sources[0]))
-    made = impl.render(impl.sources[0], 0);
-  if (made == nullptr)
-    made = std::make_shared<CeGlyph>();
+  if (made == nullptr && impl.ready(impl.sources[0])) made = impl.render(impl.sources[0], 0);
+  if (made == nullptr) made = std::make_shared<CeGlyph>();
   impl.glyphs.emplace(codePoint, made);
   return made;
 }
@@ -310,11 +295,13 @@ std::string vsCeFont_describe() {
   std::lock_guard<std::mutex> guard(e.lock);
   std::string text;
   for (const FaceFile& f : e.files)
-    text += std::string(f.family) + (f.bold ? " Bold" : "") + ": " + (f.path.empty() ? "(none)" : f.path) + "\n";
+    text +=
+        std::string(f.family) + (f.bold ? " Bold" : "") + ": " + (f.path.empty() ? "(none)" : f.path) + "\n";
   FT_Int major, minor, patch;
   FT_Library_Version(e.library, &major, &minor, &patch);
   const int fc = FcGetVersion();
-  text += "FreeType " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) + "\n";
+  text +=
+      "FreeType " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) + "\n";
   text += "fontconfig " + std::to_string(fc / 10000) + "." + std::to_string(fc / 100 % 100) + "." +
           std::to_string(fc % 100) + "\n";
   return text;

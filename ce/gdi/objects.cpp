@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr COLORREF kStockColors[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
-                                     RGB(0, 0, 0), 0};
+constexpr COLORREF kStockColors[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                     RGB(64, 64, 64),    RGB(0, 0, 0),       0};
 constexpr int kStockBrushes = sizeof kStockColors / sizeof kStockColors[0];
 
 uint32_t valueOf(HGDIOBJ object) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object)); }
@@ -39,18 +39,17 @@ HGDIOBJ GetStockObject(int index) {
   static std::once_flag made;
   std::call_once(made, [] {
     for (int i = 0; i < kStockBrushes; ++i)
-      handles[i] = vsCeHandle_create(CeHandleKind::Brush, new CeBrush{kStockColors[i], i == NULL_BRUSH, true});
+      handles[i] =
+          vsCeHandle_create(CeHandleKind::Brush, new CeBrush{kStockColors[i], i == NULL_BRUSH, true});
   });
-  if (index == SYSTEM_FONT)
-    return vsCeGdi_systemFont();
+  if (index == SYSTEM_FONT) return vsCeGdi_systemFont();
   return index >= 0 && index < kStockBrushes ? objectOf(handles[index]) : nullptr;
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
   auto* brush = new CeBrush{color & 0x00FFFFFF, false, false};
   const uint32_t handle = vsCeHandle_create(CeHandleKind::Brush, brush);
-  if (handle == 0)
-    delete brush;
+  if (handle == 0) delete brush;
   return reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(handle));
 }
 
@@ -61,35 +60,29 @@ const CeBrush* vsCeGdi_brush(HGDIOBJ brush) {
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
   CeDc* dc = vsCeGdi_dc(hdc);
-  if (dc == nullptr)
-    return nullptr;
+  if (dc == nullptr) return nullptr;
   switch (kindOf(object)) {
     case CeHandleKind::Brush: {
       const CeBrush* brush = vsCeGdi_brush(object);
-      if (brush == nullptr)
-        return nullptr;
+      if (brush == nullptr) return nullptr;
       const HGDIOBJ previous = dc->brush;
-      if (const CeBrush* old = vsCeGdi_brush(previous); old != nullptr)
-        --brushUses(old);
+      if (const CeBrush* old = vsCeGdi_brush(previous); old != nullptr) --brushUses(old);
       ++brushUses(brush);
       dc->brush = object;
       return previous;
     }
     case CeHandleKind::Font: {
       CeFont* font = vsCeGdi_font(object);
-      if (font == nullptr)
-        return nullptr;
+      if (font == nullptr) return nullptr;
       const HGDIOBJ previous = dc->font;
-      if (CeFont* old = vsCeGdi_font(previous); old != nullptr)
-        --old->selected;
+      if (CeFont* old = vsCeGdi_font(previous); old != nullptr) --old->selected;
       ++font->selected;
       dc->font = object;
       return previous;
     }
     case CeHandleKind::Bitmap: {
       CeBitmap* bitmap = vsCeGdi_bitmap(object);
-      if (bitmap == nullptr)
-        return nullptr;
+      if (bitmap == nullptr) return nullptr;
       if (!dc->memory || (!bitmap->stock && bitmap->selectedInto != nullptr && bitmap->selectedInto != hdc)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -97,8 +90,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
       const HGDIOBJ previous = dc->bitmap;
       if (CeBitmap* old = vsCeGdi_bitmap(previous); old != nullptr && !old->stock)
         old->selectedInto = nullptr;
-      if (!bitmap->stock)
-        bitmap->selectedInto = hdc;
+      if (!bitmap->stock) bitmap->selectedInto = hdc;
       dc->bitmap = object;
       return previous;
     }
@@ -110,10 +102,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 
 void vsCeGdi_deselectAll(CeDc* dc) {
   std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
-  if (const CeBrush* brush = vsCeGdi_brush(dc->brush); brush != nullptr)
-    --brushUses(brush);
-  if (CeFont* font = vsCeGdi_font(dc->font); font != nullptr)
-    --font->selected;
+  if (const CeBrush* brush = vsCeGdi_brush(dc->brush); brush != nullptr) --brushUses(brush);
+  if (CeFont* font = vsCeGdi_font(dc->font); font != nullptr) --font->selected;
   if (CeBitmap* bitmap = vsCeGdi_bitmap(dc->bitmap); bitmap != nullptr && !bitmap->stock)
     bitmap->selectedInto = nullptr;
   dc->brush = dc->font = dc->bitmap = nullptr;
@@ -124,34 +114,25 @@ BOOL DeleteObject(HGDIOBJ object) {
   switch (kindOf(object)) {
     case CeHandleKind::Brush: {
       const CeBrush* brush = vsCeGdi_brush(object);
-      if (brush == nullptr)
-        return FALSE;
-      if (brush->stock)
-        return TRUE;
-      if (brushUses(brush) > 0)
-        return FALSE;
+      if (brush == nullptr) return FALSE;
+      if (brush->stock) return TRUE;
+      if (brushUses(brush) > 0) return FALSE;
       delete static_cast<CeBrush*>(vsCeHandle_close(valueOf(object), CeHandleKind::Brush));
       return TRUE;
     }
     case CeHandleKind::Font: {
       const CeFont* font = vsCeGdi_font(object);
-      if (font == nullptr)
-        return FALSE;
-      if (font->stock)
-        return TRUE;
-      if (font->selected > 0)
-        return FALSE;
+      if (font == nullptr) return FALSE;
+      if (font->stock) return TRUE;
+      if (font->selected > 0) return FALSE;
       delete static_cast<CeFont*>(vsCeHandle_close(valueOf(object), CeHandleKind::Font));
       return TRUE;
     }
     case CeHandleKind::Bitmap: {
       const CeBitmap* bitmap = vsCeGdi_bitmap(object);
-      if (bitmap == nullptr)
-        return FALSE;
-      if (bitmap->stock)
-        return TRUE;
-      if (bitmap->selectedInto != nullptr)
-        return FALSE;
+      if (bitmap == nullptr) return FALSE;
+      if (bitmap->stock) return TRUE;
+      if (bitmap->selectedInto != nullptr) return FALSE;
       delete static_cast<CeBitmap*>(vsCeHandle_close(valueOf(object), CeHandleKind::Bitmap));
       return TRUE;
     }
@@ -164,8 +145,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 int GetObjectW(HGDIOBJ object, int size, void* buffer) {
   std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
   const auto copy = [&](const void* data, int bytes) {
-    if (buffer == nullptr)
-      return bytes;
+    if (buffer == nullptr) return bytes;
     if (size <= 0) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
@@ -177,8 +157,7 @@ int GetObjectW(HGDIOBJ object, int size, void* buffer) {
   switch (kindOf(object)) {
     case CeHandleKind::Bitmap: {
       const CeBitmap* b = vsCeGdi_bitmap(object);
-      if (b == nullptr)
-        return 0;
+      if (b == nullptr) return 0;
       static constexpr WORD kBits[] = {8, 16, 16, 32};
       const BITMAP info{0,
                         b->width,
@@ -191,8 +170,7 @@ int GetObjectW(HGDIOBJ object, int size, void* buffer) {
     }
     case CeHandleKind::Font: {
       const CeFont* font = vsCeGdi_font(object);
-      if (font == nullptr)
-        return 0;
+      if (font == nullptr) return 0;
       return copy(&font->logfont, sizeof font->logfont);
     }
     default:

@@ -64,8 +64,7 @@ struct DcText {
 bool textOf(HDC hdc, DcText* out) {
   std::lock_guard<std::recursive_mutex> guard(vsCeGdi_lock());
   out->face = vsCeGdi_faceOf(hdc);
-  if (out->face == nullptr)
-    return false;
+  if (out->face == nullptr) return false;
   const CeDc* dc = vsCeGdi_dc(hdc);
   out->textColor = dc->textColor;
   out->bkColor = dc->bkColor;
@@ -95,8 +94,7 @@ RECT unite(const RECT& a, const RECT& b) {
 void fill(CeCanvas& canvas, const RECT& r, COLORREF color) {
   const uint32_t encoded = canvas.encode(color);
   for (LONG y = r.top; y < r.bottom; ++y)
-    for (LONG x = r.left; x < r.right; ++x)
-      canvas.put(x, y, encoded);
+    for (LONG x = r.left; x < r.right; ++x) canvas.put(x, y, encoded);
 }
 
 // Pixel coordinates beyond what a canvas can hold stay clamped here, so
@@ -112,8 +110,8 @@ struct Line {
   int64_t width;
 };
 
-void drawLine(CeCanvas& canvas, const RECT& clip, CeFontFace& face, const Text& t, const std::vector<int>& advances,
-              const Line& line, int64_t left, int64_t top, COLORREF color) {
+void drawLine(CeCanvas& canvas, const RECT& clip, CeFontFace& face, const Text& t,
+              const std::vector<int>& advances, const Line& line, int64_t left, int64_t top, COLORREF color) {
   const uint32_t ink = canvas.encode(color);
   const int64_t baseline = top + face.ascent();
   int64_t pen = left;
@@ -121,8 +119,10 @@ void drawLine(CeCanvas& canvas, const RECT& clip, CeFontFace& face, const Text& 
     const std::shared_ptr<const CeGlyph> g = face.glyph(t.chars[i]);
     // The glyph's rows and columns within the clip.
     const int64_t x0 = pen + g->left, y0 = baseline - g->top;
-    const int64_t gx0 = std::max<int64_t>(0, clip.left - x0), gx1 = std::min<int64_t>(g->width, clip.right - x0);
-    const int64_t gy0 = std::max<int64_t>(0, clip.top - y0), gy1 = std::min<int64_t>(g->height, clip.bottom - y0);
+    const int64_t gx0 = std::max<int64_t>(0, clip.left - x0),
+                  gx1 = std::min<int64_t>(g->width, clip.right - x0);
+    const int64_t gy0 = std::max<int64_t>(0, clip.top - y0),
+                  gy1 = std::min<int64_t>(g->height, clip.bottom - y0);
     for (int64_t gy = gy0; gy < gy1; ++gy)
       for (int64_t gx = gx0; gx < gx1; ++gx)
         if (g->mask[static_cast<size_t>(gy * g->width + gx)] != 0)
@@ -133,8 +133,7 @@ void drawLine(CeCanvas& canvas, const RECT& clip, CeFontFace& face, const Text& 
                      clampCoordinate(y0 + face.underlineThickness())};
       const RECT r = intersect(bar, clip);
       for (LONG y = r.top; y < r.bottom; ++y)
-        for (LONG x = r.left; x < r.right; ++x)
-          canvas.put(x, y, ink);
+        for (LONG x = r.left; x < r.right; ++x) canvas.put(x, y, ink);
     }
     pen += advances[i];
   }
@@ -142,22 +141,21 @@ void drawLine(CeCanvas& canvas, const RECT& clip, CeFontFace& face, const Text& 
 
 std::vector<int> advancesOf(CeFontFace& face, const Text& t) {
   std::vector<int> advances(t.chars.size());
-  for (size_t i = 0; i < t.chars.size(); ++i)
-    advances[i] = face.glyph(t.chars[i])->advance;
+  for (size_t i = 0; i < t.chars.size(); ++i) advances[i] = face.glyph(t.chars[i])->advance;
   return advances;
 }
 
 int64_t widthOf(const std::vector<int>& advances, size_t begin, size_t end) {
   int64_t width = 0;
-  for (size_t i = begin; i < end; ++i)
-    width += advances[i];
+  for (size_t i = begin; i < end; ++i) width += advances[i];
   return width;
 }
 
 // Breaks the text into lines: at CR, LF and CR LF unless single-line, and
 // with `wrapWidth` >= 0 before a word that would pass it (or before a
 // character, when one word alone passes it).
-std::vector<Line> breakLines(const Text& t, const std::vector<int>& advances, bool singleLine, int64_t wrapWidth) {
+std::vector<Line> breakLines(const Text& t, const std::vector<int>& advances, bool singleLine,
+                             int64_t wrapWidth) {
   std::vector<Line> lines;
   const size_t n = t.chars.size();
   size_t start = 0;
@@ -166,21 +164,18 @@ std::vector<Line> breakLines(const Text& t, const std::vector<int>& advances, bo
     if (singleLine)
       end = n;
     else
-      while (end < n && t.chars[end] != u'\r' && t.chars[end] != u'\n')
-        ++end;
+      while (end < n && t.chars[end] != u'\r' && t.chars[end] != u'\n') ++end;
     // Wrap [start, end).
     size_t lineStart = start;
     while (wrapWidth >= 0 && lineStart < end) {
       int64_t width = 0;
       size_t i = lineStart, lastSpace = SIZE_MAX;
       while (i < end && (width + advances[i] <= wrapWidth || i == lineStart)) {
-        if (t.chars[i] == u' ')
-          lastSpace = i;
+        if (t.chars[i] == u' ') lastSpace = i;
         width += advances[i];
         ++i;
       }
-      if (i == end)
-        break;
+      if (i == end) break;
       size_t cut = i, next = i;
       if (t.chars[i] == u' ') {
         cut = i;
@@ -189,33 +184,28 @@ std::vector<Line> breakLines(const Text& t, const std::vector<int>& advances, bo
         cut = lastSpace;
         next = lastSpace;
       }
-      while (cut > lineStart && t.chars[cut - 1] == u' ')
-        --cut;
-      while (next < end && t.chars[next] == u' ')
-        ++next;
+      while (cut > lineStart && t.chars[cut - 1] == u' ') --cut;
+      while (next < end && t.chars[next] == u' ') ++next;
       lines.push_back(Line{lineStart, cut, widthOf(advances, lineStart, cut)});
       lineStart = next;
     }
     size_t lineEnd = end;
     if (wrapWidth >= 0)
-      while (lineEnd > lineStart && t.chars[lineEnd - 1] == u' ')
-        --lineEnd;
+      while (lineEnd > lineStart && t.chars[lineEnd - 1] == u' ') --lineEnd;
     lines.push_back(Line{lineStart, lineEnd, widthOf(advances, lineStart, lineEnd)});
-    if (end >= n)
-      break;
+    if (end >= n) break;
     start = end + (t.chars[end] == u'\r' && end + 1 < n && t.chars[end + 1] == u'\n' ? 2 : 1);
-    if (start == n)
-      break;
+    if (start == n) break;
   }
   return lines;
 }
 
 }  // namespace
 
-BOOL GetTextExtentExPointW(HDC hdc, const WCHAR* text, int count, int maxExtent, int* fit, int* dx, SIZE* size) {
+BOOL GetTextExtentExPointW(HDC hdc, const WCHAR* text, int count, int maxExtent, int* fit, int* dx,
+                           SIZE* size) {
   DcText dcText;
-  if (!textOf(hdc, &dcText) || badCount(text, count))
-    return FALSE;
+  if (!textOf(hdc, &dcText) || badCount(text, count)) return FALSE;
   if (size == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -227,15 +217,12 @@ BOOL GetTextExtentExPointW(HDC hdc, const WCHAR* text, int count, int maxExtent,
   for (size_t i = 0; i < t.chars.size(); ++i) {
     running += dcText.face->glyph(t.chars[i])->advance;
     fitting = fitting && running <= maxExtent;
-    if (fitting)
-      fitted += t.units[i];
+    if (fitting) fitted += t.units[i];
     for (int k = 0; k < t.units[i]; ++k)
-      if (dx != nullptr)
-        dx[unit + k] = static_cast<int>(running);
+      if (dx != nullptr) dx[unit + k] = static_cast<int>(running);
     unit += t.units[i];
   }
-  if (fit != nullptr)
-    *fit = fitted;
+  if (fit != nullptr) *fit = fitted;
   *size = SIZE{static_cast<LONG>(running), dcText.face->cell()};
   return TRUE;
 }
@@ -244,10 +231,10 @@ BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* text, int count, SIZE* size) {
   return GetTextExtentExPointW(hdc, text, count, 0, nullptr, nullptr, size);
 }
 
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count, const int* dx) {
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count,
+                 const int* dx) {
   DcText d;
-  if (!textOf(hdc, &d) || badCount(text, count))
-    return FALSE;
+  if (!textOf(hdc, &d) || badCount(text, count)) return FALSE;
   CeFontFace& face = *d.face;
   const Text t = decode(text, count, false);
   std::vector<int> advances = advancesOf(face, t);
@@ -255,8 +242,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WC
     size_t unit = 0;
     for (size_t i = 0; i < t.chars.size(); ++i) {
       int64_t sum = 0;
-      for (int k = 0; k < t.units[i]; ++k)
-        sum += dx[unit++];
+      for (int k = 0; k < t.units[i]; ++k) sum += dx[unit++];
       advances[i] = static_cast<int>(std::clamp<int64_t>(sum, -(1 << 20), 1 << 20));
     }
   }
@@ -280,10 +266,8 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WC
                  clampCoordinate(int64_t{touched.right} + face.cell()), touched.bottom};
   const bool drawn = vsCeGdi_draw(hdc, touched, [&](CeCanvas& canvas, const RECT& clip) {
     const RECT limit = clipped ? intersect(clip, *rect) : clip;
-    if (opaqueRect)
-      fill(canvas, intersect(clip, *rect), d.bkColor);
-    if (d.bkMode == OPAQUE)
-      fill(canvas, intersect(limit, cells), d.bkColor);
+    if (opaqueRect) fill(canvas, intersect(clip, *rect), d.bkColor);
+    if (d.bkMode == OPAQUE) fill(canvas, intersect(limit, cells), d.bkColor);
     drawLine(canvas, limit, face, t, advances, line, left, top, d.textColor);
   });
   return drawn ? TRUE : FALSE;
@@ -291,16 +275,13 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WC
 
 int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
   DcText d;
-  if (!textOf(hdc, &d))
-    return 0;
+  if (!textOf(hdc, &d)) return 0;
   int64_t n = count;
   if (count == -1 && text != nullptr) {
     n = 0;
-    while (n <= kCeMaxTextUnits && text[n] != 0)
-      ++n;
+    while (n <= kCeMaxTextUnits && text[n] != 0) ++n;
   }
-  if (badCount(text, n))
-    return 0;
+  if (badCount(text, n)) return 0;
   if (rect == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -311,12 +292,12 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
   const bool singleLine = (format & DT_SINGLELINE) != 0;
   const int64_t boxWidth = int64_t{rect->right} - rect->left;
   const std::vector<Line> lines =
-      breakLines(t, advances, singleLine, !singleLine && (format & DT_WORDBREAK) != 0 ? std::max<int64_t>(boxWidth, 0) : -1);
+      breakLines(t, advances, singleLine,
+                 !singleLine && (format & DT_WORDBREAK) != 0 ? std::max<int64_t>(boxWidth, 0) : -1);
   const int64_t height = static_cast<int64_t>(lines.size()) * face.cell();
   if ((format & DT_CALCRECT) != 0) {
     int64_t widest = 0;
-    for (const Line& line : lines)
-      widest = std::max(widest, line.width);
+    for (const Line& line : lines) widest = std::max(widest, line.width);
     rect->right = clampCoordinate(rect->left + widest);
     rect->bottom = clampCoordinate(rect->top + height);
     return static_cast<int>(std::min<int64_t>(height, 1 << 30));
@@ -338,8 +319,9 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
         left = box.right - line.width;
       if (d.bkMode == OPAQUE)
         fill(canvas,
-             intersect(limit, RECT{clampCoordinate(left), clampCoordinate(lineTop), clampCoordinate(left + line.width),
-                                   clampCoordinate(lineTop + face.cell())}),
+             intersect(limit,
+                       RECT{clampCoordinate(left), clampCoordinate(lineTop),
+                            clampCoordinate(left + line.width), clampCoordinate(lineTop + face.cell())}),
              d.bkColor);
       drawLine(canvas, limit, face, t, advances, line, left, lineTop, d.textColor);
       lineTop += face.cell();

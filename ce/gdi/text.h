@@ -38,12 +38,14 @@ BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* text, int count, SIZE* size);
 // As GetTextExtentPoint32W; with `fit` not null, the leading characters
 // (counted in UTF-16 units) within `maxExtent`; with `dx` not null, each
 // unit's running extent (a pair's second unit repeats its first's).
-BOOL GetTextExtentExPointW(HDC hdc, const WCHAR* text, int count, int maxExtent, int* fit, int* dx, SIZE* size);
+BOOL GetTextExtentExPointW(HDC hdc, const WCHAR* text, int count, int maxExtent, int* fit, int* dx,
+                           SIZE* size);
 // Draws the text at (x, y) by the DC's alignment. ETO_OPAQUE fills `rect`
 // with the background colour; ETO_CLIPPED clips to it; in OPAQUE mode the
 // characters' cells are filled with the background first. `dx` (when not
 // null) gives the advance of each unit.
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count, const int* dx);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count,
+                 const int* dx);
 // Draws the text formatted in `rect` (count -1: NUL-terminated): DT_LEFT,
 // DT_CENTER or DT_RIGHT; DT_TOP, DT_VCENTER or DT_BOTTOM (single lines);
 // DT_SINGLELINE; DT_WORDBREAK; DT_CALCRECT (only measures, setting the

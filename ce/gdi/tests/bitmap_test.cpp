@@ -3,13 +3,14 @@
 // matching, channel widening, DIB section limits, stale handles and the
 // rules for deleting selected objects. Pixels are read straight from the
 // DIB sections' memory.
+#include "ce/gdi/bitmap.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "ce/gdi/bitmap.h"
 #include "ce/gdi/fill.h"
 #include "ce/gdi/font.h"
 
@@ -31,8 +32,8 @@ constexpr Format kFormats[] = {
 
 // Colours every format holds exactly: red and blue from the values 5-bit
 // channels widen to, green 0 or 255. White is the untouched background.
-constexpr COLORREF kColors[] = {RGB(0, 0, 0),     RGB(66, 0, 132),   RGB(132, 255, 66), RGB(198, 0, 255),
-                                RGB(255, 255, 0), RGB(0, 255, 198),  RGB(255, 0, 66)};
+constexpr COLORREF kColors[] = {RGB(0, 0, 0),     RGB(66, 0, 132),  RGB(132, 255, 66), RGB(198, 0, 255),
+                                RGB(255, 255, 0), RGB(0, 255, 198), RGB(255, 0, 66)};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // A BITMAPINFO with room for a full palette.
@@ -43,9 +44,9 @@ struct Info {
 
 Info infoFor(const Format& f, LONG width, LONG height, const std::vector<COLORREF>& palette = {}) {
   Info info{};
-  info.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, f.bits, f.compression, 0, 0, 0, 0, 0};
-  if (f.compression == BI_BITFIELDS)
-    std::memcpy(info.colors, f.masks, sizeof f.masks);
+  info.header =
+      BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, f.bits, f.compression, 0, 0, 0, 0, 0};
+  if (f.compression == BI_BITFIELDS) std::memcpy(info.colors, f.masks, sizeof f.masks);
   if (f.bits == 8) {
     std::vector<COLORREF> p = palette;
     if (p.empty()) {
@@ -53,7 +54,8 @@ Info infoFor(const Format& f, LONG width, LONG height, const std::vector<COLORRE
       p.push_back(kWhite);
     }
     for (size_t i = 0; i < p.size(); ++i)
-      info.colors[i] = RGBQUAD{static_cast<BYTE>(p[i] >> 16), static_cast<BYTE>(p[i] >> 8), static_cast<BYTE>(p[i]), 0};
+      info.colors[i] =
+          RGBQUAD{static_cast<BYTE>(p[i] >> 16), static_cast<BYTE>(p[i] >> 8), static_cast<BYTE>(p[i]), 0};
     info.header.biClrUsed = static_cast<DWORD>(p.size());
   }
   return info;
@@ -76,7 +78,8 @@ struct Dib {
     for (DWORD i = 0; i < info.header.biClrUsed; ++i)
       palette.push_back(RGB(info.colors[i].rgbRed, info.colors[i].rgbGreen, info.colors[i].rgbBlue));
     void* memory = nullptr;
-    bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &memory, nullptr, 0);
+    bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &memory,
+                              nullptr, 0);
     bits = static_cast<uint8_t*>(memory);
     dc = CreateCompatibleDC(nullptr);
     previous = SelectObject(dc, bitmap);
@@ -91,21 +94,17 @@ struct Dib {
   // The raw value at (x, y).
   uint32_t raw(LONG x, LONG y) const {
     const uint8_t* r = row(y);
-    if (format.bits == 8)
-      return r[x];
-    if (format.bits == 16)
-      return reinterpret_cast<const uint16_t*>(r)[x];
+    if (format.bits == 8) return r[x];
+    if (format.bits == 16) return reinterpret_cast<const uint16_t*>(r)[x];
     return reinterpret_cast<const uint32_t*>(r)[x];
   }
   COLORREF color(LONG x, LONG y) const {
     const uint32_t p = raw(x, y);
     const auto w5 = [](uint32_t v) { return static_cast<BYTE>(v << 3 | v >> 2); };
-    if (format.bits == 8)
-      return p < palette.size() ? palette[p] : 0xFFFFFFFF;
+    if (format.bits == 8) return p < palette.size() ? palette[p] : 0xFFFFFFFF;
     if (format.bits == 32)
       return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
-    if (format.compression == BI_RGB)
-      return RGB(w5(p >> 10 & 31), w5(p >> 5 & 31), w5(p & 31));
+    if (format.compression == BI_RGB) return RGB(w5(p >> 10 & 31), w5(p >> 5 & 31), w5(p & 31));
     return RGB(w5(p >> 11), static_cast<BYTE>((p >> 5 & 63) << 2 | (p >> 5 & 63) >> 4), w5(p & 31));
   }
   void fill(COLORREF c) const {
@@ -138,9 +137,9 @@ TEST(CeGdi, BitBltBetweenEveryFormatAndOrientationClippedAtEachEdge) {
           Dib pattern(kFormats[3], kSw, kSh, false);
           for (LONG y = 0; y < kSh; ++y)
             for (LONG x = 0; x < kSw; ++x)
-              reinterpret_cast<uint32_t*>(pattern.row(y))[x] =
-                  (kColors[(x + 2 * y) % 7] & 0xFF) << 16 | (kColors[(x + 2 * y) % 7] & 0xFF00) |
-                  (kColors[(x + 2 * y) % 7] >> 16 & 0xFF);
+              reinterpret_cast<uint32_t*>(pattern.row(y))[x] = (kColors[(x + 2 * y) % 7] & 0xFF) << 16 |
+                                                               (kColors[(x + 2 * y) % 7] & 0xFF00) |
+                                                               (kColors[(x + 2 * y) % 7] >> 16 & 0xFF);
           ASSERT_TRUE(BitBlt(source.dc, 0, 0, kSw, kSh, pattern.dc, 0, 0, SRCCOPY));
           for (const POINT at : kAt) {
             target.fill(kWhite);
@@ -152,8 +151,8 @@ TEST(CeGdi, BitBltBetweenEveryFormatAndOrientationClippedAtEachEdge) {
                 const COLORREF want = inside ? kColors[(u + 2 * v) % 7] : kWhite;
                 ASSERT_EQ(hex(target.color(x, y)), hex(want))
                     << sf.name << (sUp ? " bottom-up" : " top-down") << " -> " << df.name
-                    << (dUp ? " bottom-up" : " top-down") << ", copy at (" << at.x << ", " << at.y << "), pixel ("
-                    << x << ", " << y << ")";
+                    << (dUp ? " bottom-up" : " top-down") << ", copy at (" << at.x << ", " << at.y
+                    << "), pixel (" << x << ", " << y << ")";
                 ++checked;
               }
           }
@@ -188,15 +187,18 @@ TEST(CeGdi, StretchBltSamplesTheNearestSourcePixel) {
   const LONG kRow[5] = {0, 0, 1, 1, 1};
   for (LONG j = 0; j < 5; ++j)
     for (LONG i = 0; i < 7; ++i)
-      EXPECT_EQ(target.raw(i, j), static_cast<uint32_t>(0x10 * kRow[j] + kColumn[i] + 1)) << "(" << i << ", " << j << ")";
+      EXPECT_EQ(target.raw(i, j), static_cast<uint32_t>(0x10 * kRow[j] + kColumn[i] + 1))
+          << "(" << i << ", " << j << ")";
 
   struct Bad {
     const char* what;
     int w, h, sw, sh;
     DWORD rop;
   };
-  const Bad kBad[] = {{"negative width", -7, 5, 3, 2, SRCCOPY},  {"negative height", 7, -5, 3, 2, SRCCOPY},
-                      {"negative source width", 7, 5, -3, 2, SRCCOPY}, {"negative source height", 7, 5, 3, -2, SRCCOPY},
+  const Bad kBad[] = {{"negative width", -7, 5, 3, 2, SRCCOPY},
+                      {"negative height", 7, -5, 3, 2, SRCCOPY},
+                      {"negative source width", 7, 5, -3, 2, SRCCOPY},
+                      {"negative source height", 7, 5, 3, -2, SRCCOPY},
                       {"another operation", 7, 5, 3, 2, 0x00EE0086}};
   for (const Bad& b : kBad) {
     SetLastError(0);
@@ -213,7 +215,10 @@ TEST(CeGdi, EightBitTargetsTakeTheNearestEntryTiesToTheLowest) {
     COLORREF color;
     uint32_t index;
   };
-  const Case kCases[] = {{RGB(15, 15, 15), 0}, {RGB(20, 20, 20), 1}, {RGB(16, 16, 16), 1}, {RGB(255, 0, 0), 3},
+  const Case kCases[] = {{RGB(15, 15, 15), 0},
+                         {RGB(20, 20, 20), 1},
+                         {RGB(16, 16, 16), 1},
+                         {RGB(255, 0, 0), 3},
                          {RGB(0, 0, 0), 0}};
   for (const Case& c : kCases) {
     dib.fill(c.color);
@@ -264,13 +269,14 @@ TEST(CeGdi, DibSectionLimits) {
   };
   for (const Case& c : kCases) {
     Info info{};
-    info.header = BITMAPINFOHEADER{c.size, c.width, c.height, c.planes, c.bits, c.compression, 0, 0, 0, c.colors, 0};
+    info.header =
+        BITMAPINFOHEADER{c.size, c.width, c.height, c.planes, c.bits, c.compression, 0, 0, 0, c.colors, 0};
     const DWORD odd[3] = {0xF000, 0x0F00, 0x00FF};
     std::memcpy(info.colors, odd, sizeof odd);
     SetLastError(0);
     void* bits = &info;
-    const HBITMAP made = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,
-                                          nullptr, 0);
+    const HBITMAP made = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                          &bits, nullptr, 0);
     if (c.error == 0) {
       EXPECT_NE(made, nullptr) << c.what;
       EXPECT_NE(bits, nullptr) << c.what;
@@ -303,8 +309,7 @@ TEST(CeGdi, GetObjectAndDeviceCaps) {
 
   const std::pair<int, int> kCaps[] = {{BITSPIXEL, 16}, {PLANES, 1},      {HORZRES, 240},
                                        {VERTRES, 320},  {LOGPIXELSX, 96}, {LOGPIXELSY, 96}};
-  for (const auto& [index, value] : kCaps)
-    EXPECT_EQ(GetDeviceCaps(dib.dc, index), value) << index;
+  for (const auto& [index, value] : kCaps) EXPECT_EQ(GetDeviceCaps(dib.dc, index), value) << index;
 }
 
 TEST(CeGdi, NewDcsStartWithTheDocumentedAttributes) {
@@ -347,30 +352,34 @@ TEST(CeGdi, StaleAndWrongKindHandlesGiveInvalidHandle) {
     HGDIOBJ object;
   };
   const Case kCases[] = {
-      {"select a deleted bitmap", [](HDC d, HDC, HGDIOBJ o) { return SelectObject(d, o) != nullptr; }, nullptr,
-       deadBitmap},
-      {"select into a deleted DC", [](HDC, HDC x, HGDIOBJ o) { return SelectObject(x, o) != nullptr; }, deadDc, bitmap},
-      {"select into a brush", [](HDC, HDC x, HGDIOBJ o) { return SelectObject(x, o) != nullptr; }, brushAsDc, bitmap},
+      {"select a deleted bitmap", [](HDC d, HDC, HGDIOBJ o) { return SelectObject(d, o) != nullptr; },
+       nullptr, deadBitmap},
+      {"select into a deleted DC", [](HDC, HDC x, HGDIOBJ o) { return SelectObject(x, o) != nullptr; },
+       deadDc, bitmap},
+      {"select into a brush", [](HDC, HDC x, HGDIOBJ o) { return SelectObject(x, o) != nullptr; }, brushAsDc,
+       bitmap},
       {"select a DC", [](HDC d, HDC x, HGDIOBJ) { return SelectObject(d, x) != nullptr; }, deadDc, nullptr},
       {"delete twice", [](HDC, HDC, HGDIOBJ o) { return DeleteObject(o) != FALSE; }, nullptr, deadBitmap},
-      {"delete a DC as an object", [](HDC d, HDC, HGDIOBJ) { return DeleteObject(d) != FALSE; }, nullptr, nullptr},
+      {"delete a DC as an object", [](HDC d, HDC, HGDIOBJ) { return DeleteObject(d) != FALSE; }, nullptr,
+       nullptr},
       {"DeleteDC of a brush", [](HDC, HDC x, HGDIOBJ) { return DeleteDC(x) != FALSE; }, brushAsDc, nullptr},
       {"DeleteDC twice", [](HDC, HDC x, HGDIOBJ) { return DeleteDC(x) != FALSE; }, deadDc, nullptr},
-      {"BitBlt from a deleted DC", [](HDC d, HDC x, HGDIOBJ) { return BitBlt(d, 0, 0, 1, 1, x, 0, 0, SRCCOPY) != 0; },
-       deadDc, nullptr},
-      {"BitBlt into a deleted DC", [](HDC d, HDC x, HGDIOBJ) { return BitBlt(x, 0, 0, 1, 1, d, 0, 0, SRCCOPY) != 0; },
-       deadDc, nullptr},
+      {"BitBlt from a deleted DC",
+       [](HDC d, HDC x, HGDIOBJ) { return BitBlt(d, 0, 0, 1, 1, x, 0, 0, SRCCOPY) != 0; }, deadDc, nullptr},
+      {"BitBlt into a deleted DC",
+       [](HDC d, HDC x, HGDIOBJ) { return BitBlt(x, 0, 0, 1, 1, d, 0, 0, SRCCOPY) != 0; }, deadDc, nullptr},
       {"GetObjectW of a deleted bitmap",
        [](HDC, HDC, HGDIOBJ o) {
          BITMAP b;
          return GetObjectW(o, sizeof b, &b) != 0;
        },
        nullptr, deadBitmap},
-      {"CreateCompatibleDC of a deleted DC", [](HDC, HDC x, HGDIOBJ) { return CreateCompatibleDC(x) != nullptr; },
-       deadDc, nullptr},
+      {"CreateCompatibleDC of a deleted DC",
+       [](HDC, HDC x, HGDIOBJ) { return CreateCompatibleDC(x) != nullptr; }, deadDc, nullptr},
       {"CreateCompatibleBitmap of a brush",
        [](HDC, HDC x, HGDIOBJ) { return CreateCompatibleBitmap(x, 1, 1) != nullptr; }, brushAsDc, nullptr},
-      {"SetBkMode on a deleted DC", [](HDC, HDC x, HGDIOBJ) { return SetBkMode(x, OPAQUE) != 0; }, deadDc, nullptr},
+      {"SetBkMode on a deleted DC", [](HDC, HDC x, HGDIOBJ) { return SetBkMode(x, OPAQUE) != 0; }, deadDc,
+       nullptr},
   };
   for (const Case& c : kCases) {
     SetLastError(0);

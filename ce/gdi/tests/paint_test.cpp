@@ -3,13 +3,16 @@
 // UpdateWindow, stale GDI handles, and the OS version.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
 #include "ce/core/clock.h"
 #include "ce/core/kernel_object.h"
 #include "ce/core/thread.h"
+#include "ce/gdi/bitmap.h"
 #include "ce/gdi/fill.h"
+#include "ce/gdi/text.h"
 #include "ce/sysinfo/sysinfo.h"
 #include "ce/testing/childrunner.h"
 #include "ce/testing/devroot.h"
@@ -63,8 +66,8 @@ struct Device {
     vsCeClock_setTickSource(nullptr);
   }
   HWND window(DWORD style = WS_VISIBLE) {
-    return CreateWindowExW(0, u"Painter", u"p", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, u"Painter", u"p", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
   }
 };
 
@@ -109,8 +112,7 @@ TEST(CeWindowPaint, InvalidRectanglesUniteIntoOnePaint) {
   drain();
   gSeen.clear();
   const RECT parts[] = {{10, 10, 20, 20}, {100, 5, 110, 8}, {-50, 200, 30, 900}};
-  for (const RECT& r : parts)
-    ASSERT_TRUE(InvalidateRect(w, &r, FALSE));
+  for (const RECT& r : parts) ASSERT_TRUE(InvalidateRect(w, &r, FALSE));
   drain();
   ASSERT_EQ(gSeen.size(), 1u) << "one WM_PAINT for three invalidations";
   EXPECT_TRUE(sameRect(gSeen[0].update, RECT{0, 5, 110, 274})) << "the union, clipped to the client area";
@@ -169,7 +171,8 @@ TEST(CeWindowPaint, StaleAndWrongKindHandlesFail) {
        }},
       {"ReleaseDC twice", [](HDC d, HBRUSH, HBRUSH) { return ReleaseDC(nullptr, d) != 0; }},
       {"a deleted brush", [](HDC, HBRUSH, HBRUSH s) { return DeleteObject(s) != 0; }},
-      {"a DC taken as a brush", [](HDC d, HBRUSH, HBRUSH) { return DeleteObject(reinterpret_cast<HGDIOBJ>(d)) != 0; }},
+      {"a DC taken as a brush",
+       [](HDC d, HBRUSH, HBRUSH) { return DeleteObject(reinterpret_cast<HGDIOBJ>(d)) != 0; }},
       {"a brush taken as a DC",
        [](HDC, HBRUSH b, HBRUSH) { return SelectObject(reinterpret_cast<HDC>(b), b) != nullptr; }},
       {"selecting a deleted brush",
@@ -201,8 +204,8 @@ TEST(CeWindowPaint, AResizeKeepsTheOverlap) {
     wc.lpszClassName = u"Plain";
     registered = RegisterClassW(&wc) != 0;
   }
-  const HWND w = CreateWindowExW(0, u"Plain", u"plain", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  const HWND w = CreateWindowExW(0, u"Plain", u"plain", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(w, nullptr);
   drain();
   const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
@@ -224,6 +227,47 @@ TEST(CeWindowPaint, AResizeKeepsTheOverlap) {
   EXPECT_EQ(r.status, 0) << r.output;
   DeleteObject(red);
   DeleteObject(blue);
+  DestroyWindow(w);
+}
+
+// Window DCs take part in copies and text like memory DCs: pixels go from
+// the window's surface to a DIB and back, within the client area.
+TEST(CeWindowPaint, BlitsAndTextBetweenAWindowAndADib) {
+  Device device;
+  const HWND w = device.window();
+  drain();
+  const HDC window = GetDC(w);
+  const RECT all{0, 0, 240, 274};
+  ASSERT_TRUE(FillRect(window, &all, device.brush));
+
+  struct {
+    BITMAPINFOHEADER header;
+  } info{{sizeof(BITMAPINFOHEADER), 4, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0}};
+  void* bits = nullptr;
+  const HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                       &bits, nullptr, 0);
+  const HDC memory = CreateCompatibleDC(window);
+  const HGDIOBJ previous = SelectObject(memory, dib);
+  auto* pixels = static_cast<uint32_t*>(bits);
+
+  // 0x3366CC in RGB565, widened again.
+  ASSERT_TRUE(BitBlt(memory, 0, 0, 4, 4, window, 5, 5, SRCCOPY));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(pixels[i], 0x003165CEu) << i;
+  // Past the client area's corner only the pixels inside come back.
+  std::fill(pixels, pixels + 16, 0x00FF0000u);
+  ASSERT_TRUE(BitBlt(window, 238, 272, 4, 4, memory, 0, 0, SRCCOPY));
+  std::fill(pixels, pixels + 16, 0u);
+  ASSERT_TRUE(BitBlt(memory, 0, 0, 4, 4, window, 236, 270, SRCCOPY));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(pixels[y * 4 + x], x >= 2 && y >= 2 ? 0x00FF0000u : 0x003165CEu) << x << ", " << y;
+
+  // Text at the right edge stays within the window's surface.
+  EXPECT_TRUE(ExtTextOutW(window, 230, 265, 0, nullptr, u"Wide text", 9, nullptr));
+  EXPECT_EQ(ReleaseDC(w, window), 1);
+  SelectObject(memory, previous);
+  EXPECT_TRUE(DeleteDC(memory));
+  EXPECT_TRUE(DeleteObject(dib));
   DestroyWindow(w);
 }
 

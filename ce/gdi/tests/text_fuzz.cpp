@@ -39,8 +39,8 @@ Target target() {
     for (int i = 0; i < 256; ++i)
       info.colors[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
     void* bits = nullptr;
-    const HBITMAP dib =
-        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                         &bits, nullptr, 0);
     const HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, dib);
     SetBkMode(dc, TRANSPARENT);
@@ -55,16 +55,14 @@ void checkPixels(const Target& t) {
     for (LONG x = 0; x < kWidth; ++x) {
       const uint8_t v = t.bits[y * kWidth + x];
       const bool inside = x >= kClip.left && x < kClip.right && y >= kClip.top && y < kClip.bottom;
-      if ((!inside && v != 0) || (v != 0 && v != 255))
-        abort();
+      if ((!inside && v != 0) || (v != 0 && v != 255)) abort();
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < kHeader)
-    return 0;
+  if (size < kHeader) return 0;
   LOGFONTW logfont;
   std::memcpy(&logfont, data, sizeof logfont);
   logfont.lfHeight %= 32;
@@ -75,38 +73,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int x = static_cast<int8_t>(p[3]), y = static_cast<int8_t>(p[4]);
   const int maxExtent = static_cast<int8_t>(p[5]);
   std::vector<WCHAR> text((size - kHeader) / 2 > kMaxUnits ? kMaxUnits : (size - kHeader) / 2);
-  if (!text.empty())
-    std::memcpy(text.data(), data + kHeader, text.size() * 2);
+  if (!text.empty()) std::memcpy(text.data(), data + kHeader, text.size() * 2);
   const int count = static_cast<int>(text.size());
 
   const Target t = target();
   const HFONT font = CreateFontIndirectW(&logfont);
-  if (font == nullptr)
-    return 0;
+  if (font == nullptr) return 0;
   const HGDIOBJ previous = SelectObject(t.dc, font);
   std::memset(t.bits, 0, static_cast<size_t>(kWidth) * kHeight);
 
   TEXTMETRICW tm;
-  if (!GetTextMetricsW(t.dc, &tm) || tm.tmHeight < 1 || tm.tmAscent + tm.tmDescent != tm.tmHeight)
-    abort();
+  if (!GetTextMetricsW(t.dc, &tm) || tm.tmHeight < 1 || tm.tmAscent + tm.tmDescent != tm.tmHeight) abort();
   SIZE size32{}, sizeEx{};
   int fit = -1;
   std::vector<int> dx(text.size() + 1, -1);
   if (!GetTextExtentPoint32W(t.dc, text.data(), count, &size32) ||
       !GetTextExtentExPointW(t.dc, text.data(), count, maxExtent, &fit, dx.data(), &sizeEx))
     abort();
-  if (size32.cx != sizeEx.cx || size32.cy != tm.tmHeight || fit < 0 || fit > count)
-    abort();
+  if (size32.cx != sizeEx.cx || size32.cy != tm.tmHeight || fit < 0 || fit > count) abort();
   for (int i = 0; i < count; ++i)
-    if (dx[i] < (i > 0 ? dx[i - 1] : 0) || dx[i] > sizeEx.cx)
-      abort();
-  if (count > 0 && (dx[count - 1] != sizeEx.cx || dx[count] != -1))
-    abort();
-  if (fit > 0 && dx[fit - 1] > maxExtent)
-    abort();
+    if (dx[i] < (i > 0 ? dx[i - 1] : 0) || dx[i] > sizeEx.cx) abort();
+  if (count > 0 && (dx[count - 1] != sizeEx.cx || dx[count] != -1)) abort();
+  if (fit > 0 && dx[fit - 1] > maxExtent) abort();
   ABC abc[4];
-  if (count > 0 && !GetCharABCWidthsW(t.dc, text[0], text[0] + 3u, abc))
-    abort();
+  if (count > 0 && !GetCharABCWidthsW(t.dc, text[0], text[0] + 3u, abc)) abort();
 
   SetTextAlign(t.dc, align);
   ExtTextOutW(t.dc, x, y, options | ETO_CLIPPED, &kClip, text.data(), static_cast<UINT>(count), nullptr);
@@ -120,7 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     abort();
 
   SelectObject(t.dc, previous);
-  if (!DeleteObject(font))
-    abort();
+  if (!DeleteObject(font)) abort();
   return 0;
 }

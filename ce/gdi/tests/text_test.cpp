@@ -2,6 +2,8 @@
 // bold and italic, extents and fit counts in Latin, Cyrillic and Japanese,
 // surrogate pairs, monochrome clipped drawing on an 8-bit DIB, DrawTextW's
 // centring and prefixes, and over-long texts.
+#include "ce/gdi/text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "ce/gdi/bitmap.h"
 #include "ce/gdi/fill.h"
 #include "ce/gdi/font_engine.h"
-#include "ce/gdi/text.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ HFONT makeFont(LONG height, LONG weight = FW_NORMAL, bool italic = false, const 
   logfont.lfHeight = height;
   logfont.lfWeight = weight;
   logfont.lfItalic = italic ? 1 : 0;
-  for (int i = 0; face[i] != 0 && i < LF_FACESIZE; ++i)
-    logfont.lfFaceName[i] = face[i];
+  for (int i = 0; face[i] != 0 && i < LF_FACESIZE; ++i) logfont.lfFaceName[i] = face[i];
   return CreateFontIndirectW(&logfont);
 }
 
@@ -47,7 +47,8 @@ struct Canvas {
     for (int i = 0; i < 256; ++i)
       info.colors[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
     void* memory = nullptr;
-    bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &memory, nullptr, 0);
+    bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &memory,
+                              nullptr, 0);
     bits = static_cast<uint8_t*>(memory);
     previous = SelectObject(dc, bitmap);
   }
@@ -114,6 +115,32 @@ TEST(CeText, TahomaCellMetrics) {
   EXPECT_EQ(tm.tmHeight, 14);
 }
 
+TEST(CeText, FontsKeepTheirDescription) {
+  // A face name filling all 32 units, unterminated: read to its end.
+  LOGFONTW logfont{};
+  logfont.lfHeight = -13;
+  logfont.lfWeight = FW_BOLD;
+  logfont.lfUnderline = 1;
+  for (int i = 0; i < LF_FACESIZE; ++i) logfont.lfFaceName[i] = static_cast<WCHAR>(u'A' + i % 26);
+  const HFONT font = CreateFontIndirectW(&logfont);
+  ASSERT_NE(font, nullptr);
+  LOGFONTW back{};
+  EXPECT_EQ(GetObjectW(font, sizeof back, &back), static_cast<int>(sizeof back));
+  EXPECT_EQ(std::memcmp(&back, &logfont, sizeof back), 0);
+  Canvas canvas(4, 4, 32);
+  const HGDIOBJ old = SelectObject(canvas.dc, font);
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(canvas.dc, &tm));
+  EXPECT_EQ(tm.tmHeight, 16) << "em height 13 is Tahoma's 16-pixel cell";
+  EXPECT_EQ(tm.tmUnderlined, 1);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  SelectObject(canvas.dc, old);
+  EXPECT_TRUE(DeleteObject(font));
+  SetLastError(0);
+  EXPECT_EQ(CreateFontIndirectW(nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 TEST(CeText, BoldIsWiderAndItalicOverhangs) {
   Canvas canvas(4, 4, 32);
   const HFONT regular = makeFont(16), bold = makeFont(16, FW_BOLD), italic = makeFont(16, FW_NORMAL, true);
@@ -127,8 +154,7 @@ TEST(CeText, BoldIsWiderAndItalicOverhangs) {
   EXPECT_LT(f.abcC, 0) << "A " << f.abcA << " B " << f.abcB;
   EXPECT_GT(f.abcB, 0u);
   SelectObject(canvas.dc, old);
-  for (const HFONT font : {regular, bold, italic})
-    DeleteObject(font);
+  for (const HFONT font : {regular, bold, italic}) DeleteObject(font);
 }
 
 TEST(CeText, ExtentsAreSumsOfSingleAdvancesInEveryScript) {
@@ -158,7 +184,8 @@ TEST(CeText, FitCountEdges) {
   struct Case {
     int max, fit;
   };
-  const Case kCases[] = {{0, 0}, {first - 1, 0}, {first, 1}, {allButLast, 4}, {all - 1, 4}, {all, 5}, {-1, 0}};
+  const Case kCases[] = {{0, 0},       {first - 1, 0}, {first, 1}, {allButLast, 4},
+                         {all - 1, 4}, {all, 5},       {-1, 0}};
   for (const Case& c : kCases) {
     int fit = -1;
     int dx[5] = {};
@@ -206,7 +233,8 @@ TEST(CeText, MonochromeClippedTextOnAGreyDib) {
     RECT clip;
     bool inkExpected;
   };
-  const Case kCases[] = {{"wide clip", {4, 4, 60, 20}, true}, {"3 x 3 clip", {10, 8, 13, 11}, true},
+  const Case kCases[] = {{"wide clip", {4, 4, 60, 20}, true},
+                         {"3 x 3 clip", {10, 8, 13, 11}, true},
                          {"clip past the right and bottom", {40, 10, 200, 200}, true}};
   const std::u16string text = u"Hg Привет こんにちは";
   for (const Case& c : kCases) {
@@ -214,7 +242,8 @@ TEST(CeText, MonochromeClippedTextOnAGreyDib) {
     canvas.fill(BLACK_BRUSH);
     SetBkMode(canvas.dc, TRANSPARENT);
     SetTextColor(canvas.dc, RGB(255, 255, 255));
-    ASSERT_TRUE(ExtTextOutW(canvas.dc, 2, 2, ETO_CLIPPED, &c.clip, text.data(), static_cast<UINT>(text.size()), nullptr));
+    ASSERT_TRUE(ExtTextOutW(canvas.dc, 2, 2, ETO_CLIPPED, &c.clip, text.data(),
+                            static_cast<UINT>(text.size()), nullptr));
     int inside = 0;
     for (LONG y = 0; y < canvas.height; ++y)
       for (LONG x = 0; x < canvas.width; ++x) {
@@ -298,8 +327,7 @@ TEST(CeText, DrawTextPrefixes) {
     // An underline puts ink below the baseline (row 12 on): 'x' has none.
     bool below = false;
     for (LONG y = 12; y < 14; ++y)
-      for (LONG x = 0; x < 40; ++x)
-        below = below || canvas.at(x, y) != 0xFFFFFFu;
+      for (LONG x = 0; x < 40; ++x) below = below || canvas.at(x, y) != 0xFFFFFFu;
     if (c.shown == u"x") {
       EXPECT_EQ(below, c.underline) << c.what;
     }
@@ -311,16 +339,18 @@ TEST(CeText, DrawTextWrapsWordsAndBreaksLines) {
   const int word = extent(canvas.dc, u"Test");
   RECT rect{0, 0, word + 2, 100};
   const std::u16string text = u"Test Test\nTest";
-  EXPECT_EQ(DrawTextW(canvas.dc, text.data(), static_cast<int>(text.size()), &rect, DT_WORDBREAK | DT_CALCRECT), 3 * 14);
+  EXPECT_EQ(
+      DrawTextW(canvas.dc, text.data(), static_cast<int>(text.size()), &rect, DT_WORDBREAK | DT_CALCRECT),
+      3 * 14);
   EXPECT_EQ(rect.right, word);
   RECT one{0, 0, word + 2, 100};
-  EXPECT_EQ(DrawTextW(canvas.dc, text.data(), static_cast<int>(text.size()), &one, DT_SINGLELINE | DT_CALCRECT), 14);
+  EXPECT_EQ(
+      DrawTextW(canvas.dc, text.data(), static_cast<int>(text.size()), &one, DT_SINGLELINE | DT_CALCRECT),
+      14);
   // Japanese has no spaces: it breaks between characters.
   const std::u16string japanese = u"こんにちはこんにちは";
   RECT narrow{0, 0, extent(canvas.dc, u"こんにちは"), 100};
-  EXPECT_EQ(DrawTextW(canvas.dc, japanese.c_str(), -1, &narrow,
-                      DT_WORDBREAK | DT_CALCRECT),
-            2 * 14);
+  EXPECT_EQ(DrawTextW(canvas.dc, japanese.c_str(), -1, &narrow, DT_WORDBREAK | DT_CALCRECT), 2 * 14);
 }
 
 TEST(CeText, OverLongTextsFailAtOnce) {
@@ -337,12 +367,12 @@ TEST(CeText, OverLongTextsFailAtOnce) {
   const Case kCases[] = {
       {"ExtTextOutW", ExtTextOutW(canvas.dc, 0, 0, 0, nullptr, text.data(), 1000000, nullptr) != FALSE},
       {"GetTextExtentPoint32W", GetTextExtentPoint32W(canvas.dc, text.data(), 1000000, &size) != FALSE},
-      {"GetTextExtentExPointW", GetTextExtentExPointW(canvas.dc, text.data(), 1000000, 10, &fit, nullptr, &size) != FALSE},
+      {"GetTextExtentExPointW",
+       GetTextExtentExPointW(canvas.dc, text.data(), 1000000, 10, &fit, nullptr, &size) != FALSE},
       {"DrawTextW", DrawTextW(canvas.dc, text.data(), 1000000, &rect, 0) != 0},
       {"DrawTextW, NUL-terminated", DrawTextW(canvas.dc, text.c_str(), -1, &rect, 0) != 0},
   };
-  for (const Case& c : kCases)
-    EXPECT_FALSE(c.result) << c.what;
+  for (const Case& c : kCases) EXPECT_FALSE(c.result) << c.what;
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   // 65,535 units are taken.
   EXPECT_TRUE(GetTextExtentPoint32W(canvas.dc, text.data(), 65535, &size));
