@@ -21,6 +21,7 @@ constexpr MessageText kTexts[] = {
     {ERROR_ACCESS_DENIED, u"Access is denied.\r\n"},
     {ERROR_INVALID_HANDLE, u"The handle is invalid.\r\n"},
     {ERROR_NOT_ENOUGH_MEMORY, u"Not enough storage is available to process this command.\r\n"},
+    {ERROR_INVALID_DATA, u"The data is invalid.\r\n"},
     {ERROR_NO_MORE_FILES, u"There are no more files.\r\n"},
     {ERROR_GEN_FAILURE, u"A device attached to the system is not functioning.\r\n"},
     {ERROR_SHARING_VIOLATION,
@@ -28,6 +29,7 @@ constexpr MessageText kTexts[] = {
     {ERROR_FILE_EXISTS, u"The file exists.\r\n"},
     {ERROR_INVALID_PARAMETER, u"The parameter is incorrect.\r\n"},
     {ERROR_DISK_FULL, u"There is not enough space on the disk.\r\n"},
+    {ERROR_CALL_NOT_IMPLEMENTED, u"This function is not supported on this system.\r\n"},
     {ERROR_INSUFFICIENT_BUFFER, u"The data area passed to a system call is too small.\r\n"},
     {ERROR_INVALID_NAME, u"The filename, directory name, or volume label syntax is incorrect.\r\n"},
     {ERROR_DIR_NOT_EMPTY, u"The directory is not empty.\r\n"},
@@ -45,6 +47,9 @@ constexpr MessageText kTexts[] = {
     {ERROR_CANNOT_FIND_WND_CLASS, u"Cannot find window class.\r\n"},
     {ERROR_CLASS_ALREADY_EXISTS, u"Class already exists.\r\n"},
     {ERROR_INVALID_THREAD_ID, u"Invalid thread identifier.\r\n"},
+    {ERROR_RESOURCE_DATA_NOT_FOUND, u"The specified image file did not contain a resource section.\r\n"},
+    {ERROR_RESOURCE_TYPE_NOT_FOUND, u"The specified resource type cannot be found in the image file.\r\n"},
+    {ERROR_RESOURCE_NAME_NOT_FOUND, u"The specified resource name cannot be found in the image file.\r\n"},
     {ERROR_NOT_ENOUGH_QUOTA, u"Not enough quota is available to process this command.\r\n"},
 };
 

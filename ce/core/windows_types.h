@@ -30,6 +30,12 @@ using HMODULE = HINSTANCE;
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
+// COM-style results.
+using HRESULT = int32_t;
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+
 // Time-outs and results of the wait functions.
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 constexpr DWORD WAIT_OBJECT_0 = 0;

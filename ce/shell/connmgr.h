@@ -17,12 +17,6 @@
 #include "ce/core/windows_types.h"
 #include "ce/user/message.h"
 
-using HRESULT = int32_t;
-
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-
 inline constexpr DWORD CONNMGR_STATUS_CONNECTED = 0x10;
 inline constexpr DWORD CONNMGR_STATUS_DISCONNECTED = 0x20;
 

@@ -1,12 +1,31 @@
 // Keys and pointer messages from the device server (Input frames): the I/O
 // thread puts each on the input queue of its window's thread, behind that
-// thread's posted messages (ce/user/queue.h). Keys go to the focus window
-// of the foreground window's thread, else to the foreground window itself.
+// thread's posted messages (ce/user/queue.h). Keys first pass the layer's
+// key filters, which may consume them; then they go to the focus window of
+// the foreground window's thread, else to the foreground window itself.
+#include <vector>
+
 #include "ce/core/clock.h"
 #include "ce/core/kernel_object.h"
 #include "ce/ipc/connection.h"
 #include "ce/user/queue.h"
 #include "ce/user/window.h"
+
+namespace {
+
+// Guarded by the kernel lock.
+std::vector<CeKeyFilter>& keyFilters() {
+  static auto* list = new std::vector<CeKeyFilter>;
+  return *list;
+}
+
+}  // namespace
+
+void vsCeWindow_addKeyFilter(CeKeyFilter filter) {
+  vsCeKernel_lock();
+  keyFilters().push_back(filter);
+  vsCeKernel_unlock();
+}
 
 // Input {tid, hwnd, message, wParam, lParam, to the focus}.
 bool vsCeWindow_inputLocked(Frame* frame) {
@@ -14,7 +33,8 @@ bool vsCeWindow_inputLocked(Frame* frame) {
   if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_LBUTTONDOWN && message != WM_LBUTTONUP &&
       message != WM_MOUSEMOVE)
     return false;
-  HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(frame->u32At(1) & ~1u));
+  const HWND foreground = reinterpret_cast<HWND>(static_cast<uintptr_t>(frame->u32At(1) & ~1u));
+  HWND hwnd = foreground;
   const DWORD thread = vsCeWindow_deliveryThreadLocked(hwnd, frame->u32At(0));
   if (thread == 0)
     return true;  // the window went meanwhile
@@ -23,6 +43,11 @@ bool vsCeWindow_inputLocked(Frame* frame) {
       hwnd = focus;
   }
   const auto lParam = static_cast<LPARAM>(static_cast<int32_t>(frame->u32At(4)));
+  if (message == WM_KEYDOWN || message == WM_KEYUP) {
+    for (CeKeyFilter filter : keyFilters())
+      if (filter(foreground, message, frame->u32At(3), lParam))
+        return true;
+  }
   vsCeQueue_inputLocked(thread, MSG{hwnd, message, frame->u32At(3), lParam, GetTickCount(), {0, 0}});
   return true;
 }

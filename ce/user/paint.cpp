@@ -74,6 +74,11 @@ void vsCePaint_createdLocked(HWND hwnd, DWORD thread, bool topLevel, bool visibl
   states()[valueOf(hwnd)] = std::move(s);
 }
 
+bool vsCePaint_visibleLocked(HWND hwnd) {
+  const PaintState* s = stateLocked(hwnd);
+  return s != nullptr && s->visible;
+}
+
 void vsCePaint_shownLocked(HWND hwnd, bool visible) {
   PaintState* s = stateLocked(hwnd);
   if (s == nullptr)

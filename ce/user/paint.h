@@ -96,5 +96,7 @@ bool vsCePaint_flush(HWND hwnd);
 // row y of the rectangle from source + y * stride; returns once the server
 // took them all, false when it refused some.
 bool vsCePaint_sendPixels(HWND hwnd, const RECT& rect, const uint16_t* source, size_t stride);
+// With the kernel lock held: whether an own window is visible.
+bool vsCePaint_visibleLocked(HWND hwnd);
 // The window's client size; false for a window that is not this process's.
 bool vsCePaint_size(HWND hwnd, int* width, int* height);

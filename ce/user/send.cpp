@@ -36,7 +36,19 @@ bool mayCross(UINT message, bool send) {
   return true;
 }
 
+// Guarded by the kernel lock.
+CeRemoteFilter& remoteFilter() {
+  static CeRemoteFilter filter = nullptr;
+  return filter;
+}
+
 }  // namespace
+
+void vsCeWindow_setRemoteFilter(CeRemoteFilter filter) {
+  vsCeKernel_lock();
+  remoteFilter() = filter;
+  vsCeKernel_unlock();
+}
 
 // A frame the server forwards: Deliver {send id (0 posted), hwnd, tid,
 // message, wParam, lParam, cbData, data}.
@@ -51,7 +63,9 @@ bool vsCeWindow_deliverLocked(Frame* frame) {
     return false;
   const auto wParam = static_cast<WPARAM>(frame->i64At(4));
   const auto lParam = static_cast<LPARAM>(frame->i64At(5));
-  const DWORD thread = vsCeWindow_deliveryThreadLocked(hwnd, frame->u32At(2));
+  DWORD thread = vsCeWindow_deliveryThreadLocked(hwnd, frame->u32At(2));
+  if (remoteFilter() != nullptr && remoteFilter()(hwnd, message))
+    thread = 0;  // refused: dropped, or answered 0
   if (sendId == 0) {
     if (thread != 0)
       vsCeQueue_postLocked(thread, MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});

@@ -30,6 +30,7 @@ struct OwnWindow {
   DWORD thread;
   bool destroying;
   uint32_t parent;  // 0 for a top-level window
+  uint32_t owner;   // a top-level window's owner, else 0
   RECT rect;        // top-level: screen coordinates; child: the parent's client coordinates
 };
 
@@ -106,6 +107,11 @@ bool vsCeWindow_isOwnTopLevel(HWND hwnd) {
   const bool topLevel = it != windows().end() && it->second.parent == 0;
   vsCeKernel_unlock();
   return topLevel;
+}
+
+HWND vsCeWindow_ownerLocked(HWND hwnd) {
+  auto it = windows().find(valueOf(hwnd));
+  return it == windows().end() ? nullptr : handleOf(it->second.owner);
 }
 
 DWORD vsCeWindow_threadLocked(HWND hwnd) {
@@ -213,7 +219,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   vsCeKernel_lock();
   if (registered) {
     windows()[valueOf(hwnd)] =
-        OwnWindow{proc, self, false, child ? valueOf(parent) : 0, RECT{x, y, x + width, y + height}};
+        OwnWindow{proc, self, false, child ? valueOf(parent) : 0, child ? 0 : valueOf(parent),
+                  RECT{x, y, x + width, y + height}};
     vsCePaint_createdLocked(hwnd, self, !child, (style & WS_VISIBLE) != 0, width, height, background);
   }
   if (--registering()[self] == 0)

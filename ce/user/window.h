@@ -188,6 +188,9 @@ BOOL TranslateMessage(const MSG* msg);
 
 // The handle without its low bit.
 HWND vsCeWindow_canonical(HWND hwnd);
+// With the kernel lock held: the owner of a top-level window of this
+// process (null for none, a child, or any other handle).
+HWND vsCeWindow_ownerLocked(HWND hwnd);
 // With the kernel lock held: the thread of a window of this process (0 for
 // any other handle), and its procedure (null likewise).
 DWORD vsCeWindow_threadLocked(HWND hwnd);
@@ -226,3 +229,16 @@ HWND vsCeActivation_focusLocked(DWORD thread);
 // With the kernel lock held, on the I/O thread: a key or pointer message
 // (Input) onto its thread's input queue; false for a malformed frame.
 bool vsCeWindow_inputLocked(struct Frame* frame);
+
+// A key filter of the layer (the menu bar's soft keys): called with the
+// kernel lock held on the I/O thread for each key message, in the order the
+// filters were added, before the key goes to the focus window; it must not
+// wait. True when it consumed the key.
+using CeKeyFilter = bool (*)(HWND foreground, UINT message, WPARAM key, LPARAM lParam);
+void vsCeWindow_addKeyFilter(CeKeyFilter filter);
+
+// A check of the layer on messages from other processes (the menu bar's
+// messages, which carry pointers): called with the kernel lock held; true
+// refuses the message: a post is dropped, a send answered 0 unread.
+using CeRemoteFilter = bool (*)(HWND hwnd, UINT message);
+void vsCeWindow_setRemoteFilter(CeRemoteFilter filter);

@@ -28,10 +28,7 @@
 
 #include "ce/core/windows_types.h"
 
-using HRESULT = int32_t;
 using WAP_HANDLE = DWORD;
-
-constexpr HRESULT S_OK = 0;
 
 constexpr DWORD WAP_LAYER_WDP = 1;
 constexpr DWORD WAP_ADDRESS_TYPE_GSM_SMS = 2;

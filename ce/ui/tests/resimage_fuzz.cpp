@@ -1,0 +1,48 @@
+// Fuzz target: any bytes as the program's resource image, then every
+// look-up a program makes: each entry found, loaded and measured, every
+// string of every string block, and every RCDATA read as a soft-key bar
+// with its texts, as SHCreateMenuBar reads it.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ce/res/resimage.h"
+#include "ce/res/resource.h"
+#include "ce/ui/menubar.h"
+#include "ce/ui/menubar_template.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A copy aligned as the linked image is.
+  std::vector<uint32_t> aligned((size + 3) / 4);
+  auto* bytes = reinterpret_cast<uint8_t*>(aligned.data());
+  for (size_t i = 0; i < size; ++i) bytes[i] = data[i];
+  vsCeRes_useImage(bytes, size);
+  CeResImage image;
+  const char* reason = nullptr;
+  if (!image.parse(bytes, size, &reason)) return 0;
+  WCHAR text[kCeBarMaxText + 1];
+  for (size_t i = 0; i < image.count(); ++i) {
+    const CeResEntry e = image.entry(i);
+    if (e.id > 0xFFFF || e.type > 0xFFFF || e.id == 0) continue;
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(e.id), MAKEINTRESOURCEW(e.type));
+    if (found == nullptr) continue;
+    const auto* bytesOf = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
+    const DWORD length = SizeofResource(nullptr, found);
+    volatile uint32_t sum = 0;
+    for (DWORD k = 0; k < length; ++k) sum = sum + bytesOf[k];
+    if (e.type == kCeResTypeString) {
+      for (uint32_t k = 0; k < CeResLayout::kStringsPerBlock; ++k)
+        LoadStringW(nullptr, (e.id - 1) * CeResLayout::kStringsPerBlock + k, text, kCeBarMaxText + 1);
+    } else if (e.type == kCeResTypeRcdata) {
+      CeBarTemplate bar;
+      if (vsCeBar_readTemplate(bytesOf, length, &bar) == 0)
+        for (size_t b = 0; b < bar.count; ++b)
+          if (bar.buttons[b].stringId != 0)
+            LoadStringW(nullptr, bar.buttons[b].stringId, text, kCeBarMaxText + 1);
+    }
+  }
+  LoadStringW(nullptr, 0, text, 2);
+  LoadStringW(nullptr, 0xFFFF, text, 1);
+  vsCeRes_useImage(nullptr, 0);
+  return 0;
+}
