@@ -184,7 +184,8 @@ extern "C" void Java_com_vostel_security_DefaultPermission_nativeGetState() {
 extern "C" void Java_com_vostel_security_DefaultPermission_nativeSetState() {
   const int32_t state = vsNativeMethod_popInt();
   const int32_t index = vsNativeMethod_popInt();
-  vsNativeMethod_setReturnInt(checked(JkMidp20PermissionSetState(index, state), "JkMidp20PermissionSetState"));
+  vsNativeMethod_setReturnInt(
+      checked(JkMidp20PermissionSetState(index, state), "JkMidp20PermissionSetState"));
 }
 
 extern "C" void Java_com_vostel_security_DefaultPermission_nativeGetInteractionModes() {
@@ -230,7 +231,8 @@ extern "C" void Java_com_vostel_security_DefaultPermission_nativeGetMessage() {
 
 extern "C" void Java_com_vostel_security_DefaultPermission_nativeGetTitle() {
   const int32_t index = vsNativeMethod_popInt();
-  returnShortText([index](uint16_t* u) { return JkMidp20PermissionGetTitle(index, u); }, "JkMidp20PermissionGetTitle");
+  returnShortText([index](uint16_t* u) { return JkMidp20PermissionGetTitle(index, u); },
+                  "JkMidp20PermissionGetTitle");
 }
 
 extern "C" void Java_com_vostel_security_DefaultPermission_nativeGetAlertMessage() {
@@ -285,17 +287,20 @@ extern "C" void Java_com_vostel_security_DefaultPermission_nativeSetExclusiveCho
 }
 
 extern "C" void Java_com_vostel_security_DefaultPermission_nativeBeginModifyStates() {
-  vsNativeMethod_setReturnInt(checked(JkMidp20PermissionBeginModifyStates(), "JkMidp20PermissionBeginModifyStates"));
+  vsNativeMethod_setReturnInt(
+      checked(JkMidp20PermissionBeginModifyStates(), "JkMidp20PermissionBeginModifyStates"));
 }
 
 extern "C" void Java_com_vostel_security_DefaultPermission_nativeEndModifyStates() {
   const int32_t result = JkMidp20PermissionEndModifyStates();
-  if (result < 0) vsTraceLog_warning("[permission] the settings could not be stored; they hold for this run\n");
+  if (result < 0)
+    vsTraceLog_warning("[permission] the settings could not be stored; they hold for this run\n");
   vsNativeMethod_setReturnInt(result < 0 ? -1 : result);
 }
 
 extern "C" void Java_com_vostel_security_PermissionFactory_nativeGetNumPermissions() {
-  vsNativeMethod_setReturnInt(checked(JkMidp20PermissionGetNumPermissions(), "JkMidp20PermissionGetNumPermissions"));
+  vsNativeMethod_setReturnInt(
+      checked(JkMidp20PermissionGetNumPermissions(), "JkMidp20PermissionGetNumPermissions"));
 }
 
 extern "C" void Java_com_vostel_security_PermissionFactory_nativeGetPermissionName() {
@@ -361,7 +366,9 @@ extern "C" void Java_com_vostel_security_UserConfirmDialog_interrupted() {
   vsTraceLog_warning("[permission] InterruptedException occurred in Permission Confirmation Dialog.\n");
 }
 
-extern "C" void Java_com_vostel_security_midp20_UserConfirmDialogImpl_abort() { vsNativeMethod_exit(kAbortStatus); }
+extern "C" void Java_com_vostel_security_midp20_UserConfirmDialogImpl_abort() {
+  vsNativeMethod_exit(kAbortStatus);
+}
 
 extern "C" void Java_com_vostel_security_midp20_UserConfirmDialogImpl_callNativeRoutine() {
   int32_t a[9];

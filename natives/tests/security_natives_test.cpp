@@ -7,10 +7,10 @@
 
 #include "natives/tests/rms_natives_fixture.h"
 #include "port/vm_sync.h"
-#include "vm/core/startup/service_hooks.h"
-#include "vm/core/startup/vm_control.h"
 #include "tools/testport/test_port.h"
 #include "vm/core/natives/midlet_hooks.h"
+#include "vm/core/startup/service_hooks.h"
+#include "vm/core/startup/vm_control.h"
 #include "vm/services/events/event_posters.h"
 #include "vm/services/events/event_queue.h"
 #include "vm/services/events/event_thread_natives.h"
@@ -55,7 +55,8 @@ TEST_F(SecurityNativesTest, UnstoredSettingsWarnAndTheRunGoesOn) {
   EXPECT_EQ(call(Java_com_vostel_security_DefaultPermission_nativeBeginModifyStates, {}), 0);
   call(Java_com_vostel_security_UserConfirmDialog_interrupted, {});
   const std::string trace = vsTestPort_stopCapture().trace;
-  EXPECT_NE(trace.find("[permission] the settings could not be stored; they hold for this run\n"), std::string::npos)
+  EXPECT_NE(trace.find("[permission] the settings could not be stored; they hold for this run\n"),
+            std::string::npos)
       << trace;
   EXPECT_NE(trace.find("[permission] InterruptedException occurred in Permission Confirmation Dialog.\n"),
             std::string::npos)
@@ -71,7 +72,8 @@ TEST_F(SecurityNativesTest, DialogSupportReachesThePlatform) {
 
   gRecord.clear();
   const VmWord routine = vsWord_fromPointer(reinterpret_cast<const void*>(&recordRoutine));
-  call(Java_com_vostel_security_midp20_UserConfirmDialogImpl_callNativeRoutine, {1, 2, 3, 4, 5, 6, 7, 8, routine});
+  call(Java_com_vostel_security_midp20_UserConfirmDialogImpl_callNativeRoutine,
+       {1, 2, 3, 4, 5, 6, 7, 8, routine});
   EXPECT_EQ(gRecord, (std::vector<int32_t>{8, 1, 3, 4, 5, 6, 7, 2}));
   gRecord.clear();
   call(Java_com_vostel_security_midp20_UserConfirmDialogImpl_callNativeRoutine, {1, 2, 3, 4, 5, 6, 7, 8, 0});
@@ -123,15 +125,16 @@ TEST_F(SecurityNativesTest, StateQueries) {
     int32_t known;
     int32_t pending;
   } cases[] = {
-      {0, 0, 0},        {1 | 2, 0, 0},    {2 | 16, 0, 1},   {2 | 16, 16, 0},
-      {4 | 64, 0, 1},   {8 | 112, 112, 0}, {1 | 16, 0, 0},  {4, 64, 1},
+      {0, 0, 0},      {1 | 2, 0, 0},     {2 | 16, 0, 1}, {2 | 16, 16, 0},
+      {4 | 64, 0, 1}, {8 | 112, 112, 0}, {1 | 16, 0, 0}, {4, 64, 1},
   };
   for (const Case& c : cases) {
     vsVmState_updateMask(0x7F, 0);
     vsVmState_updateMask(c.mask, 1);
     EXPECT_EQ(call(Java_com_vostel_security_UserConfirmDialog_getStateMask, {}), c.mask);
-    EXPECT_EQ(call(Java_com_vostel_security_UserConfirmDialog_isStateChangePending, {static_cast<VmWord>(c.known)}),
-              c.pending)
+    EXPECT_EQ(
+        call(Java_com_vostel_security_UserConfirmDialog_isStateChangePending, {static_cast<VmWord>(c.known)}),
+        c.pending)
         << c.mask << "/" << c.known;
   }
   for (int32_t started : {0, 1}) {
@@ -146,8 +149,10 @@ TEST_F(SecurityNativesTest, StateQueries) {
 
   for (int32_t word : {0, 1, 2}) {
     vsVm_setTrustedFlag(word);
-    EXPECT_EQ(call(Java_com_vostel_security_midp20_UserConfirmDialogImpl_isTrusted, {}), word == 1 ? 1 : 0) << word;
-    EXPECT_EQ(call(Java_com_vostel_security_midp20_DeclaredPermissions_isTrusted, {}), word != 0 ? 1 : 0) << word;
+    EXPECT_EQ(call(Java_com_vostel_security_midp20_UserConfirmDialogImpl_isTrusted, {}), word == 1 ? 1 : 0)
+        << word;
+    EXPECT_EQ(call(Java_com_vostel_security_midp20_DeclaredPermissions_isTrusted, {}), word != 0 ? 1 : 0)
+        << word;
   }
   vsVm_setTrustedFlag(0);
   call(Java_com_vostel_security_midp20_DeclaredPermissions_nativeGetAppProperty, {0});

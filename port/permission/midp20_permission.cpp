@@ -45,7 +45,8 @@ bool policyText(uint32_t t, std::vector<uint16_t>* units) {
   if (count < 0) return false;
   units->assign(static_cast<size_t>(count), 0);
   int32_t written = 0;
-  if (count > 0 && vsUtf_utf8ToUtf16(bytes, length - 1, units->data(), count, &written, nullptr, 0) < 0) return false;
+  if (count > 0 && vsUtf_utf8ToUtf16(bytes, length - 1, units->data(), count, &written, nullptr, 0) < 0)
+    return false;
   units->resize(static_cast<size_t>(written));
   return true;
 }
@@ -79,7 +80,8 @@ int64_t setGroupState(uint32_t group, uint32_t clear, uint32_t set) {
   OjmsPolicyInfo info{};
   int32_t members[kMaxPermissions];
   if (ojms_getGroupInfo(static_cast<int32_t>(group), &info, OJMS_POLICY_COUNT) != 0 ||
-      info.permissionCount > kMaxPermissions || ojms_getGroupPermissions(static_cast<int32_t>(group), members) != 0) {
+      info.permissionCount > kMaxPermissions ||
+      ojms_getGroupPermissions(static_cast<int32_t>(group), members) != 0) {
     return -1;
   }
   for (uint32_t i = 0; i < info.permissionCount; ++i) {
@@ -171,7 +173,8 @@ int32_t JkMidp20PermissionSetState(int32_t index, int32_t state) {
     if (q < 0 || h == group) continue;
     record.otherGroup = static_cast<uint32_t>(h);
     record.otherMode = gStates[q] & kJkMidp20PermissionModeMask;
-    record.rule = OjmsExclusiveRule{record.group, record.mode, record.otherGroup, record.otherMode, 0, 0, 0, 0, 0, 0};
+    record.rule =
+        OjmsExclusiveRule{record.group, record.mode, record.otherGroup, record.otherMode, 0, 0, 0, 0, 0, 0};
     ruleFound = ojms_findExclusiveRule(&record.rule) == 0;
   }
   int32_t answer = kJkMidp20PermissionDone;

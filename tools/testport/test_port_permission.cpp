@@ -16,9 +16,13 @@ VS_STAND_IN int32_t JkMidp20PermissionBeginModifyStates() { return 0; }
 VS_STAND_IN int32_t JkMidp20PermissionEndModifyStates() { return -1; }
 VS_STAND_IN int32_t JkMidp20PermissionSetState(int32_t, int32_t) { return -1; }
 VS_STAND_IN int32_t JkMidp20PermissionGetTitle(int32_t, uint16_t*) { return -1; }
-VS_STAND_IN int32_t JkMidp20PermissionGetMessage(int32_t, const uint16_t*, int32_t, uint16_t*, int32_t) { return -1; }
+VS_STAND_IN int32_t JkMidp20PermissionGetMessage(int32_t, const uint16_t*, int32_t, uint16_t*, int32_t) {
+  return -1;
+}
 VS_STAND_IN int32_t JkMidp20PermissionGetAlertTitle(uint16_t*) { return -1; }
 VS_STAND_IN int32_t JkMidp20PermissionGetAlertMessage(uint16_t*) { return -1; }
-VS_STAND_IN int32_t JkMidp20PermissionGetExclusiveChoices(uint16_t*, int32_t*, uint16_t*, int32_t*) { return -1; }
+VS_STAND_IN int32_t JkMidp20PermissionGetExclusiveChoices(uint16_t*, int32_t*, uint16_t*, int32_t*) {
+  return -1;
+}
 VS_STAND_IN int32_t JkMidp20PermissionSetExclusiveChoice(int32_t) { return -1; }
 VS_STAND_IN void JkMidp20PermissionSetCompatibilityTest(int32_t) {}

@@ -171,7 +171,8 @@ TEST_F(PermissionPort, ExclusiveSettingsAskTheUserToChoose) {
     uint16_t a[kJkMidp20PermissionTextUnits];
     uint16_t b[kJkMidp20PermissionTextUnits];
     EXPECT_EQ(ascii(a, JkMidp20PermissionGetAlertTitle(a)), "Warning!");
-    EXPECT_EQ(ascii(a, JkMidp20PermissionGetAlertMessage(a)), "One of the following needs to be set to Session.");
+    EXPECT_EQ(ascii(a, JkMidp20PermissionGetAlertMessage(a)),
+              "One of the following needs to be set to Session.");
     int32_t na = -1;
     int32_t nb = -1;
     ASSERT_EQ(JkMidp20PermissionGetExclusiveChoices(a, &na, b, &nb), 1);
@@ -227,7 +228,8 @@ TEST_F(PermissionPort, MessagesReplaceTheirPlaceholders) {
   const int32_t n = static_cast<int32_t>(args.size());
   std::vector<uint16_t> buffer(n + 256, 0xFFFF);
   const int32_t length = JkMidp20PermissionGetMessage(sms, a, n, buffer.data(), n + 256);
-  EXPECT_EQ(ascii(buffer.data(), length), "A1 is trying to send message(s) to A2. The number of segment(s) is A3");
+  EXPECT_EQ(ascii(buffer.data(), length),
+            "A1 is trying to send message(s) to A2. The number of segment(s) is A3");
   EXPECT_EQ(JkMidp20PermissionGetMessage(sms, a, n, nullptr, 0), length) << "the counting pass";
 
   // Placeholders without an argument drop out with their digit.
@@ -237,8 +239,10 @@ TEST_F(PermissionPort, MessagesReplaceTheirPlaceholders) {
   } cases[] = {
       {"", " is trying to send message(s) to . The number of segment(s) is "},
       {std::string("x") + '\0' + "y", "y is trying to send message(s) to . The number of segment(s) is "},
-      {std::string("x") + '\0' + "y" + '\0', "y is trying to send message(s) to . The number of segment(s) is "},
-      {std::string("x") + '\0' + '\0' + "z", " is trying to send message(s) to z. The number of segment(s) is "},
+      {std::string("x") + '\0' + "y" + '\0',
+       "y is trying to send message(s) to . The number of segment(s) is "},
+      {std::string("x") + '\0' + '\0' + "z",
+       " is trying to send message(s) to z. The number of segment(s) is "},
   };
   for (const Case& c : cases) {
     const std::u16string u = units(c.args);
@@ -294,7 +298,8 @@ TEST_F(PermissionPort, LongTextsNeverOverrunTheirBuffers) {
   int32_t na = -7;
   int32_t nb = -7;
   std::vector<uint16_t> second(2 * kJkMidp20PermissionTextUnits, 0xFFFF);
-  EXPECT_EQ(JkMidp20PermissionGetExclusiveChoices(text.data(), &na, second.data(), &nb), -1) << "a 400-unit choice";
+  EXPECT_EQ(JkMidp20PermissionGetExclusiveChoices(text.data(), &na, second.data(), &nb), -1)
+      << "a 400-unit choice";
   EXPECT_EQ(text[kJkMidp20PermissionTextUnits], 0xFFFF);
   EXPECT_EQ(na, -7);
 }
@@ -302,9 +307,10 @@ TEST_F(PermissionPort, LongTextsNeverOverrunTheirBuffers) {
 // Mode rules (the shipped policies hold none) set their target group along.
 TEST_F(PermissionPort, ModeRulesSetTheirTargetGroup) {
   const std::vector<uint8_t> adi = adiWithModeRules(kUntrusted, {{0, 0x202, 1, 0x208}});
-  ASSERT_EQ(ojms_loadDomainFrom(kUntrusted, rom("domains.idx"), {adi.data(), static_cast<uint32_t>(adi.size())},
-                                rom("resource/en_US.dat"), rom("_dn.idx")),
-            0);
+  ASSERT_EQ(
+      ojms_loadDomainFrom(kUntrusted, rom("domains.idx"), {adi.data(), static_cast<uint32_t>(adi.size())},
+                          rom("resource/en_US.dat"), rom("_dn.idx")),
+      0);
   struct Case {
     int32_t state;   // set on group 0
     int32_t target;  // group 1 afterwards, from 0x231

@@ -91,10 +91,10 @@ public abstract class SecurityManager {
     }
 
     private static int statusOf(int index, int state) {
-        if (state == DefaultPermission.ALLOWED) {
+        if ((state & DefaultPermission.ALLOWED) != 0) {
             return ALLOWED;
         }
-        if ((state & ~(DefaultPermission.MODE_MASK | 0x30)) != DefaultPermission.USER) {
+        if ((state & DefaultPermission.USER) == 0) {
             return DENIED;
         }
         switch (state & DefaultPermission.MODE_MASK) {
