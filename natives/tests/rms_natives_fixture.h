@@ -22,7 +22,7 @@
 namespace rms_test {
 
 constexpr uint32_t kSlots = 8;
-constexpr uint32_t kStackWords = 8;
+constexpr uint32_t kStackWords = 16;
 inline VS_VMBSS(VmWord[kStackWords]) gStack;
 inline VS_VMBSS(NativeFrame) gFrame;
 inline VS_VMBSS(VmRef[kSlots]) gSlots;

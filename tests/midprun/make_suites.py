@@ -8,6 +8,8 @@ From the checked archive of the test MIDlets: hello.jar (manifest naming
 tests.midlet.Hello in "MIDlet-1") with hello.jad; runner.jar/.jad;
 rms.jar/.jad (tests.midlet.RmsBasics) and rmsb.jar/.jad
 (tests.midlet.RmsShareGuest), installed by the record-store checks;
+perm.jar/.jad (tests.midlet.PermStatus and the other permission MIDlets),
+installed by the permission checks;
 props.jar (manifest "MIDlet-Name: FromManifest", "Manifest-Only") with
 props.jad ("MIDlet-Name: FromJad", a 5000-byte "Long-Value", the keys
 "\u30ad\u30fc" and "\u30ad"); bare.jar (no manifest); selector.jad (lists
@@ -56,7 +58,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     with zipfile.ZipFile(classes_jar) as z:
         all_classes = sorted((n, z.read(n)) for n in z.namelist() if n.endswith(".class"))
-    classes = [c for c in all_classes if not c[0].startswith("javax/")]
+    classes = [c for c in all_classes if not c[0].startswith(("javax/", "com/"))]
 
     def suite(name, main_class, suite_classes=classes):
         jar = os.path.join(out, name + ".jar")
@@ -67,6 +69,7 @@ def main():
     suite("runner", "tests.midlet.Runner")
     suite("rms", "tests.midlet.RmsBasics")
     suite("rmsb", "tests.midlet.RmsShareGuest")
+    suite("perm", "tests.midlet.PermStatus")
     long_value = "".join(chr(ord("a") + i % 26) for i in range(5000))
     jar = os.path.join(out, "props.jar")
     write_jar(jar, classes, manifest([("MIDlet-Name", "FromManifest"), ("MIDlet-Vendor", "Vostel Tests"),
@@ -80,7 +83,7 @@ def main():
               suite_pairs("hello", "tests.midlet.Hello", "hello.jar", os.path.getsize(os.path.join(out, "hello.jar")))
               + [("MIDlet-2", "second, , tests.midlet.Hello")])
     open(os.path.join(out, "empty.jar"), "wb").close()
-    suite("javax-user", "tests.midlet.UsesJavax", all_classes)
+    suite("javax-user", "tests.midlet.UsesJavax", [c for c in all_classes if not c[0].startswith("com/")])
     stub = os.path.join(out, "tck-stub.jar")
     write_jar(stub, [], manifest(suite_pairs("TckStub", AGENT_CLASS, "tck-stub.jar", 0)[:4]))
     write_jad(os.path.join(out, "tck.jad"), suite_pairs("TckStub", AGENT_CLASS, "tck-stub.jar", os.path.getsize(stub)))

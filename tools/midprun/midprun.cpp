@@ -6,7 +6,7 @@
 //           [--suspend-on E] [--resume-on E] [--pause-on E]
 //           [--stop-on E] [--terminate-on E] [--twice] [--option K=V]...
 //           [--property K=V]... [--suite ID [--kill-at-mutation K]]
-//           [-- VM-PARAMS]
+//           [--domain N] [--trusted] [--answer A]... [-- VM-PARAMS]
 //
 // The JAD, the JAR, the class name, the record and the heap (4 MiB unless
 // --heap) are copied into low memory; --jar-reader hands the JAR through a
@@ -29,6 +29,12 @@
 // Its record-store quota is taken before the run and cleared after it.
 // --kill-at-mutation K then kills the process in the run's K-th mutating
 // file call (start-up's own calls are not counted).
+// Permissions: the suite's protection domain with its stored settings, and
+// the trusted word of its domain; without --suite the defaults of domain
+// --domain N (2 unless given) with nothing stored, untrusted unless
+// --trusted. --tck also makes permission 0 allowed. Each entry into the
+// confirmation-dialog mode prints "dialog N" and posts the N-th --answer,
+// if any: "A,M" allowed (0 or 1) and mode, "choice,C" or "cancel".
 // Before the start "heap 0xADDR SIZE" goes to
 // standard error, at the end "result R" to standard output. The VM's trace
 // and the test port's lines go to standard error, the console to standard
@@ -52,14 +58,17 @@
 #include "ce/fs/testhooks.h"
 #include "port/random_access_file.h"
 #include "storage/ojfs.h"
+#include "storage/policy.h"
 #include "storage/rawfile.h"
 #include "storage/roots.h"
 #include "storage/suitefiles.h"
 #include "storage/suitestore.h"
 #endif
+#include "port/midp20_permission.h"
 #include "port/vm_sync.h"
 #include "port/vm_tick.h"
 #include "tools/testport/test_port.h"
+#include "vm/services/events/event_posters.h"
 #include "vm/services/lifecycle/midp_start.h"
 
 namespace {
@@ -76,6 +85,18 @@ constexpr int32_t kTckUrlBytes = 256;
 constexpr int32_t kTckClassNameBytes = 256;
 
 enum class Action { Suspend, Resume, Pause, Stop, Terminate };
+
+// An answer of the confirmation dialog: a command event of kind 13.
+struct Answer {
+  int32_t code;
+  int32_t first;
+  int32_t second;
+};
+constexpr int32_t kDialogKind = 13;
+constexpr int32_t kAnswerPermission = 0x10008;
+constexpr int32_t kAnswerChoice = 0x10009;
+constexpr int32_t kAnswerCancel = 0x1000a;
+constexpr int32_t kDefaultDomain = 2;
 
 struct Trigger {
   int32_t event;
@@ -96,6 +117,8 @@ struct Options {
   bool twice = false;
   int32_t suite = -1;
   int64_t killAt = 0;
+  int32_t domain = kDefaultDomain;
+  bool trusted = false;
   std::vector<Trigger> triggers;
   std::vector<const char*> vmParams;
 };
@@ -107,7 +130,8 @@ struct Options {
                "               [--tck [--tck-jar F --tck-class NAME [--tck-jad F]]]\n"
                "               [--suspend-on E] [--resume-on E] [--pause-on E] [--stop-on E]\n"
                "               [--terminate-on E] [--twice] [--option K=V]... [--property K=V]...\n"
-               "               [--suite ID [--kill-at-mutation K]] [-- VM-PARAMS]\n");
+               "               [--suite ID [--kill-at-mutation K]] [--domain N] [--trusted]\n"
+               "               [--answer A]... [-- VM-PARAMS]\n");
   std::exit(kUsageError);
 }
 
@@ -124,6 +148,19 @@ void pair(const char* text, std::string* key, std::string* value) {
   if (equals == nullptr) usage("expected K=V");
   key->assign(text, equals);
   value->assign(equals + 1);
+}
+
+// The answers of --answer, used in order.
+std::vector<Answer> gAnswers;
+
+Answer answer(const std::string& text) {
+  if (text == "cancel") return {kAnswerCancel, 0, 0};
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) usage("bad answer");
+  const std::string head = text.substr(0, comma);
+  const int32_t value = number(text.substr(comma + 1).c_str());
+  if (head == "choice") return {kAnswerChoice, value, 0};
+  return {kAnswerPermission, number(head.c_str()), value};
 }
 
 Options parse(int argc, char** argv) {
@@ -180,6 +217,13 @@ Options parse(int argc, char** argv) {
     } else if (a == "--kill-at-mutation") {
       o.killAt = number(value());
       if (o.killAt < 1) usage("bad mutation count");
+    } else if (a == "--domain") {
+      o.domain = number(value());
+      if (o.domain < 0) usage("bad domain");
+    } else if (a == "--trusted") {
+      o.trusted = true;
+    } else if (a == "--answer") {
+      gAnswers.push_back(answer(value()));
     } else if (a == "--twice") {
       o.twice = true;
     } else if (a == "--option" || a == "--property") {
@@ -332,6 +376,32 @@ void loadSuite(const Options& o, JKT_MIDP_Application* app) {
 }
 #endif
 
+// The permission states of the run (see the head comment); the trusted
+// word goes into the record.
+void startPermissions(const Options& o, JKT_MIDP_Application* app) {
+  app->trusted = o.trusted ? 1 : 0;
+#if VS_MIDPRUN_SUITES
+  if (o.suite >= 0) {
+    int32_t domain = -1;
+    int32_t count = 0;
+    if (ojms_openMss(o.suite) != 0 || ojms_getMssDomain(&domain, &count) != 0) domain = -1;
+    app->trusted = domain >= 0 ? ojms_isTrustedDomain(domain) : 0;
+    ojms_loadDomain(o.suite, 1);
+  } else {
+    ojms_loadDomain(o.domain, 2);
+  }
+#endif
+  JkMidp20PermissionInitStates();
+  JkMidp20PermissionSetCompatibilityTest(o.tck ? 1 : 0);
+}
+
+void endPermissions() {
+  JkMidp20PermissionFiniStates();
+#if VS_MIDPRUN_SUITES
+  ojms_unloadDomain();
+#endif
+}
+
 // Events from the handler to the control thread; -1 ends it.
 std::mutex gLock;
 std::condition_variable gArrived;
@@ -427,6 +497,15 @@ void control(Run* run) {
 
 }  // namespace
 
+// The confirmation questions answered from --answer.
+void vsEvent_dialogModeEntered(int32_t entry) {
+  std::printf("dialog %d\n", entry);
+  std::fflush(stdout);
+  if (entry < 1 || static_cast<size_t>(entry) > gAnswers.size()) return;
+  const Answer& a = gAnswers[static_cast<size_t>(entry) - 1];
+  AmPostCallbackEvent(0, kDialogKind, a.code, a.first, a.second, 0, 0, 0, nullptr);
+}
+
 int main(int argc, char** argv) {
   if (!SectionSnapshotCreate()) {
     std::fprintf(stderr, "midprun: cannot take the snapshot of the VM variables\n");
@@ -475,6 +554,7 @@ int main(int argc, char** argv) {
     if (options.tckJar != nullptr) preloadTest(options, app->tckInfo.get());
   }
 
+  startPermissions(options, app);
   gTwice = options.twice;
   Run run{&options, heap, app, {}, {}, 0};
   for (const char* p : options.vmParams) {
@@ -500,6 +580,7 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   vsLowThread_join(&thread, nullptr);
+  endPermissions();
 #if VS_MIDPRUN_SUITES
   if (options.suite >= 0) {
     JkRandomAccessFileClearQuota();

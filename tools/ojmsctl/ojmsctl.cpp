@@ -16,6 +16,8 @@
 //   ojmsctl jad JAR-URI               writes the JAD beside a JAR of the device
 //   ojmsctl policy DOMAIN             "J NAME group=G default=S modes=M" per permission
 //   ojmsctl rule DOMAIN G1 M1 G2 M2   the exclusive rule: "kind K forced F", or "none"
+//   ojmsctl perms ID                  "NAME 0xSTATE" per permission of the suite's domain,
+//                                     the state word its .mss holds
 //   ojmsctl card-scan                 indexes the storage card: "ID NAME|VERSION|VENDOR"
 //
 // JAD and JAR are host files; without --memory they are copied into
@@ -57,7 +59,7 @@ int lUsage() {
       stderr,
       "usage: ojmsctl list | install JAD JAR [--keep-data] [--progress] [--cancel-at STEP] [--memory] |\n"
       "       direct JAD JAR | delete ID | prop ID KEY | midlets ID | cats | cat-add NAME | jad JAR-URI |\n"
-      "       policy DOMAIN | rule DOMAIN G1 M1 G2 M2 | card-scan\n");
+      "       policy DOMAIN | rule DOMAIN G1 M1 G2 M2 | perms ID | card-scan\n");
   return 2;
 }
 
@@ -197,6 +199,24 @@ int lPolicy(int32_t domain) {
   return 0;
 }
 
+int lPerms(int32_t id) {
+  if (ojms_loadDomain(id, 1) != 0) return lError();
+  const int32_t count = ojms_getDomainPermissionCount();
+  std::vector<uint32_t> states(static_cast<size_t>(count));
+  if (count < 0 || ojms_getGroupSettings(states.data()) != 0) return lError();
+  for (int32_t j = 0; j < count; ++j) {
+    OjmsPolicyInfo info{};
+    const char* text = nullptr;
+    int32_t length = 0;
+    if (ojms_getPermissionInfo(j, &info, OJMS_POLICY_NAME) != 0 ||
+        ojms_getPermissionText(static_cast<int32_t>(info.nameText), &text, &length) != 0)
+      return lError();
+    std::printf("%s 0x%x\n", text, states[static_cast<size_t>(j)]);
+  }
+  ojms_unloadDomain();
+  return 0;
+}
+
 int lRule(int argc, char** argv) {
   if (argc != 5) return lUsage();
   if (ojms_loadDomain(std::atoi(argv[0]), 2) != 0) return lError();
@@ -229,6 +249,7 @@ int lCardScan() {
 int lRun(const std::string& command, int argc, char** argv) {
   if (command == "policy" && argc == 1) return lPolicy(std::atoi(argv[0]));
   if (command == "rule") return lRule(argc, argv);
+  if (command == "perms" && argc == 1) return lPerms(std::atoi(argv[0]));
   if (command == "card-scan" && argc == 0) return lCardScan();
   if (command == "list" && argc == 0) return lList();
   if (command == "install") return lInstall(argc, argv);

@@ -31,6 +31,11 @@
 // records the handle and answers -1. They are weak definitions, so the
 // port's own (port_rms, linked whole) replace them.
 //
+// Permissions (test_port_permission.cpp): a device without a policy. The
+// count is 0, states cannot load (-1) and every query of a permission
+// answers -1; beginning a change answers 0, ending one -1. Weak as well:
+// the x86-64 permission port (port_permission, linked whole) replaces them.
+//
 // Options (test_port_option.cpp): JkOptionGetString answers the pairs a
 // launcher set with vsTestPort_setOption and nothing else, writing the
 // trace line "JkOptionGetString(KEY, UNITS) -> ANSWER-UNITS or -1".

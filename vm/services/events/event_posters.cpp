@@ -15,6 +15,8 @@ VS_VMBSS(VsPendingEvents) vsPendingEvents = {};
 namespace {
 
 VS_VMBSS(VmWord[kVsNativeListenerSlots]) gListeners = {};
+// Entries into the confirmation-dialog mode in this run.
+VS_VMBSS(int32_t) gDialogEntries = 0;
 
 constexpr int32_t kMaxKeyKind = 3;
 constexpr int32_t kMaxPointerKind = 4;
@@ -145,7 +147,13 @@ int32_t AmNotifyWmaEvent(int32_t a, int32_t b, int32_t c) {
   return postTo(vsEventQueueIds.wma, words, 3, true);
 }
 
-void AmEnterConfirmDialogMode(int32_t value) { vsEventQueueIds.dialogMode = value; }
+void AmEnterConfirmDialogMode(int32_t value) {
+  vsEventQueueIds.dialogMode = value;
+  ++gDialogEntries;
+  vsEvent_dialogModeEntered(gDialogEntries);
+}
+
+__attribute__((weak)) void vsEvent_dialogModeEntered(int32_t) {}
 
 void AmLeaveConfirmDialogMode() { vsEventQueueIds.dialogMode = 0; }
 

@@ -94,6 +94,12 @@ int32_t AmNotifyWmaEvent(int32_t a, int32_t b, int32_t c);
 void AmEnterConfirmDialogMode(int32_t value);
 void AmLeaveConfirmDialogMode();
 
+// Each entry into the confirmation-dialog mode, numbered from 1 in the run,
+// on the VM thread once the mode is on. The VM's own definition is weak and
+// does nothing: a launcher that answers the questions itself (no dialog on
+// screen) defines it.
+void vsEvent_dialogModeEntered(int32_t entry);
+
 // Registers the wireless-messaging queue: its id.
 int32_t vsWmaEvent_registerQueue(struct VsEventQueue* queue);
 

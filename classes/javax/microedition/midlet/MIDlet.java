@@ -1,5 +1,6 @@
 package javax.microedition.midlet;
 
+import com.vostel.security.SecurityManager;
 import javax.microedition.io.ConnectionNotFoundException;
 
 /**
@@ -13,6 +14,9 @@ import javax.microedition.io.ConnectionNotFoundException;
  *
  * The application state reaches the VM as bits of its state mask: 1
  * started, 2 active, 4 paused, 8 destroyed (one of 2, 4 and 8 at a time).
+ * The application's startApp, pauseApp and destroyApp run inside the
+ * private wrappers startAppWrap, pauseAppWrap and destroyAppWrap, by which
+ * a permission question knows that it was asked in one of them.
  */
 public abstract class MIDlet {
     private static final int STATE_STARTED = 1;
@@ -70,6 +74,14 @@ public abstract class MIDlet {
     }
 
     /**
+     * The status of the permission for this suite: 1 allowed, 0 denied, -1
+     * when the user would be asked.
+     */
+    public final int checkPermission(String permission) {
+        return SecurityManager.getInstance().getStatus(permission);
+    }
+
+    /**
      * Hands the URL to the platform: true when the MIDlet must end before
      * the request is served; null or "" cancels a pending request.
      */
@@ -115,7 +127,7 @@ public abstract class MIDlet {
         }
         if (state == EVENT_DESTROY) {
             try {
-                midlet.destroyApp(true);
+                midlet.destroyAppWrap(true);
             } catch (Throwable e) {
                 e.printStackTrace();
             }
@@ -136,7 +148,7 @@ public abstract class MIDlet {
                 paused = true;
             }
             try {
-                midlet.pauseApp();
+                midlet.pauseAppWrap();
             } catch (Throwable e) {
                 e.printStackTrace();
             }
@@ -149,11 +161,23 @@ public abstract class MIDlet {
         enter(STATE_ACTIVE);
         nativeNotifyAppResumed(true);
         try {
-            midlet.startApp();
+            midlet.startAppWrap();
         } catch (Throwable e) {
             e.printStackTrace();
             end();
         }
+    }
+
+    private void startAppWrap() throws MIDletStateChangeException {
+        startApp();
+    }
+
+    private void pauseAppWrap() {
+        pauseApp();
+    }
+
+    private void destroyAppWrap(boolean unconditional) throws MIDletStateChangeException {
+        destroyApp(unconditional);
     }
 
     private static void enter(int state) {
