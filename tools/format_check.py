@@ -9,8 +9,26 @@ would change is named with its first differing line.
 """
 import argparse
 import os
+import re
 import subprocess
 import sys
+
+
+VIOLATION = re.compile(r"^(.*?):[0-9]+:[0-9]+: (?:warning|error): code should be clang-formatted")
+
+
+def differing(args, files):
+    """The listed files that one clang-format run over all of them would
+    change, or None when that run fails: starting clang-format costs far
+    more than formatting a file, so each suspect alone is checked after."""
+    readable = [name for name in files if os.access(os.path.join(args.root, name), os.R_OK)]
+    if not readable:
+        return set()
+    done = subprocess.run([args.clang_format, "--style=file", "--dry-run"] + readable,
+                          capture_output=True, text=True, cwd=args.root)
+    if done.returncode != 0:
+        return None
+    return {m.group(1) for m in map(VIOLATION.match, done.stderr.splitlines()) if m}
 
 
 def main():
@@ -23,6 +41,7 @@ def main():
     with open(args.list) as fh:
         files = [line.strip() for line in fh if line.strip() and not line.startswith("#")]
     findings = 0
+    suspects = differing(args, files)
     for name in files:
         path = os.path.join(args.root, name)
         try:
@@ -31,6 +50,8 @@ def main():
         except OSError as e:
             print(f"{name}: cannot read: {e.strerror}", file=sys.stderr)
             findings += 1
+            continue
+        if suspects is not None and name not in suspects:
             continue
         done = subprocess.run([args.clang_format, "--style=file", f"--assume-filename={path}"], input=text,
                               capture_output=True, text=True, cwd=args.root)

@@ -2,11 +2,14 @@
 #include "ce/fs/pathmap.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -39,21 +42,35 @@ std::string lUtf8(const WCHAR* text) {
   return out;
 }
 
-// The name in directory dir that folds equal to name, or name itself.
+// The name in directory dir that folds equal to name, or name itself. The
+// entries are read into a buffer on the stack: this runs for every lookup of
+// a name that does not exist as spelt, and a directory stream would cost a
+// heap block of tens of kilobytes each time.
 std::string lFindFolded(const std::string& dir, const std::string& name) {
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr)
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
     return name;
   std::string best;
   bool found = false;
-  while (dirent* e = readdir(d)) {
-    const std::string entry = e->d_name;
-    if (lEqualFolded(entry, name) && (!found || entry < best)) {
-      best = entry;
-      found = true;
+  alignas(dirent64) char buffer[4096];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got <= 0)
+      break;
+    for (ssize_t at = 0; at < got;) {
+      const dirent64* e = reinterpret_cast<const dirent64*>(buffer + at);
+      at += e->d_reclen;
+      const size_t length = strnlen(e->d_name, sizeof e->d_name);
+      if (length != name.size())
+        continue;
+      const std::string entry(e->d_name, length);
+      if (lEqualFolded(entry, name) && (!found || entry < best)) {
+        best = entry;
+        found = true;
+      }
     }
   }
-  closedir(d);
+  close(fd);
   return found ? best : name;
 }
 
@@ -119,13 +136,16 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
   bool existing = true;
   bool trusted = false;  // inside a program link
   for (size_t i = 0; i < components.size(); ++i) {
-    std::string name = components[i];
+    const std::string& name = components[i];
+    const size_t parentLength = current.size();
+    current += '/';
+    current += name;
     struct stat st;
-    if (existing && lstat((current + "/" + name).c_str(), &st) != 0) {
-      name = lFindFolded(current, name);
-      existing = lstat((current + "/" + name).c_str(), &st) == 0;
+    if (existing && lstat(current.c_str(), &st) != 0) {
+      const std::string folded = lFindFolded(current.substr(0, parentLength), name);
+      current.replace(parentLength + 1, std::string::npos, folded);
+      existing = lstat(current.c_str(), &st) == 0;
     }
-    current += "/" + name;
     if (!existing || trusted || !S_ISLNK(st.st_mode))
       continue;
     if (lProgramLinkDirectory(std::vector<std::string>(components.begin(), components.begin() + i))) {

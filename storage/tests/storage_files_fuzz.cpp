@@ -116,7 +116,10 @@ void body(const uint8_t* data, size_t size) {
   if (ojms_init() == 0) {
     const int32_t total = ojms_getSuiteCount(-1);
     if (total >= 0) {
-      std::vector<OjmsSuiteInfo> records(static_cast<size_t>(total) + 1);
+      // One list kept across inputs, cleared for each: a fresh one of a large
+      // count would be mapped and faulted in again on every input.
+      static std::vector<OjmsSuiteInfo> records;
+      records.assign(static_cast<size_t>(total) + 1, OjmsSuiteInfo{});
       if (ojms_getSuiteList(-1, records.data(), 1) == 0) {
         for (int32_t i = 0; i < total; ++i) checkRecord(records[static_cast<size_t>(i)]);
       }

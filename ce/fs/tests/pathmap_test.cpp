@@ -67,6 +67,44 @@ TEST(CeFsPath, MapsFoldsAndConfines) {
   }
 }
 
+// A directory whose listing takes many reads: the matches that fold equal
+// are spread among the other entries, and the first in byte order wins,
+// for the last component and for a directory on the way.
+TEST(CeFsPath, FoldsToTheFirstMatchInByteOrderInALargeDirectory) {
+  CeDeviceRoot root;
+  const std::string dir = root.host("Temp/many");
+  ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+  const char* const matches[] = {"zeta", "Zeta", "ZETA"};
+  for (int i = 0; i < 600; ++i) {
+    if (i % 200 == 100) {
+      ASSERT_EQ(mkdir((dir + "/" + matches[i / 200]).c_str(), 0777), 0);
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "entry-%03d-with-a-name-long-enough-to-fill-the-listing", i);
+    touch(dir + "/" + name);
+  }
+  touch(dir + "/ZETA/leaf");
+  struct Case {
+    const char16_t* path;
+    const char* host;
+  };
+  const Case cases[] = {
+      {u"\\Temp\\many\\zEtA", "Temp/many/ZETA"},
+      {u"\\temp\\MANY\\zeta", "Temp/many/zeta"},
+      {u"\\Temp\\many\\zeTA\\LEAF", "Temp/many/ZETA/leaf"},
+      {u"\\Temp\\many\\ENTRY-599-WITH-A-NAME-LONG-ENOUGH-TO-FILL-THE-LISTING",
+       "Temp/many/entry-599-with-a-name-long-enough-to-fill-the-listing"},
+      {u"\\Temp\\many\\zet", "Temp/many/zet"},
+      {u"\\Temp\\many\\zetas\\x", "Temp/many/zetas/x"},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    const std::string name(c.path, c.path + wcslen(c.path));
+    ASSERT_TRUE(vsCeFs_hostPath(c.path, &host)) << name;
+    EXPECT_EQ(host, root.host(c.host)) << name;
+  }
+}
+
 TEST(CeFsPath, UnsetRootFailsWithPathNotFound) {
   CeDeviceRoot root;
   unsetenv("CE_ROOT");
