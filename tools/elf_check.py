@@ -6,7 +6,8 @@
 x86_64: every executable is a position-dependent EXEC (linked -no-pie), so
 code and static data lie near 0x400000. armel: every executable is a static
 ELF32 ARM EXEC for ARMv5TE with the soft-float calling convention. CMake's
-own probe programs (under CMakeFiles) are not part of the tree's product.
+own probe programs (under CMakeFiles) are not part of the tree's product, nor
+are shared libraries (*.so: JNI helpers that HotSpot loads in the host tests).
 """
 import argparse
 import os
@@ -20,6 +21,8 @@ def executables(tree):
         for f in files:
             path = os.path.join(root, f)
             if os.path.islink(path) or not os.access(path, os.X_OK):
+                continue
+            if f.endswith(".so"):
                 continue
             with open(path, "rb") as fh:
                 if fh.read(4) == b"\x7fELF":

@@ -304,7 +304,7 @@ TEST(CeReg, CedeviceInitAndReg) {
       "       cedevice reg ROOT del KEY [NAME]\n"
       "       cedevice reg ROOT export [KEY]\n"
       "       cedevice cert ROOT add root|my FILE\n"
-      "       cedevice serve ROOT [--foreground]\n"
+      "       cedevice serve ROOT [--foreground] [--display none|sdl]\n"
       "       cedevice run ROOT MODULE [CMDLINE]\n"
       "       cedevice windows ROOT\n"
       "       cedevice wait ROOT [--class C] [--title T] [--gone] [--foreground] [--timeout MS]\n"
