@@ -12,12 +12,14 @@ and on `JAVA -Xint -cp JAR bench.CLASS ARG`, the two alternately so that a
 change of the machine's load touches both alike. Every run's output must
 equal the reference. The table gives per program the median CPU time
 (user + system) of each, their ratio (VM / HotSpot -Xint: below 1 the VM
-is faster) and the VM's largest peak resident set.
+is faster), the same ratio without each one's start-up (the median CPU
+time of bench.Empty, run first, taken from both) and the VM's largest peak
+resident set.
 
 With --armel-vm (the armel tree's launcher, run under qemu-arm) a second
 table gives the armel build's median CPU time against the x86-64 build's,
-for reference. Start-up: bench.Empty runs --startup-runs times (default
-20) on each: median wall time and largest peak resident set.
+for reference. Start-up, printed last: bench.Empty runs --startup-runs
+times (default 20) on each: median wall time and largest peak resident set.
 
 --short runs the short arguments (a quick trial of the suite). Exit status
 0, or 1 when an output differs (the first differing line is printed).
@@ -116,6 +118,28 @@ def main():
         programs = [p for p in programs if p[0] in args.only]
     armel = args.armel_vm if args.armel_vm and os.path.exists(args.armel_vm) else None
     failed = False
+    walls = {"VM": [], "HotSpot -Xint": []}
+    cpus = {"VM": [], "HotSpot -Xint": []}
+    rss = {"VM": 0, "HotSpot -Xint": 0}
+    commands = {"VM": args.vm + [args.jar, "bench.Empty"],
+                "HotSpot -Xint": [args.java, "-Xint", "-cp", args.jar, "bench.Empty"]}
+    for _ in range(args.startup_runs):
+        for who, cmd in commands.items():
+            got = checked("bench.Empty on the " + who, cmd, b"")
+            if got is None:
+                failed = True
+                continue
+            walls[who].append(got[2])
+            cpus[who].append(got[1])
+            rss[who] = max(rss[who], got[3])
+    startup_lines = []
+    for who in commands:
+        if walls[who]:
+            startup_lines.append("start-up, %-13s median wall %7.1f ms, peak RSS %5.1fM (%d runs)" %
+                  (who, 1000 * statistics.median(walls[who]), rss[who] / 1024.0, len(walls[who])))
+    empty_vm = statistics.median(cpus["VM"]) if cpus["VM"] else 0.0
+    empty_java = statistics.median(cpus["HotSpot -Xint"]) if cpus["HotSpot -Xint"] else 0.0
+
     rows = []
     for name, full, short, heap in programs:
         arg = short if args.short else full
@@ -149,10 +173,12 @@ def main():
                 arm_cpu = statistics.median(times)
         rows.append((name, arg, statistics.median(vm_cpu), statistics.median(java_cpu), vm_rss, arm_cpu))
 
-    print("%-11s %9s %9s %9s %6s %8s" % ("program", "argument", "VM CPU s", "-Xint s", "ratio", "VM RSS"))
-    for name, arg, vm, java, rss, _ in rows:
-        print("%-11s %9s %9.3f %9.3f %6.2f %6.1fM" % (name, arg, vm, java, vm / java, rss / 1024.0))
-    print("(median of %d runs each, alternately; ratio below 1: the VM is faster)" % args.runs)
+    print("%-11s %9s %9s %9s %6s %6s %8s" % ("program", "argument", "VM CPU s", "-Xint s", "ratio", "net", "VM RSS"))
+    for name, arg, vm, java, peak, _ in rows:
+        net = (vm - empty_vm) / (java - empty_java) if java > empty_java else float("nan")
+        print("%-11s %9s %9.3f %9.3f %6.2f %6.2f %6.1fM" % (name, arg, vm, java, vm / java, net, peak / 1024.0))
+    print("(median of %d runs each, alternately; ratio below 1: the VM is faster; net: the ratio"
+          " without each one's start-up CPU time, the median of bench.Empty's)" % args.runs)
     if armel:
         print()
         print("%-11s %12s %12s %8s" % ("program", "armel qemu s", "x86-64 s", "ratio"))
@@ -162,22 +188,8 @@ def main():
         print("(median of %d armel runs under qemu-arm)" % args.armel_runs)
 
     print()
-    walls = {"VM": [], "HotSpot -Xint": []}
-    rss = {"VM": 0, "HotSpot -Xint": 0}
-    commands = {"VM": args.vm + [args.jar, "bench.Empty"],
-                "HotSpot -Xint": [args.java, "-Xint", "-cp", args.jar, "bench.Empty"]}
-    for _ in range(args.startup_runs):
-        for who, cmd in commands.items():
-            got = checked("bench.Empty on the " + who, cmd, b"")
-            if got is None:
-                failed = True
-                continue
-            walls[who].append(got[2])
-            rss[who] = max(rss[who], got[3])
-    for who in commands:
-        if walls[who]:
-            print("start-up, %-13s median wall %7.1f ms, peak RSS %5.1fM (%d runs)" %
-                  (who, 1000 * statistics.median(walls[who]), rss[who] / 1024.0, len(walls[who])))
+    for line in startup_lines:
+        print(line)
     return 1 if failed else 0
 
 
