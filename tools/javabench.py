@@ -27,9 +27,12 @@ times (default 20) on each: median wall time and largest peak resident set.
 import argparse
 import os
 import statistics
+import subprocess
 import sys
+import tempfile
 import time
 
+TIME = "/usr/bin/time"
 USAGE = __doc__.split("\n\n")[1][len("usage: "):]
 
 
@@ -46,31 +49,19 @@ def read_programs(path):
 
 
 def run_measured(cmd):
-    """Runs cmd; returns (status, stdout, CPU seconds, wall seconds, peak RSS KiB)."""
-    start = time.perf_counter()
-    read_end, write_end = os.pipe()
-    pid = os.fork()
-    if pid == 0:
-        os.close(read_end)
-        os.dup2(write_end, 1)
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(devnull, 2)
-        try:
-            os.execvp(cmd[0], cmd)
-        finally:
-            os._exit(127)
-    os.close(write_end)
-    chunks = []
-    with os.fdopen(read_end, "rb") as f:
-        while True:
-            chunk = f.read(65536)
-            if not chunk:
-                break
-            chunks.append(chunk)
-    _, status, usage = os.wait4(pid, 0)
-    wall = time.perf_counter() - start
-    return (os.waitstatus_to_exitcode(status), b"".join(chunks), usage.ru_utime + usage.ru_stime, wall,
-            usage.ru_maxrss)
+    """Runs cmd; returns (status, stdout, CPU seconds, wall seconds, peak RSS KiB).
+
+    /usr/bin/time starts cmd from its own small process and reports cmd's
+    usage: a child forked from this script would count the script's pages
+    in its peak RSS.
+    """
+    with tempfile.NamedTemporaryFile("r") as usage:
+        start = time.perf_counter()
+        proc = subprocess.run([TIME, "-f", "%U %S %M", "-o", usage.name, "--"] + cmd, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL)
+        wall = time.perf_counter() - start
+        user, system, peak = usage.read().split()[-3:]
+    return proc.returncode, proc.stdout, float(user) + float(system), wall, int(peak)
 
 
 def first_difference(expected, got):
