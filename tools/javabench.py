@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Times the benchmark programs on the VM and on HotSpot's interpreter.
+
+usage: javabench.py --programs FILE --jar JAR --java JAVA [--runs N]
+                    [--short] [--only NAME]... [--armel-vm FILE]
+                    [--armel-runs N] [--startup-runs N] -- VM...
+
+Each program of FILE (one line: class, full argument, short argument, VM
+heap size) runs first on HotSpot, whose output is the reference, then N
+times (default 5) on the VM (`VM... [--memory HEAP] JAR bench.CLASS ARG`)
+and on `JAVA -Xint -cp JAR bench.CLASS ARG`, the two alternately so that a
+change of the machine's load touches both alike. Every run's output must
+equal the reference. The table gives per program the median CPU time
+(user + system) of each, their ratio (VM / HotSpot -Xint: below 1 the VM
+is faster), the same ratio without each one's start-up (the median CPU
+time of bench.Empty, run first, taken from both) and the VM's largest peak
+resident set.
+
+With --armel-vm (the armel tree's launcher, run under qemu-arm) a second
+table gives the armel build's median CPU time against the x86-64 build's,
+for reference. Start-up, printed last: bench.Empty runs --startup-runs
+times (default 20) on each: median wall time and largest peak resident set.
+
+--short runs the short arguments (a quick trial of the suite). Exit status
+0, or 1 when an output differs (the first differing line is printed).
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TIME = "/usr/bin/time"
+USAGE = __doc__.split("\n\n")[1][len("usage: "):]
+
+
+def read_programs(path):
+    programs = []
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            if not fields or line.startswith("#"):
+                continue
+            name, full, short, heap = fields
+            programs.append((name, full, short, int(heap)))
+    return programs
+
+
+def run_measured(cmd):
+    """Runs cmd; returns (status, stdout, CPU seconds, wall seconds, peak RSS KiB).
+
+    /usr/bin/time starts cmd from its own small process and reports cmd's
+    usage: a child forked from this script would count the script's pages
+    in its peak RSS.
+    """
+    with tempfile.NamedTemporaryFile("r") as usage:
+        start = time.perf_counter()
+        proc = subprocess.run([TIME, "-f", "%U %S %M", "-o", usage.name, "--"] + cmd, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL)
+        wall = time.perf_counter() - start
+        user, system, peak = usage.read().split()[-3:]
+    return proc.returncode, proc.stdout, float(user) + float(system), wall, int(peak)
+
+
+def first_difference(expected, got):
+    a = expected.decode("utf-8", "replace").splitlines()
+    b = got.decode("utf-8", "replace").splitlines()
+    for i in range(max(len(a), len(b))):
+        x = a[i] if i < len(a) else "<end>"
+        y = b[i] if i < len(b) else "<end>"
+        if x != y:
+            return "line %d: expected %r, got %r" % (i + 1, x, y)
+    return "no difference"
+
+
+def checked(label, cmd, reference):
+    status, out, cpu, wall, rss = run_measured(cmd)
+    if status != 0:
+        sys.exit("javabench: %s: exit status %d: %s" % (label, status, " ".join(cmd)))
+    if reference is not None and out != reference:
+        print("javabench: %s: output differs from HotSpot's: %s" % (label, first_difference(reference, out)))
+        return None
+    return out, cpu, wall, rss
+
+
+def vm_command(vm, heap, jar, name, arg):
+    memory = ["--memory", str(heap)] if heap else []
+    return vm + memory + [jar, "bench." + name, arg]
+
+
+def main():
+    ap = argparse.ArgumentParser(usage=USAGE)
+    ap.add_argument("--programs", required=True)
+    ap.add_argument("--jar", required=True)
+    ap.add_argument("--java", required=True)
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--short", action="store_true")
+    ap.add_argument("--only", action="append", default=[])
+    ap.add_argument("--armel-vm")
+    ap.add_argument("--armel-runs", type=int, default=1)
+    ap.add_argument("--startup-runs", type=int, default=20)
+    ap.add_argument("vm", nargs="+")
+    args = ap.parse_args()
+
+    programs = read_programs(args.programs)
+    if args.only:
+        programs = [p for p in programs if p[0] in args.only]
+    armel = args.armel_vm if args.armel_vm and os.path.exists(args.armel_vm) else None
+    failed = False
+    walls = {"VM": [], "HotSpot -Xint": []}
+    cpus = {"VM": [], "HotSpot -Xint": []}
+    rss = {"VM": 0, "HotSpot -Xint": 0}
+    commands = {"VM": args.vm + [args.jar, "bench.Empty"],
+                "HotSpot -Xint": [args.java, "-Xint", "-cp", args.jar, "bench.Empty"]}
+    for _ in range(args.startup_runs):
+        for who, cmd in commands.items():
+            got = checked("bench.Empty on the " + who, cmd, b"")
+            if got is None:
+                failed = True
+                continue
+            walls[who].append(got[2])
+            cpus[who].append(got[1])
+            rss[who] = max(rss[who], got[3])
+    startup_lines = []
+    for who in commands:
+        if walls[who]:
+            startup_lines.append("start-up, %-13s median wall %7.1f ms, peak RSS %5.1fM (%d runs)" %
+                  (who, 1000 * statistics.median(walls[who]), rss[who] / 1024.0, len(walls[who])))
+    empty_vm = statistics.median(cpus["VM"]) if cpus["VM"] else 0.0
+    empty_java = statistics.median(cpus["HotSpot -Xint"]) if cpus["HotSpot -Xint"] else 0.0
+
+    rows = []
+    for name, full, short, heap in programs:
+        arg = short if args.short else full
+        ref = checked(name + " on HotSpot", [args.java, "-cp", args.jar, "bench." + name, arg], None)[0]
+        vm_cpu, java_cpu, vm_rss = [], [], 0
+        for _ in range(args.runs):
+            got = checked(name + " on the VM", vm_command(args.vm, heap, args.jar, name, arg), ref)
+            if got is None:
+                failed = True
+                break
+            vm_cpu.append(got[1])
+            vm_rss = max(vm_rss, got[3])
+            got = checked(name + " on HotSpot -Xint", [args.java, "-Xint", "-cp", args.jar, "bench." + name, arg],
+                          ref)
+            if got is None:
+                failed = True
+                break
+            java_cpu.append(got[1])
+        if len(vm_cpu) != args.runs or len(java_cpu) != args.runs:
+            continue
+        arm_cpu = None
+        if armel:
+            times = []
+            for _ in range(args.armel_runs):
+                got = checked(name + " on armel", vm_command(["qemu-arm", armel], heap, args.jar, name, arg), ref)
+                if got is None:
+                    failed = True
+                    break
+                times.append(got[1])
+            if times:
+                arm_cpu = statistics.median(times)
+        rows.append((name, arg, statistics.median(vm_cpu), statistics.median(java_cpu), vm_rss, arm_cpu))
+
+    print("%-11s %9s %9s %9s %6s %6s %8s" % ("program", "argument", "VM CPU s", "-Xint s", "ratio", "net", "VM RSS"))
+    for name, arg, vm, java, peak, _ in rows:
+        net = (vm - empty_vm) / (java - empty_java) if java > empty_java else float("nan")
+        print("%-11s %9s %9.3f %9.3f %6.2f %6.2f %6.1fM" % (name, arg, vm, java, vm / java, net, peak / 1024.0))
+    print("(median of %d runs each, alternately; ratio below 1: the VM is faster; net: the ratio"
+          " without each one's start-up CPU time, the median of bench.Empty's)" % args.runs)
+    if armel:
+        print()
+        print("%-11s %12s %12s %8s" % ("program", "armel qemu s", "x86-64 s", "ratio"))
+        for name, _, vm, _, _, arm in rows:
+            if arm is not None:
+                print("%-11s %12.3f %12.3f %8.1f" % (name, arm, vm, arm / vm))
+        print("(median of %d armel runs under qemu-arm)" % args.armel_runs)
+
+    print()
+    for line in startup_lines:
+        print(line)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
