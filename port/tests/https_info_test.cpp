@@ -13,7 +13,7 @@
 #include "ce/testing/tlsserver.h"
 #include "port/conn_manager.h"
 #include "port/jk_http.h"
-#include "port/tests/net_recorder.h"
+#include "tools/testport/test_port_events.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ const VsTestPki& pki() {
 class HttpsInfo : public ::testing::Test {
  protected:
   void SetUp() override {
-    netRecorder_reset();
+    vsTestPortEvents_reset();
     ASSERT_EQ(vsCertStore_add("ROOT", reinterpret_cast<const BYTE*>(pki().ca.data()),
                               static_cast<DWORD>(pki().ca.size())),
               ERROR_SUCCESS);
@@ -42,12 +42,12 @@ class HttpsInfo : public ::testing::Test {
   static int32_t get(const std::string& url, uint32_t param, std::vector<NetEvent>* events) {
     int32_t h = JkHttpOpen(url.data(), static_cast<int32_t>(url.size()), kJkHttpMethodGet, param);
     EXPECT_GE(h, 0);
-    netRecorder_waitFor(static_cast<int32_t>(param), 1);
+    vsTestPortEvents_waitFor(static_cast<int32_t>(param), 1);
     EXPECT_EQ(JkHttpFinishRequest(h), 0);
-    auto all = netRecorder_waitFor(static_cast<int32_t>(param), 2);
+    auto all = vsTestPortEvents_waitFor(static_cast<int32_t>(param), 2);
     // An https request without body posts the session event first.
     if (all.back().kind == kJkHttpEventEstablishSslSession)
-      all = netRecorder_waitFor(static_cast<int32_t>(param), 3);
+      all = vsTestPortEvents_waitFor(static_cast<int32_t>(param), 3);
     events->assign(all.begin() + 1, all.end());
     return h;
   }
@@ -86,7 +86,7 @@ TEST_F(HttpsInfo, CertificateErrorsAsEvents) {
     EXPECT_EQ(events.back().kind, kJkHttpEventError) << c.what;
     EXPECT_EQ(events.back().value, c.error) << c.what;
     JkHttpClose(h);
-    netRecorder_waitFor(static_cast<int32_t>(param), events.size() + 2);
+    vsTestPortEvents_waitFor(static_cast<int32_t>(param), events.size() + 2);
     ++param;
   }
 }

@@ -9,16 +9,12 @@
 // standard input was sent (with --info, for ssl, first the session and
 // certificate texts). Exit status 0, or 1 after an error event or refusal.
 #include <algorithm>
-#include <condition_variable>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,35 +22,13 @@
 #include "ce/substrate/low_memory.h"
 #include "port/jk_http.h"
 #include "port/socket.h"
-#include "port/trace.h"
-#include "port/vm_window.h"
+#include "tools/testport/test_port_events.h"
 
 namespace {
 
-struct Event {
-  int32_t kind;
-  int32_t value;
-};
+using Event = NetEvent;
 
-std::mutex lock;
-std::condition_variable arrived;
-std::deque<Event> events;
-
-int32_t record(const char* source, int32_t kind, int32_t value) {
-  std::fprintf(stderr, "event %s %d %d\n", source, kind, value);
-  std::lock_guard<std::mutex> guard(lock);
-  events.push_back({kind, value});
-  arrived.notify_all();
-  return 1;
-}
-
-Event next() {
-  std::unique_lock<std::mutex> guard(lock);
-  arrived.wait(guard, [] { return !events.empty(); });
-  Event e = events.front();
-  events.pop_front();
-  return e;
-}
+Event next() { return vsTestPortEvents_next(); }
 
 int usage() {
   std::fprintf(stderr,
@@ -222,24 +196,10 @@ int socketClient(bool secure, const std::vector<std::string>& args) {
 
 }  // namespace
 
-int32_t AmNotifyHttpEvent(uint32_t, int32_t event, int32_t value) { return record("http", event, value); }
-int32_t AmNotifySocketEvent(int32_t, int32_t kind, int32_t value) { return record("socket", kind, value); }
-int32_t AmNotifySecureSocketEvent(int32_t, int32_t kind, int32_t value) { return record("ssl", kind, value); }
-int32_t VmStateGet() { return kVmStateRunning; }
-
-// The port's trace lines, on standard error when JKNET_TRACE is set.
-void TracePrintfA(const char* format, ...) {
-  static const bool wanted = std::getenv("JKNET_TRACE") != nullptr;
-  if (!wanted) return;
-  va_list args;
-  va_start(args, format);
-  std::fputs("trace ", stderr);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-}
-
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
+  // Events on standard error; the port's trace lines too when JKNET_TRACE is set.
+  vsTestPortEvents_echo(stderr, std::getenv("JKNET_TRACE") != nullptr ? stderr : nullptr);
   const std::string command = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "http") return http(args);
