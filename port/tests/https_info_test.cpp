@@ -7,30 +7,23 @@
 
 #include "ce/base/codepage.h"
 #include "ce/crypt/wincrypt.h"
-#include "ce/testing/devroot.h"
 #include "ce/testing/httpserver.h"
 #include "ce/testing/testpki.h"
 #include "ce/testing/tlsserver.h"
 #include "port/conn_manager.h"
 #include "port/jk_http.h"
+#include "port/tests/trusted_pki.h"
 #include "tools/testport/test_port_events.h"
 
 namespace {
 
 const std::string kResponse = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
 
-const VsTestPki& pki() {
-  static const VsTestPki made = vsTestPki_make();
-  return made;
-}
-
-class HttpsInfo : public ::testing::Test {
+class HttpsInfo : public TrustedPkiTest {
  protected:
   void SetUp() override {
-    vsTestPortEvents_reset();
-    ASSERT_EQ(vsCertStore_add("ROOT", reinterpret_cast<const BYTE*>(pki().ca.data()),
-                              static_cast<DWORD>(pki().ca.size())),
-              ERROR_SUCCESS);
+    TrustedPkiTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(HttpInitialize(), 1);
   }
   void TearDown() override {
@@ -61,8 +54,6 @@ class HttpsInfo : public ::testing::Test {
     EXPECT_EQ(buffer[static_cast<size_t>(length)], u'#') << "no terminator";
     return vsCeCodepage_utf8(buffer.substr(0, static_cast<size_t>(length)));
   }
-
-  CeDeviceRoot root_;
 };
 
 TEST_F(HttpsInfo, CertificateErrorsAsEvents) {

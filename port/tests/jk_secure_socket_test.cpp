@@ -8,30 +8,19 @@
 
 #include "ce/base/codepage.h"
 #include "ce/crypt/wincrypt.h"
-#include "ce/testing/devroot.h"
 #include "ce/testing/testpki.h"
 #include "ce/testing/tlsserver.h"
 #include "port/conn_manager.h"
 #include "port/jk_socket.h"
 #include "port/server_cert_text.h"
 #include "port/socket.h"
+#include "port/tests/trusted_pki.h"
 #include "tools/testport/test_port_events.h"
 
 namespace {
 
-const VsTestPki& pki() {
-  static const VsTestPki made = vsTestPki_make();
-  return made;
-}
-
-class JkSecureSocket : public ::testing::Test {
+class JkSecureSocket : public TrustedPkiTest {
  protected:
-  void SetUp() override {
-    vsTestPortEvents_reset();
-    ASSERT_EQ(vsCertStore_add("ROOT", reinterpret_cast<const BYTE*>(pki().ca.data()),
-                              static_cast<DWORD>(pki().ca.size())),
-              ERROR_SUCCESS);
-  }
   void TearDown() override {
     cJWinSock::release(true);
     cJConnManager::closeConnection(true);
@@ -68,8 +57,6 @@ class JkSecureSocket : public ::testing::Test {
     }
     return vsCeCodepage_utf8(buffer);
   }
-
-  CeDeviceRoot root_;
 };
 
 TEST_F(JkSecureSocket, CertificateVerdictsAsConnectEvents) {
