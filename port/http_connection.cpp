@@ -301,8 +301,8 @@ void commandWrite(Slot& slot) {
   post(param, kJkHttpEventWrite, static_cast<int32_t>(written));
 }
 
-// The certificate file of the compatibility test, when present: 0, 108 for
-// an empty subject or issuer, 114 for a validity time that does not convert.
+// The certificate file of the compatibility test, when present: its
+// verdict (vsJkHttp_checkCertificate), else 0.
 int32_t checkCertificateFile() {
   HANDLE file =
       CreateFileW(u"\\Storage\\tck.cer", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -314,18 +314,7 @@ int32_t checkCertificateFile() {
     der.append(reinterpret_cast<const char*>(piece), got);
   CloseHandle(file);
   if (der.size() > kCertFileMax) der.resize(kCertFileMax);
-  PCCERT_CONTEXT cert = CertCreateCertificateContext(
-      X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), static_cast<DWORD>(der.size()));
-  if (cert == nullptr) return kJkHttpErrorCertUnrecognizedIssuer;
-  const DWORD type = CERT_X500_NAME_STR | CERT_NAME_STR_SEMICOLON_FLAG;
-  DWORD subject = CertNameToStrW(X509_ASN_ENCODING, &cert->pCertInfo->Subject, type, nullptr, 0);
-  DWORD issuer = CertNameToStrW(X509_ASN_ENCODING, &cert->pCertInfo->Issuer, type, nullptr, 0);
-  SYSTEMTIME time;
-  bool times = FileTimeToSystemTime(&cert->pCertInfo->NotBefore, &time) &&
-               FileTimeToSystemTime(&cert->pCertInfo->NotAfter, &time);
-  CertFreeCertificateContext(cert);
-  if (subject <= 1 || issuer <= 1) return kJkHttpErrorCertUnrecognizedIssuer;
-  return times ? 0 : kJkHttpErrorCertBadTime;
+  return vsJkHttp_checkCertificate(reinterpret_cast<const uint8_t*>(der.data()), der.size());
 }
 
 void commandFinishRequest(Slot& slot) {
@@ -510,6 +499,21 @@ bool parseUrlLocked(Slot& slot, const char* url, int32_t length) {
 }
 
 }  // namespace
+
+int32_t vsJkHttp_checkCertificate(const uint8_t* der, size_t size) {
+  if (size > kCertFileMax) return kJkHttpErrorCertUnrecognizedIssuer;
+  PCCERT_CONTEXT cert = CertCreateCertificateContext(X509_ASN_ENCODING, der, static_cast<DWORD>(size));
+  if (cert == nullptr) return kJkHttpErrorCertUnrecognizedIssuer;
+  const DWORD type = CERT_X500_NAME_STR | CERT_NAME_STR_SEMICOLON_FLAG;
+  DWORD subject = CertNameToStrW(X509_ASN_ENCODING, &cert->pCertInfo->Subject, type, nullptr, 0);
+  DWORD issuer = CertNameToStrW(X509_ASN_ENCODING, &cert->pCertInfo->Issuer, type, nullptr, 0);
+  SYSTEMTIME time;
+  bool times = FileTimeToSystemTime(&cert->pCertInfo->NotBefore, &time) &&
+               FileTimeToSystemTime(&cert->pCertInfo->NotAfter, &time);
+  CertFreeCertificateContext(cert);
+  if (subject <= 1 || issuer <= 1) return kJkHttpErrorCertUnrecognizedIssuer;
+  return times ? 0 : kJkHttpErrorCertBadTime;
+}
 
 HINTERNET vsJkHttp_requestOf(int32_t handle) {
   Slot* slot = handle != -1 ? slotOf(handle) : nullptr;

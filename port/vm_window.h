@@ -9,5 +9,6 @@
 #include <cstdint>
 
 inline constexpr int32_t kVmStateRunning = 1;
+inline constexpr int32_t kVmStatePaused = 2;
 
 int32_t VmStateGet();

@@ -3,11 +3,13 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include "ce/base/lasterror.h"
 #include "ce/core/mutex.h"
@@ -31,6 +33,9 @@ struct Thread {
   DWORD exitCode;
   bool handleClosed;
   Thread* nextFinished;  // in gFinishedAfterClose
+  // Readable while a suspension or termination waits for the thread (an
+  // eventfd; written and drained under the kernel lock).
+  int interruptFd;
 };
 
 // Best-effort nice value of each CE priority.
@@ -64,7 +69,16 @@ void applyPriority(const Thread* t) {
 
 void release(Thread* t) {
   vsLowThread_join(&t->low, nullptr);
+  ::close(t->interruptFd);
   delete t;
+}
+
+// With the kernel lock held: makes the thread's interruption descriptor
+// readable, so a host wait of that thread comes to a suspension point.
+void interruptLocked(const Thread* t) {
+  const uint64_t one = 1;
+  const ssize_t written = ::write(t->interruptFd, &one, sizeof one);
+  (void)written;
 }
 
 // Joins and frees the threads that ended after their handle was closed.
@@ -139,6 +153,12 @@ HANDLE CreateThread(LPVOID, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOI
   t->id = gNextThreadId.fetch_add(1);
   t->priority = THREAD_PRIORITY_NORMAL;
   t->suspendCount = (creationFlags & CREATE_SUSPENDED) != 0 ? 1 : 0;
+  t->interruptFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (t->interruptFd < 0) {
+    delete t;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   if (void (*created)(DWORD) = gCreatedHook.load()) {
     vsCeKernel_lock();
     created(t->id);
@@ -150,6 +170,7 @@ HANDLE CreateThread(LPVOID, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOI
       ended(t->id);
       vsCeKernel_unlock();
     }
+    ::close(t->interruptFd);
     delete t;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -179,6 +200,8 @@ DWORD SuspendThread(HANDLE thread) {
   ++t->suspendCount;
   if (t == tThread)
     vsCeThread_suspensionPointLocked();
+  else
+    interruptLocked(t);
   vsCeKernel_unlock();
   return previous;
 }
@@ -206,6 +229,7 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
     vsCeKernel_broadcast();
     if (t == tThread)
       exitLocked(t, exitCode);
+    interruptLocked(t);
   }
   vsCeKernel_unlock();
   return TRUE;
@@ -237,6 +261,20 @@ void vsCeThread_suspensionPointLocked() {
       return;
     vsCeKernel_block(nullptr);
   }
+}
+
+int vsCeThread_interruptionFd() { return tThread != nullptr ? tThread->interruptFd : -1; }
+
+void vsCeThread_interruptionPoint() {
+  Thread* self = tThread;
+  if (self == nullptr)
+    return;
+  vsCeKernel_lock();
+  uint64_t count = 0;
+  const ssize_t drained = ::read(self->interruptFd, &count, sizeof count);
+  (void)drained;
+  vsCeThread_suspensionPointLocked();
+  vsCeKernel_unlock();
 }
 
 void vsCeThread_setHooks(void (*created)(DWORD), void (*ended)(DWORD)) {

@@ -25,6 +25,14 @@
 // terminated before ResumeThread it never runs. A thread in pure computation
 // goes on until its next such call.
 //
+// Host waits: a call that blocks in the host (poll on sockets, ce/net)
+// cannot be reached by the kernel's broadcast, so every thread made by
+// CreateThread has an interruption descriptor, readable from a
+// SuspendThread or TerminateThread of it until the thread passes
+// vsCeThread_interruptionPoint. Such a call polls it beside its own
+// descriptors and, when it is readable, passes that point (staying while
+// suspended, ending when terminated) and then waits on.
+//
 // Lifetime: a thread object lives until both its handle is closed and its
 // function has returned. The last of the two releases it; when the function
 // returns after the close, the thread queues itself and the next CreateThread
@@ -103,6 +111,14 @@ void Sleep(DWORD milliseconds);
 // is suspended and ends it when it is terminated (a thread not created by
 // CreateThread passes).
 void vsCeThread_suspensionPointLocked();
+
+// The calling thread's interruption descriptor, or -1 on a thread not made
+// by CreateThread.
+int vsCeThread_interruptionFd();
+// A suspension point for host waits (takes the kernel lock): clears the
+// interruption descriptor, then stays while the thread is suspended and
+// ends it when it is terminated.
+void vsCeThread_interruptionPoint();
 
 // Calls created(id) in CreateThread before the new thread can run, and
 // ended(id) when a thread made by CreateThread ends; both with the kernel

@@ -195,6 +195,10 @@ void configure(CURL* easy, const VsTransferSetup& s, VsTransfer* t, curl_slist* 
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, s.agent.c_str());
   curl_easy_setopt(easy, CURLOPT_PROXY, s.proxy.c_str());
+  // A tunnel's "200 Connection established" is the proxy's, never the
+  // response: without this it would end the wait for the final headers
+  // before the origin's certificate was checked.
+  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(vsnet::capped(s.connectMs)));
   curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -35,6 +36,7 @@
 #include <string>
 
 #include "ce/base/lasterror.h"
+#include "ce/core/thread.h"
 #include "ce/net/tls_session.h"
 #include "ce/net/winsock_values.h"
 
@@ -207,14 +209,27 @@ class Use {
 enum class Wait { kReady, kTimeout, kWoken };
 
 // Waits for events on the socket, or for its wake; timeoutMs -1 waits for
-// ever.
+// ever. A suspension or termination of the calling thread is met here (its
+// interruption descriptor); the wait then goes on with the time left.
 Wait waitFor(const Use& sock, short events, int timeoutMs) {
-  pollfd fds[2] = {{sock->fd, events, 0}, {sock->wake, POLLIN, 0}};
+  const int interrupt = vsCeThread_interruptionFd();
+  pollfd fds[3] = {{sock->fd, events, 0}, {sock->wake, POLLIN, 0}, {interrupt, POLLIN, 0}};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    int n = ::poll(fds, 2, timeoutMs);
+    int left = timeoutMs;
+    if (timeoutMs >= 0) {
+      const auto rest =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      left = rest.count() > 0 ? static_cast<int>(rest.count()) : 0;
+    }
+    int n = ::poll(fds, interrupt >= 0 ? 3 : 2, left);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) return Wait::kTimeout;
     if (fds[1].revents != 0) return Wait::kWoken;
+    if (fds[0].revents == 0 && interrupt >= 0 && fds[2].revents != 0) {
+      vsCeThread_interruptionPoint();
+      continue;
+    }
     return Wait::kReady;
   }
 }

@@ -12,7 +12,7 @@
 #include "ce/testing/loopserver.h"
 #include "port/jk_socket.h"
 #include "port/socket.h"
-#include "port/tests/net_recorder.h"
+#include "tools/testport/test_port_events.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ int32_t openSocket(uint16_t port) {
 
 void closeSocket(int32_t handle) {
   ASSERT_EQ(JkSocketClose(handle), 0);
-  netRecorder_waitFor(handle, 1);
+  vsTestPortEvents_waitFor(handle, 1);
 }
 
 TEST(ConnManager, SocketsShareOneEstablishAndReleaseWithTheLast) {
   CeDeviceRoot root;
-  netRecorder_reset();
+  vsTestPortEvents_reset();
   VsLoopServer server(VsLoopServer::Mode::kHold);
   VsConnMgrCounts before = vsCeConnMgr_counts();
   cJConnManager::closeConnection(false);
@@ -63,7 +63,7 @@ TEST(ConnManager, SocketsShareOneEstablishAndReleaseWithTheLast) {
 
 TEST(ConnManager, AFailedEstablishGivesItsReferenceBack) {
   CeDeviceRoot root;
-  netRecorder_reset();
+  vsTestPortEvents_reset();
   VsConnMgrCounts before = vsCeConnMgr_counts();
   setMode(1);
   EXPECT_EQ(openSocket(1), -1);

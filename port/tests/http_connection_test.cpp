@@ -16,7 +16,7 @@
 #include "port/jk_http.h"
 #include "port/jk_socket.h"
 #include "port/socket.h"
-#include "port/tests/net_recorder.h"
+#include "tools/testport/test_port_events.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ class LowHeaders {
 class JkHttp : public ::testing::Test {
  protected:
   void SetUp() override {
-    netRecorder_reset();
+    vsTestPortEvents_reset();
     ASSERT_EQ(HttpInitialize(), 1);
   }
   void TearDown() override {
@@ -78,7 +78,7 @@ class JkHttp : public ::testing::Test {
 
   // The event of param number `index` (waiting for it).
   static NetEvent event(uint32_t param, size_t index) {
-    auto events = netRecorder_waitFor(static_cast<int32_t>(param), index + 1);
+    auto events = vsTestPortEvents_waitFor(static_cast<int32_t>(param), index + 1);
     return events.size() > index ? events[index] : NetEvent{'-', 0, -1, -1};
   }
 
@@ -117,7 +117,7 @@ TEST_F(JkHttp, GetDeliversHeaderTextThenBody) {
   EXPECT_EQ(readStream(h, param, &index, 7), kHead + "hello");
   EXPECT_EQ(JkHttpClose(h), 0);
   expectEvent(param, index, kJkHttpEventClose, 0, "close");
-  EXPECT_EQ(netRecorder_waitFor(param, index + 1).size(), index + 1) << "nothing else";
+  EXPECT_EQ(vsTestPortEvents_waitFor(param, index + 1).size(), index + 1) << "nothing else";
   EXPECT_EQ(JkHttpRead(h, reinterpret_cast<uint8_t*>(&index), 1), -1) << "a closed handle";
 }
 
@@ -273,7 +273,7 @@ TEST_F(JkHttp, ACloseEndsWaitingAndBlockedCommands) {
               (write.kind == kJkHttpEventWriteHeader && write.value == 0))
       << write.kind << "/" << write.value;
   expectEvent(param, 6, kJkHttpEventClose, 0, "then the close");
-  EXPECT_EQ(netRecorder_waitFor(param, 7).size(), 7u) << "nothing after the close";
+  EXPECT_EQ(vsTestPortEvents_waitFor(param, 7).size(), 7u) << "nothing after the close";
 }
 
 void setMode(DWORD mode) {
@@ -313,8 +313,8 @@ TEST_F(JkHttp, SharesTheDataConnectionWithSockets) {
   EXPECT_EQ(since(before).release, 1u) << "the last HTTP close releases while sockets remain";
   EXPECT_EQ(JkSocketClose(s1), 0);
   EXPECT_EQ(JkSocketClose(s2), 0);
-  netRecorder_waitFor(s1, 1);
-  netRecorder_waitFor(s2, 1);
+  vsTestPortEvents_waitFor(s1, 1);
+  vsTestPortEvents_waitFor(s2, 1);
   EXPECT_EQ(since(before).release, 1u) << "socket closes without an instance do nothing";
 
   setMode(1);

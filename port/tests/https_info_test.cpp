@@ -7,30 +7,23 @@
 
 #include "ce/base/codepage.h"
 #include "ce/crypt/wincrypt.h"
-#include "ce/testing/devroot.h"
 #include "ce/testing/httpserver.h"
 #include "ce/testing/testpki.h"
 #include "ce/testing/tlsserver.h"
 #include "port/conn_manager.h"
 #include "port/jk_http.h"
-#include "port/tests/net_recorder.h"
+#include "port/tests/trusted_pki.h"
+#include "tools/testport/test_port_events.h"
 
 namespace {
 
 const std::string kResponse = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
 
-const VsTestPki& pki() {
-  static const VsTestPki made = vsTestPki_make();
-  return made;
-}
-
-class HttpsInfo : public ::testing::Test {
+class HttpsInfo : public TrustedPkiTest {
  protected:
   void SetUp() override {
-    netRecorder_reset();
-    ASSERT_EQ(vsCertStore_add("ROOT", reinterpret_cast<const BYTE*>(pki().ca.data()),
-                              static_cast<DWORD>(pki().ca.size())),
-              ERROR_SUCCESS);
+    TrustedPkiTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(HttpInitialize(), 1);
   }
   void TearDown() override {
@@ -42,12 +35,12 @@ class HttpsInfo : public ::testing::Test {
   static int32_t get(const std::string& url, uint32_t param, std::vector<NetEvent>* events) {
     int32_t h = JkHttpOpen(url.data(), static_cast<int32_t>(url.size()), kJkHttpMethodGet, param);
     EXPECT_GE(h, 0);
-    netRecorder_waitFor(static_cast<int32_t>(param), 1);
+    vsTestPortEvents_waitFor(static_cast<int32_t>(param), 1);
     EXPECT_EQ(JkHttpFinishRequest(h), 0);
-    auto all = netRecorder_waitFor(static_cast<int32_t>(param), 2);
+    auto all = vsTestPortEvents_waitFor(static_cast<int32_t>(param), 2);
     // An https request without body posts the session event first.
     if (all.back().kind == kJkHttpEventEstablishSslSession)
-      all = netRecorder_waitFor(static_cast<int32_t>(param), 3);
+      all = vsTestPortEvents_waitFor(static_cast<int32_t>(param), 3);
     events->assign(all.begin() + 1, all.end());
     return h;
   }
@@ -61,8 +54,6 @@ class HttpsInfo : public ::testing::Test {
     EXPECT_EQ(buffer[static_cast<size_t>(length)], u'#') << "no terminator";
     return vsCeCodepage_utf8(buffer.substr(0, static_cast<size_t>(length)));
   }
-
-  CeDeviceRoot root_;
 };
 
 TEST_F(HttpsInfo, CertificateErrorsAsEvents) {
@@ -86,7 +77,7 @@ TEST_F(HttpsInfo, CertificateErrorsAsEvents) {
     EXPECT_EQ(events.back().kind, kJkHttpEventError) << c.what;
     EXPECT_EQ(events.back().value, c.error) << c.what;
     JkHttpClose(h);
-    netRecorder_waitFor(static_cast<int32_t>(param), events.size() + 2);
+    vsTestPortEvents_waitFor(static_cast<int32_t>(param), events.size() + 2);
     ++param;
   }
 }

@@ -8,30 +8,19 @@
 
 #include "ce/base/codepage.h"
 #include "ce/crypt/wincrypt.h"
-#include "ce/testing/devroot.h"
 #include "ce/testing/testpki.h"
 #include "ce/testing/tlsserver.h"
 #include "port/conn_manager.h"
 #include "port/jk_socket.h"
 #include "port/server_cert_text.h"
 #include "port/socket.h"
-#include "port/tests/net_recorder.h"
+#include "port/tests/trusted_pki.h"
+#include "tools/testport/test_port_events.h"
 
 namespace {
 
-const VsTestPki& pki() {
-  static const VsTestPki made = vsTestPki_make();
-  return made;
-}
-
-class JkSecureSocket : public ::testing::Test {
+class JkSecureSocket : public TrustedPkiTest {
  protected:
-  void SetUp() override {
-    netRecorder_reset();
-    ASSERT_EQ(vsCertStore_add("ROOT", reinterpret_cast<const BYTE*>(pki().ca.data()),
-                              static_cast<DWORD>(pki().ca.size())),
-              ERROR_SUCCESS);
-  }
   void TearDown() override {
     cJWinSock::release(true);
     cJConnManager::closeConnection(true);
@@ -44,7 +33,7 @@ class JkSecureSocket : public ::testing::Test {
     int32_t h = JkSecureSocketOpen(host.data(), static_cast<int32_t>(host.size()), server.port());
     EXPECT_NE(h, -1);
     EXPECT_EQ(JkSecureSocketConnect(h), 0);
-    auto events = netRecorder_waitFor(h, 1);
+    auto events = vsTestPortEvents_waitFor(h, 1);
     EXPECT_EQ(events[0].source, 'S');
     EXPECT_EQ(events[0].kind, 0) << "type 0: connect";
     *value = events[0].value;
@@ -53,9 +42,9 @@ class JkSecureSocket : public ::testing::Test {
 
   static void close(int32_t h, size_t seen) {
     EXPECT_EQ(JkSecureSocketClose(h), 0);
-    auto events = netRecorder_waitFor(h, seen + 1);
+    auto events = vsTestPortEvents_waitFor(h, seen + 1);
     EXPECT_EQ(events.back().kind, 4) << "type 4: close";
-    netRecorder_reset();
+    vsTestPortEvents_reset();
   }
 
   static std::string text(int32_t (*get)(int32_t, char16_t*, int32_t), int32_t h) {
@@ -68,8 +57,6 @@ class JkSecureSocket : public ::testing::Test {
     }
     return vsCeCodepage_utf8(buffer);
   }
-
-  CeDeviceRoot root_;
 };
 
 TEST_F(JkSecureSocket, CertificateVerdictsAsConnectEvents) {
@@ -123,7 +110,7 @@ TEST_F(JkSecureSocket, SessionAndCertificateTexts) {
 
     const uint8_t out[] = {'p', 'i', 'n', 'g'};
     EXPECT_EQ(JkSecureSocketSend(h, out, 4), 0);
-    auto events = netRecorder_waitFor(h, 2);
+    auto events = vsTestPortEvents_waitFor(h, 2);
     EXPECT_EQ(events[1].kind, 1) << "type 1: send";
     EXPECT_EQ(events[1].value, 4);
     close(h, 2);

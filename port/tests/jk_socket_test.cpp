@@ -11,13 +11,13 @@
 #include "ce/testing/loopserver.h"
 #include "port/conn_manager.h"
 #include "port/socket.h"
-#include "port/tests/net_recorder.h"
+#include "tools/testport/test_port_events.h"
 
 namespace {
 
 class JkSocket : public ::testing::Test {
  protected:
-  void SetUp() override { netRecorder_reset(); }
+  void SetUp() override { vsTestPortEvents_reset(); }
   void TearDown() override {
     vsCeNet_setTimeoutCap(0);
     cJWinSock::release(true);
@@ -32,7 +32,7 @@ class JkSocket : public ::testing::Test {
 
   // The next event of the handle after the `seen` ones.
   static NetEvent next(int32_t handle, size_t seen) {
-    std::vector<NetEvent> events = netRecorder_waitFor(handle, seen + 1);
+    std::vector<NetEvent> events = vsTestPortEvents_waitFor(handle, seen + 1);
     return events.size() > seen ? events[seen] : NetEvent{'-', handle, -1, -1};
   }
 
@@ -106,12 +106,12 @@ TEST_F(JkSocket, ConnectFailures) {
       {"empty host", "", 80, kJkSocketError},
   };
   for (const auto& c : kCases) {
-    netRecorder_reset();  // a freed connection's address comes back as a later handle
+    vsTestPortEvents_reset();  // a freed connection's address comes back as a later handle
     int32_t h = open(c.host, c.port);
     EXPECT_EQ(JkSocketConnect(h), 0);
     expectEvent(h, 0, kJkSocketEventConnect, c.value, c.what);
     EXPECT_EQ(JkSocketClose(h), 0);
-    netRecorder_waitFor(h, 2);
+    vsTestPortEvents_waitFor(h, 2);
   }
 }
 
@@ -124,8 +124,8 @@ TEST_F(JkSocket, PeerCloseAndCloseDuringReceive) {
   JkSocketReceive(h, buffer, sizeof buffer);
   expectEvent(h, 1, kJkSocketEventReceive, 0, "the peer closed");
   JkSocketClose(h);
-  netRecorder_waitFor(h, 3);
-  netRecorder_reset();
+  vsTestPortEvents_waitFor(h, 3);
+  vsTestPortEvents_reset();
 
   VsLoopServer holding(VsLoopServer::Mode::kHold);
   h = open("127.0.0.1", holding.port());
@@ -165,7 +165,7 @@ TEST_F(JkSocket, OptionTable) {
   EXPECT_EQ(JkSocketSetOption(h, 9, 1), kJkSocketError);
   EXPECT_EQ(JkSocketGetOption(h, 0), kJkSocketError);
   JkSocketClose(h);
-  netRecorder_waitFor(h, 1);
+  vsTestPortEvents_waitFor(h, 1);
 }
 
 TEST_F(JkSocket, AddressesPortsAndAvailableBytes) {
@@ -193,7 +193,7 @@ TEST_F(JkSocket, AddressesPortsAndAvailableBytes) {
   EXPECT_EQ(JkSocketAvailable(h), 9);
   EXPECT_EQ(JkSocketGetMaxConnections(), 6);
   JkSocketClose(h);
-  netRecorder_waitFor(h, 3);
+  vsTestPortEvents_waitFor(h, 3);
 }
 
 }  // namespace

@@ -2,23 +2,25 @@
 //
 //   jknet http METHOD URL [-H 'K: V']... [--body FILE]
 //   jknet socket|ssl HOST PORT [--info]
+//   jknet https-info URL
 //
 // Every event the port posts goes to standard error as "event SOURCE KIND
 // VALUE"; the stream goes to standard output: for http the header text and
 // the body as the reads deliver them, for sockets what the peer sends after
-// standard input was sent (with --info, for ssl, first the session and
-// certificate texts). Exit status 0, or 1 after an error event or refusal.
+// standard input was sent (with --info, for ssl, only the session and
+// certificate texts). https-info sends a GET and prints the connection's
+// session and certificate texts in the same lines as ssl --info:
+//   protocol: N / cipher suite: NAME / type: X.509 / version: N /
+//   subject: TEXT / issuer: TEXT / signature: NAME /
+//   notBefore: TIME (form F) / notAfter: TIME (form F) / serial: XX XX...
+// Exit status 0, or 1 after an error event or refusal.
 #include <algorithm>
-#include <condition_variable>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,41 +28,86 @@
 #include "ce/substrate/low_memory.h"
 #include "port/jk_http.h"
 #include "port/socket.h"
-#include "port/trace.h"
-#include "port/vm_window.h"
+#include "tools/testport/test_port_events.h"
 
 namespace {
 
-struct Event {
-  int32_t kind;
-  int32_t value;
-};
+using Event = NetEvent;
 
-std::mutex lock;
-std::condition_variable arrived;
-std::deque<Event> events;
-
-int32_t record(const char* source, int32_t kind, int32_t value) {
-  std::fprintf(stderr, "event %s %d %d\n", source, kind, value);
-  std::lock_guard<std::mutex> guard(lock);
-  events.push_back({kind, value});
-  arrived.notify_all();
-  return 1;
-}
-
-Event next() {
-  std::unique_lock<std::mutex> guard(lock);
-  arrived.wait(guard, [] { return !events.empty(); });
-  Event e = events.front();
-  events.pop_front();
-  return e;
-}
+Event next() { return vsTestPortEvents_next(); }
 
 int usage() {
   std::fprintf(stderr,
                "usage: jknet http METHOD URL [-H 'K: V']... [--body FILE]\n"
-               "       jknet socket|ssl HOST PORT [--info]\n");
+               "       jknet socket|ssl HOST PORT [--info]\n"
+               "       jknet https-info URL\n");
   return 2;
+}
+
+// The security information functions of a secure socket or of an https
+// connection (same shapes).
+struct InfoFunctions {
+  int32_t (*protocol)(int32_t);
+  int32_t (*cipherSuite)(int32_t, char16_t*, int32_t);
+  int32_t (*type)(int32_t, char16_t*, int32_t);
+  int32_t (*version)(int32_t);
+  int32_t (*subject)(int32_t, char16_t*, int32_t);
+  int32_t (*issuer)(int32_t, char16_t*, int32_t);
+  int32_t (*sigAlgName)(int32_t, char16_t*, int32_t);
+  int32_t (*notBefore)(int32_t, char*, int32_t, int32_t*);
+  int32_t (*notAfter)(int32_t, char*, int32_t, int32_t*);
+  int32_t (*serial)(int32_t, uint8_t*, int32_t);
+};
+
+const InfoFunctions kSocketInfo = {JkSecureSocketGetProtocol,
+                                   JkSecureSocketGetCipherSuite,
+                                   JkSecureSocketServerCertGetType,
+                                   JkSecureSocketServerCertGetVersion,
+                                   JkSecureSocketServerCertGetSubject,
+                                   JkSecureSocketServerCertGetIssuer,
+                                   JkSecureSocketServerCertGetSigAlgName,
+                                   JkSecureSocketServerCertGetNotBefore,
+                                   JkSecureSocketServerCertGetNotAfter,
+                                   JkSecureSocketServerCertGetSerialNumber};
+
+const InfoFunctions kHttpsInfo = {JkSecurityInfoGetProtocol, JkSecurityInfoGetCipherSuite,
+                                  JkServerCertGetType,       JkServerCertGetVersion,
+                                  JkServerCertGetSubject,    JkServerCertGetIssuer,
+                                  JkServerCertGetSigAlgName, JkServerCertGetNotBefore,
+                                  JkServerCertGetNotAfter,   JkServerCertGetSerialNumber};
+
+void printText(const char* label, int32_t (*get)(int32_t, char16_t*, int32_t), int32_t h) {
+  int32_t n = get(h, nullptr, 0);
+  std::u16string text(n > 0 ? static_cast<size_t>(n) : 0, u'\0');
+  if (n > 0) get(h, text.data(), n);
+  while (!text.empty() && text.back() == 0) text.pop_back();
+  std::printf("%s: %s\n", label, vsCeCodepage_utf8(text).c_str());
+}
+
+void printTime(const char* label, int32_t (*get)(int32_t, char*, int32_t, int32_t*), int32_t h) {
+  char text[32] = {};
+  int32_t form = -1;
+  int32_t n = get(h, text, sizeof text - 1, &form);
+  std::printf("%s: %s (form %d)\n", label, n >= 0 ? text : "", form);
+}
+
+void printInfo(const InfoFunctions& f, int32_t h) {
+  std::printf("protocol: %d\n", f.protocol(h));
+  printText("cipher suite", f.cipherSuite, h);
+  printText("type", f.type, h);
+  std::printf("version: %d\n", f.version(h));
+  printText("subject", f.subject, h);
+  printText("issuer", f.issuer, h);
+  printText("signature", f.sigAlgName, h);
+  printTime("notBefore", f.notBefore, h);
+  printTime("notAfter", f.notAfter, h);
+  // The length first: a filled buffer answers 0 on an https connection.
+  uint8_t serial[64];
+  const int32_t n = f.serial(h, nullptr, 0);
+  const bool got = n > 0 && n <= static_cast<int32_t>(sizeof serial) && f.serial(h, serial, n) >= 0;
+  std::printf("serial:");
+  for (int32_t i = 0; got && i < n; ++i) std::printf(" %02X", serial[i]);
+  std::printf("\n");
 }
 
 // Waits for the event of a command: false (reported) for an error event.
@@ -72,7 +119,9 @@ bool expect(int32_t kind, Event* out = nullptr) {
   return false;
 }
 
-int http(const std::vector<std::string>& args) {
+// An HTTP exchange; with `info` the connection's security information is
+// printed in place of the response.
+int http(const std::vector<std::string>& args, bool info = false) {
   if (args.size() < 2) return usage();
   const std::string& method = args[0];
   const std::string& url = args[1];
@@ -130,11 +179,15 @@ int http(const std::vector<std::string>& args) {
     while (ok) {
       e = next();
       if (e.kind == kJkHttpEventFinishRequest) break;
-      if (e.kind != kJkHttpEventEstablishSslSession) ok = false;
+      if (e.kind != kJkHttpEventEstablishSslSession) {
+        std::fprintf(stderr, "jknet: error event %d %d\n", e.kind, e.value);
+        ok = false;
+      }
     }
   }
+  if (ok && info) printInfo(kHttpsInfo, h);
   std::vector<uint8_t> buffer(4096);
-  while (ok) {
+  while (ok && !info) {
     Event e{};
     ok = JkHttpRead(h, buffer.data(), static_cast<int32_t>(buffer.size())) == 0 &&
          expect(kJkHttpEventRead, &e);
@@ -151,21 +204,6 @@ int http(const std::vector<std::string>& args) {
   return ok ? 0 : 1;
 }
 
-void printText(const char* label, int32_t (*get)(int32_t, char16_t*, int32_t), int32_t h) {
-  int32_t n = get(h, nullptr, 0);
-  std::u16string text(n > 0 ? static_cast<size_t>(n) : 0, u'\0');
-  if (n > 0) get(h, text.data(), n);
-  while (!text.empty() && text.back() == 0) text.pop_back();
-  std::printf("%s: %s\n", label, vsCeCodepage_utf8(text).c_str());
-}
-
-void printTime(const char* label, int32_t (*get)(int32_t, char*, int32_t, int32_t*), int32_t h) {
-  char text[32] = {};
-  int32_t form = -1;
-  int32_t n = get(h, text, sizeof text - 1, &form);
-  std::printf("%s: %s (form %d)\n", label, n > 0 ? text : "", form);
-}
-
 int socketClient(bool secure, const std::vector<std::string>& args) {
   if (args.size() < 2) return usage();
   const std::string& host = args[0];
@@ -180,20 +218,7 @@ int socketClient(bool secure, const std::vector<std::string>& args) {
   bool ok = (secure ? JkSecureSocketConnect : JkSocketConnect)(h) == 0 &&
             expect(kJkSocketEventConnect - base, &connected) && connected.value == 0;
   if (!ok) std::fprintf(stderr, "jknet: connect failed: %d\n", connected.value);
-  if (ok && secure && info) {
-    std::printf("protocol: %d\n", JkSecureSocketGetProtocol(h));
-    printText("cipher suite", JkSecureSocketGetCipherSuite, h);
-    printText("subject", JkSecureSocketServerCertGetSubject, h);
-    printText("issuer", JkSecureSocketServerCertGetIssuer, h);
-    printText("signature", JkSecureSocketServerCertGetSigAlgName, h);
-    printTime("notBefore", JkSecureSocketServerCertGetNotBefore, h);
-    printTime("notAfter", JkSecureSocketServerCertGetNotAfter, h);
-    uint8_t serial[64];
-    int32_t n = JkSecureSocketServerCertGetSerialNumber(h, serial, sizeof serial);
-    std::printf("serial:");
-    for (int32_t i = 0; i < n; ++i) std::printf(" %02X", serial[i]);
-    std::printf("\n");
-  }
+  if (ok && secure && info) printInfo(kSocketInfo, h);
   auto* buffer = static_cast<uint8_t*>(vsLow_alloc(65536));
   if (ok && !info) {
     std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
@@ -222,27 +247,17 @@ int socketClient(bool secure, const std::vector<std::string>& args) {
 
 }  // namespace
 
-int32_t AmNotifyHttpEvent(uint32_t, int32_t event, int32_t value) { return record("http", event, value); }
-int32_t AmNotifySocketEvent(int32_t, int32_t kind, int32_t value) { return record("socket", kind, value); }
-int32_t AmNotifySecureSocketEvent(int32_t, int32_t kind, int32_t value) { return record("ssl", kind, value); }
-int32_t VmStateGet() { return kVmStateRunning; }
-
-// The port's trace lines, on standard error when JKNET_TRACE is set.
-void TracePrintfA(const char* format, ...) {
-  static const bool wanted = std::getenv("JKNET_TRACE") != nullptr;
-  if (!wanted) return;
-  va_list args;
-  va_start(args, format);
-  std::fputs("trace ", stderr);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-}
-
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
+  // Events on standard error; the port's trace lines too when JKNET_TRACE is set.
+  vsTestPortEvents_echo(stderr, std::getenv("JKNET_TRACE") != nullptr ? stderr : nullptr);
   const std::string command = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "http") return http(args);
+  if (command == "https-info") {
+    if (args.size() != 1) return usage();
+    return http({"GET", args[0]}, true);
+  }
   if (command == "socket" || command == "ssl") return socketClient(command == "ssl", args);
   return usage();
 }

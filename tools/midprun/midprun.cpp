@@ -6,7 +6,8 @@
 //           [--suspend-on E] [--resume-on E] [--pause-on E]
 //           [--stop-on E] [--terminate-on E] [--twice] [--option K=V]...
 //           [--property K=V]... [--suite ID [--kill-at-mutation K]]
-//           [--domain N] [--trusted] [--answer A]... [-- VM-PARAMS]
+//           [--domain N] [--trusted] [--answer A]... [--net-timeout MS]
+//           [-- VM-PARAMS]
 //
 // The JAD, the JAR, the class name, the record and the heap (4 MiB unless
 // --heap) are copied into low memory; --jar-reader hands the JAR through a
@@ -35,6 +36,11 @@
 // --trusted. --tck also makes permission 0 allowed. Each entry into the
 // confirmation-dialog mode prints "dialog N" and posts the N-th --answer,
 // if any: "A,M" allowed (0 or 1) and mode, "choice,C" or "cancel".
+// The network port is set up before the run (HttpInitialize) and torn down
+// after it (HttpFinalize, the forced releases of the socket layer and the
+// data connection); --net-timeout MS caps every time-out of the network
+// layer (x86-64). Between the SUSPENDED and the RESUMED event the port
+// reads the VM window's state as paused (2).
 // Before the start "heap 0xADDR SIZE" goes to
 // standard error, at the end "result R" to standard output. The VM's trace
 // and the test port's lines go to standard error, the console to standard
@@ -65,10 +71,18 @@
 #include "storage/suitestore.h"
 #endif
 #include "port/midp20_permission.h"
+#if VS_LAUNCHER_NET
+#include "ce/net/winsock.h"
+#endif
+#include "port/conn_manager.h"
+#include "port/jk_http.h"
+#include "port/jk_socket.h"
 #include "port/vm_sync.h"
 #include "port/vm_tick.h"
+#include "port/vm_window.h"
 #include "tools/testport/test_port.h"
 #include "vm/services/events/event_posters.h"
+#include "vm/services/lifecycle/vm_callback.h"
 #include "vm/services/lifecycle/midp_start.h"
 
 namespace {
@@ -119,6 +133,7 @@ struct Options {
   int64_t killAt = 0;
   int32_t domain = kDefaultDomain;
   bool trusted = false;
+  int32_t netTimeout = 0;  // 0: the layer's own time-outs
   std::vector<Trigger> triggers;
   std::vector<const char*> vmParams;
 };
@@ -131,7 +146,7 @@ struct Options {
                "               [--suspend-on E] [--resume-on E] [--pause-on E] [--stop-on E]\n"
                "               [--terminate-on E] [--twice] [--option K=V]... [--property K=V]...\n"
                "               [--suite ID [--kill-at-mutation K]] [--domain N] [--trusted]\n"
-               "               [--answer A]... [-- VM-PARAMS]\n");
+               "               [--answer A]... [--net-timeout MS] [-- VM-PARAMS]\n");
   std::exit(kUsageError);
 }
 
@@ -224,6 +239,9 @@ Options parse(int argc, char** argv) {
       o.trusted = true;
     } else if (a == "--answer") {
       gAnswers.push_back(answer(value()));
+    } else if (a == "--net-timeout") {
+      o.netTimeout = number(value());
+      if (o.netTimeout < 1) usage("bad time-out");
     } else if (a == "--twice") {
       o.twice = true;
     } else if (a == "--option" || a == "--property") {
@@ -430,6 +448,8 @@ bool gSecondStarted = false;  // guarded by gLock
 void handler(int32_t, int32_t event, int32_t param) {
   std::printf("event %d %d\n", event, param);
   std::fflush(stdout);
+  if (event == kVsVmEventSuspended) vsTestPort_setVmState(kVmStatePaused);
+  if (event == kVsVmEventResumed) vsTestPort_setVmState(kVmStateRunning);
   handOver(event);
   if (gTwice && event == kAppStarted) {
     std::unique_lock<std::mutex> guard(gLock);
@@ -572,6 +592,10 @@ int main(int argc, char** argv) {
     if (options.killAt > 0) vsCeFs_setKillAtMutation(vsCeFs_mutationCount() + options.killAt);
   }
 #endif
+#if VS_LAUNCHER_NET
+  vsCeNet_setTimeoutCap(static_cast<DWORD>(options.netTimeout));
+#endif
+  if (HttpInitialize() != 1) std::fprintf(stderr, "midprun: the HTTP connections cannot be set up\n");
   std::fprintf(stderr, "heap 0x%x %d\n", vsWord_fromPointer(heap), options.heap);
   std::thread controller(control, &run);
   LowThread thread;
@@ -581,6 +605,9 @@ int main(int argc, char** argv) {
   }
   vsLowThread_join(&thread, nullptr);
   endPermissions();
+  HttpFinalize();
+  cJWinSock::release(true);
+  cJConnManager::closeConnection(true);
 #if VS_MIDPRUN_SUITES
   if (options.suite >= 0) {
     JkRandomAccessFileClearQuota();

@@ -39,9 +39,13 @@
 // Options (test_port_option.cpp): JkOptionGetString answers the pairs a
 // launcher set with vsTestPort_setOption and nothing else, writing the
 // trace line "JkOptionGetString(KEY, UNITS) -> ANSWER-UNITS or -1".
-// Sockets (test_port_socket.cpp): both getMaxConnections give 6;
-// JkSocketClose and JkSecureSocketClose give 0 and write "JkSocketClose(H)"
-// or "JkSecureSocketClose(H)".
+// The network (test_port_net.cpp): a device without a network, each call
+// writing one trace line such as "JkSocketClose(H)" or "JkHttpOpen(URL, M)";
+// opens answer -1, the other HTTP and security calls -1, the socket calls
+// -30000, both getMaxConnections 6. They are weak definitions, so the
+// network port's own (port_net, linked whole) replace them. VmStateGet
+// answers 1, or what vsTestPort_setVmState set (a launcher sets 2 between
+// its SUSPENDED and RESUMED events).
 //
 // A test can capture both streams instead of writing them:
 //   vsTestPort_startCapture(); ...; TestPortCapture c = vsTestPort_stopCapture();
@@ -70,3 +74,6 @@ std::vector<int32_t> vsTestPort_takeClosedFiles();
 // forgets every pair.
 void vsTestPort_setOption(const char* key, const char* value);
 void vsTestPort_clearOptions();
+
+// The answer of VmStateGet (1 at start).
+void vsTestPort_setVmState(int32_t state);

@@ -1,7 +1,7 @@
 // vmrun: the test launcher of the VM.
 //
 //   vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]
-//         [--check-image | --dump-image | --dump-start]
+//         [--net-timeout MS] [--check-image | --dump-image | --dump-start]
 //         [VM arguments] [JAR] [CLASS [ARGUMENTS...]]
 //
 // --check-image checks the class image once the core has started and
@@ -18,6 +18,13 @@
 // order, each again and again (yielding between tries) until a poster
 // accepts it, which it does once the Java UI event thread has made its
 // queues; it stops when the run ends.
+//
+// Around each run the network port is set up (HttpInitialize) and torn
+// down (HttpFinalize, then the forced releases of the socket layer and the
+// data connection), as the host program does. --net-timeout MS caps every
+// time-out of the network layer (x86-64, where the network port is linked;
+// elsewhere the test port's "no network" stand-ins answer and it does
+// nothing).
 //
 // The collector-debugging launchers (vmrun-test-gcdebug, vmrun-itest-gcdebug,
 // built with VS_GC_DEBUG) also take --gc-stress: after the start-up phase
@@ -44,6 +51,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,7 +61,13 @@
 
 #include "ce/substrate/low_memory.h"
 #include "ce/substrate/low_thread.h"
+#if VS_LAUNCHER_NET
+#include "ce/net/winsock.h"
+#endif
+#include "port/conn_manager.h"
 #include "port/host/section_snapshot.h"
+#include "port/jk_http.h"
+#include "port/jk_socket.h"
 #include "port/vm_sync.h"
 #include "port/vm_tick.h"
 #include "vm/core/loader/zip_records.h"
@@ -85,6 +99,7 @@ struct Options {
   uint32_t memory = kDefaultMemory;
   uint32_t memoryOffset = 0;
   uint32_t runs = 1;
+  uint32_t netTimeout = 0;  // 0: the layer's own time-outs
   const char* tckJar = nullptr;
   VmInspection inspection = VmInspection::None;
   bool gcStress = false;
@@ -107,7 +122,8 @@ struct RunInput {
   if (why != nullptr) std::fprintf(stderr, "vmrun: %s\n", why);
   std::fprintf(stderr,
                "usage: vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]\n"
-               "             [--check-image | --dump-image | --dump-start] [--post KIND:WORDS]...\n"
+               "             [--net-timeout MS] [--check-image | --dump-image | --dump-start]\n"
+               "             [--post KIND:WORDS]...\n"
                "             [VM arguments] [JAR] [CLASS [ARGUMENTS...]]\n");
   std::exit(kUsageError);
 }
@@ -174,6 +190,8 @@ Options parse(int argc, char** argv) {
       o.memoryOffset = number(a, argv[++i], 0, 4096);
     else if (std::strcmp(a, "--runs") == 0 && hasValue)
       o.runs = number(a, argv[++i], 1, 1000);
+    else if (std::strcmp(a, "--net-timeout") == 0 && hasValue)
+      o.netTimeout = number(a, argv[++i], 1, UINT32_MAX);
     else if (std::strcmp(a, "--tck-jar") == 0 && hasValue)
       o.tckJar = argv[++i];
     else if (std::strcmp(a, "--check-image") == 0)
@@ -342,6 +360,9 @@ int main(int argc, char** argv) {
     params->testHarness = harness;
   }
 
+#if VS_LAUNCHER_NET
+  vsCeNet_setTimeoutCap(options.netTimeout);
+#endif
   int32_t status = 0;
   for (uint32_t run = 0; run < options.runs; ++run) {
     if (!VmSyncCreate()) {
@@ -349,6 +370,7 @@ int main(int argc, char** argv) {
       return kUsageError;
     }
     VmTickBaseInit();
+    if (HttpInitialize() != 1) std::fprintf(stderr, "vmrun: the HTTP connections cannot be set up\n");
     RunInput in{params, &options, -1};
     LowThread thread;
     if (!vsLowThread_start(&thread, runThread, &in, kVmStackBytes)) {
@@ -361,6 +383,9 @@ int main(int argc, char** argv) {
     vsLowThread_join(&thread, nullptr);
     runEnded = true;
     if (poster.joinable()) poster.join();
+    HttpFinalize();
+    cJWinSock::release(true);
+    cJConnManager::closeConnection(true);
     VmSyncDelete();
     status = in.status;
   }

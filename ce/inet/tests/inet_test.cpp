@@ -12,6 +12,7 @@
 #include "ce/inet/wininet.h"
 #include "ce/net/winsock.h"
 #include "ce/reg/regapi.h"
+#include "ce/testing/connectproxy.h"
 #include "ce/testing/devroot.h"
 #include "ce/testing/httpserver.h"
 #include "ce/testing/testpki.h"
@@ -260,10 +261,8 @@ TEST_F(Inet, TimeOutsAndCancellation) {
   EXPECT_FALSE(InternetCloseHandle(r));
 }
 
-TEST_F(Inet, ProxyFromTheRegistry) {
-  CeDeviceRoot root;
-  VsHttpServer origin(std::vector<Route>{{"/direct", kOk}});
-  VsHttpServer proxy(std::vector<Route>{{"/via", kOk}});
+// The device's proxy settings: enabled, 127.0.0.1:PORT, "<local>" bypassed.
+void setRegistryProxy(uint16_t port) {
   HKEY key = nullptr;
   ASSERT_EQ(
       RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings",
@@ -271,13 +270,20 @@ TEST_F(Inet, ProxyFromTheRegistry) {
       ERROR_SUCCESS);
   DWORD on = 1;
   RegSetValueExW(key, u"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
-  const std::u16string server = wide("127.0.0.1:" + std::to_string(proxy.port()));
+  const std::u16string server = wide("127.0.0.1:" + std::to_string(port));
   RegSetValueExW(key, u"ProxyServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
                  static_cast<DWORD>((server.size() + 1) * 2));
   const std::u16string bypass = u"<local>";
   RegSetValueExW(key, u"ProxyOverride", 0, REG_SZ, reinterpret_cast<const BYTE*>(bypass.c_str()),
                  static_cast<DWORD>((bypass.size() + 1) * 2));
   RegCloseKey(key);
+}
+
+TEST_F(Inet, ProxyFromTheRegistry) {
+  CeDeviceRoot root;
+  VsHttpServer origin(std::vector<Route>{{"/direct", kOk}});
+  VsHttpServer proxy(std::vector<Route>{{"/via", kOk}});
+  setRegistryProxy(proxy.port());
   setenv("http_proxy", "http://127.0.0.1:1", 1);
 
   HINTERNET s = InternetOpenW(u"VsTest", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
@@ -335,6 +341,55 @@ TEST_F(Inet, HttpsTrustsTheRootStoreAlone) {
     }
     InternetCloseHandle(connection);
   }
+}
+
+// An https request through the proxy: a CONNECT tunnel to the origin, the
+// origin's certificate checked against Root as without a proxy.
+TEST_F(Inet, HttpsThroughTheProxyTunnel) {
+  CeDeviceRoot root;
+  const VsTestPki pki = vsTestPki_make();
+  ASSERT_EQ(vsCertStore_add("ROOT", reinterpret_cast<const BYTE*>(pki.ca.data()),
+                            static_cast<DWORD>(pki.ca.size())),
+            ERROR_SUCCESS);
+  VsConnectProxy proxy;
+  setRegistryProxy(proxy.port());
+  const struct {
+    const char* what;
+    std::string leaf;
+    DWORD error;
+  } kCases[] = {
+      {"good", pki.good, 0},
+      {"unknown issuer", pki.unknownIssuer, ERROR_INTERNET_INVALID_CA},
+  };
+  HINTERNET s = InternetOpenW(u"VsTest", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  size_t tunnels = 0;
+  for (const auto& c : kCases) {
+    VsTlsServer origin({{c.leaf}, pki.keyPem, VsTlsServer::Mode::kHttp, kOk, false});
+    HINTERNET connection =
+        InternetConnectW(s, u"127.0.0.1", origin.port(), nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET r =
+        HttpOpenRequestW(connection, u"GET", u"/t", u"HTTP/1.1", nullptr, nullptr, INTERNET_FLAG_SECURE, 0);
+    const BOOL sent = HttpSendRequestW(r, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(sent ? 0u : GetLastError(), c.error) << c.what;
+    if (sent) {
+      EXPECT_EQ(rawHeaders(r), kOk.substr(0, kOk.size() - 5)) << c.what << ": the origin's, not the proxy's";
+      DWORD error;
+      EXPECT_EQ(readAll(r, &error), "hello") << c.what;
+    }
+    InternetCloseHandle(connection);
+    const auto log = proxy.log();
+    ASSERT_EQ(log.size(), ++tunnels) << c.what;
+    const std::string line = "CONNECT 127.0.0.1:" + std::to_string(origin.port()) + " HTTP/1.1\r\n";
+    EXPECT_EQ(log.back().substr(0, line.size()), line) << c.what;
+    // The origin logs a refused handshake only once it notices: the count
+    // is known for the accepted one alone.
+    if (c.error == 0) {
+      const auto handshakes = origin.log();
+      ASSERT_EQ(handshakes.size(), 1u) << c.what;
+      EXPECT_EQ(handshakes[0].rfind("TLSv1.3 ", 0), 0u) << c.what << ": " << handshakes[0];
+    }
+  }
+  InternetCloseHandle(s);
 }
 
 TEST_F(Inet, HandlesOfTheWrongKindOrClosed) {

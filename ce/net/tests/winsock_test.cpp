@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
+#include "ce/core/thread.h"
+#include "ce/core/wait.h"
 #include "ce/testing/loopserver.h"
 
 namespace {
@@ -94,6 +97,58 @@ TEST_F(Winsock, CloseFromAnotherThreadEndsABlockedReceive) {
   char byte;
   EXPECT_EQ(recv(s, &byte, 1, 0), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), static_cast<int>(WSAENOTSOCK));
+}
+
+// A thread blocked in a receive meets its suspension and its termination
+// there: resumed, its receive goes on and gets the byte; terminated, it
+// ends with the code given and the receive never returns. Each reader
+// first receives one byte, so it is past its start when it is reached.
+TEST_F(Winsock, SuspendAndTerminateReachABlockedReceive) {
+  VsLoopServer server(VsLoopServer::Mode::kEcho);
+  struct Reader {
+    SOCKET s;
+    std::atomic<int> first;
+    int second;
+    char byte;
+  };
+  Reader reader{connected(server.port()), {-2}, -2, 0};
+  const LPTHREAD_START_ROUTINE receive = [](LPVOID p) -> DWORD {
+    auto* r = static_cast<Reader*>(p);
+    char first;
+    r->first = recv(r->s, &first, 1, 0);
+    r->second = recv(r->s, &r->byte, 1, 0);
+    return 0;
+  };
+  auto startReader = [&]() -> HANDLE {
+    reader.first = -2;
+    reader.second = -2;
+    HANDLE t = CreateThread(nullptr, 0, receive, &reader, 0, nullptr);
+    EXPECT_EQ(send(reader.s, "a", 1, 0), 1);
+    while (reader.first.load() == -2) std::this_thread::yield();
+    EXPECT_EQ(reader.first.load(), 1);
+    return t;
+  };
+
+  HANDLE t = startReader();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(SuspendThread(t), 0u);
+  EXPECT_EQ(ResumeThread(t), 1u);
+  EXPECT_EQ(send(reader.s, "x", 1, 0), 1);
+  EXPECT_EQ(WaitForSingleObject(t, 20000), WAIT_OBJECT_0);
+  EXPECT_EQ(reader.second, 1);
+  EXPECT_EQ(reader.byte, 'x');
+  CloseHandle(t);
+
+  t = startReader();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(TerminateThread(t, 7));
+  ASSERT_EQ(WaitForSingleObject(t, 20000), WAIT_OBJECT_0) << "the receive never met the termination";
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(t, &code));
+  EXPECT_EQ(code, 7u);
+  EXPECT_EQ(reader.second, -2);
+  CloseHandle(t);
+  closesocket(reader.s);
 }
 
 TEST_F(Winsock, ConnectToAFullBacklogEndsByShutdownOrTimeOut) {

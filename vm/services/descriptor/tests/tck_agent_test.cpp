@@ -1,6 +1,6 @@
 // The compatibility-test agent: where it finds the test server, how it
-// reads the descriptor's values, and its fetches over the test port's
-// HTTP stand-ins from a loopback server (tck_server.py, started per case).
+// reads the descriptor's values, and its fetches over the network port
+// from a loopback server (tck_server.py, started per case).
 #include "vm/services/descriptor/tck_agent.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "ce/substrate/low_memory.h"
+#include "port/conn_manager.h"
+#include "port/jk_http.h"
+#include "port/jk_socket.h"
 #include "port/vm_sync.h"
 #include "tools/testport/test_port.h"
 #include "vm/core/loader/tests/zip_builder.h"
@@ -73,6 +76,7 @@ class TckAgentTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(VmSyncCreate());
+    ASSERT_EQ(HttpInitialize(), 1);
     memory_ = static_cast<uint8_t*>(vsLow_alloc(kTotal));
     ASSERT_NE(memory_, nullptr);
     std::memset(memory_, 0, kTotal);
@@ -98,6 +102,9 @@ class TckAgentTest : public ::testing::Test {
     work_ = take(kWorkSize);
   }
   void TearDown() override {
+    HttpFinalize();
+    cJWinSock::release(true);
+    cJConnManager::closeConnection(true);
     vsLow_free(memory_);
     VmSyncDelete();
   }
@@ -497,7 +504,7 @@ TEST_F(TckAgentTest, FetchesFromTheTestServer) {
        {},
        Fetch::All,
        -2,
-       {"[tck_agent] Failed to receive HTTP response header.\n", "JkHttpClose("},
+       {"[tck_agent] Failed to send HTTP request. Event status=0\n", "JkHttpClose("},
        {"/test/getNextApp.jad"},
        nullptr,
        -1},
@@ -602,7 +609,7 @@ TEST_F(TckAgentTest, FetchesFromTheTestServer) {
   }
 }
 
-// One transfer as the test port delivers it: the header without its
+// One transfer as the network port delivers it: the header without its
 // "Transfer-Encoding" and "TE" lines, then the body.
 TEST_F(TckAgentTest, TransferReceivesHeaderAndBody) {
   TckServer server("order");
@@ -630,10 +637,26 @@ TEST_F(TckAgentTest, TransferReceivesHeaderAndBody) {
   EXPECT_NE(out.trace.find("JkHttpClose("), std::string::npos) << out.trace;
 }
 
-// Without a port the fetch asks port 8080; a host off the loopback is
-// refused by the test port with the error event, which fails the open.
+// Whether something listens on 127.0.0.1:PORT.
+bool loopbackPortListens(uint16_t port) {
+  if (!cJWinSock::acquire()) return false;
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(0x7F000001);
+  const bool listens =
+      s != INVALID_SOCKET && connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (s != INVALID_SOCKET) closesocket(s);
+  cJWinSock::release(false);
+  return listens;
+}
+
+// Without a port the fetch asks port 8080; the loopback port refuses the
+// connection, which fails the request.
 TEST_F(TckAgentTest, EmptyPortAsksForPort8080) {
-  std::vector<std::string> args = {"-tck_host", "http://tck.invalid:/"};
+  if (loopbackPortListens(8080)) GTEST_SKIP() << "127.0.0.1:8080 is in use on this host";
+  std::vector<std::string> args = {"-tck_host", "http://127.0.0.1:/"};
   VsTckAgent agent = {};
   vsTestPort_startCapture();
   ASSERT_EQ(setUp(&agent, &args), 1);
@@ -641,9 +664,9 @@ TEST_F(TckAgentTest, EmptyPortAsksForPort8080) {
   const int32_t result = vsTck_fetchDescriptor(&agent);
   const TestPortCapture out = vsTestPort_stopCapture();
   EXPECT_EQ(result, -2);
-  EXPECT_NE(out.trace.find("JkHttpOpen(http://tck.invalid:8080/test/getNextApp.jad, "), std::string::npos)
+  EXPECT_NE(out.trace.find("JkHttpOpen(http://127.0.0.1:8080/test/getNextApp.jad, "), std::string::npos)
       << out.trace;
-  EXPECT_NE(out.trace.find("[tck_agent] Failed to open HTTP connection. Event status=0\n"), std::string::npos)
+  EXPECT_NE(out.trace.find("[tck_agent] Failed to send HTTP request. Event status=0\n"), std::string::npos)
       << out.trace;
 }
 

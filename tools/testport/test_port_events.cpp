@@ -1,8 +1,7 @@
-// Recording posters and trace (see net_recorder.h).
-#include "port/tests/net_recorder.h"
+// Recording posters and trace (see test_port_events.h).
+#include "tools/testport/test_port_events.h"
 
-#include <gtest/gtest.h>
-
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
@@ -20,8 +19,15 @@ std::mutex lock;
 std::condition_variable changed;
 std::vector<NetEvent> events;
 std::vector<std::string> trace;
+size_t taken = 0;  // events handed out by vsTestPortEvents_next
+std::atomic<FILE*> eventEcho{nullptr};
+std::atomic<FILE*> traceEcho{nullptr};
+
+const char* sourceName(char source) { return source == 'h' ? "http" : source == 's' ? "socket" : "ssl"; }
 
 int32_t record(char source, int32_t id, int32_t kind, int32_t value) {
+  if (FILE* stream = eventEcho.load())
+    std::fprintf(stream, "event %s %d %d\n", sourceName(source), kind, value);
   std::lock_guard<std::mutex> guard(lock);
   events.push_back({source, id, kind, value});
   changed.notify_all();
@@ -46,17 +52,19 @@ void TracePrintfA(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
+  if (FILE* stream = traceEcho.load()) std::fprintf(stream, "trace %s", text);
   std::lock_guard<std::mutex> guard(lock);
   trace.emplace_back(text);
 }
 
-void netRecorder_reset() {
+void vsTestPortEvents_reset() {
   std::lock_guard<std::mutex> guard(lock);
   events.clear();
   trace.clear();
+  taken = 0;
 }
 
-std::vector<NetEvent> netRecorder_waitFor(int32_t id, size_t n) {
+std::vector<NetEvent> vsTestPortEvents_waitFor(int32_t id, size_t n) {
   std::unique_lock<std::mutex> guard(lock);
   auto matching = [&] {
     std::vector<NetEvent> out;
@@ -65,12 +73,22 @@ std::vector<NetEvent> netRecorder_waitFor(int32_t id, size_t n) {
     return out;
   };
   // A bound against a hang only: every wait ends long before it.
-  bool done = changed.wait_for(guard, std::chrono::seconds(20), [&] { return matching().size() >= n; });
-  EXPECT_TRUE(done) << "fewer than " << n << " events of " << id;
+  changed.wait_for(guard, std::chrono::seconds(20), [&] { return matching().size() >= n; });
   return matching();
 }
 
-std::vector<std::string> netRecorder_trace() {
+std::vector<std::string> vsTestPortEvents_trace() {
   std::lock_guard<std::mutex> guard(lock);
   return trace;
+}
+
+NetEvent vsTestPortEvents_next() {
+  std::unique_lock<std::mutex> guard(lock);
+  changed.wait(guard, [] { return events.size() > taken; });
+  return events[taken++];
+}
+
+void vsTestPortEvents_echo(FILE* events, FILE* trace) {
+  eventEcho.store(events);
+  traceEcho.store(trace);
 }
