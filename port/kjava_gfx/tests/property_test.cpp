@@ -1,5 +1,5 @@
-// Property tests with fixed seeds: every entry, 10^5 random cases each, with
-// arguments small, about 10^5 and at the int32 extremes, on guarded surfaces
+// Property tests with fixed seeds: every entry, 10^5 random cases each (10^4
+// on armel), with arguments small, about 10^5 and at the int32 extremes, on guarded surfaces
 // whose clips lie on, inside and outside their edges. Besides confinement
 // (nothing outside the effective clip or the guards changes), each entry is
 // checked against an oracle where one is known.
