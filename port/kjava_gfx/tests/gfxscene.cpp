@@ -7,12 +7,10 @@
 // A name ending in ".ppm" is written as binary PPM (P6, colour only); a file
 // starting with "P6" is read as one, its pixels opaque, and then only the
 // colours are compared. PNG needs libpng, which the armel programs lack:
-// there render writes PPM only and compare reads PPM only. compare names the first differing pixels (position, expected and actual
-// RGBA) and writes a difference image, <scene>-diff.png (.ppm without
-// libpng) in the current
-// directory: the drawn scene dimmed, each differing pixel opaque red. With
-// VS_REBASELINE=1 in the environment it first rewrites the golden with the
-// drawn scene.
+// there render writes PPM only and compare reads PPM only. compare names the first differing pixels
+// (position, expected and actual RGBA) and writes a difference image, <scene>-diff.png (.ppm without libpng)
+// in the current directory: the drawn scene dimmed, each differing pixel opaque red. With VS_REBASELINE=1 in
+// the environment it first rewrites the golden with the drawn scene.
 //
 // Each 16-bit pixel maps one to one to an RGBA pixel: the colour as
 // kjava_gfx_toARGB gives it, alpha 255 when the opaque bit is set, else 0.
