@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "port/kjava_gfx/jk_gfx_memory.h"
+#include "port/kjava_gfx/jk_gfx_video.h"
 
 namespace {
 
@@ -44,6 +45,75 @@ JkAnimatedTileNode* lNode(JkTiledLayerRecord* t, int32_t k, bool grow) {
   else
     t->animated = fresh;
   return fresh;
+}
+
+// The blit transform of each layer transform code.
+constexpr int32_t kBlitTransform[8] = {TRANS_NONE,          TRANS_ROT90,  TRANS_ROT180,
+                                       TRANS_ROT270,        TRANS_MIRROR, TRANS_MIRROR_ROT90,
+                                       TRANS_MIRROR_ROT180, TRANS_MIRROR_ROT270};
+
+int16_t lAnimatedValue(JkTiledLayerRecord* t, int64_t k) {
+  const JkAnimatedTileNode* node = k >= 1 && k <= INT32_MAX ? lNode(t, static_cast<int32_t>(k), false) : nullptr;
+  return node != nullptr ? node->slots[(k - 1) % 2] : 0;
+}
+
+void lPaintSprite(JkGraphicsContext* c, const JkSpriteRecord* s, int32_t x, int32_t y) {
+  if (s->transform >= 8)
+    return;
+  kjava_gfx_blitRegion(jkSurface_fromHandle(static_cast<int32_t>(c->surface)), &c->clip, x, y,
+                       jkSurface_fromHandle(static_cast<int32_t>(s->image)), s->frameX, s->frameY,
+                       s->frameWidth, s->frameHeight, kBlitTransform[s->transform]);
+}
+
+// The first visible cell and the count along one axis; all in 64 bits.
+bool lSpan(int64_t origin, int64_t clipStart, int64_t clipSize, int64_t tile, int64_t cells,
+           int64_t* first, int64_t* count) {
+  *first = origin < clipStart ? (clipStart - origin) / tile : 0;
+  *count = *first == 0 ? (clipStart + clipSize - origin) / tile + 1
+                       : (clipStart + clipSize - origin) / tile;
+  if (*first + *count > cells)
+    *count = cells - *first;
+  return *count >= 1;
+}
+
+void lPaintTiled(JkGraphicsContext* c, JkTiledLayerRecord* t, int32_t x, int32_t y) {
+  const ClipRect& clip = c->clip;
+  if (int64_t{x} > int64_t{clip.x} + clip.width || int64_t{y} > int64_t{clip.y} + clip.height)
+    return;
+  const JkSurface* image = jkSurface_fromHandle(static_cast<int32_t>(t->image));
+  if (image == nullptr || t->tileWidth < 1 || t->tileHeight < 1)
+    return;
+  const int64_t tw = t->tileWidth;
+  const int64_t th = t->tileHeight;
+  const int64_t perRow = image->width / tw;
+  if (perRow < 1)
+    return;  // an image narrower than one tile has no tiles
+  int64_t c0 = 0, columns = 0, r0 = 0, rows = 0;
+  if (!lSpan(x, clip.x, clip.width, tw, t->columns, &c0, &columns) ||
+      !lSpan(y, clip.y, clip.height, th, t->rows, &r0, &rows))
+    return;
+  JkSurface* surface = jkSurface_fromHandle(static_cast<int32_t>(c->surface));
+  int64_t previous = 0, sx = 0, sy = 0;
+  for (int64_t r = r0; r < r0 + rows; ++r)
+    for (int64_t col = c0; col < c0 + columns; ++col) {
+      int64_t n = t->cells.get()[col + t->columns * r];
+      if (n < 0)
+        n = lAnimatedValue(t, -n);
+      if (n <= 0)
+        continue;
+      if (n != previous) {
+        sx = ((n - 1) % perRow) * tw;
+        sy = ((n - 1) / perRow) * th;
+        previous = n;
+      }
+      const int64_t dx = int64_t{x} + col * tw;
+      const int64_t dy = int64_t{y} + r * th;
+      if (dx > INT32_MAX || dy > INT32_MAX || sy > INT32_MAX)
+        continue;
+      kjava_gfx_blitRegion(surface, &clip, static_cast<int32_t>(dx), static_cast<int32_t>(dy), image,
+                           static_cast<int32_t>(sx), static_cast<int32_t>(sy), t->tileWidth,
+                           t->tileHeight, TRANS_NONE);
+    }
 }
 
 int32_t lSetTiled(JkTiledLayerRecord* t, int32_t selector, const int32_t* v) {
@@ -183,9 +253,15 @@ int32_t JkLayerGet(uint32_t type, int32_t handle, int32_t selector, const int32_
     const int64_t k = -int64_t{input[0]};
     if (k < 1 || k > INT32_MAX)
       return 0;
-    const JkAnimatedTileNode* node = lNode(t, static_cast<int32_t>(k), false);
-    *output = node != nullptr ? node->slots[(k - 1) % 2] : 0;
+    *output = lAnimatedValue(t, k);
     return 1;
   }
   return 0;
+}
+
+void JkLayerPaint(JkGraphicsContext* context, uint32_t type, int32_t handle, int32_t x, int32_t y) {
+  if (type == kJkLayerSprite && lRecord<JkSpriteRecord>(handle) != nullptr)
+    lPaintSprite(context, lRecord<JkSpriteRecord>(handle), x, y);
+  else if (type == kJkLayerTiled && lRecord<JkTiledLayerRecord>(handle) != nullptr)
+    lPaintTiled(context, lRecord<JkTiledLayerRecord>(handle), x, y);
 }

@@ -1,5 +1,9 @@
 // Game layers: the native records of sprites and tiled layers, their
-// setters and getters, and the animated-tile list.
+// setters and getters, the animated-tile list, and painting through a
+// graphics context. A sprite paints its frame by the region blit with the
+// blit transform of its layer code; a tiled layer paints the cells that meet
+// the clip, each tile by a plain region blit (positions in 64 bits; an image
+// narrower than a tile paints nothing).
 //
 //   sprite (32 bytes):  0 type 1 | 4 image | 8 frame source x, y i16
 //                       12 frame width, height i16 | 16 transform code
@@ -66,6 +70,8 @@ static_assert(offsetof(JkTiledLayerRecord, counter) == 20);
 static_assert(offsetof(JkTiledLayerRecord, animated) == 24);
 static_assert(offsetof(JkTiledLayerRecord, cells) == 28);
 
+struct JkGraphicsContext;
+
 // params: {image, ignored, a, b} and for tiled layers {columns, rows}.
 int32_t JkLayerCreate(uint32_t type, const int32_t* params);
 void JkLayerDestroy(uint32_t type, int32_t handle);
@@ -74,3 +80,5 @@ int32_t JkLayerSet(uint32_t type, int32_t handle, int32_t selector, const int32_
 // 1 with *output written; tiled layers only.
 int32_t JkLayerGet(uint32_t type, int32_t handle, int32_t selector, const int32_t* input,
                    int32_t* output);
+// Paints a sprite or tiled layer at (x, y); other types paint nothing.
+void JkLayerPaint(JkGraphicsContext* context, uint32_t type, int32_t handle, int32_t x, int32_t y);

@@ -6,6 +6,8 @@
 
 #include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/jk_layer.h"
+#include "port/kjava_gfx/jk_gfx_video.h"
+#include "port/kjava_gfx/tests/gfx_test_surface.h"
 
 namespace {
 
@@ -107,6 +109,103 @@ TEST(Layer, AnimatedTilesShareNodesAndAFailedNodeStoresNothing) {
   EXPECT_EQ(jkGfx_liveBlocks(), live);
   JkLayerDestroy(kJkLayerTiled, -1);
   JkLayerDestroy(kJkLayerTiled, 0);
+}
+
+// Each layer code lands the frame's pixels as its walk says: the source
+// start and the source steps per destination column and row.
+TEST(LayerPaint, SpritesFollowTheirPixelWalks) {
+  struct Walk {
+    int32_t colX, colY, rowX, rowY;
+    bool startRight, startBottom;
+  };
+  const Walk walks[8] = {{1, 0, 0, 1, false, false},  {0, -1, 1, 0, false, true},
+                         {-1, 0, 0, -1, true, true},  {0, 1, -1, 0, true, false},
+                         {-1, 0, 0, 1, true, false},  {0, -1, -1, 0, true, true},
+                         {1, 0, 0, -1, false, true},  {0, 1, 1, 0, false, false}};
+  TestSurface image(6, 5);
+  for (int32_t y = 0; y < 5; ++y)
+    for (int32_t x = 0; x < 6; ++x) image.set(x, y, uint16_t(0x0100 * (y + 1) + x + 1));
+  const int32_t sx = 1, sy = 2, w = 3, h = 2;
+  TestSurface screen(12, 12);
+  JkGraphicsContext* c = JkGraphicsCreateContext(jkSurface_toHandle(screen.get()));
+  const int32_t p[] = {jkSurface_toHandle(image.get()), 0, w, h};
+  const int32_t sprite = JkLayerCreate(kJkLayerSprite, p);
+  const int32_t frame[] = {sx, sy};
+  ASSERT_EQ(JkLayerSet(kJkLayerSprite, sprite, 2, frame), 1);
+  for (int32_t code = 0; code < 8; ++code) {
+    const Walk& k = walks[code];
+    const int32_t codeValue[] = {code};
+    ASSERT_EQ(JkLayerSet(kJkLayerSprite, sprite, 5, codeValue), 1);
+    screen.fill(kBackground);
+    JkLayerPaint(c, kJkLayerSprite, sprite, 4, 3);
+    const int32_t dw = code % 2 != 0 ? h : w, dh = code % 2 != 0 ? w : h;
+    for (int32_t y = 0; y < 12; ++y)
+      for (int32_t x = 0; x < 12; ++x) {
+        const int32_t i = x - 4, j = y - 3;
+        uint16_t want = kBackground;
+        if (i >= 0 && i < dw && j >= 0 && j < dh) {
+          const int32_t srcX = (k.startRight ? sx + w - 1 : sx) + i * k.colX + j * k.rowX;
+          const int32_t srcY = (k.startBottom ? sy + h - 1 : sy) + i * k.colY + j * k.rowY;
+          want = image.at(srcX, srcY);
+        }
+        ASSERT_EQ(screen.at(x, y), want) << "code " << code << " at " << x << "," << y;
+      }
+  }
+  JkLayerDestroy(kJkLayerSprite, sprite);
+  JkGraphicsDestroyContext(c);
+}
+
+TEST(LayerPaint, TiledLayersPaintVisibleCellsOnly) {
+  // Tiles of 2 x 2, two per row of a 5-wide image (the odd column unused).
+  TestSurface image(5, 4);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 5; ++x) image.set(x, y, uint16_t(0x1000 + 16 * y + x));
+  TestSurface screen(10, 8);
+  JkGraphicsContext* c = JkGraphicsCreateContext(jkSurface_toHandle(screen.get()));
+  const int32_t p[] = {jkSurface_toHandle(image.get()), 0, 2, 2, 3, 2};
+  const int32_t t = JkLayerCreate(kJkLayerTiled, p);
+  // Cells: row 0 = 1, 0, -1; row 1 = 4, 3, 2; animated tile 1 shows tile 3.
+  const int32_t cells[][5] = {{0, 0, 1, 1, 1}, {2, 0, 1, 1, -1}, {0, 1, 1, 1, 4},
+                              {1, 1, 1, 1, 3}, {2, 1, 1, 1, 2}};
+  for (const auto& v : cells) ASSERT_EQ(JkLayerSet(kJkLayerTiled, t, 0, v), 1);
+  const int32_t animated[] = {-1, 3};
+  ASSERT_EQ(JkLayerSet(kJkLayerTiled, t, 6, animated), 1);
+  screen.fill(kBackground);
+  JkLayerPaint(c, kJkLayerTiled, t, 1, 2);
+  const int32_t tileAt[2][3] = {{1, 0, 3}, {4, 3, 2}};
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 10; ++x) {
+      uint16_t want = kBackground;
+      const int32_t i = x - 1, j = y - 2;
+      if (i >= 0 && i < 6 && j >= 0 && j < 4 && tileAt[j / 2][i / 2] != 0) {
+        const int32_t n = tileAt[j / 2][i / 2] - 1;
+        want = image.at((n % 2) * 2 + i % 2, (n / 2) * 2 + j % 2);
+      }
+      ASSERT_EQ(screen.at(x, y), want) << "at " << x << "," << y;
+    }
+  // Right of and below the clip, and at the int limits: nothing drawn.
+  const int32_t clip[] = {0, 0, 5, 4};
+  JkGraphicsSetClip(c, clip);
+  const int32_t places[][2] = {{6, 0}, {0, 5}, {INT32_MAX, 0}, {0, INT32_MAX}};
+  for (const auto& at : places) {
+    screen.fill(kBackground);
+    JkLayerPaint(c, kJkLayerTiled, t, at[0], at[1]);
+    EXPECT_EQ(screen.withValue(kBackground).size(), 80u) << at[0] << "," << at[1];
+  }
+  // Far left: the visible cells are computed without overflow; none lie in
+  // the clip here.
+  screen.fill(kBackground);
+  JkLayerPaint(c, kJkLayerTiled, t, INT32_MIN, INT32_MIN);
+  EXPECT_EQ(screen.withValue(kBackground).size(), 80u);
+  // An image narrower than a tile has no tiles.
+  TestSurface narrow(1, 4);
+  const int32_t swap[] = {jkSurface_toHandle(narrow.get()), 0, 2, 2};
+  ASSERT_EQ(JkLayerSet(kJkLayerTiled, t, 1, swap), 1);
+  screen.fill(kBackground);
+  JkLayerPaint(c, kJkLayerTiled, t, 0, 0);
+  EXPECT_EQ(screen.withValue(kBackground).size(), 80u);
+  JkLayerDestroy(kJkLayerTiled, t);
+  JkGraphicsDestroyContext(c);
 }
 
 }  // namespace
