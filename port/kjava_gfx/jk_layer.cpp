@@ -265,3 +265,13 @@ void JkLayerPaint(JkGraphicsContext* context, uint32_t type, int32_t handle, int
   else if (type == kJkLayerTiled && lRecord<JkTiledLayerRecord>(handle) != nullptr)
     lPaintTiled(context, lRecord<JkTiledLayerRecord>(handle), x, y);
 }
+
+void JkGameCanvasFlushHook(JkGraphicsContext*, int32_t, const int32_t*) {}
+
+int32_t JkGameCanvasQueryStub() { return 0; }
+
+int32_t JkImageCreateFromRegion(int32_t, const int32_t*, int32_t, int32_t* error) {
+  if (error != nullptr)
+    *error = -3;
+  return -1;
+}

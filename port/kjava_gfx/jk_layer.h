@@ -82,3 +82,11 @@ int32_t JkLayerGet(uint32_t type, int32_t handle, int32_t selector, const int32_
                    int32_t* output);
 // Paints a sprite or tiled layer at (x, y); other types paint nothing.
 void JkLayerPaint(JkGraphicsContext* context, uint32_t type, int32_t handle, int32_t x, int32_t y);
+
+// The game canvas's flush hook does nothing; its query answers 0.
+void JkGameCanvasFlushHook(JkGraphicsContext* context, int32_t surface, const int32_t* rectangle);
+int32_t JkGameCanvasQueryStub();
+// Images from a transformed region are not made here: error -3, handle -1
+// (the caller builds the image itself).
+int32_t JkImageCreateFromRegion(int32_t image, const int32_t* region, int32_t transform,
+                                int32_t* error);

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "port/kjava_gfx/jk_gfx_image.h"
 #include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/jk_layer.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
@@ -206,6 +207,22 @@ TEST(LayerPaint, TiledLayersPaintVisibleCellsOnly) {
   EXPECT_EQ(screen.withValue(kBackground).size(), 80u);
   JkLayerDestroy(kJkLayerTiled, t);
   JkGraphicsDestroyContext(c);
+}
+
+// The entries the port leaves to its callers, and PNG data on a build
+// without the decoder.
+TEST(LayerPaint, EntriesLeftToTheCaller) {
+  int32_t error = 0;
+  const int32_t region[] = {0, 0, 1, 1};
+  EXPECT_EQ(JkImageCreateFromRegion(1, region, 0, &error), -1);
+  EXPECT_EQ(error, -3);
+  EXPECT_EQ(JkGameCanvasQueryStub(), 0);
+#if defined(__arm__)
+  static const uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  error = 0;
+  EXPECT_EQ(JkImageCreate(kPngSignature, sizeof kPngSignature, &error), -1);
+  EXPECT_EQ(error, -2);
+#endif
 }
 
 }  // namespace
