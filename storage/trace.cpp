@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "port/support/strconv.h"
-#include "port/support/tracefile.h"
+#include "storage/trace_sink.h"
 
 namespace {
 
@@ -28,12 +27,12 @@ void lCopy(char* to, size_t capacity, const char* from) {
   std::snprintf(to, capacity, "%s", from != nullptr ? from : "");
 }
 
-// One line to the installed writer, else to the trace file.
+// One line to the installed writer, else to the process's sink.
 void lWriteLine(const char* text) {
   if (gWriter != nullptr)
     gWriter(text);
   else
-    TraceWriteW(StringToWString(text).c_str());
+    trace_sinkWrite(text);
 }
 
 void lWriteFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -102,10 +101,7 @@ void trace_write(const char* text) { lWriteFormatted("%s\n", text != nullptr ? t
 void trace_dumpText(const char* text, int32_t size) {
   const char* body = text != nullptr ? text : "";
   if (gWriter == nullptr) {
-    TracePrintfUnboundedW(
-        u"\n*** DUMP TEXT , size = %d *** \n--------------------------------------------\n%S\n"
-        u"--------------------------------------------\n",
-        size, body);
+    trace_sinkDumpText(body, size);
     return;
   }
   lWriteFormatted(

@@ -7,12 +7,10 @@
 // or "<DEBUG>file(line)(function): text</DEBUG>" while the debug-tag flag is
 // set; the file is reported by its base name, after the last "\" or "/".
 //
-// Each line goes to the process's trace file (port/support/tracefile.h),
-// converted from the ANSI code page to UTF-16 and written with TraceWriteW;
-// trace_dumpText writes through TracePrintfUnboundedW. While the trace file
-// is closed nothing is written and a report costs the formatting only. A
-// line writer installed with trace_setLineWriter (the tests' capture seam)
-// receives the lines instead of the trace file.
+// Each line goes to the process's trace sink (trace_sink.h): the trace file
+// in the x86-64 programs, the host's trace output in the armel ones. A line
+// writer installed with trace_setLineWriter (the tests' capture seam)
+// receives the lines instead of the sink.
 //
 // Invariants: the pending location and message persist until the next report
 // overwrites them. Texts longer than the fixed buffers are cut. There is no

@@ -3,8 +3,9 @@
 //
 // JkOffScreenCreate returns -1 for a width or height below 1 and when memory
 // runs out (size overflow included). Destroy and the getters ignore handles 0
-// and -1; the getters then answer 0. The getters answer the record's size;
-// the screen handle's own answer belongs to the display back end.
+// and -1; the getters then answer 0. The getters answer the record's size,
+// but for the screen handle the current screen rectangle's size as the last
+// JkVideoGetScreenInfo recorded it.
 #pragma once
 
 #include <cstdint>

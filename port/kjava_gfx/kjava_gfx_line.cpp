@@ -3,7 +3,7 @@
 // A vertical or horizontal line is cut to the clip directly. Any other line
 // is ordered left to right, cut by outcodes (left, right, then top, bottom;
 // intersections are exact integer formulas truncated toward zero, computed in
-// 128 bits so that any 32-bit end points work), and walked with Bresenham's
+// exact 128-bit arithmetic so that any 32-bit end points work), and walked with Bresenham's
 // stepping from the first clipped point to the second.
 //
 // Invariant: the walk starts only when both clipped end points lie inside the
@@ -16,10 +16,9 @@
 
 #include "port/kjava_gfx/kjava_gfx.h"
 #include "port/kjava_gfx/kjava_gfx_target.h"
+#include "port/kjava_gfx/kjava_gfx_wide.h"
 
 namespace {
-
-using i128 = __int128;
 
 enum : uint32_t { kOutLeft = 1, kOutRight = 2, kOutTop = 4, kOutBottom = 8 };
 
@@ -100,27 +99,27 @@ int32_t lDrawLine(JkSurface* surface, const ClipRect* clip, uint16_t pixel, int6
     return 0;
   const int64_t dx = x2 - x1;
   const int64_t dy = y2 - y1;
-  const i128 cross = i128{y1} * x2 - i128{x1} * y2;
+  const GfxWide cross = GfxWide(y1) * x2 - GfxWide(x1) * y2;
 
   if ((code1 & kOutLeft) != 0) {
     x1 = t.left;
-    y1 = static_cast<int64_t>((cross + i128{dy} * t.left) / dx);
+    y1 = (cross + GfxWide(dy) * t.left).dividedBy(dx);
     if (!lRecheckRows(t, y1, &code1))
       return 0;
   }
   if ((code2 & kOutRight) != 0) {
     x2 = int64_t{t.right} - 1;
-    y2 = static_cast<int64_t>((cross + i128{dy} * x2) / dx);
+    y2 = (cross + GfxWide(dy) * x2).dividedBy(dx);
     if (!lRecheckRows(t, y2, &code2))
       return 0;
   }
   auto moveToRows = [&](int64_t& x, int64_t& y, uint32_t code) {
     if ((code & kOutTop) != 0) {
       y = t.top;
-      x = static_cast<int64_t>((i128{dx} * y - cross) / dy);
+      x = (GfxWide(dx) * y - cross).dividedBy(dy);
     } else if ((code & kOutBottom) != 0) {
       y = int64_t{t.bottom} - 1;
-      x = static_cast<int64_t>((i128{dx} * y - cross) / dy);
+      x = (GfxWide(dx) * y - cross).dividedBy(dy);
     }
   };
   moveToRows(x1, y1, code1);

@@ -18,10 +18,9 @@
 #include "port/kjava_gfx/kjava_gfx.h"
 #include "port/kjava_gfx/kjava_gfx_span.h"
 #include "port/kjava_gfx/kjava_gfx_target.h"
+#include "port/kjava_gfx/kjava_gfx_wide.h"
 
 namespace {
-
-using i128 = __int128;
 
 struct Vertex {
   int64_t x;
@@ -90,7 +89,7 @@ class EdgeWalker {
 
 // The x where edge a-b crosses row y (ya < y <= yb), truncated toward zero.
 int64_t lCrossing(const Vertex& a, const Vertex& b, int64_t y) {
-  return static_cast<int64_t>((i128{y - a.y} * b.x - i128{y - b.y} * a.x) / (b.y - a.y));
+  return (GfxWide(y - a.y) * b.x - GfxWide(y - b.y) * a.x).dividedBy(b.y - a.y);
 }
 
 }  // namespace

@@ -47,6 +47,10 @@
 // answers 1, or what vsTestPort_setVmState set (a launcher sets 2 between
 // its SUSPENDED and RESUMED events).
 //
+// The VM window's messages (test_port_window.cpp): VmWndPostMessage
+// records each post and answers 0; vsTestPort_takeWindowPosts hands the
+// posts over in order and forgets them.
+//
 // A test can capture both streams instead of writing them:
 //   vsTestPort_startCapture(); ...; TestPortCapture c = vsTestPort_stopCapture();
 #pragma once
@@ -59,6 +63,14 @@ struct TestPortCapture {
   std::string trace;    // what JkConsolePutChar and TracePrintfA wrote
   std::string console;  // what JkDebugPutChar wrote
 };
+
+struct TestPortPost {
+  uint32_t message;
+  uint32_t wParam;
+  int32_t lParam;
+};
+
+std::vector<TestPortPost> vsTestPort_takeWindowPosts();
 
 void vsTestPort_startCapture();
 TestPortCapture vsTestPort_stopCapture();

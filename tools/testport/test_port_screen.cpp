@@ -55,13 +55,13 @@ void JkVideoGetScreenInfo(int32_t* record) {
   for (int32_t i = 0; i < kJkVideoPropertyWords; ++i) record[i] = info[i];
 }
 
-void* JkGraphicsCreateContext(int32_t image) {
+JkGraphicsContext* JkGraphicsCreateContext(int32_t image) {
   TracePrintfA("JkGraphicsCreateContext(%d)\n", image);
   if (gScreen.failure == TestScreenFailure::NoContext || image != kTestScreenHandle) return kJkNoGraphicsContext;
   auto* context = static_cast<Context*>(std::malloc(sizeof(Context)));
   if (context == nullptr) return kJkNoGraphicsContext;
   *context = {image, 0};
-  return context;
+  return reinterpret_cast<JkGraphicsContext*>(context);
 }
 
 int32_t JkOffScreenGetWidth(int32_t handle) {
@@ -74,10 +74,15 @@ int32_t JkOffScreenGetHeight(int32_t handle) {
   return handle == kTestScreenHandle && gScreen.failure != TestScreenFailure::ZeroSize ? gScreen.height : 0;
 }
 
-uint32_t JkGraphicsSetColor(void* context, uint32_t rgb) {
+void JkGraphicsDestroyContext(JkGraphicsContext* context) {
+  TracePrintfA("JkGraphicsDestroyContext()\n");
+  std::free(reinterpret_cast<Context*>(context));
+}
+
+uint32_t JkGraphicsSetColor(JkGraphicsContext* context, uint32_t rgb) {
   TracePrintfA("JkGraphicsSetColor(0x%06x)\n", rgb);
-  static_cast<Context*>(context)->pixel = rgb565(rgb);
-  return static_cast<Context*>(context)->pixel;
+  reinterpret_cast<Context*>(context)->pixel = rgb565(rgb);
+  return reinterpret_cast<Context*>(context)->pixel;
 }
 
 int32_t JkVideoLock() {
@@ -91,10 +96,11 @@ void JkVideoUnlock(int32_t flush) {
   ++gScreen.unlocks;
 }
 
-void JkGraphicsFillRect(void* context, const int32_t* r) {
+int32_t JkGraphicsFillRect(JkGraphicsContext* context, const int32_t* r) {
   TracePrintfA("JkGraphicsFillRect(%d, %d, %d, %d)\n", r[0], r[1], r[2], r[3]);
-  const auto* c = static_cast<const Context*>(context);
+  const auto* c = reinterpret_cast<const Context*>(context);
   for (int32_t y = r[1] < 0 ? 0 : r[1]; y < r[1] + r[3] && y < gScreen.height; ++y)
     for (int32_t x = r[0] < 0 ? 0 : r[0]; x < r[0] + r[2] && x < gScreen.width; ++x)
       gScreen.pixels[static_cast<size_t>(y) * static_cast<size_t>(gScreen.width) + static_cast<size_t>(x)] = c->pixel;
+  return 0;
 }

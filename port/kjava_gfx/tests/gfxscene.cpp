@@ -1,20 +1,24 @@
-// gfxscene: renders a fixed scene and writes it as PNG, or compares it with a
-// golden PNG by decoded pixels.
+// gfxscene: renders a fixed scene and writes it as PNG or binary PPM, or
+// compares it with a golden PNG or binary PPM by decoded pixels.
 //
-//   gfxscene render <scene> <out.png>
-//   gfxscene compare <scene> <golden.png>   prints "<n> differing pixels"
+//   gfxscene render <scene> <out.png|out.ppm>
+//   gfxscene compare <scene> <golden.png|golden.ppm>   prints "<n> differing pixels"
 //
-// compare names the first differing pixels (position, expected and actual
-// RGBA) and writes a difference image, <scene>-diff.png in the current
-// directory: the drawn scene dimmed, each differing pixel opaque red. With
-// VS_REBASELINE=1 in the environment it first rewrites the golden with the
-// drawn scene.
+// A name ending in ".ppm" is written as binary PPM (P6, colour only); a file
+// starting with "P6" is read as one, its pixels opaque, and then only the
+// colours are compared. PNG needs libpng, which the armel programs lack:
+// there render writes PPM only and compare reads PPM only. compare names the first differing pixels
+// (position, expected and actual RGBA) and writes a difference image, <scene>-diff.png (.ppm without libpng)
+// in the current directory: the drawn scene dimmed, each differing pixel opaque red. With VS_REBASELINE=1 in
+// the environment it first rewrites the golden with the drawn scene.
 //
 // Each 16-bit pixel maps one to one to an RGBA pixel: the colour as
 // kjava_gfx_toARGB gives it, alpha 255 when the opaque bit is set, else 0.
 // Exit status: 0 done (and no difference), 1 pixels differ, 2 usage or file
 // error.
+#ifdef VS_GFXSCENE_PNG
 #include <png.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -49,7 +53,68 @@ Image lToImage(const JkSurface& s) {
   return image;
 }
 
+bool lIsPpmName(const char* path) {
+  const size_t n = std::strlen(path);
+  return n >= 4 && std::strcmp(path + n - 4, ".ppm") == 0;
+}
+
+bool lWritePpm(const char* path, const Image& image) {
+  FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) {
+    std::fprintf(stderr, "gfxscene: cannot write %s\n", path);
+    return false;
+  }
+  std::fprintf(f, "P6\n%u %u\n255\n", image.width, image.height);
+  for (size_t i = 0; i < image.rgba.size(); i += 4) std::fwrite(&image.rgba[i], 1, 3, f);
+  const bool ok = std::ferror(f) == 0;
+  if (std::fclose(f) != 0 || !ok) {
+    std::fprintf(stderr, "gfxscene: cannot write %s\n", path);
+    return false;
+  }
+  return true;
+}
+
+// One header number of a PPM file, after whitespace and comments.
+bool lPpmNumber(FILE* f, uint32_t* value) {
+  int c = std::fgetc(f);
+  while (c == '#' || c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+    if (c == '#')
+      while (c != '\n' && c != EOF) c = std::fgetc(f);
+    c = std::fgetc(f);
+  }
+  uint64_t n = 0;
+  int digits = 0;
+  for (; c >= '0' && c <= '9' && digits < 9; c = std::fgetc(f), ++digits) n = n * 10 + uint64_t(c - '0');
+  *value = uint32_t(n);
+  return digits > 0 && digits < 9 && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+}
+
+// Reads a binary PPM with maxval 255 into opaque RGBA; false if it is not one.
+bool lReadPpm(FILE* f, const char* path, Image* image) {
+  uint32_t maxval = 0;
+  if (!lPpmNumber(f, &image->width) || !lPpmNumber(f, &image->height) || !lPpmNumber(f, &maxval) ||
+      maxval != 255 || image->width == 0 || image->height == 0 ||
+      uint64_t(image->width) * image->height > (uint64_t{1} << 26)) {
+    std::fprintf(stderr, "gfxscene: %s is not a binary PPM of maxval 255\n", path);
+    return false;
+  }
+  const size_t pixels = size_t(image->width) * image->height;
+  std::vector<uint8_t> rgb(pixels * 3);
+  if (std::fread(rgb.data(), 1, rgb.size(), f) != rgb.size()) {
+    std::fprintf(stderr, "gfxscene: %s is truncated\n", path);
+    return false;
+  }
+  image->rgba.resize(pixels * 4);
+  for (size_t i = 0; i < pixels; ++i) {
+    std::memcpy(&image->rgba[i * 4], &rgb[i * 3], 3);
+    image->rgba[i * 4 + 3] = 255;
+  }
+  return true;
+}
+
+#ifdef VS_GFXSCENE_PNG
 bool lWrite(const char* path, const Image& image) {
+  if (lIsPpmName(path)) return lWritePpm(path, image);
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -63,7 +128,7 @@ bool lWrite(const char* path, const Image& image) {
   return true;
 }
 
-bool lRead(const char* path, Image* image) {
+bool lReadPng(const char* path, Image* image) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -80,6 +145,33 @@ bool lRead(const char* path, Image* image) {
     return false;
   }
   return true;
+}
+#else
+bool lWrite(const char* path, const Image& image) {
+  if (lIsPpmName(path)) return lWritePpm(path, image);
+  std::fprintf(stderr, "gfxscene: cannot write %s: this build writes PPM only\n", path);
+  return false;
+}
+
+bool lReadPng(const char* path, Image*) {
+  std::fprintf(stderr, "gfxscene: cannot read %s: this build reads PPM only\n", path);
+  return false;
+}
+#endif
+
+// Reads a PPM (by its "P6" magic) or PNG file; *colourOnly tells PPM.
+bool lRead(const char* path, Image* image, bool* colourOnly) {
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) {
+    std::fprintf(stderr, "gfxscene: cannot read %s\n", path);
+    return false;
+  }
+  char magic[2] = {0, 0};
+  const bool ppm = std::fread(magic, 1, 2, f) == 2 && magic[0] == 'P' && magic[1] == '6';
+  *colourOnly = ppm;
+  const bool ok = ppm ? lReadPpm(f, path, image) : true;
+  std::fclose(f);
+  return ppm ? ok : lReadPng(path, image);
 }
 
 constexpr size_t kNamedDifferences = 5;
@@ -110,15 +202,19 @@ void lReportDifferences(const char* scene, const Image& drawn, const Image& gold
     diff.rgba[i + 3] = 255;
   }
   if (differing != 0) {
+#ifdef VS_GFXSCENE_PNG
     const std::string path = std::string(scene) + "-diff.png";
+#else
+    const std::string path = std::string(scene) + "-diff.ppm";
+#endif
     if (lWrite(path.c_str(), diff)) std::printf("difference image: %s\n", path.c_str());
   }
 }
 
 int lUsage() {
   std::fprintf(stderr,
-               "usage: gfxscene render <scene> <out.png>\n"
-               "       gfxscene compare <scene> <golden.png>\n"
+               "usage: gfxscene render <scene> <out.png|out.ppm>\n"
+               "       gfxscene compare <scene> <golden.png|golden.ppm>\n"
                "scenes: lines rects triangles arcs blits\n");
   return 2;
 }
@@ -134,7 +230,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gfxscene: no scene \"%s\"\n", argv[2]);
     return lUsage();
   }
-  const Image drawn = lToImage(*surface);
+  Image drawn = lToImage(*surface);
   JkOffScreenDestroy(jkSurface_toHandle(surface));
   if (render) return lWrite(argv[3], drawn) ? 0 : 2;
 
@@ -144,7 +240,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gfxscene: rewrote %s\n", argv[3]);
   }
   Image golden;
-  if (!lRead(argv[3], &golden)) return 2;
+  bool colourOnly = false;
+  if (!lRead(argv[3], &golden, &colourOnly)) return 2;
+  if (colourOnly)
+    for (size_t i = 3; i < drawn.rgba.size(); i += 4) drawn.rgba[i] = 255;
   if (golden.width != drawn.width || golden.height != drawn.height) {
     std::printf("size %ux%u, golden %ux%u\n", drawn.width, drawn.height, golden.width, golden.height);
     return 1;

@@ -64,5 +64,9 @@ Points inkInside(const TestSurface& s, const Clip& clip);
 Points shifted(const Points& points, int32_t dx, int32_t dy);
 bool isSubset(const Points& part, const Points& whole);
 
-// How many cases each entry runs.
+// How many cases each entry runs: a tenth on armel, which runs emulated.
+#if defined(__arm__)
+constexpr int kCasesPerEntry = 10000;
+#else
 constexpr int kCasesPerEntry = 100000;
+#endif

@@ -1,5 +1,5 @@
-// Property tests with fixed seeds: every entry, 10^5 random cases each, with
-// arguments small, about 10^5 and at the int32 extremes, on guarded surfaces
+// Property tests with fixed seeds: every entry, 10^5 random cases each (10^4
+// on armel), with arguments small, about 10^5 and at the int32 extremes, on guarded surfaces
 // whose clips lie on, inside and outside their edges. Besides confinement
 // (nothing outside the effective clip or the guards changes), each entry is
 // checked against an oracle where one is known.
@@ -10,11 +10,10 @@
 #include <map>
 
 #include "port/kjava_gfx/kjava_gfx.h"
+#include "port/kjava_gfx/kjava_gfx_wide.h"
 #include "port/kjava_gfx/tests/property_support.h"
 
 namespace {
-
-using i128 = __int128;
 
 // --- Lines ---
 
@@ -217,7 +216,7 @@ Points expectedTriangle(const int32_t xs[3], const int32_t ys[3], const Clip& cl
   } else {
     const int64_t top = clip.top;
     auto crossing = [&](int64_t ax, int64_t ay, int64_t cx, int64_t cy) {
-      return int64_t((i128(top - ay) * cx - i128(top - cy) * ax) / (cy - ay));
+      return (GfxWide(top - ay) * cx - GfxWide(top - cy) * ax).dividedBy(cy - ay);
     };
     const int64_t first = std::max(ty, top);
     if (ty < top)
@@ -394,14 +393,15 @@ TEST(Property, FilledRoundRects) { curveCases(Curve::FilledRoundRect, 4006); }
 // the quadrant's centre.
 bool nearEllipse(int64_t px, int64_t py, int64_t a, int64_t b) {
   auto f = [&](int64_t x, int64_t y) {
-    return i128(x) * x * b * b + i128(y) * y * a * a - i128(a) * a * b * b;
+    return GfxWide(x) * x * b * b + GfxWide(y) * y * a * a - GfxWide(a) * a * b * b;
   };
   bool in = false;
   bool out = false;
   for (int64_t ex = -1; ex <= 1; ++ex)
     for (int64_t ey = -1; ey <= 1; ++ey) {
-      in |= f(px + ex, py + ey) <= 0;
-      out |= f(px + ex, py + ey) >= 0;
+      const GfxWide v = f(px + ex, py + ey);
+      in |= v.isNegative() || v.isZero();
+      out |= !v.isNegative();
     }
   return in && out;
 }

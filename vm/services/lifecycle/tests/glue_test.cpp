@@ -135,7 +135,7 @@ TEST_F(Glue, VirtualScreenIsClearedToWhite) {
   EXPECT_EQ(traceOf(vsDisplay_clearVirtualScreen),
             "JkVideoGetScreenInfo()\nJkGraphicsCreateContext(23630)\nJkOffScreenGetWidth(23630)\n"
             "JkOffScreenGetHeight(23630)\nJkGraphicsSetColor(0xffffff)\nJkVideoLock()\n"
-            "JkGraphicsFillRect(0, 0, 7, 5)\nJkVideoUnlock(1)\n");
+            "JkGraphicsFillRect(0, 0, 7, 5)\nJkVideoUnlock(1)\nJkGraphicsDestroyContext()\n");
   int32_t notWhite = 0;
   for (int32_t y = 0; y < 5; ++y)
     for (int32_t x = 0; x < 7; ++x) notWhite += vsTestScreen_pixel(x, y) != 0xffff;
