@@ -116,6 +116,160 @@ void lPaintTiled(JkGraphicsContext* c, JkTiledLayerRecord* t, int32_t x, int32_t
     }
 }
 
+// Pixel walk of each layer transform code: the source step when the drawn
+// position moves one column right, one row down, and the frame corner that
+// lands on the drawn top-left.
+struct Walk {
+  int32_t colX, colY, rowX, rowY;
+  bool startRight, startBottom;
+};
+constexpr Walk kWalk[8] = {{1, 0, 0, 1, false, false},  {0, -1, 1, 0, false, true},
+                           {-1, 0, 0, -1, true, true},  {0, 1, -1, 0, true, false},
+                           {-1, 0, 0, 1, true, false},  {0, -1, -1, 0, true, true},
+                           {1, 0, 0, -1, false, true},  {0, 1, 1, 0, false, false}};
+
+struct Box {
+  int64_t x, y, w, h;
+};
+
+// Inclusive-edge overlap; false when one box lies wholly beside the other
+// or either holds no pixel (width or height below 1).
+bool lOverlap(const Box& a, const Box& b, Box* out) {
+  if (a.w < 1 || a.h < 1 || b.w < 1 || b.h < 1)
+    return false;
+  if (a.x + a.w - 1 < b.x || b.x + b.w - 1 < a.x || a.y + a.h - 1 < b.y || b.y + b.h - 1 < a.y)
+    return false;
+  out->x = std::max(a.x, b.x);
+  out->y = std::max(a.y, b.y);
+  out->w = std::min(a.x + a.w, b.x + b.w) - out->x;
+  out->h = std::min(a.y + a.h, b.y + b.h) - out->y;
+  return true;
+}
+
+// A sprite's frame, a tile or a whole image, placed on the screen.
+struct Part {
+  const JkSurface* image;
+  int64_t sx, sy, w, h;  // frame in the image
+  const Walk* walk;
+  int64_t cx, cy, cw, ch;  // collision rectangle in the untransformed frame
+  int64_t x, y;            // drawn position
+};
+
+Box lDrawn(const Part& p) {
+  return p.walk->colX != 0 ? Box{p.x, p.y, p.w, p.h} : Box{p.x, p.y, p.h, p.w};
+}
+
+Box lCollisionBox(const Part& p) {
+  const int64_t u = p.walk->startRight ? p.w - p.cx - p.cw : p.cx;
+  const int64_t v = p.walk->startBottom ? p.h - p.cy - p.ch : p.cy;
+  return p.walk->colX != 0 ? Box{p.x + u, p.y + v, p.cw, p.ch} : Box{p.x + v, p.y + u, p.ch, p.cw};
+}
+
+bool lOpaque(const JkSurface* image, int64_t x, int64_t y) {
+  if (x < 0 || y < 0 || x >= image->width || y >= image->height)
+    return false;
+  return (kjava_gfx_getPixel(image, static_cast<int32_t>(x), static_cast<int32_t>(y)) &
+          kJkPixelOpaque) != 0;
+}
+
+bool lCut(const Part& p, Box* cut) { return lOverlap(lDrawn(p), lCollisionBox(p), cut); }
+
+bool lCollide(const Part& a, const Part& b, bool pixelLevel) {
+  Box overlap{};
+  if (!pixelLevel)
+    return lOverlap(lCollisionBox(a), lCollisionBox(b), &overlap);
+  Box cutA{}, cutB{};
+  if (a.image == nullptr || b.image == nullptr || !lCut(a, &cutA) || !lCut(b, &cutB) ||
+      !lOverlap(cutA, cutB, &overlap))
+    return false;
+  // Each part's start pixel, moved to the overlap's top-left.
+  int64_t startA[2], startB[2];
+  for (const auto& [part, start] : {std::pair{&a, startA}, std::pair{&b, startB}}) {
+    const Walk& k = *part->walk;
+    const int64_t dx = overlap.x - part->x, dy = overlap.y - part->y;
+    start[0] = (k.startRight ? part->sx + part->w - 1 : part->sx) + dx * k.colX + dy * k.rowX;
+    start[1] = (k.startBottom ? part->sy + part->h - 1 : part->sy) + dx * k.colY + dy * k.rowY;
+  }
+  const Walk& ka = *a.walk;
+  const Walk& kb = *b.walk;
+  for (int64_t j = 0; j < overlap.h; ++j) {
+    int64_t ax = startA[0] + j * ka.rowX, ay = startA[1] + j * ka.rowY;
+    int64_t bx = startB[0] + j * kb.rowX, by = startB[1] + j * kb.rowY;
+    for (int64_t i = 0; i < overlap.w; ++i) {
+      if (lOpaque(a.image, ax, ay) && lOpaque(b.image, bx, by))
+        return true;
+      ax += ka.colX;
+      ay += ka.colY;
+      bx += kb.colX;
+      by += kb.colY;
+    }
+  }
+  return false;
+}
+
+bool lSpritePart(int32_t handle, int64_t x, int64_t y, Part* part) {
+  const JkSpriteRecord* s = lRecord<JkSpriteRecord>(handle);
+  if (s == nullptr || s->transform >= 8)
+    return false;
+  *part = Part{jkSurface_fromHandle(static_cast<int32_t>(s->image)),
+               s->frameX,
+               s->frameY,
+               s->frameWidth,
+               s->frameHeight,
+               &kWalk[s->transform],
+               s->collisionX,
+               s->collisionY,
+               s->collisionWidth,
+               s->collisionHeight,
+               x,
+               y};
+  return true;
+}
+
+Part lWholePart(const JkSurface* image, int64_t sx, int64_t sy, int64_t w, int64_t h, int64_t x,
+                int64_t y) {
+  return Part{image, sx, sy, w, h, &kWalk[0], 0, 0, w, h, x, y};
+}
+
+// The cells [*first, *end) of one axis whose tiles meet pixels lo..hi.
+void lCellRange(int64_t origin, int64_t tile, int64_t cells, int64_t lo, int64_t hi,
+                int64_t* first, int64_t* end) {
+  auto floorDiv = [](int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
+  *first = std::clamp<int64_t>(floorDiv(lo - origin, tile), 0, cells);
+  *end = std::clamp<int64_t>(floorDiv(hi - origin, tile) + 1, *first, cells);
+}
+
+bool lCollideTiled(const Part& a, JkTiledLayerRecord* t, int64_t x, int64_t y, bool pixelLevel) {
+  const JkSurface* image = jkSurface_fromHandle(static_cast<int32_t>(t->image));
+  if (image == nullptr || t->tileWidth < 1 || t->tileHeight < 1)
+    return false;
+  const int64_t tw = t->tileWidth, th = t->tileHeight;
+  const int64_t perRow = image->width / tw;
+  if (perRow < 1)
+    return false;  // an image narrower than one tile has no tiles
+  // Only tiles meeting A's box can collide: at box level a tile's box is the
+  // tile, at pixel level a cut lies in its box.
+  const Box box = lCollisionBox(a);
+  if (box.w < 1 || box.h < 1)
+    return false;
+  int64_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  lCellRange(x, tw, t->columns, box.x, box.x + box.w - 1, &c0, &c1);
+  lCellRange(y, th, t->rows, box.y, box.y + box.h - 1, &r0, &r1);
+  for (int64_t r = r0; r < r1; ++r)
+    for (int64_t c = c0; c < c1; ++c) {
+      int64_t n = t->cells.get()[c + t->columns * r];
+      if (n < 0)
+        n = lAnimatedValue(t, -n);
+      if (n <= 0)
+        continue;
+      const Part tile = lWholePart(image, ((n - 1) % perRow) * tw, ((n - 1) / perRow) * th, tw, th,
+                                   x + c * tw, y + r * th);
+      if (lCollide(a, tile, pixelLevel))
+        return true;
+    }
+  return false;
+}
+
 int32_t lSetTiled(JkTiledLayerRecord* t, int32_t selector, const int32_t* v) {
   switch (selector) {
     case 0: {  // a block of cells, cut to the grid
@@ -264,6 +418,33 @@ void JkLayerPaint(JkGraphicsContext* context, uint32_t type, int32_t handle, int
     lPaintSprite(context, lRecord<JkSpriteRecord>(handle), x, y);
   else if (type == kJkLayerTiled && lRecord<JkTiledLayerRecord>(handle) != nullptr)
     lPaintTiled(context, lRecord<JkTiledLayerRecord>(handle), x, y);
+}
+
+int32_t JkLayerCollidesWith(const JkCollisionRequest* q) {
+  Part a{};
+  if (!lSpritePart(q->spriteA, q->ax, q->ay, &a))
+    return 0;
+  const bool pixelLevel = q->pixelLevel != 0;
+  switch (q->kind) {
+    case kJkCollideSprite: {
+      Part b{};
+      return lSpritePart(q->handleB, q->bx, q->by, &b) && lCollide(a, b, pixelLevel) ? 1 : 0;
+    }
+    case kJkCollideTiled: {
+      JkTiledLayerRecord* t = lRecord<JkTiledLayerRecord>(q->handleB);
+      return t != nullptr && lCollideTiled(a, t, q->bx, q->by, pixelLevel) ? 1 : 0;
+    }
+    case kJkCollideOffScreen:
+    case kJkCollideImage: {
+      const JkSurface* image = jkSurface_fromHandle(q->handleB);
+      if (image == nullptr)
+        return 0;
+      const Part b = lWholePart(image, 0, 0, image->width, image->height, q->bx, q->by);
+      return lCollide(a, b, pixelLevel) ? 1 : 0;
+    }
+    default:
+      return 0;
+  }
 }
 
 void JkGameCanvasFlushHook(JkGraphicsContext*, int32_t, const int32_t*) {}

@@ -21,6 +21,17 @@
 // rows lie in 1..32767; larger values are refused, never truncated.
 // Collision-rectangle and reference-pixel values saturate to 16 bits. A
 // missing animated-tile node reads 0; a cell block is cut to the grid.
+//
+// Collisions: a part (a sprite's frame, a tile, a whole image) has a
+// collision box, its collision rectangle carried through the part's
+// transform and placed at its position. At box level two parts collide when
+// their boxes overlap (a box of width or height below 1 holds no pixel and
+// meets nothing); at pixel level the drawn rectangles
+// cut to the boxes must overlap and hold one position where both parts'
+// pixels are opaque, each part stepping through its image by its transform's
+// pixel walk. Geometry is computed in 64 bits; a tiled layer is tested only
+// on the cells that meet A's box (the first colliding cell in row order
+// decides either way).
 #pragma once
 
 #include <cstddef>
@@ -70,6 +81,26 @@ static_assert(offsetof(JkTiledLayerRecord, counter) == 20);
 static_assert(offsetof(JkTiledLayerRecord, animated) == 24);
 static_assert(offsetof(JkTiledLayerRecord, cells) == 28);
 
+// Input of JkLayerCollidesWith.
+struct JkCollisionRequest {
+  uint32_t pixelLevel;  // non-zero: pixel level
+  int32_t spriteA;
+  int32_t ax, ay;
+  uint32_t kind;  // kJkCollide*
+  int32_t handleB;  // sprite or tiled-layer record, or surface handle
+  int32_t bx, by;
+};
+static_assert(sizeof(JkCollisionRequest) == 32);
+static_assert(offsetof(JkCollisionRequest, spriteA) == 4);
+static_assert(offsetof(JkCollisionRequest, kind) == 16);
+static_assert(offsetof(JkCollisionRequest, handleB) == 20);
+static_assert(offsetof(JkCollisionRequest, bx) == 24);
+
+inline constexpr uint32_t kJkCollideSprite = 0;
+inline constexpr uint32_t kJkCollideTiled = 1;
+inline constexpr uint32_t kJkCollideOffScreen = 2;
+inline constexpr uint32_t kJkCollideImage = 3;
+
 struct JkGraphicsContext;
 
 // params: {image, ignored, a, b} and for tiled layers {columns, rows}.
@@ -82,6 +113,9 @@ int32_t JkLayerGet(uint32_t type, int32_t handle, int32_t selector, const int32_
                    int32_t* output);
 // Paints a sprite or tiled layer at (x, y); other types paint nothing.
 void JkLayerPaint(JkGraphicsContext* context, uint32_t type, int32_t handle, int32_t x, int32_t y);
+
+// 1 when sprite A collides with B, else 0 (unknown kinds, missing records).
+int32_t JkLayerCollidesWith(const JkCollisionRequest* request);
 
 // The game canvas's flush hook does nothing; its query answers 0.
 void JkGameCanvasFlushHook(JkGraphicsContext* context, int32_t surface, const int32_t* rectangle);

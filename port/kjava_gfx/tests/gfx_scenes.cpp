@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "port/kjava_gfx/jk_gfx_offscreen.h"
+#include "port/kjava_gfx/jk_gfx_video.h"
+#include "port/kjava_gfx/jk_layer.h"
 #include "port/kjava_gfx/kjava_gfx.h"
 
 namespace {
@@ -202,12 +204,54 @@ void blits(JkSurface* s) {
   kjava_gfx_blitRegion(s, nullptr, 110, 45, s, 10, 10, 7, 9, TRANS_ROT270);
 }
 
+// A 5 x 4 tiled layer of 8 x 8 tiles (six tiles, each its palette colour
+// with a white 2 x 2 top-left corner) with empty and animated cells, painted
+// through a clip that cuts it on every side; then the same layer right of
+// and below the clip, drawing nothing.
+void tiles(JkSurface* s) {
+  background(s);
+  JkSurface* image = jkSurface_fromHandle(JkOffScreenCreate(24, 16));
+  JkGraphicsContext* c = JkGraphicsCreateContext(jkSurface_toHandle(s));
+  const int32_t p[] = {jkSurface_toHandle(image), 0, 8, 8, 5, 4};
+  const int32_t layer = image == nullptr ? -1 : JkLayerCreate(kJkLayerTiled, p);
+  if (layer != -1 && c != nullptr) {
+    for (int32_t n = 0; n < 6; ++n) {
+      const int32_t x = (n % 3) * 8, y = (n / 3) * 8;
+      kjava_gfx_fillRect(image, nullptr, kPalette[n], x, y, 8, 8);
+      kjava_gfx_fillRect(image, nullptr, kWhite, x, y, 2, 2);
+    }
+    const int16_t cells[4][5] = {
+        {1, 2, 0, 3, -1}, {4, -2, 5, 0, 6}, {0, 1, -1, 2, 3}, {6, 0, -2, 4, 5}};
+    for (int32_t r = 0; r < 4; ++r)
+      for (int32_t col = 0; col < 5; ++col) {
+        const int32_t v[] = {col, r, 1, 1, cells[r][col]};
+        JkLayerSet(kJkLayerTiled, layer, 0, v);
+      }
+    const int32_t first[] = {-1, 5}, second[] = {-2, 3};
+    JkLayerSet(kJkLayerTiled, layer, 6, first);
+    JkLayerSet(kJkLayerTiled, layer, 6, second);
+    const ClipRect clip{24, 18, 30, 24};
+    frame(s, clip);
+    const int32_t clipWords[] = {clip.x, clip.y, clip.width, clip.height};
+    JkGraphicsSetClip(c, clipWords);
+    JkLayerPaint(c, kJkLayerTiled, layer, 20, 15);
+    JkLayerPaint(c, kJkLayerTiled, layer, 55, 10);
+    JkLayerPaint(c, kJkLayerTiled, layer, 10, 43);
+  }
+  JkLayerDestroy(kJkLayerTiled, layer);
+  if (c != nullptr)
+    JkGraphicsDestroyContext(c);
+  if (image != nullptr)
+    JkOffScreenDestroy(jkSurface_toHandle(image));
+}
+
 const GfxScene kScenes[] = {
     {"lines", 200, 120, lines},
     {"rects", 160, 100, rects},
     {"triangles", 200, 120, triangles},
     {"arcs", 250, 150, arcs},
     {"blits", 200, 70, blits},
+    {"tiles", 80, 60, tiles},
 };
 
 }  // namespace

@@ -161,4 +161,27 @@ TEST(Scene, Blits) {
   });
 }
 
+// The tiled layer at (20, 15), cells of 8 x 8, clip x 24..53, y 18..41.
+TEST(Scene, Tiles) {
+  Scene s("tiles");
+  s.expect({
+      {22, 20, kBack, true},     // cell (0, 0) left of the clip
+      {30, 16, kBack, true},     // cell (1, 0) above the clip
+      {24, 18, kRed, true},      // cell (0, 0), tile 1, cut at (4, 3)
+      {28, 23, kWhite, true},    // cell (1, 1): animated 2 shows tile 3
+      {30, 25, kYellow, true},
+      {36, 18, kBack, true},     // cell (2, 0) empty
+      {36, 31, kWhite, true},    // cell (2, 2): animated 1 shows tile 5
+      {38, 33, kCyan, true},
+      {46, 33, kOrange, true},   // cell (3, 2), tile 2
+      {45, 32, kWhite, true},
+      {28, 39, kBack, true},     // cell (1, 3) empty
+      {53, 41, kCyan, true},     // cell (4, 3), tile 5, cut right and below
+      {54, 41, kCyan, false},    // (on the clip's dotted frame)
+      {53, 42, kCyan, false},
+      {56, 12, kBack, true},     // the layer right of the clip drew nothing
+      {12, 45, kBack, true},     // nor the one below it
+  });
+}
+
 }  // namespace
