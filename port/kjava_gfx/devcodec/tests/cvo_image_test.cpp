@@ -8,6 +8,8 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -185,6 +187,30 @@ TEST_F(Icons, PlacedInTheListBox) {
       });
       DeleteObject(box);
     }
+  }
+}
+
+// The decoder's 3 x 2 fixtures (row 0 red, green, blue; row 1 transparent
+// or black, blue, green) in the 16 x 16 box: at (6, 7), white around them.
+TEST_F(Icons, EachFormatInTheBox) {
+  const struct {
+    const char* file;
+    uint32_t corner;  // pixel (0, 1): transparent over white, or black
+  } kCases[] = {{"tiny.png", kWhite}, {"tiny.gif", kWhite}, {"tiny.bmp", kBlack}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(std::string(VS_IMAGE_FIXTURES) + "/" + c.file, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(file.empty());
+    CVOImage image;
+    ASSERT_EQ(image.Load(screen, file.data(), uint32_t(file.size())), 1);
+    HBITMAP box = image.CreateScaledBitmap(CVOImage::kNotGiven, CVOImage::kNotGiven, 16, 16);
+    const uint32_t rows[2][3] = {{kRed, kGreen, kBlue}, {c.corner, kBlue, kGreen}};
+    lExpectBox(box, 16, 16, [&](int32_t x, int32_t y) {
+      if (x < 6 || x >= 9 || y < 7 || y >= 9) return kWhite;
+      return rows[y - 7][x - 6];
+    });
+    DeleteObject(box);
   }
 }
 
