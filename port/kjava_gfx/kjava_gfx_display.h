@@ -98,5 +98,15 @@ void kjava_gfx_refreshScreenInfo(JkScreenInfo* out);
 // copies nothing past its width and height.
 void kjava_gfx_recordFrameBuffer(const FrameBufferDesc* desc);
 
+// The frame buffer's probe and access (x86-64 builds, over the CE layer).
+// The probe prints "OS ver= MAJOR.MINOR", asks the display driver for its
+// raw frame buffer and else takes the game display's properties (frame 0);
+// it records what it found. Begin gives the address to copy to (0: skip the
+// copy): the raw frame buffer, else GXBeginDraw's; end gives 1 for the raw
+// frame buffer, else GXEndDraw's answer.
+void kjava_gfx_getFrameBufferInfo(FrameBufferDesc* out);
+uint8_t* kjava_gfx_beginFrameBufferDraw(const FrameBufferDesc* desc);
+int32_t kjava_gfx_endFrameBufferDraw();
+
 // The current rectangle as the last JkVideoGetScreenInfo recorded it.
 void kjava_gfx_recordedScreenSize(int32_t* width, int32_t* height);

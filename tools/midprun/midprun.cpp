@@ -7,7 +7,7 @@
 //           [--stop-on E] [--terminate-on E] [--twice] [--option K=V]...
 //           [--property K=V]... [--suite ID [--kill-at-mutation K]]
 //           [--domain N] [--trusted] [--answer A]... [--net-timeout MS]
-//           [-- VM-PARAMS]
+//           [--screenshot FILE] [-- VM-PARAMS]
 //
 // The JAD, the JAR, the class name, the record and the heap (4 MiB unless
 // --heap) are copied into low memory; --jar-reader hands the JAR through a
@@ -36,6 +36,12 @@
 // --trusted. --tck also makes permission 0 allowed. Each entry into the
 // confirmation-dialog mode prints "dialog N" and posts the N-th --answer,
 // if any: "A,M" allowed (0 or 1) and mode, "choice,C" or "cancel".
+// The virtual screen is made before the run with the VM window's geometry
+// on the default profile (normal rectangle (0, 26, 240, 274), full screen
+// (0, 26, 240, 294), pitches 2 and 480; its lock and unlock calls counted)
+// and destroyed after it; --screenshot FILE first writes the current
+// rectangle as binary PPM (P6), each pixel as the graphics code maps it to
+// RGB.
 // The network port is set up before the run (HttpInitialize) and torn down
 // after it (HttpFinalize, the forced releases of the socket layer and the
 // data connection); --net-timeout MS caps every time-out of the network
@@ -47,6 +53,8 @@
 // output. Exit status 0, or 2 for a usage or file error.
 #include <sched.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +78,9 @@
 #include "storage/suitefiles.h"
 #include "storage/suitestore.h"
 #endif
+#include "port/kjava_gfx/jk_gfx_offscreen.h"
+#include "port/kjava_gfx/kjava_gfx.h"
+#include "port/kjava_gfx/kjava_gfx_display.h"
 #include "port/midp20_permission.h"
 #if VS_LAUNCHER_NET
 #include "ce/net/winsock.h"
@@ -134,6 +145,7 @@ struct Options {
   int32_t domain = kDefaultDomain;
   bool trusted = false;
   int32_t netTimeout = 0;  // 0: the layer's own time-outs
+  const char* screenshot = nullptr;
   std::vector<Trigger> triggers;
   std::vector<const char*> vmParams;
 };
@@ -146,7 +158,8 @@ struct Options {
                "               [--suspend-on E] [--resume-on E] [--pause-on E] [--stop-on E]\n"
                "               [--terminate-on E] [--twice] [--option K=V]... [--property K=V]...\n"
                "               [--suite ID [--kill-at-mutation K]] [--domain N] [--trusted]\n"
-               "               [--answer A]... [--net-timeout MS] [-- VM-PARAMS]\n");
+               "               [--answer A]... [--net-timeout MS] [--screenshot FILE]\n"
+               "               [-- VM-PARAMS]\n");
   std::exit(kUsageError);
 }
 
@@ -242,6 +255,8 @@ Options parse(int argc, char** argv) {
     } else if (a == "--net-timeout") {
       o.netTimeout = number(value());
       if (o.netTimeout < 1) usage("bad time-out");
+    } else if (a == "--screenshot") {
+      o.screenshot = value();
     } else if (a == "--twice") {
       o.twice = true;
     } else if (a == "--option" || a == "--property") {
@@ -515,6 +530,54 @@ void control(Run* run) {
   }
 }
 
+// The VM window's screen on the default profile: the menu bar's 26 rows
+// above the normal rectangle, the soft-key bar's 20 rows below it.
+constexpr VirtualScreenGeometry kScreenGeometry = {2, 480, {0, 26, 240, 294}, {0, 26, 240, 274}, 0};
+
+std::atomic<int32_t> gScreenLocks{0};
+std::atomic<int32_t> gScreenUnlocks{0};
+int32_t countLock() { return ++gScreenLocks, 0; }
+int32_t countUnlock() { return ++gScreenUnlocks, 0; }
+
+// The screen's set-up before the run; the font table's set-up joins it
+// here once the text layer has one.
+bool startScreen() { return kjava_gfx_createVirtualScreen(&kScreenGeometry, countLock, countUnlock) == 1; }
+
+// The current rectangle as binary PPM.
+bool writeScreenshot(const char* path) {
+  JkScreenInfo info;
+  kjava_gfx_refreshScreenInfo(&info);
+  const JkSurface* screen = kjava_gfx_getVirtualScreenSurface();
+  if (info.screen == kJkInvalidHandle || screen->pixels.get() == nullptr) return false;
+  const int32_t width = std::min<int32_t>(info.width, screen->width);
+  const int32_t height = std::min<int32_t>(info.height, screen->height);
+  FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return false;
+  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint16_t* pixels = screen->pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(screen->width);
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t argb = kjava_gfx_toARGB(pixels[x]);
+      row[static_cast<size_t>(x) * 3] = static_cast<uint8_t>(argb >> 16);
+      row[static_cast<size_t>(x) * 3 + 1] = static_cast<uint8_t>(argb >> 8);
+      row[static_cast<size_t>(x) * 3 + 2] = static_cast<uint8_t>(argb);
+    }
+    std::fwrite(row.data(), 1, row.size(), f);
+  }
+  const bool ok = std::ferror(f) == 0;
+  return std::fclose(f) == 0 && ok;
+}
+
+// The screen's tear-down after the run, the screenshot first.
+bool endScreen(const char* screenshot) {
+  const bool ok = screenshot == nullptr || writeScreenshot(screenshot);
+  if (!ok) std::fprintf(stderr, "midprun: cannot write %s\n", screenshot);
+  std::fprintf(stderr, "screen locks %d unlocks %d\n", gScreenLocks.load(), gScreenUnlocks.load());
+  kjava_gfx_destroyVirtualScreen();
+  return ok;
+}
+
 }  // namespace
 
 // The confirmation questions answered from --answer.
@@ -596,6 +659,10 @@ int main(int argc, char** argv) {
   vsCeNet_setTimeoutCap(static_cast<DWORD>(options.netTimeout));
 #endif
   if (HttpInitialize() != 1) std::fprintf(stderr, "midprun: the HTTP connections cannot be set up\n");
+  if (!startScreen()) {
+    std::fprintf(stderr, "midprun: cannot make the virtual screen\n");
+    return kUsageError;
+  }
   std::fprintf(stderr, "heap 0x%x %d\n", vsWord_fromPointer(heap), options.heap);
   std::thread controller(control, &run);
   LowThread thread;
@@ -619,6 +686,7 @@ int main(int argc, char** argv) {
   controller.join();
   VmSyncDelete();
   SectionSnapshotDelete();
+  const bool shot = endScreen(options.screenshot);
   std::printf("result %d\n", run.result);
-  return 0;
+  return shot ? 0 : kUsageError;
 }

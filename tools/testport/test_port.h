@@ -49,7 +49,8 @@
 //
 // The VM window's messages (test_port_window.cpp): VmWndPostMessage
 // records each post and answers 0; vsTestPort_takeWindowPosts hands the
-// posts over in order and forgets them.
+// posts over in order and forgets them. VmWndGetHandle answers the window
+// a launcher set with vsTestPort_setVmWindow, else NULL.
 //
 // A test can capture both streams instead of writing them:
 //   vsTestPort_startCapture(); ...; TestPortCapture c = vsTestPort_stopCapture();
@@ -58,6 +59,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "port/vm_window.h"
 
 struct TestPortCapture {
   std::string trace;    // what JkConsolePutChar and TracePrintfA wrote
@@ -71,6 +74,7 @@ struct TestPortPost {
 };
 
 std::vector<TestPortPost> vsTestPort_takeWindowPosts();
+void vsTestPort_setVmWindow(HWND window);
 
 void vsTestPort_startCapture();
 TestPortCapture vsTestPort_stopCapture();

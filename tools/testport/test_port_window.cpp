@@ -1,5 +1,6 @@
 // The VM window's messages in the test port (see test_port.h): every post
-// is recorded and answered 0.
+// is recorded and answered 0; the handle is the one a launcher set.
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace {
 
 std::mutex gPostsMutex;
 std::vector<TestPortPost> gPosts;
+std::atomic<HWND> gVmWindow{nullptr};
 
 }  // namespace
 
@@ -25,3 +27,7 @@ std::vector<TestPortPost> vsTestPort_takeWindowPosts() {
   posts.swap(gPosts);
   return posts;
 }
+
+void vsTestPort_setVmWindow(HWND window) { gVmWindow.store(window); }
+
+HWND VmWndGetHandle() { return gVmWindow.load(); }

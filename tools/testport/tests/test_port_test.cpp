@@ -137,3 +137,12 @@ TEST(TestPort, TraceLeavesByTheLineAndBeforeTheConsole) {
 }
 
 }  // namespace
+
+TEST(TestPort, VmWindowHandleIsTheOneALauncherSet) {
+  EXPECT_EQ(VmWndGetHandle(), nullptr);
+  HWND window = reinterpret_cast<HWND>(uintptr_t{0x10004});
+  vsTestPort_setVmWindow(window);
+  EXPECT_EQ(VmWndGetHandle(), window);
+  vsTestPort_setVmWindow(nullptr);
+  EXPECT_EQ(VmWndGetHandle(), nullptr);
+}
