@@ -18,21 +18,6 @@ constexpr char kOutOfMemoryClass[] = "java/lang/OutOfMemoryError";
 
 int32_t param(int32_t value) { return value == 0 ? kRandomAccessFileParam : value; }
 
-// The byte array's bytes from off, after the checks of read and write:
-// null with the exception pending when b is null or off/len leave it.
-int8_t* arrayRange(VmRef b, int32_t off, int32_t len) {
-  if (b == 0) {
-    vsNativeMethod_throwException(kNullPointerClass);
-    return nullptr;
-  }
-  const int32_t length = vsNativeMethod_getByteArrayLength(b);
-  if (off < 0 || len < 0 || off > length || len > length - off) {
-    vsNativeMethod_throwException(kArrayIndexOutOfBoundsClass);
-    return nullptr;
-  }
-  return vsNativeMethod_getByteArrayData(b) + off;
-}
-
 // (int handle, byte[] b, int off, int len) from the stack, then the port
 // call on the range.
 template <class Transfer>
@@ -42,7 +27,7 @@ void transfer(Transfer call) {
   const int32_t off = vsNativeMethod_popInt();
   const VmRef b = static_cast<VmRef>(vsNativeMethod_popInt());
   const int32_t handle = vsNativeMethod_popInt();
-  int8_t* bytes = arrayRange(b, off, len);
+  int8_t* bytes = vsNativeMethod_getByteArrayRange(b, off, len);
   if (bytes != nullptr) vsNativeMethod_setReturnInt(call(handle, bytes, len));
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ce/substrate/fatal.h"
+#include "vm/core/interp/exceptions.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/native_area.h"
 #include "vm/core/memory/string_factory.h"
@@ -211,6 +212,18 @@ int32_t vsNativeMethod_getIntArrayLength(VmRef array) { return lengthOf(array); 
 int32_t vsNativeMethod_getFloatArrayLength(VmRef array) { return lengthOf(array); }
 int32_t vsNativeMethod_getObjectArrayLength(VmRef array) { return lengthOf(array); }
 int8_t* vsNativeMethod_getByteArrayData(VmRef array) { return data<int8_t>(array); }
+int8_t* vsNativeMethod_getByteArrayRange(VmRef array, int32_t off, int32_t len) {
+  if (array == 0) {
+    vsNativeMethod_throwException(kNullPointerClass);
+    return nullptr;
+  }
+  const int32_t length = vsNativeMethod_getByteArrayLength(array);
+  if (off < 0 || len < 0 || off > length || len > length - off) {
+    vsNativeMethod_throwException(kArrayIndexOutOfBoundsClass);
+    return nullptr;
+  }
+  return data<int8_t>(array) + off;
+}
 int16_t* vsNativeMethod_getShortArrayData(VmRef array) { return data<int16_t>(array); }
 int32_t* vsNativeMethod_getIntArrayData(VmRef array) { return data<int32_t>(array); }
 uint32_t* vsNativeMethod_getFloatArrayData(VmRef array) { return data<uint32_t>(array); }

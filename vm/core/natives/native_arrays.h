@@ -53,6 +53,10 @@ int32_t vsNativeMethod_getIntArrayLength(VmRef array);
 int32_t vsNativeMethod_getFloatArrayLength(VmRef array);
 int32_t vsNativeMethod_getObjectArrayLength(VmRef array);
 int8_t* vsNativeMethod_getByteArrayData(VmRef array);
+// The bytes of the array from off when [off, off + len) lies inside it;
+// else null with NullPointerException (null array) or
+// ArrayIndexOutOfBoundsException pending.
+int8_t* vsNativeMethod_getByteArrayRange(VmRef array, int32_t off, int32_t len);
 int16_t* vsNativeMethod_getShortArrayData(VmRef array);
 int32_t* vsNativeMethod_getIntArrayData(VmRef array);
 uint32_t* vsNativeMethod_getFloatArrayData(VmRef array);
