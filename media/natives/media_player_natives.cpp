@@ -2,6 +2,7 @@
 #include "media/natives/media_player_natives.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "media/media_base.h"
 #include "media/media_controllers.h"
@@ -147,6 +148,57 @@ void mediaHandlers_fillNames(VmRef names) {
 }
 
 // --- MediaControl
+
+// (int mediaType, int handler) -> the new player's id, listed as open; 0
+// when the type makes none or the list cannot take it.
+extern "C" void Java_com_vostel_media_core_MediaControl_nCreate() {
+  const MediaPlayerFuncs* handler = lPopHandler();
+  const int32_t mediaType = vsNativeMethod_popInt();
+  const int32_t id = handler->create();
+  if (id != 0 && mediaBase_addPlayer(mediaType, id, handler) != 0) {
+    handler->destroy(id);
+    vsNativeMethod_setReturnInt(0);
+    return;
+  }
+  vsNativeMethod_setReturnInt(id);
+}
+
+// (int mediaType, int id) -> 0, or -1 for a player not open.
+extern "C" void Java_com_vostel_media_core_MediaControl_nRelease() {
+  const int32_t id = vsNativeMethod_popInt();
+  const int32_t mediaType = vsNativeMethod_popInt();
+  vsNativeMethod_setReturnInt(mediaBase_removePlayer(mediaType, id));
+}
+
+// The player gets a copy of the array (see media_base.h), which replaces the
+// one it had once the set succeeds; a null array detaches the data.
+extern "C" void Java_com_vostel_media_core_MediaControl_nativeSet() {
+  const int32_t extra = vsNativeMethod_popInt();
+  const auto data = static_cast<VmRef>(vsNativeMethod_popInt());
+  const int32_t id = vsNativeMethod_popInt();
+  const MediaPlayerFuncs* handler = lPopHandler();
+  MediaOpenPlayer* node = mediaBase_findPlayer(static_cast<int32_t>(handler->mediaType), id);
+  if (node == nullptr) {
+    vsNativeMethod_setReturnInt(-1);  // no owner for a copy
+    return;
+  }
+  uint8_t* copy = nullptr;
+  int32_t length = 0;
+  if (data != 0) {
+    length = vsNativeMethod_getByteArrayLength(data);
+    copy = static_cast<uint8_t*>(vsMemory_allocPointer(length > 0 ? length : 1));
+    if (copy == nullptr) {
+      vsNativeMethod_setReturnInt(-1);
+      return;
+    }
+    if (length > 0) std::memcpy(copy, vsNativeMethod_getByteArrayData(data), static_cast<size_t>(length));
+  }
+  const int32_t result = handler->set(id, copy, length, extra);
+  uint8_t* unused = result < 0 ? copy : node->data.get();
+  if (result >= 0) node->data = copy;
+  if (unused != nullptr) vsMemory_freePointer(unused);
+  vsNativeMethod_setReturnInt(result);
+}
 
 extern "C" void Java_com_vostel_media_core_MediaControl_nGetControllerName() {
   const auto controllerType = static_cast<uint32_t>(vsNativeMethod_popInt());

@@ -89,7 +89,10 @@ bool mediaNatives_returnText(Query&& query) {
 
 // The natives, as the class image names them.
 extern "C" {
+void Java_com_vostel_media_core_MediaControl_nCreate();
+void Java_com_vostel_media_core_MediaControl_nRelease();
 void Java_com_vostel_media_core_MediaControl_nGetControllerName();
+void Java_com_vostel_media_core_MediaControl_nativeSet();
 void Java_com_vostel_media_core_MediaControl_nativeLoad();
 void Java_com_vostel_media_core_MediaControl_nativeStart();
 void Java_com_vostel_media_core_MediaControl_nativeStop();

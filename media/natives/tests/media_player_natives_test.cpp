@@ -11,12 +11,16 @@
 #include "natives/tests/rms_natives_fixture.h"
 #include "tools/testport/test_port_media.h"
 #include "vm/services/lifecycle/vm_hooks.h"
+#include "vm/services/memory/memory_service.h"
 
 namespace {
 
 std::vector<std::string> gLog;
-int32_t gTextLength = 0;  // the fake user controller's text length; -1 fails
-int64_t gTime = 0;        // the fake getTime's answer; below 0 fails
+int32_t gTextLength = 0;            // the fake user controller's text length; -1 fails
+int64_t gTime = 0;                  // the fake getTime's answer; below 0 fails
+int32_t gNextId = 7;                // the fake create's answer
+const uint8_t* gSetData = nullptr;  // what the fake set was given last
+std::string gSetBytes;
 
 int32_t logged(const std::string& line, int32_t result) {
   gLog.push_back(line);
@@ -34,6 +38,13 @@ const MediaPlayerFuncs kFake = [] {
     return 11;
   };
   f.probe = [](const uint8_t* data, int32_t length) { return length >= 4 && data[0] == 'R' ? 1 : 0; };
+  f.create = [] { return logged("create", gNextId); };
+  f.destroy = [](int32_t i) { return logged("destroy " + id(i), 0); };
+  f.set = [](int32_t i, const uint8_t* data, int32_t length, int32_t extra) {
+    gSetData = data;
+    gSetBytes.assign(reinterpret_cast<const char*>(data), data == nullptr ? 0 : static_cast<size_t>(length));
+    return logged("set " + id(i) + " " + id(length) + " " + id(extra), extra == 99 ? -1 : 8);
+  };
   f.load = [](int32_t i) { return logged("load " + id(i), 9); };
   f.start = [](int32_t i, int32_t loops) { return logged("start " + id(i) + " " + id(loops), 10); };
   f.stop = [](int32_t i) { return logged("stop " + id(i), 11); };
@@ -98,6 +109,9 @@ class MediaPlayerNativesTest : public RmsNativesTest {
     gLog.clear();
     gTextLength = 0;
     gTime = 0;
+    gNextId = 7;
+    gSetData = nullptr;
+    gSetBytes.clear();
     vsTestPortMedia_reset();
   }
   void TearDown() override {
@@ -107,6 +121,21 @@ class MediaPlayerNativesTest : public RmsNativesTest {
   static int64_t longResult() {
     const auto* t = vsRef_as<ThreadRecord>(vsVmGlobals.currentThread);
     return static_cast<int64_t>(static_cast<uint64_t>(t->resultHigh) << 32 | t->resultLow);
+  }
+  // The free bytes of the memory service's chunks: back to their count
+  // when every block taken since has been freed.
+  static uint32_t freeBytes() {
+    uint32_t total = 0;
+    const VmWord head = vsMemory_state.ringHead;
+    if (head == 0) return 0;  // no chunk yet
+    VmWord chunk = head;
+    do {
+      const auto* c = vsWord_toPointer<const MemoryChunk>(chunk);
+      uint32_t largest = 0;
+      total += vsHeap_getFreeStatistics(vsWord_toPointer<const VsHeap>(c->heap), &largest);
+      chunk = c->next;
+    } while (chunk != head && chunk != 0);
+    return total;
   }
 };
 
@@ -149,6 +178,60 @@ TEST_F(MediaPlayerNativesTest, PlayerNativesForwardTheirArgumentsToTheSlot) {
     EXPECT_EQ(call(c.native, c.arguments), c.result) << c.call;
     EXPECT_EQ(gLog, std::vector<std::string>{c.call});
   }
+  EXPECT_EQ(takePending(), "");
+}
+
+// The player reads a copy of the array that lives until the data are
+// replaced or detached, the player is released or the VM stops.
+TEST_F(MediaPlayerNativesTest, PlayersOwnACopyOfTheirData) {
+  const VmWord h = handler(kFake);
+  ASSERT_EQ(vsMemory_freePointer(vsMemory_allocPointer(16)), 0) << "a first chunk to count in";
+  const uint32_t before = freeBytes();
+  ASSERT_EQ(call(Java_com_vostel_media_core_MediaControl_nCreate, {259, h}), 7);
+  const uint32_t created = freeBytes();
+  EXPECT_LT(created, before) << "the open-player node";
+
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaControl_nativeSet, {h, 7, bytes(1, "RIFF-first"), 3}), 8);
+  EXPECT_EQ(gSetBytes, "RIFF-first");
+  EXPECT_NE(gSetData, reinterpret_cast<const uint8_t*>(vsNativeMethod_getByteArrayData(rms_test::gSlots[1])))
+      << "the player must not read the Java array";
+  const uint32_t withFirst = freeBytes();
+  EXPECT_LT(withFirst, created);
+
+  // A refused set keeps the data the player had; a replacement frees them.
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaControl_nativeSet, {h, 7, bytes(2, "RIFF-other"), 99}), -1);
+  EXPECT_EQ(freeBytes(), withFirst);
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaControl_nativeSet, {h, 7, bytes(2, "RIFF-again"), 0}), 8);
+  EXPECT_EQ(gSetBytes, "RIFF-again");
+  EXPECT_EQ(freeBytes(), withFirst) << "the first copy was freed";
+
+  gLog.clear();
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaControl_nativeSet, {h, 7, 0, 5}), 8);
+  EXPECT_EQ(gLog, std::vector<std::string>{"set 7 0 5"});
+  EXPECT_EQ(gSetData, nullptr);
+  EXPECT_EQ(freeBytes(), created) << "detached";
+
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaControl_nativeSet, {h, 7, bytes(1, "RIFF-last"), 0}), 8);
+  gLog.clear();
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaControl_nRelease, {259, 7}), 0);
+  EXPECT_EQ(gLog, std::vector<std::string>{"destroy 7"});
+  EXPECT_EQ(freeBytes(), before) << "released with its copy";
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaControl_nRelease, {259, 7}), -1) << "released twice";
+
+  // The VM's stop destroys the players left open and frees their copies.
+  gNextId = 8;
+  ASSERT_EQ(call(Java_com_vostel_media_core_MediaControl_nCreate, {259, h}), 8);
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaControl_nativeSet, {h, 8, bytes(1, "RIFF-stop"), 0}), 8);
+  mediaBase_terminateAll();
+  EXPECT_EQ(freeBytes(), before);
+
+  // A player the type could not make, or that is not open, gets nothing.
+  gNextId = 0;
+  gLog.clear();
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaControl_nCreate, {259, h}), 0);
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaControl_nativeSet, {h, 9, bytes(1, "RIFF"), 0}), -1);
+  EXPECT_EQ(gLog, std::vector<std::string>{"create"});
+  EXPECT_EQ(freeBytes(), before);
   EXPECT_EQ(takePending(), "");
 }
 
