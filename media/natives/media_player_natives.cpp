@@ -91,6 +91,14 @@ bool mediaNatives_returnTextWith(int32_t (*query)(void* context, char16_t* buffe
   }
 }
 
+void mediaNatives_returnTime(int32_t result, int32_t high, int32_t low) {
+  if (result < 0) {
+    vsNativeMethod_setReturnLong(0xFFFFFFFFu, 0xFFFFFFFFu);
+  } else {
+    vsNativeMethod_setReturnLong(static_cast<uint32_t>(low), static_cast<uint32_t>(high));
+  }
+}
+
 // --- registries
 
 MediaControllerTypeEntry* mediaCtlTypes_add(MediaControllerTypeEntry* entry) {
@@ -247,11 +255,8 @@ extern "C" void Java_com_vostel_media_core_MediaControl_nativeGetTime() {
   const int32_t id = vsNativeMethod_popInt();
   int32_t high = 0;
   int32_t low = 0;
-  if (lPopHandler()->getTime(id, &high, &low) < 0) {
-    vsNativeMethod_setReturnLong(0xFFFFFFFFu, 0xFFFFFFFFu);
-  } else {
-    vsNativeMethod_setReturnLong(static_cast<uint32_t>(low), static_cast<uint32_t>(high));
-  }
+  const int32_t result = lPopHandler()->getTime(id, &high, &low);
+  mediaNatives_returnTime(result, high, low);
 }
 
 extern "C" void Java_com_vostel_media_core_MediaControl_nativeGetUserControllerCount() {

@@ -87,6 +87,10 @@ bool mediaNatives_returnText(Query&& query) {
       &query);
 }
 
+// Sets a long result from an operation that filled a high and a low word:
+// high x 2^32 + low (low unsigned), or -1 when the operation answered below 0.
+void mediaNatives_returnTime(int32_t result, int32_t high, int32_t low);
+
 // The natives, as the class image names them.
 extern "C" {
 void Java_com_vostel_media_core_MediaControl_nCreate();

@@ -8,9 +8,8 @@
 
 #include "media/media_base.h"
 #include "media/media_controllers.h"
-#include "natives/tests/rms_natives_fixture.h"
+#include "media/natives/tests/media_natives_fixture.h"
 #include "tools/testport/test_port_media.h"
-#include "vm/services/lifecycle/vm_hooks.h"
 #include "vm/services/memory/memory_service.h"
 
 namespace {
@@ -100,27 +99,16 @@ const MediaPlayerFuncs kWithMulti = [] {
 
 VmWord handler(const MediaPlayerFuncs& f) { return vsWord_fromPointer(&f); }
 
-class MediaPlayerNativesTest : public RmsNativesTest {
+class MediaPlayerNativesTest : public MediaNativesTest {
  protected:
   void SetUp() override {
-    RmsNativesTest::SetUp();
-    vsVmHooks_reset();
-    vsMediaBase = {};
+    MediaNativesTest::SetUp();
     gLog.clear();
     gTextLength = 0;
     gTime = 0;
     gNextId = 7;
     gSetData = nullptr;
     gSetBytes.clear();
-    vsTestPortMedia_reset();
-  }
-  void TearDown() override {
-    vsTestPortMedia_reset();
-    RmsNativesTest::TearDown();
-  }
-  static int64_t longResult() {
-    const auto* t = vsRef_as<ThreadRecord>(vsVmGlobals.currentThread);
-    return static_cast<int64_t>(static_cast<uint64_t>(t->resultHigh) << 32 | t->resultLow);
   }
   // The free bytes of the memory service's chunks: back to their count
   // when every block taken since has been freed.
