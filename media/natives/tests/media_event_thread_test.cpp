@@ -7,8 +7,8 @@
 #include "media/natives/media_player_natives.h"
 #include "media/natives/tests/media_natives_fixture.h"
 #include "port/vm_sync.h"
-#include "vm/services/events/event_queue.h"
 #include "vm/core/startup/vm_control.h"
+#include "vm/services/events/event_queue.h"
 
 namespace {
 
