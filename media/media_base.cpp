@@ -34,6 +34,12 @@ void lUnlink(MediaOpenPlayer* node) {
   if (node->next) node->next->prev = node->prev.get();
 }
 
+// After the player's destruction: nothing reads its data any more.
+void lFree(MediaOpenPlayer* node) {
+  if (node->data) vsMemory_freePointer(node->data.get());
+  vsMemory_freePointer(node);
+}
+
 }  // namespace
 
 int32_t mediaBase_initialize() {
@@ -82,23 +88,30 @@ int32_t mediaBase_addPlayer(int32_t mediaType, int32_t playerId, const MediaPlay
   node->mediaType = static_cast<uint32_t>(mediaType);
   node->playerId = static_cast<uint32_t>(playerId);
   node->handler = handler;
+  node->data = nullptr;
+  node->prev = nullptr;
   node->next = vsMediaBase.openPlayers.get();
   if (vsMediaBase.openPlayers) vsMediaBase.openPlayers->prev = node;
   vsMediaBase.openPlayers = node;
   return 0;
 }
 
-int32_t mediaBase_removePlayer(int32_t mediaType, int32_t playerId) {
+MediaOpenPlayer* mediaBase_findPlayer(int32_t mediaType, int32_t playerId) {
   for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get()) {
-    if (node->mediaType != static_cast<uint32_t>(mediaType) ||
-        node->playerId != static_cast<uint32_t>(playerId))
-      continue;
-    lUnlink(node);
-    node->handler->destroy(playerId);
-    vsMemory_freePointer(node);
-    return 0;
+    if (node->mediaType == static_cast<uint32_t>(mediaType) &&
+        node->playerId == static_cast<uint32_t>(playerId))
+      return node;
   }
-  return -1;
+  return nullptr;
+}
+
+int32_t mediaBase_removePlayer(int32_t mediaType, int32_t playerId) {
+  MediaOpenPlayer* node = mediaBase_findPlayer(mediaType, playerId);
+  if (node == nullptr) return -1;
+  lUnlink(node);
+  node->handler->destroy(playerId);
+  lFree(node);
+  return 0;
 }
 
 int32_t mediaBase_openEventQueue(int32_t players) {
@@ -139,7 +152,7 @@ void mediaBase_terminateAll() {
   while (MediaOpenPlayer* node = vsMediaBase.openPlayers.get()) {
     lUnlink(node);
     node->handler->destroy(static_cast<int32_t>(node->playerId));
-    vsMemory_freePointer(node);
+    lFree(node);
   }
   JkMediaHookDataReleased(0, 0);
 }

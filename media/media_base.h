@@ -8,7 +8,13 @@
 // each MIDlet run starts without players:
 //
 //   MediaBaseState.openPlayers -> MediaOpenPlayer <-> MediaOpenPlayer ...
-//   MediaOpenPlayer: | prev | next | media type | player id | handler |
+//   MediaOpenPlayer: | prev | next | media type | player id | handler | data |
+//
+// A player's data are a copy of the Java array set on it, in a
+// memory-service block the node owns: the player reads them long after the
+// native that set them returned, while the collector moves heap arrays.
+// The block is freed when the data are replaced or detached, and after the
+// player is destroyed (release or the VM's stop).
 //
 // The list and the table are touched on the VM thread only (natives and
 // lifecycle hooks). Players post MediaEvents from their own threads with
@@ -68,8 +74,9 @@ struct MediaOpenPlayer {
   uint32_t mediaType;
   uint32_t playerId;
   VmPtr<const MediaPlayerFuncs> handler;
+  VmPtr<uint8_t> data;  // the data copy, 0: none
 };
-static_assert(sizeof(MediaOpenPlayer) == 20 && offsetof(MediaOpenPlayer, handler) == 16);
+static_assert(sizeof(MediaOpenPlayer) == 24 && offsetof(MediaOpenPlayer, data) == 20);
 
 struct MediaBaseState {
   int32_t initialized;
@@ -92,7 +99,10 @@ const MediaPlayerFuncs* mediaBase_getHandler(int32_t mediaType);
 int32_t mediaBase_probeType(const uint8_t* data, int32_t length);
 VmPtr<const MediaPlayerFuncs>* mediaBase_getHandlers(int32_t* count);
 int32_t mediaBase_addPlayer(int32_t mediaType, int32_t playerId, const MediaPlayerFuncs* handler);
-// Unlinks the first node of (type, id), destroys its player: 0, or -1.
+// The node of (type, id), or null.
+MediaOpenPlayer* mediaBase_findPlayer(int32_t mediaType, int32_t playerId);
+// Unlinks the first node of (type, id), destroys its player and frees its
+// data copy: 0, or -1.
 int32_t mediaBase_removePlayer(int32_t mediaType, int32_t playerId);
 // The id of the media event thread over a new queue of players x 6 words.
 int32_t mediaBase_openEventQueue(int32_t players);

@@ -66,6 +66,12 @@ struct MediaPitchController {
   int32_t (*getRange)(int32_t playerId, int32_t* minimum, int32_t* maximum);
 };
 
+struct MediaMetaDataController {
+  int32_t (*keyCount)(int32_t playerId);
+  int32_t (*key)(int32_t playerId, int32_t index, char16_t* buffer, int32_t capacity);
+  int32_t (*value)(int32_t playerId, int32_t index, char16_t* buffer, int32_t capacity);
+};
+
 // The linking operations of the multi-controller.
 struct MediaLinkController {
   int32_t (*maximum)();

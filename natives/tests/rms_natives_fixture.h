@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "tests/core/core_fixture.h"
 #include "vm/core/interp/native_bodies.h"
@@ -70,7 +70,7 @@ class RmsNativesTest : public CoreTest {
 
   // Calls a static native with the arguments in Java order and returns
   // result word 19 (0xDEAD when the native set none).
-  static int32_t call(void (*native)(), std::initializer_list<VmWord> arguments) {
+  static int32_t call(void (*native)(), const std::vector<VmWord>& arguments) {
     uint32_t i = static_cast<uint32_t>(arguments.size());
     for (VmWord a : arguments) rms_test::gStack[--i] = a;
     vsNative_popPointer = vsWord_fromPointer(&rms_test::gStack[0]);

@@ -54,6 +54,15 @@ const int32_t* JkMediaGetTypeList(int32_t* count) {
   return gTypes.data();
 }
 
+int32_t JkMediaIsSupportedType(int32_t mediaType) {
+  std::lock_guard<std::mutex> lock(gLock);
+  for (int32_t type : gTypes)
+    if (type == mediaType) return 1;
+  return 0;
+}
+
+int32_t JkMediaIsRealtimeMidiSupported() { return 0; }
+
 const MediaPlayerFuncs* JkMediaGetPlayerFuncs(int32_t mediaType) {
   std::lock_guard<std::mutex> lock(gLock);
   for (size_t i = 0; i < gTypes.size(); ++i)
@@ -72,3 +81,5 @@ void JkMediaToneStopAllNotes() { lRecord("stop"); }
 void JkMediaHookDataReleased(int32_t mediaType, int32_t extraDataId) {
   lRecord("released " + std::to_string(mediaType) + " " + std::to_string(extraDataId));
 }
+
+void JkMediaHookPlayerReleased(int32_t playerId) { lRecord("player released " + std::to_string(playerId)); }

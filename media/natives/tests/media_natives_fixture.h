@@ -1,0 +1,28 @@
+// The media natives' fixture: the record-file natives' calling fixture over
+// a fresh media framework (no types, no hooks) and the test port's media
+// stand-ins reset around each test.
+#pragma once
+
+#include "media/media_base.h"
+#include "natives/tests/rms_natives_fixture.h"
+#include "tools/testport/test_port_media.h"
+#include "vm/services/lifecycle/vm_hooks.h"
+
+class MediaNativesTest : public RmsNativesTest {
+ protected:
+  void SetUp() override {
+    RmsNativesTest::SetUp();
+    vsVmHooks_reset();
+    vsMediaBase = {};
+    vsTestPortMedia_reset();
+  }
+  void TearDown() override {
+    vsTestPortMedia_reset();
+    RmsNativesTest::TearDown();
+  }
+  // A long result: words 19 (low) and 20 (high).
+  static int64_t longResult() {
+    const auto* t = vsRef_as<ThreadRecord>(vsVmGlobals.currentThread);
+    return static_cast<int64_t>(static_cast<uint64_t>(t->resultHigh) << 32 | t->resultLow);
+  }
+};
