@@ -1,6 +1,7 @@
 // Method entries (see method_entries.h).
 #include "vm/core/interp/method_entries.h"
 
+#include "ce/substrate/fatal.h"
 #include "vm/core/interp/pool_resolution.h"
 #include "vm/core/memory/class_table.h"
 #include "vm/core/memory/compiled_code.h"
@@ -14,6 +15,7 @@
 #include "vm/core/startup/vm_flags.h"
 
 extern "C" const uint8_t vsMethodEntries[];
+extern "C" const uint8_t vsMethodStubs[];
 
 namespace {
 
@@ -53,10 +55,48 @@ VmWord vsMethodEntry_address(MethodEntryKind kind) {
   return table() + kind * kMethodEntryRecordBytes + kMethodEntryTrapBytes;
 }
 
+VmWord vsMethodEntry_neverCompileAddress(MethodEntryKind kind) {
+  return table() + kind * kMethodEntryRecordBytes + kMethodNeverCompileOffset;
+}
+
+namespace {
+
+// The word's offset from the table, shifted so that a body word reads
+// 32k + 4 and a never-compile word 32k (unsigned: the never-compile word of
+// kind 0 lies below the table).
+constexpr VmWord kBodyMinusNeverCompile = kMethodEntryTrapBytes - kMethodNeverCompileOffset;
+VmWord shiftedOffset(VmWord entryWord) { return entryWord - table() + kBodyMinusNeverCompile; }
+
+}  // namespace
+
 int32_t vsMethodEntry_kindOfWord(VmWord entryWord) {
-  const VmWord offset = entryWord - table();
-  if (offset % kMethodEntryRecordBytes != 0 || offset / kMethodEntryRecordBytes >= kMethodEntryKindCount) return -1;
+  const VmWord offset = shiftedOffset(entryWord);
+  const VmWord within = offset % kMethodEntryRecordBytes;
+  if ((within != 0 && within != kBodyMinusNeverCompile) || offset / kMethodEntryRecordBytes >= kMethodEntryKindCount)
+    return -1;
   return static_cast<int32_t>(offset / kMethodEntryRecordBytes);
+}
+
+bool vsMethodEntry_isNeverCompileWord(VmWord entryWord) {
+  return vsMethodEntry_kindOfWord(entryWord) >= 0 && shiftedOffset(entryWord) % kMethodEntryRecordBytes == 0;
+}
+
+VmWord vsMethodEntry_stubAddress(uint32_t stub) {
+  VS_ASSERT(stub >= 1 && stub <= kMethodStubCompileOnCall, "a stub of the ladder");
+  return vsWord_fromPointer(vsMethodStubs) + stub * kMethodStubBytes;
+}
+
+uint32_t vsMethodEntry_stubOfWord(VmWord entryWord) {
+  const VmWord offset = entryWord - vsWord_fromPointer(vsMethodStubs);
+  if (offset % kMethodStubBytes != 0 || offset / kMethodStubBytes >= kMethodStubCompileOnCall) return 0;
+  return offset / kMethodStubBytes + 1;
+}
+
+bool jitEntry_hasSpecialEntry(const MethodRecord* method) {
+  const VmWord word = *method->entryWord.get();
+  if (vsMethodEntry_stubOfWord(word) != 0 || vsMethod_isCompiled(method)) return false;
+  const int32_t kind = vsMethodEntry_kindOfWord(word);
+  return kind < 0 || kind > kEntryExtraLocals4;
 }
 
 const char* vsMethodEntry_name(MethodEntryKind kind) { return kNames[kind]; }
