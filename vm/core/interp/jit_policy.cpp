@@ -54,10 +54,6 @@ int64_t now() { return policyClock != nullptr ? policyClock() : vsOs_currentTime
 
 int64_t joined(uint32_t low, uint32_t high) { return static_cast<int64_t>((uint64_t{high} << 32) | low); }
 
-void giveNeverCompileEntry(MethodRecord* method) {
-  vsMethod_setEntryAddress(method, vsMethodEntry_neverCompileAddress(vsMethodEntry_interpretedKind(method)));
-}
-
 }  // namespace
 
 void jitPolicy_init(uint64_t nowMillis) {
@@ -88,7 +84,7 @@ int32_t jitPolicy_decide(MethodRecord* method) {
   const int32_t length = method->codeLength;
   if (flags.UseCompiler == 0 || vsMethod_isNative(method) || jitEntry_hasSpecialEntry(method) ||
       length > flags.MaxMethodToCompile || length < flags.MinMethodToCompile) {
-    giveNeverCompileEntry(method);
+    jitEntry_setInterpreted(method);
     return 0;
   }
   if (static_cast<int64_t>(vsJavaHeap_freeMemory()) < static_cast<int64_t>(flags.RequisiteFreeMemoryToCompile))
@@ -136,7 +132,7 @@ int32_t jitPolicy_onYieldPoint(MethodRecord* method, uint32_t bci) {
   if (compileCall != nullptr)
     installed = compileCall(method, bci);
   else
-    giveNeverCompileEntry(method);
+    jitEntry_setInterpreted(method);
   const uint64_t end = static_cast<uint64_t>(now());
   policy.lastCompileLow = static_cast<uint32_t>(end);
   policy.lastCompileHigh = static_cast<uint32_t>(end >> 32);

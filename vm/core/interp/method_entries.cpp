@@ -96,7 +96,7 @@ bool jitEntry_hasSpecialEntry(const MethodRecord* method) {
   const VmWord word = *method->entryWord.get();
   if (vsMethodEntry_stubOfWord(word) != 0 || vsMethod_isCompiled(method)) return false;
   const int32_t kind = vsMethodEntry_kindOfWord(word);
-  return kind < 0 || kind > kEntryExtraLocals4;
+  return kind < 0 || kind > kEntryExtraLocals4 || vsMethodEntry_isNeverCompileWord(word);
 }
 
 const char* vsMethodEntry_name(MethodEntryKind kind) { return kNames[kind]; }
@@ -113,10 +113,18 @@ MethodEntryKind vsMethodEntry_interpretedKind(const MethodRecord* method) {
 }
 
 void jitEntry_setInterpreted(MethodRecord* method) {
-  vsMethod_setEntryAddress(method, vsMethodEntry_address(vsMethodEntry_interpretedKind(method)));
+  vsMethod_setEntryAddress(method, vsMethodEntry_neverCompileAddress(vsMethodEntry_interpretedKind(method)));
 }
 
-void jitEntry_setDefault(MethodRecord* method, int32_t) { jitEntry_setInterpreted(method); }
+void jitEntry_setCounting(MethodRecord* method) { vsMethod_setEntryAddress(method, vsMethodEntry_stubAddress(1)); }
+
+void jitEntry_setDefault(MethodRecord* method, int32_t keepCompiled) {
+  const VmFlagValues& flags = vsVmFlags();
+  if (flags.UseCompiler != 0 && flags.MixedMode == 0 && !(keepCompiled != 0 && jitEntry_hasSpecialEntry(method)))
+    vsMethod_setEntryAddress(method, vsMethodEntry_stubAddress(kMethodStubCompileOnCall));
+  else
+    jitEntry_setCounting(method);
+}
 
 void jitEntry_reset(MethodRecord* method) {
   if (vsMethod_isCompiled(method)) {
@@ -131,6 +139,9 @@ void jitEntry_reset(MethodRecord* method) {
 }
 
 void jitEntry_setRomEntries() {
+  const VmFlagValues& flags = vsVmFlags();
+  const bool counted = flags.UseCompiler != 0 && flags.ProhibitCompileMethodsInROM == 0;
+  const VmWord ladder = vsMethodEntry_stubAddress(flags.MixedMode != 0 ? 1 : kMethodStubCompileOnCall);
   const uint32_t count = vsClassTable_count();
   for (uint32_t id = 0; id < count; ++id) {
     const ClassRecord* cls = vsClass_byId(id);
@@ -139,7 +150,14 @@ void jitEntry_setRomEntries() {
     const ObjectArray* array = vsRef_as<ObjectArray>(methods);
     for (int32_t i = 0; i < array->length; ++i) {
       MethodRecord* m = vsRef_as<MethodRecord>(array->elements[i]);
-      if (m != nullptr && m->entryWord.get() != &m->ownEntry && !vsMethod_isCompiled(m)) jitEntry_setInterpreted(m);
+      if (m == nullptr || m->entryWord.get() == &m->ownEntry) continue;
+      const VmWord word = *m->entryWord.get();
+      const int32_t kind = vsMethodEntry_kindOfWord(word);
+      if (kind < kEntryGeneral || kind > kEntryExtraLocals4 || vsMethodEntry_isNeverCompileWord(word)) continue;
+      if (counted)
+        vsMethod_setEntryAddress(m, ladder);
+      else
+        vsMethod_setEntryAddress(m, vsMethodEntry_neverCompileAddress(static_cast<MethodEntryKind>(kind)));
     }
   }
 }

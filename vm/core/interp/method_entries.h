@@ -25,9 +25,12 @@
 //
 // The interpreted kind of a method follows from its extra locals (max
 // locals - parameter words): 0 to 4 give the specialised kinds, more, or a
-// synchronized method, the general kind. jitEntry_setDefault and
-// jitEntry_setInterpreted both store that kind; the romizer shares the
-// choice. (With a dynamic compiler they will differ.)
+// synchronized method, the general kind; the romizer shares the choice
+// and stores body entries. A parsed method starts on the first counting
+// stub (the compile-on-call stub with UseCompiler on and MixedMode off);
+// at VM start the image's body entries go the same way, or, with
+// UseCompiler off or ProhibitCompileMethodsInROM on, to their kinds'
+// never-compile entries.
 #pragma once
 
 #include <cstdint>
@@ -70,9 +73,9 @@ bool vsMethodEntry_isNeverCompileWord(VmWord entryWord);
 // for none).
 VmWord vsMethodEntry_stubAddress(uint32_t stub);
 uint32_t vsMethodEntry_stubOfWord(VmWord entryWord);
-// True for an entry that is neither interpreted code of a body kind, nor a
-// never-compile entry, nor a stub, nor compiled code: the accessors,
-// intrinsics and native-direct entries.
+// True for an entry that is neither a body entry, nor a stub, nor compiled
+// code: the never-compile entries, accessors, intrinsics and native-direct
+// entries.
 bool jitEntry_hasSpecialEntry(const MethodRecord* method);
 // The symbol of a kind's entry point ("vsInterpreter_entryGeneral").
 const char* vsMethodEntry_name(MethodEntryKind kind);
@@ -83,14 +86,22 @@ void vsMethod_setEntryAddress(MethodRecord* method, VmWord entryAddress);
 
 // The interpreted kind of a method.
 MethodEntryKind vsMethodEntry_interpretedKind(const MethodRecord* method);
+// The never-compile entry of the method's interpreted kind.
 void jitEntry_setInterpreted(MethodRecord* method);
+// The first counting stub.
+void jitEntry_setCounting(MethodRecord* method);
+// The compile-on-call stub when UseCompiler is on, MixedMode off and not
+// (keepCompiled and a special entry); otherwise the first counting stub.
 void jitEntry_setDefault(MethodRecord* method, int32_t keepCompiled);
 // A method leaves its compiled code: its block's bytes come off the total
 // compiled-code size (logged as "Total JIT code size %d bytes (unlinked %d
 // bytes)" with EnableCompiledCodeSizeLog), then it takes its default entry.
 void jitEntry_reset(MethodRecord* method);
-// Sets the interpreted kind of every method whose entry word is a slot of
-// the method-entry table (not its own item 5); no other word is written.
+// At VM start, every method whose entry word is a slot of the image's
+// entry table (not its own item 5) and holds a body entry: the ladder's
+// start (as jitEntry_setDefault) with UseCompiler on and
+// ProhibitCompileMethodsInROM off, else its never-compile entry. No other
+// word is written.
 void jitEntry_setRomEntries();
 // Gives a simple getter its accessor entry, storing the field's type and
 // byte offset in max stack and max locals; other methods stay as they are.
