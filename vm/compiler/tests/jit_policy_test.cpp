@@ -259,6 +259,32 @@ TEST_F(JitPolicyTest, NothingIsRequestedWhileCompilingIsBanned) {
   }
 }
 
+TEST_F(JitPolicyTest, TheDefaultEntryFollowsTheCompilerFlags) {
+  struct Case {
+    const char* name;
+    int32_t useCompiler;
+    int32_t mixedMode;
+    int32_t keepCompiled;
+    bool neverCompileBefore;
+    uint32_t stub;
+  } cases[] = {
+      {"mixed mode", 1, 1, 0, false, 1},
+      {"compile at the first call", 1, 0, 0, false, kMethodStubCompileOnCall},
+      {"no compiler", 0, 0, 0, false, 1},
+      {"unlinked, refused before", 1, 0, 1, true, 1},
+      {"unlinked", 1, 0, 1, false, kMethodStubCompileOnCall},
+  };
+  for (const Case& c : cases) {
+    vsVmFlags().UseCompiler = c.useCompiler;
+    vsVmFlags().MixedMode = c.mixedMode;
+    MethodRecord* m = method(10);
+    if (c.neverCompileBefore) jitEntry_setInterpreted(m);
+    EXPECT_EQ(jitEntry_hasSpecialEntry(m), c.neverCompileBefore) << c.name;
+    jitEntry_setDefault(m, c.keepCompiled);
+    EXPECT_EQ(stubOf(m), c.stub) << c.name;
+  }
+}
+
 TEST(MethodEntryWords, BodyNeverCompileAndStubWordsDecodeApart) {
   for (int32_t k = 0; k < kMethodEntryKindCount; ++k) {
     const auto kind = static_cast<MethodEntryKind>(k);
