@@ -47,8 +47,8 @@ void ageOrUnlink(VmRef block) {
   if (*method->entryWord.get() == block) jitEntry_reset(method);
 }
 
-JitCompileCall compileCall = nullptr;
-JitPolicyClock policyClock = nullptr;
+VS_VMBSS(JitCompileCall) compileCall{};
+VS_VMBSS(JitPolicyClock) policyClock{};
 
 int64_t now() { return policyClock != nullptr ? policyClock() : vsOs_currentTimeMillis(); }
 
