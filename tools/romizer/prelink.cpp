@@ -214,12 +214,18 @@ class Prelinker {
       vsMethod_setEntryAddress(methodOf(method), vsMethodEntry_address(static_cast<MethodEntryKind>(intrinsic)));
       return;
     }
-    if (!hasCode) return;
+    // The image holds body entries; the VM start puts them on the counting
+    // ladder or on their never-compile entries.
+    const VmWord body = vsMethodEntry_address(vsMethodEntry_interpretedKind(methodOf(method)));
+    if (!hasCode) {
+      vsMethod_setEntryAddress(methodOf(method), body);
+      return;
+    }
     jitEntry_setFastAccessor(&method.object);
     int32_t type = 0;
     uint32_t offset = 0;
     if (vsMethod_isFastAccessor(methodOf(method), &type, &offset)) return;
-    jitEntry_setInterpreted(methodOf(method));
+    vsMethod_setEntryAddress(methodOf(method), body);
     model_.entrySlots.push_back(method.object);
   }
 

@@ -368,11 +368,14 @@ TEST_F(PrelinkTest, RomEntriesAreWrittenIntoTableSlotsOnly) {
   MethodRecord* slotted = method("prelink/Getters", "nextWhole", "()I");
   MethodRecord* own = method("prelink/Getters", "lockedWhole", "()I");
   // A stand-in slot of the method-entry table for one method.
-  VmWord slot = 0;
+  // The slot holds the body entry the image keeps; without a compiler it
+  // becomes the never-compile entry of the same kind.
+  const MethodEntryKind kind = vsMethodEntry_interpretedKind(slotted);
+  VmWord slot = vsMethodEntry_address(kind) - kMethodEntryTrapBytes;
   slotted->entryWord = &slot;
   own->ownEntry = 0;
   jitEntry_setRomEntries();
-  EXPECT_EQ(vsMethodEntry_kindOfWord(slot), vsMethodEntry_interpretedKind(slotted));
+  EXPECT_EQ(slot, vsMethodEntry_neverCompileAddress(kind) - kMethodEntryTrapBytes);
   EXPECT_EQ(own->ownEntry, 0u);
 }
 

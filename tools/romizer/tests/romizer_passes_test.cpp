@@ -21,6 +21,7 @@
 #include "vm/core/bytecode/bci_tables.h"
 #include "vm/core/bytecode/stack_maps.h"
 #include "vm/core/bytecode/tag_stack.h"
+#include "vm/core/interp/method_entries.h"
 #include "vm/core/memory/string_factory.h"
 #include "vm/core/model/bytecodes.h"
 #include "vm/core/model/class_access.h"
@@ -374,6 +375,9 @@ TEST_F(RomizerPassesTest, WriterNamesEntrySlotsAndSymbols) {
     const ObjectArray* methods = vsRef_as<ObjectArray>(vsClass_methods(vsRef_as<ClassRecord>(cls)));
     for (int32_t k = 0; k < methods->length; ++k) {
       const VmRef method = methods->elements[k];
+      // The entries the prelink pass chooses: the image holds body entries.
+      MethodRecord* record = vsRef_as<MethodRecord>(method);
+      vsMethod_setEntryAddress(record, vsMethodEntry_address(vsMethodEntry_interpretedKind(record)));
       if ((vsRef_as<MethodRecord>(method)->accessFlags & (kMethodNative | kMethodAbstract)) != 0)
         model_.symbolWords[method + kMethodCodeOffset + 4] = "vsTest_body";
       else

@@ -147,8 +147,8 @@ TEST_F(JitCodeTest, AMethodThatStopsRunningLosesItsCodeAtTheThirdWholeHeapCollec
   full();
   const std::string trace = vsTestPort_stopCapture().trace;
   EXPECT_FALSE(vsMethod_isCompiled(c.record()));
-  EXPECT_EQ(*c.record()->entryWord.get() + kMethodEntryTrapBytes,
-            vsMethodEntry_address(vsMethodEntry_interpretedKind(c.record())));
+  // Back to the start of the counting ladder (UseCompiler is off here).
+  EXPECT_EQ(*c.record()->entryWord.get() + kMethodEntryTrapBytes, vsMethodEntry_stubAddress(1));
   EXPECT_EQ(vsJit_heapWords.totalCompiledCodeSize, 0u);
   char line[80];
   std::snprintf(line, sizeof line, "Total JIT code size 0 bytes (unlinked %u bytes)\n", bytes);

@@ -25,6 +25,7 @@
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/host_arithmetic.h"
 #include "vm/core/interp/interpreter_frames.h"
+#include "vm/core/interp/jit_policy.h"
 #include "vm/core/interp/method_entries.h"
 #include "vm/core/interp/pool_resolution.h"
 #include "vm/core/interp/quickening.h"
@@ -506,7 +507,25 @@ guard_done : {
 // ---- calls ---------------------------------------------------------------
 // callee and returnToken set; sp at the last argument.
 invoke : {
-  const int32_t kind = vsMethodEntry_kindOfWord(*callee->entryWord.get());
+  const VmWord entry = *callee->entryWord.get();
+  if (const uint32_t stub = vsMethodEntry_stubOfWord(entry); stub != 0) {
+    // The counting ladder: a counting stub moves the method one stub on, the
+    // final stub asks the policy and the compile-on-call stub asks for the
+    // compilation, which the yield point at the method's entry performs;
+    // meanwhile the method runs in the general body.
+    if (stub <= kMethodCountingStubs) {
+      jitPolicy_onCountedCall(callee);
+    } else if (stub == kMethodStubFinal) {
+      vsVmGlobals.stubDecisionMethod = vsRef_of(callee);
+      jitPolicy_stubDecision();
+      if (vsVmGlobals.stubDecisionResult == 1) vsScheduler_requestYield();
+    } else {
+      vsScheduler_requestYield();
+    }
+    calleeExtra = static_cast<int32_t>(callee->maxLocals) - callee->parameterWords;
+    goto enter_interpreted;
+  }
+  const int32_t kind = vsMethodEntry_kindOfWord(entry);
   switch (kind) {
     case kEntryGeneral:
       calleeExtra = static_cast<int32_t>(callee->maxLocals) - callee->parameterWords;

@@ -6,14 +6,19 @@
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_marking.h"
 #include "vm/core/memory/java_heap.h"
+#include "vm/core/model/method_access.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/vm_flags.h"
+#include "vm/core/threads/service_calls.h"
 
 namespace {
 
 struct PolicyState {
   uint32_t startLow;
   uint32_t startHigh;
+  uint32_t lastCompileLow;   // end of the last compilation, successful or not
+  uint32_t lastCompileHigh;
+  int32_t compileCountdown;  // yield points still to skip
 };
 
 VS_VMBSS(PolicyState) policy = {};
@@ -42,6 +47,13 @@ void ageOrUnlink(VmRef block) {
   if (*method->entryWord.get() == block) jitEntry_reset(method);
 }
 
+VS_VMBSS(JitCompileCall) compileCall{};
+VS_VMBSS(JitPolicyClock) policyClock{};
+
+int64_t now() { return policyClock != nullptr ? policyClock() : vsOs_currentTimeMillis(); }
+
+int64_t joined(uint32_t low, uint32_t high) { return static_cast<int64_t>((uint64_t{high} << 32) | low); }
+
 }  // namespace
 
 void jitPolicy_init(uint64_t nowMillis) {
@@ -53,6 +65,79 @@ void jitPolicy_init(uint64_t nowMillis) {
   flags.JITControl_MinCompilationInterval = 40;
   flags.CompilationAbstinenceTicks = 0;
   vsJit_setCollectorCalls(ageOrUnlink);
+  vsJit_heapWords.startupNoCompile = 0;
 }
 
 uint64_t jitPolicy_startTime() { return (uint64_t{policy.startHigh} << 32) | policy.startLow; }
+
+void jitPolicy_setThrottled() { vsJit_heapWords.throttled = 1; }
+
+void jitPolicy_updateThrottle() {
+  const VmFlagValues& flags = vsVmFlags();
+  if (vsJit_heapWords.throttled != 0 || (flags.JITControl_Flags & 2) == 0) return;
+  if (now() - joined(policy.startLow, policy.startHigh) >= int64_t{flags.JITControl_MaxAppStartTicks})
+    vsJit_heapWords.throttled = 1;
+}
+
+int32_t jitPolicy_decide(MethodRecord* method) {
+  const VmFlagValues& flags = vsVmFlags();
+  const int32_t length = method->codeLength;
+  if (flags.UseCompiler == 0 || vsMethod_isNative(method) || jitEntry_hasSpecialEntry(method) ||
+      length > flags.MaxMethodToCompile || length < flags.MinMethodToCompile) {
+    jitEntry_setInterpreted(method);
+    return 0;
+  }
+  if (static_cast<int64_t>(vsJavaHeap_freeMemory()) < static_cast<int64_t>(flags.RequisiteFreeMemoryToCompile))
+    return 0;
+  if (vsJit_heapWords.throttled == 0 || flags.JITControl_MinCompilationInterval == 0) return 1;
+  return now() - joined(policy.lastCompileLow, policy.lastCompileHigh) >=
+                 int64_t{flags.JITControl_MinCompilationInterval}
+             ? 1
+             : 0;
+}
+
+int32_t jitPolicy_onCountedCall(MethodRecord* method) {
+  const uint32_t stub = vsMethodEntry_stubOfWord(*method->entryWord.get());
+  if (stub == kMethodStubCompileOnCall) return -1;
+  if (stub == 0) return 0;
+  if (stub <= kMethodCountingStubs) {
+    vsMethod_setEntryAddress(method, vsMethodEntry_stubAddress(stub + 1));
+    return 0;
+  }
+  return jitPolicy_decide(method) == 1 ? -1 : 0;
+}
+
+void jitPolicy_stubDecision() {
+  MethodRecord* method = vsRef_as<MethodRecord>(vsVmGlobals.stubDecisionMethod);
+  if (jitPolicy_decide(method) == 1) {
+    policy.compileCountdown = 0;
+    vsVmGlobals.stubDecisionResult = 1;
+  } else {
+    vsVmGlobals.stubDecisionResult = 0;
+  }
+}
+
+void jitPolicy_setCompileCall(JitCompileCall call) { compileCall = call; }
+
+int32_t jitPolicy_onYieldPoint(MethodRecord* method, uint32_t bci) {
+  const JitHeapWords& words = vsJit_heapWords;
+  if (vsVmFlags().UseCompiler == 0 || words.compilePermitted == 0 || words.startupNoCompile != 0) return 0;
+  if (policy.compileCountdown > 0) {
+    policy.compileCountdown -= 1;
+    return 0;
+  }
+  jitPolicy_updateThrottle();
+  if (method == nullptr || jitPolicy_onCountedCall(method) != -1) return 0;
+  int32_t installed = 0;
+  if (compileCall != nullptr)
+    installed = compileCall(method, bci);
+  else
+    jitEntry_setInterpreted(method);
+  const uint64_t end = static_cast<uint64_t>(now());
+  policy.lastCompileLow = static_cast<uint32_t>(end);
+  policy.lastCompileHigh = static_cast<uint32_t>(end >> 32);
+  policy.compileCountdown = vsVmFlags().CompilationAbstinenceTicks;
+  return installed;
+}
+
+void jitPolicy_setClock(JitPolicyClock clock) { policyClock = clock; }

@@ -1,17 +1,62 @@
-// The compile policy's share of the VM main, in a VM without the dynamic
-// compiler: the start time of the run and the four flags that steer the
-// policy. Nothing here compiles; the policy's decisions come with the
-// compiler.
+// The compile policy: when a Java method is handed to the compiler.
+//
+// A method climbs the counting ladder (method_entries.h): every counted
+// call or yield point with the method on top moves it one stub on; at the
+// final stub jitPolicy_decide answers. A method the policy refuses (too
+// long, too short, native, with a special entry, or no compiler in the
+// VM) takes its never-compile entry and is never asked again. A yes
+// becomes a request at the next yield point, where the installed compile
+// call compiles and installs the method; with none installed the method
+// gets its never-compile entry, as after a failed compilation.
+//
+// Throttling, once on, stays on for the run: then two compilations lie at
+// least JITControl_MinCompilationInterval milliseconds apart. After each
+// attempt CompilationAbstinenceTicks yield points pass without a request.
 #pragma once
 
 #include <cstdint>
+
+#include "vm/core/model/object_layout.h"
 
 // Called once main has been handed to its thread: records the start time
 // (wall-clock milliseconds) and sets JITControl_Flags = 3,
 // JITControl_MaxAppStartTicks = 0, JITControl_MinCompilationInterval = 40
 // and CompilationAbstinenceTicks = 0; installs the collector's ageing of
-// compiled code.
+// compiled code; ends the start-up's ban on compiling.
 void jitPolicy_init(uint64_t nowMillis);
 
 // The time jitPolicy_init recorded; 0 before it ran in this run.
 uint64_t jitPolicy_startTime();
+
+// Throttling: set for good (the scheduler found no runnable thread), or
+// set once JITControl_MaxAppStartTicks have passed since the start when
+// bit value 2 of JITControl_Flags is set.
+void jitPolicy_setThrottled();
+void jitPolicy_updateThrottle();
+
+// 1: compile the method now; 0: not now (a refused method has its
+// never-compile entry on return).
+int32_t jitPolicy_decide(MethodRecord* method);
+// The ladder step of a counted call: -1 compile now, 0 otherwise.
+int32_t jitPolicy_onCountedCall(MethodRecord* method);
+// The final stub's decision on the VM globals' stubDecisionMethod: on yes
+// stubDecisionResult = 1 and no yield point is skipped, else 0.
+void jitPolicy_stubDecision();
+
+// The compiler's call: compiles and installs the method, whose frame runs
+// at the bytecode index; answers 1 when the method was installed. With
+// none installed a requested method takes its never-compile entry.
+using JitCompileCall = int32_t (*)(MethodRecord* method, uint32_t bci);
+void jitPolicy_setCompileCall(JitCompileCall call);
+
+// The compile check at a yield point whose top frame runs the method's
+// bytecode at bci (method null: no interpreted frame on top). Does nothing
+// unless UseCompiler and compilePermitted are set and startupNoCompile is
+// not. Answers 1 when the method was installed (the caller moves the
+// frame into its code), else 0.
+int32_t jitPolicy_onYieldPoint(MethodRecord* method, uint32_t bci);
+
+// The clock the policy reads (milliseconds); tests set their own, null
+// restores the VM clock.
+using JitPolicyClock = int64_t (*)();
+void jitPolicy_setClock(JitPolicyClock clock);

@@ -1,7 +1,9 @@
 // The method entry records (see method_entries.h): one read-only record per
 // entry kind, each trap instructions up to the entry point at byte 20 and
 // trap instructions after it, so that a jump through an entry word that was
-// never set, or into an entry whose code is not there, stops at once.
+// never set, or into an entry whose code is not there, stops at once. A
+// second area holds the stubs of the counting ladder, traps as well: the
+// interpreter does their work itself.
 
 #include "vm/core/interp/method_entry_list.h"
 
@@ -39,5 +41,13 @@
         .globl vsMethodEntries
 vsMethodEntries:
         VS_METHOD_ENTRIES(VS_EMIT_RECORD)
+
+        .p2align 5
+        .globl vsMethodStubs
+vsMethodStubs:
+        VS_TRAPS VS_METHOD_STUB_BYTES
+        .rept VS_METHOD_STUB_COUNT
+        VS_TRAPS VS_METHOD_STUB_BYTES
+        .endr
 
         .section .note.GNU-stack,"",%progbits

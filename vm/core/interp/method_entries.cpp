@@ -1,6 +1,7 @@
 // Method entries (see method_entries.h).
 #include "vm/core/interp/method_entries.h"
 
+#include "ce/substrate/fatal.h"
 #include "vm/core/interp/pool_resolution.h"
 #include "vm/core/memory/class_table.h"
 #include "vm/core/memory/compiled_code.h"
@@ -14,6 +15,7 @@
 #include "vm/core/startup/vm_flags.h"
 
 extern "C" const uint8_t vsMethodEntries[];
+extern "C" const uint8_t vsMethodStubs[];
 
 namespace {
 
@@ -53,10 +55,48 @@ VmWord vsMethodEntry_address(MethodEntryKind kind) {
   return table() + kind * kMethodEntryRecordBytes + kMethodEntryTrapBytes;
 }
 
+VmWord vsMethodEntry_neverCompileAddress(MethodEntryKind kind) {
+  return table() + kind * kMethodEntryRecordBytes + kMethodNeverCompileOffset;
+}
+
+namespace {
+
+// The word's offset from the table, shifted so that a body word reads
+// 32k + 4 and a never-compile word 32k (unsigned: the never-compile word of
+// kind 0 lies below the table).
+constexpr VmWord kBodyMinusNeverCompile = kMethodEntryTrapBytes - kMethodNeverCompileOffset;
+VmWord shiftedOffset(VmWord entryWord) { return entryWord - table() + kBodyMinusNeverCompile; }
+
+}  // namespace
+
 int32_t vsMethodEntry_kindOfWord(VmWord entryWord) {
-  const VmWord offset = entryWord - table();
-  if (offset % kMethodEntryRecordBytes != 0 || offset / kMethodEntryRecordBytes >= kMethodEntryKindCount) return -1;
+  const VmWord offset = shiftedOffset(entryWord);
+  const VmWord within = offset % kMethodEntryRecordBytes;
+  if ((within != 0 && within != kBodyMinusNeverCompile) || offset / kMethodEntryRecordBytes >= kMethodEntryKindCount)
+    return -1;
   return static_cast<int32_t>(offset / kMethodEntryRecordBytes);
+}
+
+bool vsMethodEntry_isNeverCompileWord(VmWord entryWord) {
+  return vsMethodEntry_kindOfWord(entryWord) >= 0 && shiftedOffset(entryWord) % kMethodEntryRecordBytes == 0;
+}
+
+VmWord vsMethodEntry_stubAddress(uint32_t stub) {
+  VS_ASSERT(stub >= 1 && stub <= kMethodStubCompileOnCall, "a stub of the ladder");
+  return vsWord_fromPointer(vsMethodStubs) + stub * kMethodStubBytes;
+}
+
+uint32_t vsMethodEntry_stubOfWord(VmWord entryWord) {
+  const VmWord offset = entryWord - vsWord_fromPointer(vsMethodStubs);
+  if (offset % kMethodStubBytes != 0 || offset / kMethodStubBytes >= kMethodStubCompileOnCall) return 0;
+  return offset / kMethodStubBytes + 1;
+}
+
+bool jitEntry_hasSpecialEntry(const MethodRecord* method) {
+  const VmWord word = *method->entryWord.get();
+  if (vsMethodEntry_stubOfWord(word) != 0 || vsMethod_isCompiled(method)) return false;
+  const int32_t kind = vsMethodEntry_kindOfWord(word);
+  return kind < 0 || kind > kEntryExtraLocals4 || vsMethodEntry_isNeverCompileWord(word);
 }
 
 const char* vsMethodEntry_name(MethodEntryKind kind) { return kNames[kind]; }
@@ -73,10 +113,18 @@ MethodEntryKind vsMethodEntry_interpretedKind(const MethodRecord* method) {
 }
 
 void jitEntry_setInterpreted(MethodRecord* method) {
-  vsMethod_setEntryAddress(method, vsMethodEntry_address(vsMethodEntry_interpretedKind(method)));
+  vsMethod_setEntryAddress(method, vsMethodEntry_neverCompileAddress(vsMethodEntry_interpretedKind(method)));
 }
 
-void jitEntry_setDefault(MethodRecord* method, int32_t) { jitEntry_setInterpreted(method); }
+void jitEntry_setCounting(MethodRecord* method) { vsMethod_setEntryAddress(method, vsMethodEntry_stubAddress(1)); }
+
+void jitEntry_setDefault(MethodRecord* method, int32_t keepCompiled) {
+  const VmFlagValues& flags = vsVmFlags();
+  if (flags.UseCompiler != 0 && flags.MixedMode == 0 && !(keepCompiled != 0 && jitEntry_hasSpecialEntry(method)))
+    vsMethod_setEntryAddress(method, vsMethodEntry_stubAddress(kMethodStubCompileOnCall));
+  else
+    jitEntry_setCounting(method);
+}
 
 void jitEntry_reset(MethodRecord* method) {
   if (vsMethod_isCompiled(method)) {
@@ -91,6 +139,9 @@ void jitEntry_reset(MethodRecord* method) {
 }
 
 void jitEntry_setRomEntries() {
+  const VmFlagValues& flags = vsVmFlags();
+  const bool counted = flags.UseCompiler != 0 && flags.ProhibitCompileMethodsInROM == 0;
+  const VmWord ladder = vsMethodEntry_stubAddress(flags.MixedMode != 0 ? 1 : kMethodStubCompileOnCall);
   const uint32_t count = vsClassTable_count();
   for (uint32_t id = 0; id < count; ++id) {
     const ClassRecord* cls = vsClass_byId(id);
@@ -99,7 +150,14 @@ void jitEntry_setRomEntries() {
     const ObjectArray* array = vsRef_as<ObjectArray>(methods);
     for (int32_t i = 0; i < array->length; ++i) {
       MethodRecord* m = vsRef_as<MethodRecord>(array->elements[i]);
-      if (m != nullptr && m->entryWord.get() != &m->ownEntry && !vsMethod_isCompiled(m)) jitEntry_setInterpreted(m);
+      if (m == nullptr || m->entryWord.get() == &m->ownEntry) continue;
+      const VmWord word = *m->entryWord.get();
+      const int32_t kind = vsMethodEntry_kindOfWord(word);
+      if (kind < kEntryGeneral || kind > kEntryExtraLocals4 || vsMethodEntry_isNeverCompileWord(word)) continue;
+      if (counted)
+        vsMethod_setEntryAddress(m, ladder);
+      else
+        vsMethod_setEntryAddress(m, vsMethodEntry_neverCompileAddress(static_cast<MethodEntryKind>(kind)));
     }
   }
 }

@@ -9,14 +9,28 @@
 //                    ^ record of kind 0 (32 bytes)   ^ record of kind 1
 //
 // so an entry word of an interpreted kind holds the address of its record,
-// and the kind is (word - table) / 32. The code that runs at each entry
-// point comes with the interpreter; until then the records hold traps only.
+// and the kind is (word - table) / 32. Byte 16 of a record is the kind's
+// never-compile entry (word = the record - 4): the same interpreted code,
+// for a method the compile policy will never ask about again. The code that
+// runs at each entry point comes with the interpreter; until then the
+// records hold traps only.
+//
+// The counting ladder (method_entry_list.h) lives in a second table:
+//
+//   vsMethodStubs: | lead (20) | stub 1 | stub 2 | ... | stub 20 | final | compile-on-call |
+//
+// A method on stub k (1..20) moves to stub k + 1 (stub 20 to the final
+// stub) at each counted call or yield point; at the final stub the policy
+// decides.
 //
 // The interpreted kind of a method follows from its extra locals (max
 // locals - parameter words): 0 to 4 give the specialised kinds, more, or a
-// synchronized method, the general kind. jitEntry_setDefault and
-// jitEntry_setInterpreted both store that kind; the romizer shares the
-// choice. (With a dynamic compiler they will differ.)
+// synchronized method, the general kind; the romizer shares the choice
+// and stores body entries. A parsed method starts on the first counting
+// stub (the compile-on-call stub with UseCompiler on and MixedMode off);
+// at VM start the image's body entries go the same way, or, with
+// UseCompiler off or ProhibitCompileMethodsInROM on, to their kinds'
+// never-compile entries.
 #pragma once
 
 #include <cstdint>
@@ -36,10 +50,33 @@ inline constexpr uint32_t kMethodEntryTrapBytes = VS_METHOD_ENTRY_TRAP_BYTES;
 static_assert(kMethodEntryRecordBytes % 4 == 0 && kMethodEntryRecordBytes > kMethodEntryTrapBytes);
 static_assert(kMethodEntryKindCount == 27, "general, 0-4 extra locals, 5 accessors, 13 intrinsics, 3 native-direct");
 
+// The stubs of the ladder: 1..20 count, then the final and the
+// compile-on-call stub; 0 is no stub.
+inline constexpr uint32_t kMethodCountingStubs = VS_METHOD_COUNTING_STUBS;
+inline constexpr uint32_t kMethodStubFinal = VS_METHOD_COUNTING_STUBS + 1;
+inline constexpr uint32_t kMethodStubCompileOnCall = VS_METHOD_COUNTING_STUBS + 2;
+inline constexpr uint32_t kMethodStubBytes = VS_METHOD_STUB_BYTES;
+static_assert(kMethodStubCompileOnCall == VS_METHOD_STUB_COUNT);
+static_assert(kMethodStubBytes == kMethodEntryTrapBytes, "stub k's entry word is stub k - 1's address");
+inline constexpr uint32_t kMethodNeverCompileOffset = 16;  // in a record
+
 // The entry point of a kind (its record + 20).
 VmWord vsMethodEntry_address(MethodEntryKind kind);
-// The kind whose record an entry word holds, or -1 for another word.
+// The never-compile entry point of a kind (its record + 16).
+VmWord vsMethodEntry_neverCompileAddress(MethodEntryKind kind);
+// The kind whose body or never-compile entry an entry word holds, or -1 for
+// another word.
 int32_t vsMethodEntry_kindOfWord(VmWord entryWord);
+// True when the word holds a never-compile entry.
+bool vsMethodEntry_isNeverCompileWord(VmWord entryWord);
+// The entry point of stub k (1..22), and the stub an entry word holds (0
+// for none).
+VmWord vsMethodEntry_stubAddress(uint32_t stub);
+uint32_t vsMethodEntry_stubOfWord(VmWord entryWord);
+// True for an entry that is neither a body entry, nor a stub, nor compiled
+// code: the never-compile entries, accessors, intrinsics and native-direct
+// entries.
+bool jitEntry_hasSpecialEntry(const MethodRecord* method);
 // The symbol of a kind's entry point ("vsInterpreter_entryGeneral").
 const char* vsMethodEntry_name(MethodEntryKind kind);
 
@@ -49,14 +86,22 @@ void vsMethod_setEntryAddress(MethodRecord* method, VmWord entryAddress);
 
 // The interpreted kind of a method.
 MethodEntryKind vsMethodEntry_interpretedKind(const MethodRecord* method);
+// The never-compile entry of the method's interpreted kind.
 void jitEntry_setInterpreted(MethodRecord* method);
+// The first counting stub.
+void jitEntry_setCounting(MethodRecord* method);
+// The compile-on-call stub when UseCompiler is on, MixedMode off and not
+// (keepCompiled and a special entry); otherwise the first counting stub.
 void jitEntry_setDefault(MethodRecord* method, int32_t keepCompiled);
 // A method leaves its compiled code: its block's bytes come off the total
 // compiled-code size (logged as "Total JIT code size %d bytes (unlinked %d
 // bytes)" with EnableCompiledCodeSizeLog), then it takes its default entry.
 void jitEntry_reset(MethodRecord* method);
-// Sets the interpreted kind of every method whose entry word is a slot of
-// the method-entry table (not its own item 5); no other word is written.
+// At VM start, every method whose entry word is a slot of the image's
+// entry table (not its own item 5) and holds a body entry: the ladder's
+// start (as jitEntry_setDefault) with UseCompiler on and
+// ProhibitCompileMethodsInROM off, else its never-compile entry. No other
+// word is written.
 void jitEntry_setRomEntries();
 // Gives a simple getter its accessor entry, storing the field's type and
 // byte offset in max stack and max locals; other methods stay as they are.

@@ -38,3 +38,11 @@
 // holds the entry address - 20, that is, the record's first byte.
 #define VS_METHOD_ENTRY_RECORD_BYTES 32
 #define VS_METHOD_ENTRY_TRAP_BYTES 20
+
+// The stub area (a separate table): a lead of 20 trap bytes, then the 20
+// counting stubs, the final stub and the compile-on-call stub, each 20 trap
+// bytes whose first byte is its entry point. So stub k's entry word (its
+// address - 20) is the address of stub k - 1.
+#define VS_METHOD_COUNTING_STUBS 20
+#define VS_METHOD_STUB_BYTES 20
+#define VS_METHOD_STUB_COUNT (VS_METHOD_COUNTING_STUBS + 2)

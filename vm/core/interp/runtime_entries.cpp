@@ -4,6 +4,7 @@
 #include "vm/core/image/image_bounds.h"
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/frame_iterator.h"
+#include "vm/core/interp/jit_policy.h"
 #include "vm/core/interp/method_resolution.h"
 #include "vm/core/interp/pool_resolution.h"
 #include "vm/core/interp/pool_strings.h"
@@ -24,6 +25,7 @@
 #include "vm/core/natives/soft_float.h"
 #include "vm/core/startup/output_stream.h"
 #include "vm/core/startup/vm_control.h"
+#include "vm/core/startup/vm_flags.h"
 #include "vm/core/threads/scheduler.h"
 #include "vm/core/threads/stack_growth.h"
 #include "vm/core/threads/thread_record.h"
@@ -112,10 +114,32 @@ void vsRuntime_growStack(VmWord* threadSlot, VmWord neededStackPointer) {
   vsHandle_close(&thread);
 }
 
+namespace {
+
+// The compile policy's check, before the yield itself: the method of the
+// top frame, when that frame runs bytecode, counts one step of its ladder.
+void compileCheck(VmRef thread) {
+  if (vsVmFlags().UseCompiler == 0) return;
+  FrameIterator it;
+  vsFrameIterator_open(&it, thread);
+  MethodRecord* method = nullptr;
+  uint32_t bci = 0;
+  if (!vsFrame_isChunkEnd(&it) && !vsFrame_isStackBottom(&it) && !vsFrame_isGrowthFrame(&it) &&
+      !vsFrame_isCompiled(&it)) {
+    method = vsFrame_method(&it);
+    bci = vsFrame_bci(&it);
+  }
+  vsFrameIterator_close(&it);
+  jitPolicy_onYieldPoint(method, bci);
+}
+
+}  // namespace
+
 void vsRuntime_yieldCheck(VmWord* threadSlot) {
   VmHandle thread;
   vsHandle_push(&thread, *threadSlot);
-  vsThread_yieldEntry(&thread.object);
+  compileCheck(thread.object);
+  if (!vsException_isPending()) vsThread_yieldEntry(&thread.object);
   vsHandle_close(&thread);
 }
 

@@ -30,6 +30,8 @@ struct JitHeapWords {
   VmWord compiling;               // nonzero while a compilation runs (kept by the compiler)
   uint32_t compilePermitted;      // 1 from the heap's set-up; 0 disallows compilation
   uint32_t totalCompiledCodeSize; // bytes of the installed blocks (kept by the compiler)
+  uint32_t throttled;             // 0/1: once set (the scheduler found nothing to run), set for the run
+  uint32_t startupNoCompile;      // 1 from the heap's set-up until the compile policy starts
 };
 
 extern VmVariable<JitHeapWords> vsJit_heapWords;

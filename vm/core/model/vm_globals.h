@@ -118,6 +118,7 @@ inline constexpr VmWord VmGlobals::*kVmGlobalsReferenceWords[] = {
     &VmGlobals::mergedPool,
     &VmGlobals::stackMapTags,
     &VmGlobals::verifierBciIndex,
+    &VmGlobals::stubDecisionMethod,
 };
 
 extern VmVariable<VmGlobals> vsVmGlobals;

@@ -130,9 +130,9 @@ TEST_F(LoaderHelpersTest, TheEntryKindFollowsTheExtraLocals) {
     method->accessFlags = c.flags;
     method->maxLocals = c.maxLocals;
     method->parameterWords = c.parameterWords;
-    jitEntry_setDefault(method, 0);
+    jitEntry_setInterpreted(method);
     EXPECT_EQ(vsMethodEntry_kindOfWord(*method->entryWord.get()), c.kind) << c.maxLocals;
-    EXPECT_EQ(*method->entryWord.get() + kMethodEntryTrapBytes, vsMethodEntry_address(c.kind));
+    EXPECT_EQ(*method->entryWord.get() + kMethodEntryTrapBytes, vsMethodEntry_neverCompileAddress(c.kind));
     EXPECT_EQ(method->entryWord.get(), &method->ownEntry) << "a loaded method's entry word is its own";
     vsHandle_close(&m);
   }
