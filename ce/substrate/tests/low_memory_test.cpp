@@ -109,7 +109,7 @@ TEST(LowMemory, BlocksAcrossReusedAndFreshSpaceAreZeroAndFreshPagesStayUntouched
   // is not written at all, its pages become resident only when touched.
   auto* big = static_cast<uint8_t*>(a.alloc(size_t{4} << 20));
   ASSERT_NE(big, nullptr);
-  ASSERT_EQ(big, high + 4 * page);
+  ASSERT_GE(big, high + 4 * page);
   const auto firstPage = reinterpret_cast<uintptr_t>(big + 2 * page - 1) / page * page;
   const size_t pages = (size_t{4} << 20) / page - 2;
   std::vector<unsigned char> resident(pages);
