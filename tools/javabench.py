@@ -20,6 +20,8 @@ With --armel-vm (the armel tree's launcher, run under qemu-arm) a second
 table gives the armel build's median CPU time against the x86-64 build's,
 for reference. Start-up, printed last: bench.Empty runs --startup-runs
 times (default 20) on each: median wall time and largest peak resident set.
+Then bench.Churn runs once more on the VM with --gc-pause: its longest
+single collection pause, from the VM's own clock around each collection.
 
 --short runs the short arguments (a quick trial of the suite). Exit status
 0, or 1 when an output differs (the first differing line is printed).
@@ -181,6 +183,16 @@ def main():
     print()
     for line in startup_lines:
         print(line)
+    for name, full, short, heap in programs:
+        if name == "Churn":
+            cmd = vm_command(args.vm[:1] + ["--gc-pause"] + args.vm[1:], heap, args.jar, name,
+                             short if args.short else full)
+            proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            pauses = [l for l in proc.stderr.decode("utf-8", "replace").splitlines()
+                      if l.startswith("longest GC pause ")]
+            if proc.returncode != 0 or not pauses:
+                sys.exit("javabench: Churn with --gc-pause: exit status %d, no pause line" % proc.returncode)
+            print("GC, Churn (%d-byte heap): %s" % (heap, pauses[-1]))
     return 1 if failed else 0
 
 

@@ -119,7 +119,7 @@ bool LowBlockAllocator::grow(size_t span) {
     return false;
   mapped_ += bytes;
   const auto base = reinterpret_cast<uintptr_t>(region);
-  arenas_.push_back({base, bytes});
+  arenas_.push_back({base, bytes, base});
   VS_POISON(region, bytes);
   // Arenas are never merged with each other: each stays one mapping.
   freeByAddress_.emplace(base, bytes);
@@ -149,8 +149,23 @@ void* LowBlockAllocator::alloc(size_t bytes) {
   used_.emplace(start, Used{bytes, span});
   void* block = reinterpret_cast<void*>(start);
   VS_UNPOISON(block, bytes);
-  std::memset(block, 0, bytes);
+  clearTouched(start, bytes, span);
   return block;
+}
+
+void LowBlockAllocator::clearTouched(uintptr_t start, size_t bytes, size_t span) {
+  for (Arena& a : arenas_) {
+    if (start < a.base || start - a.base >= a.bytes)
+      continue;
+    if (start < a.untouched) {
+      const size_t dirty = a.untouched - start;
+      std::memset(reinterpret_cast<void*>(start), 0, dirty < bytes ? dirty : bytes);
+    }
+    if (start + span > a.untouched)
+      a.untouched = start + span;
+    return;
+  }
+  vsFatal(VsCallSite::current(), "low block %#" PRIxPTR " lies in no arena", start);
 }
 
 void LowBlockAllocator::free(void* block) {

@@ -13,6 +13,11 @@
 //   arena:  | block | redzone | free ... | block | redzone | ...
 //           ^ 8-aligned        (redzone only in the sanitizer build)
 //
+// Fresh pages of a mapping read as zero, so each arena keeps a watermark:
+// no byte at or above it has ever been handed out. A block is cleared only
+// below the watermark; a large block (the Java heap) carved from a fresh
+// arena costs no clearing and no resident pages until the VM touches them.
+//
 // Everything the VM can see (records, the Java heap, strings handed to Java,
 // low stacks) comes from here; never from malloc, new or standard containers.
 #pragma once
@@ -50,7 +55,9 @@ class LowBlockAllocator {
   struct Arena {
     uintptr_t base;
     size_t bytes;
+    uintptr_t untouched;  // [untouched, base + bytes) never handed out: still zero
   };
+  void clearTouched(uintptr_t start, size_t bytes, size_t span);
   bool grow(size_t span);
   void insertFree(uintptr_t start, size_t span);
 

@@ -2,6 +2,7 @@
 //
 //   vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]
 //         [--net-timeout MS] [--check-image | --dump-image | --dump-start]
+//         [--gc-pause]
 //         [VM arguments] [JAR] [CLASS [ARGUMENTS...]]
 //
 // --check-image checks the class image once the core has started and
@@ -21,7 +22,9 @@
 //
 // Around each run the network port is set up (HttpInitialize) and torn
 // down (HttpFinalize, then the forced releases of the socket layer and the
-// data connection), as the host program does. --net-timeout MS caps every
+// data connection), as the host program does. --gc-pause prints the
+// longest single collection of the process at exit, in microseconds of the
+// host's clock, on stderr (for the benchmarks). --net-timeout MS caps every
 // time-out of the network layer (x86-64, where the network port is linked;
 // elsewhere the test port's "no network" stand-ins answer and it does
 // nothing).
@@ -103,6 +106,7 @@ struct Options {
   const char* tckJar = nullptr;
   VmInspection inspection = VmInspection::None;
   bool gcStress = false;
+  bool gcPause = false;
   std::vector<char*> vmArgs;
   const char* jar = nullptr;
   const char* className = nullptr;
@@ -123,6 +127,7 @@ struct RunInput {
   std::fprintf(stderr,
                "usage: vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]\n"
                "             [--net-timeout MS] [--check-image | --dump-image | --dump-start]\n"
+               "             [--gc-pause]\n"
                "             [--post KIND:WORDS]...\n"
                "             [VM arguments] [JAR] [CLASS [ARGUMENTS...]]\n");
   std::exit(kUsageError);
@@ -200,6 +205,8 @@ Options parse(int argc, char** argv) {
       o.inspection = VmInspection::DumpImage;
     else if (std::strcmp(a, "--dump-start") == 0)
       o.inspection = VmInspection::DumpStart;
+    else if (std::strcmp(a, "--gc-pause") == 0)
+      o.gcPause = true;
     else if (std::strcmp(a, "--post") == 0 && hasValue)
       o.posts.push_back(postEvent(argv[++i]));
     else if (std::strcmp(a, "--help") == 0)
@@ -390,5 +397,6 @@ int main(int argc, char** argv) {
     status = in.status;
   }
   SectionSnapshotDelete();
+  if (options.gcPause) std::fprintf(stderr, "longest GC pause %u us\n", unsigned{vsGC_longestPauseMicros()});
   return status & 0xff;
 }

@@ -1,6 +1,8 @@
 #include "ce/substrate/low_memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -78,6 +80,45 @@ TEST(LowMemory, FreedSpaceIsReusedZeroedAndExhaustionReturnsNull) {
       a.free(blocks[i]);
   // Everything is free again: the whole arena serves one block.
   EXPECT_NE(a.alloc(kLimit - 64), nullptr);
+}
+
+TEST(LowMemory, BlocksAcrossReusedAndFreshSpaceAreZeroAndFreshPagesStayUntouched) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  LowBlockAllocator a(size_t{8} << 20, size_t{8} << 20);
+  // A dirtied block freed, then a larger one over it and over fresh space.
+  auto* first = static_cast<uint8_t*>(a.alloc(3 * page + 24));
+  ASSERT_NE(first, nullptr);
+  std::memset(first, 0xA5, 3 * page + 24);
+  a.free(first);
+  auto* wide = static_cast<uint8_t*>(a.alloc(6 * page));
+  ASSERT_EQ(wide, first);
+  for (size_t i = 0; i < 6 * page; ++i)
+    ASSERT_EQ(wide[i], 0) << i;
+  std::memset(wide, 0x3C, 6 * page);
+  a.free(wide);
+  // The first bytes reused, a block further up after a freed gap.
+  auto* low = static_cast<uint8_t*>(a.alloc(page));
+  auto* high = static_cast<uint8_t*>(a.alloc(4 * page));
+  ASSERT_EQ(low, first);
+  for (size_t i = 0; i < page; ++i)
+    ASSERT_EQ(low[i], 0) << i;
+  for (size_t i = 0; i < 4 * page; ++i)
+    ASSERT_EQ(high[i], 0) << i;
+
+  // A large block whose first page lies in used space: beyond that page it
+  // is not written at all, its pages become resident only when touched.
+  auto* big = static_cast<uint8_t*>(a.alloc(size_t{4} << 20));
+  ASSERT_NE(big, nullptr);
+  ASSERT_GE(big, high + 4 * page);
+  const auto firstPage = reinterpret_cast<uintptr_t>(big + 2 * page - 1) / page * page;
+  const size_t pages = (size_t{4} << 20) / page - 2;
+  std::vector<unsigned char> resident(pages);
+  ASSERT_EQ(mincore(reinterpret_cast<void*>(firstPage), pages * page, resident.data()), 0);
+  size_t touched = 0;
+  for (unsigned char r : resident)
+    touched += r & 1;
+  EXPECT_EQ(touched, 0u);
+  EXPECT_EQ(big[(size_t{4} << 20) - 1], 0);
 }
 
 TEST(LowMemory, ConcurrentAllocationGivesDistinctBlocks) {

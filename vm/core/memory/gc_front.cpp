@@ -34,6 +34,8 @@
 // finalizable objects have their finalizers run before it returns.
 #include "vm/core/memory/gc_front.h"
 
+#include <time.h>
+
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/vm_errors.h"
 #include "vm/core/memory/compiled_code.h"
@@ -165,7 +167,29 @@ void beginCollection(bool full, bool nonMoving) {
 
 void vsGC_requestFullCollection() { vsJavaHeap.collectionStart = vsVmGlobals.heapLow; }
 
+namespace {
+
+// The longest collection of the process on the host's monotonic clock: a
+// figure for the benchmarks, never seen by Java.
+uint32_t longestPauseMicros = 0;
+
+uint64_t monotonicMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return uint64_t(t.tv_sec) * 1000000u + uint64_t(t.tv_nsec) / 1000u;
+}
+
+void notePause(uint64_t started) {
+  const uint64_t pause = monotonicMicros() - started;
+  if (pause > longestPauseMicros) longestPauseMicros = pause > UINT32_MAX ? UINT32_MAX : uint32_t(pause);
+}
+
+}  // namespace
+
+uint32_t vsGC_longestPauseMicros() { return longestPauseMicros; }
+
 int32_t vsGC_collect(uint32_t n) {
+  const uint64_t started = monotonicMicros();
   JavaHeapState& h = vsJavaHeap;
   VmGlobals& g = vsVmGlobals;
   GcState& s = vsGC_state;
@@ -215,6 +239,7 @@ int32_t vsGC_collect(uint32_t n) {
 
   updateCompilePermission(n, full);
   printReport(full, reused, oldBefore, youngBefore);
+  notePause(started);
   return full ? 1 : 0;
 }
 

@@ -27,6 +27,10 @@ void vsGC_collectForYield();
 // full one. Callers hold their references in handles or other roots.
 int32_t vsGC_collect(uint32_t n);
 
+// The longest single vsGC_collect of this process so far, in microseconds
+// of the host's monotonic clock (0 before the first).
+uint32_t vsGC_longestPauseMicros();
+
 // A full collection that moves nothing, safe where callers hold raw
 // pointers into heap objects: it frees native-area blocks, selects the
 // unreachable finalizable objects and runs their finalizers, and clears
