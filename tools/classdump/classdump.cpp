@@ -233,18 +233,18 @@ void printMethod(VmRef method) {
   const VmWord word = *m->entryWord.get();
   const int32_t kind = vsMethodEntry_kindOfWord(word);
   const uint32_t stub = vsMethodEntry_stubOfWord(word);
-  std::string entry = "?";
+  char entry[48] = "?";
   if (kind >= 0)
-    entry = std::string(vsMethodEntry_name(static_cast<MethodEntryKind>(kind))) +
-            (vsMethodEntry_isNeverCompileWord(word) ? " never-compile" : "");
+    std::snprintf(entry, sizeof entry, "%s%s", vsMethodEntry_name(static_cast<MethodEntryKind>(kind)),
+                  vsMethodEntry_isNeverCompileWord(word) ? " never-compile" : "");
   else if (stub == kMethodStubFinal)
-    entry = "final stub";
+    std::snprintf(entry, sizeof entry, "final stub");
   else if (stub == kMethodStubCompileOnCall)
-    entry = "compile-on-call stub";
+    std::snprintf(entry, sizeof entry, "compile-on-call stub");
   else if (stub != 0)
-    entry = "counting stub " + std::to_string(stub);
+    std::snprintf(entry, sizeof entry, "counting stub %u", stub);
   std::printf("  method %s flags 0x%04x stack %u locals %u params %u entry %s\n", methodText(method).c_str(),
-              m->accessFlags, m->maxStack, m->maxLocals, m->parameterWords, entry.c_str());
+              m->accessFlags, m->maxStack, m->maxLocals, m->parameterWords, entry);
   if (vsMethod_isNative(m) || vsMethod_isAbstract(m)) {
     std::printf("    body %u %u %s\n", m->code[0], m->code[1],
                 bodyFunction(*vsMethod_nativeAddressSlot(const_cast<MethodRecord*>(m))).c_str());

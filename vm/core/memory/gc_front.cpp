@@ -171,7 +171,7 @@ namespace {
 
 // The longest collection of the process on the host's monotonic clock: a
 // figure for the benchmarks, never seen by Java.
-uint32_t longestPauseMicros = 0;
+VS_VMBSS(uint32_t) longestPauseMicros;
 
 uint64_t monotonicMicros() {
   timespec t{};
