@@ -154,18 +154,27 @@ void* LowBlockAllocator::alloc(size_t bytes) {
 }
 
 void LowBlockAllocator::clearTouched(uintptr_t start, size_t bytes, size_t span) {
+  // Freed neighbours coalesce across adjacent mappings, so a block may reach
+  // over several arenas: each one it overlaps clears its touched part and
+  // moves its mark.
+  const uintptr_t end = start + bytes;
+  const uintptr_t spanEnd = start + span;
+  bool found = false;
   for (Arena& a : arenas_) {
-    if (start < a.base || start - a.base >= a.bytes)
+    const uintptr_t arenaEnd = a.base + a.bytes;
+    if (spanEnd <= a.base || start >= arenaEnd)
       continue;
-    if (start < a.untouched) {
-      const size_t dirty = a.untouched - start;
-      std::memset(reinterpret_cast<void*>(start), 0, dirty < bytes ? dirty : bytes);
-    }
-    if (start + span > a.untouched)
-      a.untouched = start + span;
-    return;
+    found = true;
+    const uintptr_t from = start > a.base ? start : a.base;
+    const uintptr_t dirtyEnd = end < a.untouched ? end : a.untouched;
+    if (from < dirtyEnd)
+      std::memset(reinterpret_cast<void*>(from), 0, dirtyEnd - from);
+    const uintptr_t reached = spanEnd < arenaEnd ? spanEnd : arenaEnd;
+    if (reached > a.untouched)
+      a.untouched = reached;
   }
-  vsFatal(VsCallSite::current(), "low block %#" PRIxPTR " lies in no arena", start);
+  if (!found)
+    vsFatal(VsCallSite::current(), "low block %#" PRIxPTR " lies in no arena", start);
 }
 
 void LowBlockAllocator::free(void* block) {
