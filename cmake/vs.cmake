@@ -85,6 +85,11 @@ function(vs_add_test exe)
     return()
   endif()
   add_executable(${exe} ${ARG_SOURCES})
+  # A test program compiles as one unit: its files share one parse of the
+  # test framework's headers, which costs more than most test files
+  # themselves. Helpers that two files of one program both define live in a
+  # namespace named after their file.
+  set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} vs_test_main vs_warnings)
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST

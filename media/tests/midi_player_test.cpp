@@ -13,6 +13,8 @@
 
 #include "media/tests/player_fixture.h"
 
+namespace midi_player_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -265,3 +267,5 @@ TEST_F(MidiPlayerTest, CorpusMessagesFallOnMidosTempoMappedTimes) {
 }
 
 }  // namespace
+
+}  // namespace midi_player_test

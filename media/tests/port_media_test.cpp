@@ -8,6 +8,8 @@
 #include "media/tests/player_fixture.h"
 #include "port/media.h"
 
+namespace port_media_test {
+
 namespace {
 
 using PortMediaTest = PlayerTest;
@@ -84,3 +86,5 @@ TEST_F(PortMediaTest, TheVmStopDestroysEveryPlayerLeftAndEndsTheThread) {
 }
 
 }  // namespace
+
+}  // namespace port_media_test

@@ -10,6 +10,8 @@
 #include "media/tests/player_fixture.h"
 #include "media/tone_player.h"
 
+namespace single_tone_test {
+
 namespace {
 
 // The channel messages of a midi-N.log as "frame message" lines.
@@ -102,3 +104,5 @@ TEST_F(SingleToneTest, TonesAndTonePlayersShareOneDevice) {
 }
 
 }  // namespace
+
+}  // namespace single_tone_test

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace smf_parser_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -183,3 +185,5 @@ TEST(SmfParserTest, GapsWiderThanARecordAreBridged) {
 }
 
 }  // namespace
+
+}  // namespace smf_parser_test

@@ -10,6 +10,8 @@
 #include "ce/mm/mmconfig.h"
 #include "media/tests/player_fixture.h"
 
+namespace stress_test {
+
 namespace {
 
 const uint8_t kTone[] = {0xFE, 1, 0xFD, 127, 0xFC, 127, 60, 2, 0xF7, 3, 62, 1, 0xFF, 1};
@@ -93,3 +95,5 @@ TEST_F(StressTest, RandomOperationsOnTheRealClock) {
 }
 
 }  // namespace
+
+}  // namespace stress_test

@@ -11,6 +11,8 @@
 #include "media/media_controllers.h"
 #include "media/tests/player_fixture.h"
 
+namespace tone_player_test {
+
 namespace {
 
 // One note 60 of duration 16 at resolution 64, 120 beats per minute:
@@ -257,3 +259,5 @@ TEST_F(TonePlayerTest, LinkedPlayersFollowTheirMaster) {
 }
 
 }  // namespace
+
+}  // namespace tone_player_test

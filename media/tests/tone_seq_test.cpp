@@ -9,6 +9,8 @@
 
 #include "ce/substrate/low_memory.h"
 
+namespace tone_seq_test {
+
 namespace {
 
 int gBlocks = 0;
@@ -211,3 +213,5 @@ TEST_F(ToneSeqTest, OpenParsersFormTheRunsList) {
 }
 
 }  // namespace
+
+}  // namespace tone_seq_test

@@ -14,6 +14,8 @@
 #include "media/media_controllers.h"
 #include "media/tests/player_fixture.h"
 
+namespace wav_player_test {
+
 namespace {
 
 void lPut16(std::vector<uint8_t>* b, uint32_t v) {
@@ -379,3 +381,5 @@ TEST_F(WavPlayerTest, CorpusFilesPlayTheFramesTheWaveModuleReads) {
 }
 
 }  // namespace
+
+}  // namespace wav_player_test

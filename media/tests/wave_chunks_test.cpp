@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace wave_chunks_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -114,3 +116,5 @@ TEST(WaveChunksTest, ScanFindsTagsOnlyAtEvenDistances) {
 }
 
 }  // namespace
+
+}  // namespace wave_chunks_test

@@ -14,6 +14,8 @@
 #include "port/socket.h"
 #include "tools/testport/test_port_events.h"
 
+namespace conn_manager_test {
+
 namespace {
 
 void setMode(DWORD mode) {
@@ -95,3 +97,5 @@ TEST(ConnManager, StatusAndReopen) {
 }
 
 }  // namespace
+
+}  // namespace conn_manager_test

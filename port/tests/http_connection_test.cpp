@@ -18,6 +18,8 @@
 #include "port/socket.h"
 #include "tools/testport/test_port_events.h"
 
+namespace http_connection_test {
+
 namespace {
 
 using Route = VsHttpServer::Route;
@@ -327,3 +329,5 @@ TEST_F(JkHttp, SharesTheDataConnectionWithSockets) {
 }
 
 }  // namespace
+
+}  // namespace http_connection_test

@@ -25,6 +25,8 @@
 #include "sentrel/common/errors.h"
 #include "sentrel/common/requests.h"
 
+namespace daemon_test {
+
 namespace {
 
 constexpr const char* kPhoneA = "+15550001";
@@ -259,3 +261,5 @@ TEST_F(SentrelDaemonTest, RestartReopensRegisteredPortsAndDropsInterruptedKeys) 
 }
 
 }  // namespace
+
+}  // namespace daemon_test

@@ -8,6 +8,8 @@
 #include "ce/reg/regapi.h"
 #include "ce/testing/devroot.h"
 
+namespace pushstore_test {
+
 namespace {
 
 constexpr uint64_t kFriday = 134414406001230000ull;  // 2026-12-11 05:30:00.123 UTC
@@ -104,3 +106,5 @@ TEST(PushStore, StoreLoadAndInterruptedKeys) {
 }
 
 }  // namespace
+
+}  // namespace pushstore_test

@@ -26,6 +26,8 @@
 #include "sentrel/freeport.h"
 #include "sentrel/workerlist.h"
 
+namespace worker_test {
+
 namespace {
 
 constexpr const char* kPhoneA = "+15550001";
@@ -253,3 +255,5 @@ TEST_F(SentrelWorkers, AnUntakenRequestIsAbandoned) {
 }
 
 }  // namespace
+
+}  // namespace worker_test

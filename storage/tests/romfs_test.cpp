@@ -12,6 +12,8 @@
 #include "storage/ojfs.h"
 #include "storage/trace.h"
 
+namespace romfs_test {
+
 namespace {
 
 std::vector<std::string> gTrace;
@@ -263,3 +265,5 @@ TEST_F(Rom, CyclesInAnImageEndTheWalks) {
 }
 
 }  // namespace
+
+}  // namespace romfs_test

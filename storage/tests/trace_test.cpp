@@ -11,6 +11,8 @@
 #include "ce/testing/devroot.h"
 #include "port/support/tracefile.h"
 
+namespace trace_test {
+
 namespace {
 
 std::vector<std::string> gLines;
@@ -139,3 +141,5 @@ TEST(TraceLog, LinesGoToTheUtf16TraceFileWithoutAWriter) {
 }
 
 }  // namespace
+
+}  // namespace trace_test

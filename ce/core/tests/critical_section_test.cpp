@@ -6,6 +6,8 @@
 #include "ce/core/kernel_object.h"
 #include "ce/core/thread.h"
 
+namespace critical_section_test {
+
 namespace {
 
 struct Shared {
@@ -85,3 +87,5 @@ TEST(CeCriticalSection, OwnerMayEnterAgainAndOthersWaitForTheLastLeave) {
 }
 
 }  // namespace
+
+}  // namespace critical_section_test

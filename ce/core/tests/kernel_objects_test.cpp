@@ -15,6 +15,8 @@
 #include "ce/core/thread.h"
 #include "ce/core/wait.h"
 
+namespace kernel_objects_test {
+
 namespace {
 
 constexpr DWORD kLong = 30000;
@@ -380,3 +382,5 @@ TEST(CeKernelObjects, ProcessHandleIsSignalledWithTheExitCode) {
 }
 
 }  // namespace
+
+}  // namespace kernel_objects_test

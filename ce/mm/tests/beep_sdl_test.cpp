@@ -10,6 +10,8 @@
 #include "ce/mm/tests/mm_fixture.h"
 #include "ce/mm/waveout.h"
 
+namespace beep_sdl_test {
+
 namespace {
 
 using BeepTest = MmCaptureTest;
@@ -74,3 +76,5 @@ TEST(SdlBackendTest, PlaysABufferToItsDoneOnTheDummyDriver) {
 }
 
 }  // namespace
+
+}  // namespace beep_sdl_test

@@ -14,6 +14,8 @@
 #include "ce/mm/tests/mm_fixture.h"
 #include "ce/mm/waveout.h"
 
+namespace midi_test {
+
 namespace {
 
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
@@ -177,3 +179,5 @@ TEST_F(MidiTest, MiddleCSoundsAt261HzAndDiesAfterItsRelease) {
 }
 
 }  // namespace
+
+}  // namespace midi_test

@@ -29,6 +29,8 @@
 #include "ce/ui/tests/ui_ids.h"
 #include "ce/user/queue.h"
 
+namespace menubar_test {
+
 namespace {
 
 constexpr UINT kSentinelKey = 0x07;  // ends each key step; not logged
@@ -479,3 +481,5 @@ TEST(CeMenuBar, ABarWithADisabledButtonMatchesItsGolden) {
 }
 
 }  // namespace
+
+}  // namespace menubar_test

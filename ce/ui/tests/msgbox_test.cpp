@@ -25,6 +25,8 @@
 #include "ce/testing/serverfixture.h"
 #include "ce/user/queue.h"
 
+namespace msgbox_test {
+
 namespace {
 
 constexpr DWORD kWaitMs = 20000;
@@ -303,3 +305,5 @@ TEST(CeMessageBox, ASecondThreadWithAForeignOwner) {
 }
 
 }  // namespace
+
+}  // namespace msgbox_test

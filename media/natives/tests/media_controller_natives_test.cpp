@@ -11,6 +11,8 @@
 #include "media/natives/tests/media_natives_fixture.h"
 #include "tools/testport/test_port_media.h"
 
+namespace media_controller_natives_test {
+
 namespace {
 
 std::vector<std::string> gLog;
@@ -227,3 +229,5 @@ TEST_F(MediaControllerNativesTest, MetaDataTextsAndSingleTones) {
 }
 
 }  // namespace
+
+}  // namespace media_controller_natives_test

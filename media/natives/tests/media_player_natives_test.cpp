@@ -12,6 +12,8 @@
 #include "tools/testport/test_port_media.h"
 #include "vm/services/memory/memory_service.h"
 
+namespace media_player_natives_test {
+
 namespace {
 
 std::vector<std::string> gLog;
@@ -419,3 +421,5 @@ TEST_F(MediaPlayerNativesTest, CustomControllerNamesComeFromTheRegistry) {
 }
 
 }  // namespace
+
+}  // namespace media_player_natives_test

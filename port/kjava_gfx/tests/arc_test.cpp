@@ -7,6 +7,8 @@
 #include "port/kjava_gfx/kjava_gfx.h"
 #include "port/kjava_gfx/tests/gfx_test_surface.h"
 
+namespace arc_test {
+
 namespace {
 
 TEST(Sine, Table) {
@@ -213,3 +215,5 @@ TEST(Curves, RefusedTargets) {
 }
 
 }  // namespace
+
+}  // namespace arc_test

@@ -21,6 +21,8 @@
 #include "port/kjava_gfx/jk_layer.h"
 #include "port/kjava_gfx/tests/gfx_test_surface.h"
 
+namespace layer_collision_test {
+
 namespace {
 
 #if defined(__arm__)
@@ -358,3 +360,5 @@ TEST_F(Collisions, EdgeCases) {
 }
 
 }  // namespace
+
+}  // namespace layer_collision_test

@@ -6,6 +6,8 @@
 #include "port/kjava_gfx/kjava_gfx.h"
 #include "port/kjava_gfx/tests/gfx_test_surface.h"
 
+namespace rect_test {
+
 namespace {
 
 enum class Kind { Outline, Dotted, Fill };
@@ -155,3 +157,5 @@ TEST(Triangle, RefusedTarget) {
 }
 
 }  // namespace
+
+}  // namespace rect_test

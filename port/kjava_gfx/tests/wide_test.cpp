@@ -8,6 +8,8 @@
 
 #include "port/kjava_gfx/kjava_gfx_wide.h"
 
+namespace wide_test {
+
 namespace {
 
 struct Case {
@@ -88,3 +90,5 @@ TEST(GfxWide, AgreesWithTheCompilersWideType) {
 #endif
 
 }  // namespace
+
+}  // namespace wide_test

@@ -17,6 +17,8 @@
 #include "vm/core/model/method_access.h"
 #include "vm/core/model/vm_globals.h"
 
+namespace bci_tables_test {
+
 namespace {
 
 using BciTablesTest = HeapTest;
@@ -232,3 +234,5 @@ TEST_F(BciTablesTest, TheSearchFindsTheFirstWholeMatch) {
 }
 
 }  // namespace
+
+}  // namespace bci_tables_test

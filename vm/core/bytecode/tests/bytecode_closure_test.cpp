@@ -16,6 +16,8 @@
 #include "vm/core/model/model_flags.h"
 #include "vm/core/model/vm_globals.h"
 
+namespace bytecode_closure_test {
+
 namespace {
 
 using BytecodeClosureTest = HeapTest;
@@ -557,3 +559,5 @@ TEST_F(BytecodeClosureTest, AClosureDropsItsHandlesWhenItEnds) {
 }
 
 }  // namespace
+
+}  // namespace bytecode_closure_test

@@ -13,6 +13,8 @@
 #include "vm/core/model/handles.h"
 #include "vm/core/model/vm_globals.h"
 
+namespace stack_maps_test {
+
 namespace {
 
 using StackMapTest = HeapTest;
@@ -191,3 +193,5 @@ TEST_F(StackMapTest, TheTagArrayOnlyGrows) {
 }
 
 }  // namespace
+
+}  // namespace stack_maps_test

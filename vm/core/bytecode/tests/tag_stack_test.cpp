@@ -18,6 +18,8 @@
 #include "vm/core/model/model_flags.h"
 #include "vm/core/model/vm_globals.h"
 
+namespace tag_stack_test {
+
 namespace {
 
 // Pool entries of the test methods.
@@ -259,3 +261,5 @@ TEST_F(TagStackTest, BadCodeStaysInsideTheFrame) {
 }
 
 }  // namespace
+
+}  // namespace tag_stack_test

@@ -20,6 +20,8 @@
 #include "vm/core/loader/tests/zip_builder.h"
 #include "vm/services/lifecycle/mem_file.h"
 
+namespace class_path_test {
+
 namespace {
 
 std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
@@ -173,3 +175,5 @@ TEST_F(ClassPath, EnumeratesBySuffixAndRefusesLongNames) {
 }
 
 }  // namespace
+
+}  // namespace class_path_test

@@ -14,6 +14,8 @@
 #include "vm/core/loader/tests/deflate_writer.h"
 #include "vm/core/loader/tests/inflater_decoders.h"
 
+namespace inflater_test {
+
 namespace {
 
 const InflaterDecoder kDecoders[] = {
@@ -344,3 +346,5 @@ TEST(InflaterCore, RereadsTheInputAfterEachTableAllocation) {
 INSTANTIATE_TEST_SUITE_P(Both, Inflater, testing::ValuesIn(kDecoders), decoderName);
 
 }  // namespace
+
+}  // namespace inflater_test

@@ -10,6 +10,8 @@
 #include "vm/core/natives/thread_natives.h"
 #include "vm/core/startup/vm_control.h"
 
+namespace blocking_natives_test {
+
 namespace {
 
 constexpr uint32_t kWords = 3;
@@ -68,3 +70,5 @@ TEST_F(BlockingNativesTest, NegativeTimesAreRefusedAndNothingBlocksWhileTheVmExi
 }
 
 }  // namespace
+
+}  // namespace blocking_natives_test

@@ -24,6 +24,8 @@
 #include "vm/core/natives/native_roots.h"
 #include "vm/core/threads/thread_record.h"
 
+namespace native_accessors_test {
+
 namespace {
 
 constexpr uint32_t kSlots = 4;
@@ -421,3 +423,5 @@ TEST_F(NativeAccessorsTest, DoublesMoveAsLongs) {
 }
 
 }  // namespace
+
+}  // namespace native_accessors_test

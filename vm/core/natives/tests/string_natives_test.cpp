@@ -16,6 +16,8 @@
 #include "vm/core/natives/native_roots.h"
 #include "vm/core/threads/thread_record.h"
 
+namespace string_natives_test {
+
 namespace {
 
 constexpr uint32_t kWords = 4;
@@ -141,3 +143,5 @@ TEST_F(StringNativesTest, ReplaceReturnsTheReceiverWhenNothingChanges) {
 }
 
 }  // namespace
+
+}  // namespace string_natives_test

@@ -18,6 +18,8 @@
 #include "vm/core/startup/vm_flags.h"
 #include "vm/core/threads/thread_record.h"
 
+namespace weak_reference_natives_test {
+
 namespace {
 
 constexpr uint32_t kWords = 2;
@@ -116,3 +118,5 @@ TEST_F(WeakReferenceNativesTest, FinalizedReferencesFreeTheirSlotsForTheNext) {
 }
 
 }  // namespace
+
+}  // namespace weak_reference_natives_test

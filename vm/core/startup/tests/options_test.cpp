@@ -8,6 +8,8 @@
 
 #include "vm/core/startup/vm_flags.h"
 
+namespace options_test {
+
 namespace {
 
 class Options : public testing::Test {
@@ -173,3 +175,5 @@ TEST_F(Options, FlagTableInOrderWithItsTypes) {
 }
 
 }  // namespace
+
+}  // namespace options_test

@@ -8,6 +8,8 @@
 
 #include "tools/testport/test_port.h"
 
+namespace printf_test {
+
 namespace {
 
 // Unannotated, so formats the compiler would refuse ('S', unknown letters,
@@ -125,3 +127,5 @@ TEST(Printf, DigitHelpersFillFromTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace printf_test

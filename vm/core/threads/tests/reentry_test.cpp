@@ -13,6 +13,8 @@
 #include "vm/core/threads/reentry.h"
 #include "vm/core/threads/tests/thread_fixture.h"
 
+namespace reentry_test {
+
 namespace {
 
 constexpr int kThreads = 3;
@@ -163,3 +165,5 @@ TEST_F(ReentryTest, AHandlerSeesTheDataAnEarlierHandlerGaveItsThread) {
 }
 
 }  // namespace
+
+}  // namespace reentry_test

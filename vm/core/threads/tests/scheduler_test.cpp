@@ -8,6 +8,8 @@
 #include "vm/core/threads/tests/thread_fixture.h"
 #include "vm/services/lifecycle/time_slice.h"
 
+namespace scheduler_test {
+
 namespace {
 
 // Handles must lie below 4 GiB: these live among the test's VM variables.
@@ -240,3 +242,5 @@ TEST_F(SchedulingTest, SwitchingCarriesExceptionsAndTheYieldRequest) {
 }
 
 }  // namespace
+
+}  // namespace scheduler_test

@@ -13,6 +13,8 @@
 #include "vm/services/connection/connection.h"
 #include "vm/services/events/tests/event_fixture.h"
 
+namespace connection_event_test {
+
 namespace {
 
 using Words = std::vector<uint32_t>;
@@ -95,3 +97,5 @@ TEST_F(ConnectionEvent, TheSocketQueueHoldsTwentyEventsPerConnection) {
 }
 
 }  // namespace
+
+}  // namespace connection_event_test

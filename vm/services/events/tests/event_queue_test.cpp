@@ -15,6 +15,8 @@
 #include "vm/services/events/http_event.h"
 #include "vm/services/events/tests/event_fixture.h"
 
+namespace event_queue_test {
+
 namespace {
 
 using Words = std::vector<uint32_t>;
@@ -504,3 +506,5 @@ TEST_F(EventQueueTest, ConcurrentPostersLoseAndDuplicateNothing) {
 }
 
 }  // namespace
+
+}  // namespace event_queue_test

@@ -22,6 +22,8 @@
 #include "vm/services/lifecycle/virtual_screen.h"
 #include "vm/services/memory/memory_service.h"
 
+namespace glue_test {
+
 namespace {
 
 constexpr uint32_t kChunkBytes = 16 * 1024;
@@ -190,3 +192,5 @@ TEST_F(Glue, ConsoleOutputIsOnAfterTheReset) {
 }
 
 }  // namespace
+
+}  // namespace glue_test

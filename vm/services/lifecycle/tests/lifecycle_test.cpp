@@ -26,6 +26,8 @@
 #include "vm/services/lifecycle/vm_clock.h"
 #include "vm/services/lifecycle/vm_hooks.h"
 
+namespace lifecycle_test {
+
 namespace {
 
 const bool gSnapshot = SectionSnapshotCreate();
@@ -282,3 +284,5 @@ TEST_F(Lifecycle, TestRunsEndingInTheStart) {
 }
 
 }  // namespace
+
+}  // namespace lifecycle_test

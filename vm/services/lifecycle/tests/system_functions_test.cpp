@@ -19,6 +19,8 @@
 #include "vm/core/threads/service_calls.h"
 #include "vm/services/lifecycle/mem_file.h"
 
+namespace system_functions_test {
+
 namespace {
 
 // The VM variables as the program starts: the reset's initial values.
@@ -171,3 +173,5 @@ TEST_F(SystemFunctions, HooksAndFixedAnswers) {
 }
 
 }  // namespace
+
+}  // namespace system_functions_test

@@ -9,6 +9,8 @@
 #include "vm/core/startup/vm_variables.h"
 #include "vm/services/lifecycle/system_info.h"
 
+namespace system_info_test {
+
 namespace {
 
 const bool gSnapshot = SectionSnapshotCreate();
@@ -47,3 +49,5 @@ TEST(SystemInfo, UnsetWordsReadUnknownAndZero) {
 }
 
 }  // namespace
+
+}  // namespace system_info_test
