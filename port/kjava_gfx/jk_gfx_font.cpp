@@ -98,11 +98,32 @@ JkFont* JkFontCreate(int32_t, int32_t) { return gDefault; }
 
 void JkFontDestroy(JkFont*) {}
 
-uint32_t JkFontGetFaceStyle(const JkFont* font) { return font->face | font->style; }
-int32_t JkFontGetLeading(const JkFont* font) { return font->leading; }
-int32_t JkFontGetAscent(const JkFont* font) { return font->ascent; }
-int32_t JkFontGetDescent(const JkFont* font) { return font->descent; }
-int32_t JkFontGetHeight(const JkFont* font) { return font->height; }
+// A null font (a Font object made before the fonts were) reads as the
+// default font, and as 0 when there is none yet.
+uint32_t JkFontGetFaceStyle(const JkFont* font) {
+  font = lFontOr(font);
+  return font != nullptr ? font->face | font->style : 0;
+}
+
+int32_t JkFontGetLeading(const JkFont* font) {
+  font = lFontOr(font);
+  return font != nullptr ? font->leading : 0;
+}
+
+int32_t JkFontGetAscent(const JkFont* font) {
+  font = lFontOr(font);
+  return font != nullptr ? font->ascent : 0;
+}
+
+int32_t JkFontGetDescent(const JkFont* font) {
+  font = lFontOr(font);
+  return font != nullptr ? font->descent : 0;
+}
+
+int32_t JkFontGetHeight(const JkFont* font) {
+  font = lFontOr(font);
+  return font != nullptr ? font->height : 0;
+}
 
 int32_t JkFontGetCharWidth(const JkFont* font, uint16_t ch) {
   if (ch < kJkGlyphCacheCodes) return gGlyphs[ch].width;

@@ -80,6 +80,7 @@ void JkFontGetSizes(uint32_t sizes[3]);
 JkFont* JkFontCreate(int32_t face, int32_t styleAndSize);
 // Fonts live as long as the text layer: nothing to do.
 void JkFontDestroy(JkFont* font);
+// Metrics; a null font reads as the default font (0 before there is one).
 uint32_t JkFontGetFaceStyle(const JkFont* font);
 int32_t JkFontGetLeading(const JkFont* font);
 int32_t JkFontGetAscent(const JkFont* font);

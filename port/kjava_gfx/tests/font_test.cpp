@@ -110,6 +110,10 @@ TEST_F(Fonts, EveryRequestGetsTheDefaultFont) {
   EXPECT_EQ(JkFontGetFaceStyle(font), 0u);
   EXPECT_EQ(JkFontGetHeight(font), JkFontGetAscent(font) + JkFontGetDescent(font));
   EXPECT_EQ(JkFontGetLeading(font), 0);
+  // A null font reads as the default one.
+  EXPECT_EQ(JkFontGetHeight(nullptr), JkFontGetHeight(font));
+  EXPECT_EQ(JkFontGetAscent(nullptr), JkFontGetAscent(font));
+  EXPECT_EQ(JkFontGetCharWidth(nullptr, 0x416), JkFontGetCharWidth(font, 0x416));
   uint32_t sizes[3] = {};
   JkFontGetSizes(sizes);
   EXPECT_EQ(sizes[0], 9u);
