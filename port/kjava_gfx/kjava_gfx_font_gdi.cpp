@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "ce/gdi/bitmap.h"
 #include "ce/gdi/dc.h"
