@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "port/kjava_gfx/jk_gfx_font.h"
 #include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/kjava_gfx_display.h"
 #include "port/kjava_gfx/kjava_gfx_target.h"
@@ -49,6 +50,7 @@ JkGraphicsContext* JkGraphicsCreateContext(int32_t surface) {
     const JkSurface* s = jkSurface_fromHandle(surface);
     lStoreClip(&context->clip, 0, 0, s != nullptr ? s->width : 0, s != nullptr ? s->height : 0);
   }
+  context->font = JkFontGetDefault(0);
   // The allocator zero-fills: pixel 0, ARGB 0, solid stroke, spare 0.
   return context;
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "port/jk_video.h"
+#include "port/kjava_gfx/jk_gfx_font.h"
 #include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/vm_window.h"
 
@@ -90,6 +91,7 @@ int32_t kjava_gfx_createVirtualScreen(const VirtualScreenGeometry* geometry,
   gDisplay.info = {jkSurface_toHandle(screen), 0, 0, current.width, current.height, 1, 32768, 2,
                    {0, 0, 0}, 1, kJkScreenModeNormal};
   gDirty = false;
+  jkGfxFont_setUp(current.width, current.height);
   return 1;
 }
 
@@ -102,6 +104,7 @@ void kjava_gfx_destroyVirtualScreen() {
   *screen = JkSurface{};
   lNoScreen();
   gDirty = false;
+  jkGfxFont_tearDown();
 }
 
 void kjava_gfx_flushVirtualScreen(uint8_t* frameBuffer) {

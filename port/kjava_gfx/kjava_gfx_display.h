@@ -81,9 +81,12 @@ static_assert(sizeof(FrameBufferDesc) == 28);
 // A callback of the VM window, called around each drawing pass.
 using VirtualScreenCallback = int32_t (*)();
 
-// 1 with a screen made; 0 when its pixels cannot be allocated (no screen).
+// 1 with a screen made, then the text layer set up with the current
+// rectangle's size (jk_gfx_font.h); 0 when its pixels cannot be allocated
+// (no screen).
 int32_t kjava_gfx_createVirtualScreen(const VirtualScreenGeometry* geometry,
                                       VirtualScreenCallback lock, VirtualScreenCallback unlock);
+// Frees the screen, then tears the text layer down.
 void kjava_gfx_destroyVirtualScreen();
 // Copies the current rectangle to the frame buffer when the screen is dirty
 // and no drawing pass holds it, then clears the flag.

@@ -39,7 +39,8 @@
 // The virtual screen is made before the run with the VM window's geometry
 // on the default profile (normal rectangle (0, 26, 240, 274), full screen
 // (0, 26, 240, 294), pitches 2 and 480; its lock and unlock calls counted)
-// and destroyed after it; --screenshot FILE first writes the current
+// and destroyed after it, the fonts initialised after its creation and
+// finalised before its destruction; --screenshot FILE first writes the current
 // rectangle as binary PPM (P6), each pixel as the graphics code maps it to
 // RGB.
 // The network port is set up before the run (HttpInitialize) and torn down
@@ -78,6 +79,7 @@
 #include "storage/suitefiles.h"
 #include "storage/suitestore.h"
 #endif
+#include "port/kjava_gfx/jk_gfx_font.h"
 #include "port/kjava_gfx/jk_gfx_offscreen.h"
 #include "port/kjava_gfx/kjava_gfx.h"
 #include "port/kjava_gfx/kjava_gfx_display.h"
@@ -539,9 +541,12 @@ std::atomic<int32_t> gScreenUnlocks{0};
 int32_t countLock() { return ++gScreenLocks, 0; }
 int32_t countUnlock() { return ++gScreenUnlocks, 0; }
 
-// The screen's set-up before the run; the font table's set-up joins it
-// here once the text layer has one.
-bool startScreen() { return kjava_gfx_createVirtualScreen(&kScreenGeometry, countLock, countUnlock) == 1; }
+// The screen's set-up before the run, then the fonts and their glyph cache.
+bool startScreen() {
+  if (kjava_gfx_createVirtualScreen(&kScreenGeometry, countLock, countUnlock) != 1) return false;
+  JkFontInitialize();
+  return true;
+}
 
 // The current rectangle as binary PPM.
 bool writeScreenshot(const char* path) {
@@ -574,6 +579,7 @@ bool endScreen(const char* screenshot) {
   const bool ok = screenshot == nullptr || writeScreenshot(screenshot);
   if (!ok) std::fprintf(stderr, "midprun: cannot write %s\n", screenshot);
   std::fprintf(stderr, "screen locks %d unlocks %d\n", gScreenLocks.load(), gScreenUnlocks.load());
+  JkFontFinalize();
   kjava_gfx_destroyVirtualScreen();
   return ok;
 }

@@ -1,8 +1,9 @@
 // The display back end on the headless device: a window made as the VM
 // window is opens the game display, the frame-buffer probe finds it, the
-// virtual screen takes the window's measured geometry, and a drawing pass
-// flushed through the begin / flush / end calls shows on the device screen,
-// in the normal and then the full-screen rectangle.
+// virtual screen takes the window's measured geometry, and a drawing pass of
+// shapes, an image and text flushed through the begin / flush / end calls
+// shows on the device screen, in the normal and then the full-screen
+// rectangle.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,8 @@
 #include "ce/testing/serverfixture.h"
 #include "ce/user/window.h"
 #include "port/jk_video.h"
+#include "port/kjava_gfx/jk_gfx_font.h"
+#include "port/kjava_gfx/jk_gfx_image.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
 #include "port/kjava_gfx/kjava_gfx_display.h"
 #include "tools/testport/test_port.h"
@@ -29,7 +32,8 @@ LRESULT lProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// A pass over the whole current rectangle: background, shapes, unlock 1.
+// A pass over the whole current rectangle: background, shapes, an image,
+// text, unlock 1.
 void lDraw(int32_t height) {
   JkScreenInfo info;
   kjava_gfx_refreshScreenInfo(&info);
@@ -53,6 +57,17 @@ void lDraw(int32_t height) {
   const int32_t ys[] = {height - 10, height - 10, height - 60};
   JkGraphicsSetColor(g, 0x804020);
   JkGraphicsFillTriangle(g, xs, ys);
+  // A 12 x 8 image: a 4 x 4 checkerboard of magenta and yellow.
+  uint32_t argb[12 * 8];
+  for (int32_t i = 0; i < 12 * 8; ++i) argb[i] = ((i % 12) / 4 + i / 48) % 2 != 0 ? 0xFFFF00FF : 0xFFFFFF00;
+  int32_t error = 0;
+  const int32_t image = JkImageCreateFromARGB(argb, 12, 8, 0, &error);
+  ASSERT_NE(image, kJkInvalidHandle);
+  JkGraphicsDrawImage(g, image, 200, 20, 0);
+  JkImageDestroy(image);
+  const std::u16string text = u"Text \u0416\u3042 on the screen";
+  JkGraphicsSetColor(g, 0x000000);
+  JkGraphicsDrawChars(g, reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()), 8, 80);
   JkVideoUnlock(1);
   JkGraphicsDestroyContext(g);
 }
@@ -104,6 +119,7 @@ TEST(HeadlessDevice, VirtualScreenReachesTheDeviceScreen) {
   EXPECT_EQ(w, 240);
   EXPECT_EQ(h, 274);
   ASSERT_EQ(kjava_gfx_createVirtualScreen(&geometry, nullptr, nullptr), 1);
+  JkFontInitialize();
 
   lDraw(274);
   lFlush(desc);
@@ -115,6 +131,7 @@ TEST(HeadlessDevice, VirtualScreenReachesTheDeviceScreen) {
   lFlush(desc);
   EXPECT_EQ(vsCeTest_screenDiffers(golden("device_full_screen.png")), "");
 
+  JkFontFinalize();
   kjava_gfx_destroyVirtualScreen();
   GXCloseDisplay();
   DestroyWindow(window);

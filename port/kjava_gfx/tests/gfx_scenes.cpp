@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "port/kjava_gfx/jk_gfx_font.h"
 #include "port/kjava_gfx/jk_gfx_offscreen.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
 #include "port/kjava_gfx/jk_layer.h"
@@ -245,6 +246,41 @@ void tiles(JkSurface* s) {
     JkOffScreenDestroy(jkSurface_toHandle(image));
 }
 
+// Printable ASCII in four lines, other scripts, a line cut by a clip on
+// every side and one running off the right and bottom edges.
+constexpr ClipRect kWholeScene = {0, 0, kGfxTextSceneWidth, kGfxTextSceneHeight};
+const GfxTextLine kTextLines[] = {
+    {4, 4, 0xFFFFFF, kWholeScene, u" !\"#$%&'()*+,-./01234567"},
+    {8, 21, 0xFF4040, kWholeScene, u"89:;<=>?@ABCDEFGHIJKLMNO"},
+    {4, 38, 0x40F040, kWholeScene, u"PQRSTUVWXYZ[\\]^_`abcdefg"},
+    {8, 55, 0x4080FF, kWholeScene, u"hijklmnopqrstuvwxyz{|}~"},
+    {4, 72, 0xF0F040, kWholeScene, u"\u0416\u0417 \u3042\u3044 \u00E9\u00FC\u00BF \x01\t"},
+    {-5, 90, 0xFF60C0, {20, 93, 120, 8}, u"Clipped text, cut on every side"},
+    {210, 100, 0x40F0F0, kWholeScene, u"Edge \u0416"},
+};
+
+void text(JkSurface* s) {
+  background(s);
+  jkGfxFont_setUp(s->width, s->height);
+  JkFontInitialize();
+  JkGraphicsContext* c = JkGraphicsCreateContext(jkSurface_toHandle(s));
+  if (c != nullptr) {
+    for (const GfxTextLine& line : kTextLines) {
+      if (line.clip.width != kWholeScene.width)
+        frame(s, line.clip);
+      const int32_t clip[] = {line.clip.x, line.clip.y, line.clip.width, line.clip.height};
+      JkGraphicsSetClip(c, clip);
+      JkGraphicsSetColor(c, 0xFF000000u | line.rgb);
+      size_t n = 0;
+      while (line.text[n] != 0) ++n;
+      JkGraphicsDrawChars(c, reinterpret_cast<const uint16_t*>(line.text), int32_t(n), line.x, line.y);
+    }
+    JkGraphicsDestroyContext(c);
+  }
+  JkFontFinalize();
+  jkGfxFont_tearDown();
+}
+
 const GfxScene kScenes[] = {
     {"lines", 200, 120, lines},
     {"rects", 160, 100, rects},
@@ -252,9 +288,15 @@ const GfxScene kScenes[] = {
     {"arcs", 250, 150, arcs},
     {"blits", 200, 70, blits},
     {"tiles", 80, 60, tiles},
+    {"text", kGfxTextSceneWidth, kGfxTextSceneHeight, text},
 };
 
 }  // namespace
+
+const GfxTextLine* gfxScene_textLines(size_t* count) {
+  *count = sizeof kTextLines / sizeof kTextLines[0];
+  return kTextLines;
+}
 
 const GfxScene* gfxScene_find(const char* name) {
   for (const GfxScene& scene : kScenes)

@@ -215,7 +215,7 @@ int lUsage() {
   std::fprintf(stderr,
                "usage: gfxscene render <scene> <out.png|out.ppm>\n"
                "       gfxscene compare <scene> <golden.png|golden.ppm>\n"
-               "scenes: lines rects triangles arcs blits\n");
+               "scenes: lines rects triangles arcs blits tiles text\n");
   return 2;
 }
 

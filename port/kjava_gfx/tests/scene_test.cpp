@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "port/kjava_gfx/jk_gfx_font.h"
 #include "port/kjava_gfx/jk_gfx_offscreen.h"
 #include "port/kjava_gfx/kjava_gfx.h"
 #include "port/kjava_gfx/tests/gfx_scenes.h"
@@ -182,6 +183,73 @@ TEST(Scene, Tiles) {
       {56, 12, kBack, true},     // the layer right of the clip drew nothing
       {12, 45, kBack, true},     // nor the one below it
   });
+}
+
+// Text: every pixel the scene changed has its line's colour and lies in a
+// cell the font's widths and height give, inside the line's clip, or on the
+// clip's dotted frame; every printable character of an unclipped line inks
+// its cell.
+TEST(Scene, Text) {
+  Scene s("text");
+  jkGfxFont_setUp(kGfxTextSceneWidth, kGfxTextSceneHeight);
+  JkFontInitialize();
+  const JkFont* font = JkFontGetDefault(0);
+  struct Cell {
+    int32_t x0, x1, y0, y1;
+    uint16_t code, ink;
+    ClipRect clip;
+    int inked;
+  };
+  std::vector<Cell> cells;
+  size_t count = 0;
+  const GfxTextLine* lines = gfxScene_textLines(&count);
+  for (size_t i = 0; i < count; ++i) {
+    int32_t x = lines[i].x;
+    for (const char16_t* c = lines[i].text; *c != 0; ++c) {
+      const int32_t w = JkFontGetCharWidth(font, *c);
+      cells.push_back({x, x + w, lines[i].y, lines[i].y + JkFontGetHeight(font), uint16_t(*c),
+                       colour(lines[i].rgb), lines[i].clip, 0});
+      x += w;
+    }
+  }
+  const auto inClip = [](const ClipRect& c, int32_t x, int32_t y) {
+    return x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+  };
+  const auto onFrame = [&](int32_t x, int32_t y) {
+    for (size_t i = 0; i < count; ++i) {
+      const ClipRect& c = lines[i].clip;
+      if (c.width == kGfxTextSceneWidth)
+        continue;
+      const bool column = x == c.x - 1 || x == c.x + c.width;
+      const bool row = y == c.y - 1 || y == c.y + c.height;
+      if ((column && y >= c.y - 1 && y <= c.y + c.height) || (row && x >= c.x - 1 && x <= c.x + c.width))
+        return true;
+    }
+    return false;
+  };
+  for (int32_t y = 0; y < kGfxTextSceneHeight; ++y)
+    for (int32_t x = 0; x < kGfxTextSceneWidth; ++x) {
+      const uint16_t pixel = s.at(x, y);
+      if (pixel == kBack || (pixel == kMarker && onFrame(x, y)))
+        continue;
+      bool placed = false;
+      for (Cell& cell : cells)
+        if (x >= cell.x0 && x < cell.x1 && y >= cell.y0 && y < cell.y1 && inClip(cell.clip, x, y)) {
+          EXPECT_EQ(pixel, cell.ink) << "pixel (" << x << ", " << y << ") of code " << cell.code;
+          ++cell.inked;
+          placed = true;
+        }
+      EXPECT_TRUE(placed) << "pixel (" << x << ", " << y << ") changed outside every cell";
+    }
+  for (const Cell& cell : cells) {
+    if (cell.code > 32 && cell.code != 127 && cell.clip.width == kGfxTextSceneWidth &&
+        cell.x1 <= kGfxTextSceneWidth && cell.y1 <= kGfxTextSceneHeight) {
+      EXPECT_GT(cell.inked, 0) << "code " << cell.code << " at (" << cell.x0 << ", " << cell.y0
+                               << ") inked nothing";
+    }
+  }
+  JkFontFinalize();
+  jkGfxFont_tearDown();
 }
 
 }  // namespace
