@@ -25,6 +25,8 @@ public class Timer {
     private boolean cancelled;
     /** Set when the thread is to wait for the VM's resume. */
     private boolean holding;
+    /** Set while the thread waits for the VM's resume (it needs no second hold). */
+    private boolean held;
     /** nextDueTask's answer when the thread is to wait for the resume. */
     private static final TimerTask HOLD = new TimerTask() {
         public void run() {
@@ -48,8 +50,10 @@ public class Timer {
         final TimerHold.Member member = new TimerHold.Member() {
             public void hold() {
                 synchronized (queueLock) {
-                    holding = true;
-                    queueLock.notify();
+                    if (!held) {
+                        holding = true;
+                        queueLock.notify();
+                    }
                 }
             }
         };
@@ -177,6 +181,9 @@ public class Timer {
             while ((task = nextDueTask()) != null) {
                 if (task == HOLD) {
                     waitResume();
+                    synchronized (queueLock) {
+                        held = false;
+                    }
                 } else {
                     task.run();
                 }
@@ -200,6 +207,7 @@ public class Timer {
                 }
                 if (holding) {
                     holding = false;
+                    held = true;
                     return HOLD;
                 }
                 long wait = 0;
