@@ -171,12 +171,12 @@ extern "C" void Java_javax_microedition_lcdui_UIGraphics_nInitialize() {
 extern "C" void Java_javax_microedition_lcdui_DisplayManager_nInitialize() { lookUpStateField(); }
 
 extern "C" void Java_javax_microedition_lcdui_DisplayManager_nGetState() {
+  lookUpStateField();  // may allocate: the parameter is read after it
   const VmRef midlet = static_cast<VmRef>(vsNativeMethod_getParameterInt(1));
   if (midlet == 0) {
     vsNativeMethod_throwException(kNullPointerClass);
     return;
   }
-  lookUpStateField();
   vsNativeMethod_setReturnInt(vsNativeMethod_getIntField(gState.stateFieldId, midlet));
 }
 

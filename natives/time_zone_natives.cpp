@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "natives/time_zone_rows.h"
+#include "vm/core/model/handles.h"
 #include "vm/core/natives/native_arrays.h"
 #include "vm/core/natives/native_fields.h"
 #include "vm/core/natives/native_method.h"
@@ -23,8 +24,8 @@ void returnUtf8(const char* text) {
 }
 
 // The field takes the value when it is not 0.
-void setIfSet(VmRef zone, const char* name, int32_t value) {
-  if (value != 0) vsNativeMethod_setFieldByName(name, "I", zone, value);
+void setIfSet(const VmHandle& zone, const char* name, int32_t value) {
+  if (value != 0) vsNativeMethod_setFieldByName(name, "I", zone.object, value);
 }
 
 }  // namespace
@@ -51,9 +52,11 @@ extern "C" void Java_com_sun_cldc_util_j2me_TimeZoneImpl_nFindIndex() {
 }
 
 extern "C" void Java_com_sun_cldc_util_j2me_TimeZoneImpl_nCopyRow() {
-  const VmRef zone = vsNativeMethod_getThisObject();
   const int32_t index = vsNativeMethod_getParameterInt(1);
   if (!inTable(index)) return;
+  // A lookup by name may allocate: the zone stays in a handle.
+  VmHandle zone;
+  vsHandle_push(&zone, vsNativeMethod_getThisObject());
   const VsTimeZoneRow& row = kVsTimeZoneRows[index];
   constexpr int32_t kMillisPerMinute = 60000;
   setIfSet(zone, "rawOffset", row.rawOffset * kMillisPerMinute);
@@ -66,6 +69,7 @@ extern "C" void Java_com_sun_cldc_util_j2me_TimeZoneImpl_nCopyRow() {
   setIfSet(zone, "endMonth", row.endMonth);
   setIfSet(zone, "endDay", row.endDay);
   setIfSet(zone, "endDayOfWeek", row.endDayOfWeek);
+  vsHandle_close(&zone);
 }
 
 extern "C" void Java_com_sun_cldc_util_j2me_TimeZoneImpl_nGetId() {

@@ -18,21 +18,20 @@ namespace {
 
 class DisplayManagerTest : public ParameterCallTest {};
 
-// Names are copied: the caller's buffer may change or go at once.
+// Names are copied: the caller frees its own at once (the sanitizer tree
+// catches a kept pointer).
 TEST_F(DisplayManagerTest, AccessClassTable) {
-  char name[32];
   vsTestPort_startCapture();
   EXPECT_EQ(vsMidp2DispManager_registerAccessClass(nullptr), -1);
   for (int32_t i = 1; i <= kVsAccessClassSlots; ++i) {
-    std::snprintf(name, sizeof name, "app/Access%d", i);
-    EXPECT_EQ(vsMidp2DispManager_registerAccessClass(name), i) << name;
+    auto* name = new std::string("app/Access" + std::to_string(i));
+    EXPECT_EQ(vsMidp2DispManager_registerAccessClass(name->c_str()), i) << *name;
+    delete name;
     if (i == 2) {
       EXPECT_EQ(vsMidp2DispManager_registerAccessClass("app/Access2"), -1) << "a repeat";
     }
   }
-  std::strcpy(name, "app/Access1");
   EXPECT_EQ(vsMidp2DispManager_registerAccessClass("app/Access6"), -1) << "the sixth";
-  std::memset(name, 'x', sizeof name - 1);
   EXPECT_EQ(vsTestPort_stopCapture().trace,
             "[vsMidp2DispManager_registerAccessClass] className is NULL.\n"
             "[vsMidp2DispManager_registerAccessClass] already registered.(app/Access2)\n"
@@ -72,9 +71,9 @@ TEST_F(DisplayManagerTest, NullDisplayableList) {
   EXPECT_EQ(vsMidp2DispManager_createNullDisplayableList(), 0) << "made once";
   EXPECT_FALSE(vsMidp2DispManager_isNullDisplayable(&rms_test::gSlots[0]));
 
-  char name[] = "[I";
-  EXPECT_EQ(vsMidp2DispManager_addNullDisplayable(name), 0);
-  std::memset(name, 'x', sizeof name - 1);
+  auto* name = new std::string("[I");
+  EXPECT_EQ(vsMidp2DispManager_addNullDisplayable(name->c_str()), 0);
+  delete name;
   EXPECT_EQ(vsMidp2DispManager_addNullDisplayable("not/a/LoadedClass"), 0);
   EXPECT_TRUE(vsMidp2DispManager_isNullDisplayable(&rms_test::gSlots[0])) << "an int[], listed";
   keep(1, string(1, "text"));
