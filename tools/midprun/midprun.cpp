@@ -174,10 +174,7 @@ int32_t number(const char* text) {
 
 // "K=V" split at the first '='.
 void pair(const char* text, std::string* key, std::string* value) {
-  const char* equals = std::strchr(text, '=');
-  if (equals == nullptr) usage("expected K=V");
-  key->assign(text, equals);
-  value->assign(equals + 1);
+  if (!vsTestPort_splitPair(text, key, value)) usage("expected K=V");
 }
 
 // The answers of --answer, used in order.

@@ -89,6 +89,9 @@ std::vector<int32_t> vsTestPort_takeClosedFiles();
 // Sets the answer of JkOptionGetString for a key (both UTF-8); clearing
 // forgets every pair.
 void vsTestPort_setOption(const char* key, const char* value);
+// The launchers' "K=V" argument split at its first '=': false when it has
+// none.
+bool vsTestPort_splitPair(const char* text, std::string* key, std::string* value);
 void vsTestPort_clearOptions();
 
 // The answer of VmStateGet (1 at start).

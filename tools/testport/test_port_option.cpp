@@ -1,6 +1,7 @@
 // The test port's options (see test_port.h): the pairs a launcher set, and
 // nothing else.
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -50,6 +51,14 @@ std::string printable(const std::u16string& key) {
 void vsTestPort_setOption(const char* key, const char* value) {
   std::lock_guard<std::mutex> guard(gOptionsLock);
   gOptions[utf16(key)] = utf16(value);
+}
+
+bool vsTestPort_splitPair(const char* text, std::string* key, std::string* value) {
+  const char* equals = std::strchr(text, '=');
+  if (equals == nullptr) return false;
+  key->assign(text, equals);
+  value->assign(equals + 1);
+  return true;
 }
 
 void vsTestPort_clearOptions() {

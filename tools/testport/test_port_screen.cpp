@@ -6,6 +6,7 @@
 
 #include "port/jk_video.h"
 #include "port/kjava_gfx/jk_gfx_offscreen.h"
+#include "port/kjava_gfx/jk_gfx_video.h"
 #include "port/trace.h"
 
 namespace {
@@ -95,6 +96,8 @@ void JkVideoUnlock(int32_t flush) {
   TracePrintfA("JkVideoUnlock(%d)\n", flush);
   ++gScreen.unlocks;
 }
+
+void JkVideoNotifyStub(uint32_t value) { TracePrintfA("JkVideoNotifyStub(%u)\n", value); }
 
 int32_t JkGraphicsFillRect(JkGraphicsContext* context, const int32_t* r) {
   TracePrintfA("JkGraphicsFillRect(%d, %d, %d, %d)\n", r[0], r[1], r[2], r[3]);

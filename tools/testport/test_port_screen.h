@@ -1,7 +1,8 @@
 // The test port's virtual screen: an in-memory 16-bit (RGB 565) screen
 // behind the video stand-ins of port/jk_video.h and, for its image handle,
-// JkOffScreenGetWidth/Height. Each stand-in writes one trace line naming
-// itself and its arguments.
+// JkOffScreenGetWidth/Height, and the display's notification stub
+// (JkVideoNotifyStub). Each stand-in writes one trace line naming itself and
+// its arguments.
 //
 // A library of its own (testport_screen), linked only into programs that
 // do not link port/kjava_gfx, which defines the two off-screen getters.

@@ -2,7 +2,7 @@
 //
 //   vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]
 //         [--net-timeout MS] [--check-image | --dump-image | --dump-start]
-//         [--gc-pause]
+//         [--gc-pause] [--option K=V]...
 //         [VM arguments] [JAR] [CLASS [ARGUMENTS...]]
 //
 // --check-image checks the class image once the core has started and
@@ -11,6 +11,11 @@
 // --dump-start prints the main thread and its pending calls once main is
 // handed over. All three print on the console (standard output) in place
 // of running main.
+//
+// --option K=V (repeatable) makes the test port's JkOptionGetString answer
+// V for the option K, as midprun's does; "default.timezone" is answered
+// "GMT" unless given, so that the default time zone is HotSpot's in the
+// differential tests.
 //
 // --post KIND:WORDS (repeatable) posts an event from a host thread of
 // vmrun, not the VM thread, through the porting layer's posters: key:K,C,H
@@ -73,6 +78,7 @@
 #include "port/jk_socket.h"
 #include "port/vm_sync.h"
 #include "port/vm_tick.h"
+#include "tools/testport/test_port.h"
 #include "vm/core/loader/zip_records.h"
 #include "vm/core/memory/gc_front.h"
 #include "vm/core/startup/slave_mode.h"
@@ -127,7 +133,7 @@ struct RunInput {
   std::fprintf(stderr,
                "usage: vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]\n"
                "             [--net-timeout MS] [--check-image | --dump-image | --dump-start]\n"
-               "             [--gc-pause]\n"
+               "             [--gc-pause] [--option K=V]...\n"
                "             [--post KIND:WORDS]...\n"
                "             [VM arguments] [JAR] [CLASS [ARGUMENTS...]]\n");
   std::exit(kUsageError);
@@ -173,6 +179,14 @@ PostEvent postEvent(const char* text) {
   usage((std::string("bad value for --post: ") + text).c_str());
 }
 
+// An --option pair for the test port.
+void option(const char* text) {
+  std::string key, value;
+  if (!vsTestPort_splitPair(text, &key, &value))
+    usage((std::string("bad value for --option: ") + text).c_str());
+  vsTestPort_setOption(key.c_str(), value.c_str());
+}
+
 bool endsWith(const char* text, const char* suffix) {
   const size_t n = std::strlen(text), m = std::strlen(suffix);
   return n >= m && std::strcmp(text + n - m, suffix) == 0;
@@ -185,6 +199,7 @@ bool takesValue(const char* vmArg) {
 
 Options parse(int argc, char** argv) {
   Options o;
+  vsTestPort_setOption("default.timezone", "GMT");
   int i = 1;
   for (; i < argc; ++i) {
     const char* a = argv[i];
@@ -209,6 +224,8 @@ Options parse(int argc, char** argv) {
       o.gcPause = true;
     else if (std::strcmp(a, "--post") == 0 && hasValue)
       o.posts.push_back(postEvent(argv[++i]));
+    else if (std::strcmp(a, "--option") == 0 && hasValue)
+      option(argv[++i]);
     else if (std::strcmp(a, "--help") == 0)
       usage(nullptr);
 #ifdef VS_GC_DEBUG

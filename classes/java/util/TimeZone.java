@@ -4,7 +4,9 @@ import com.sun.cldc.util.j2me.TimeZoneImpl;
 
 /**
  * A time zone: its offset from GMT and daylight-saving rule. The system
- * knows "GMT" and "UTC"; any other ID, and the default, give GMT.
+ * knows the 320 zones of its table (getAvailableIDs); any other ID gives
+ * GMT. The default zone is the platform's option "default.timezone", or
+ * GMT when it names no zone the system knows.
  */
 public abstract class TimeZone {
     public TimeZone() {
@@ -31,7 +33,7 @@ public abstract class TimeZone {
     }
 
     public static synchronized TimeZone getDefault() {
-        return TimeZoneImpl.forID("GMT");
+        return TimeZoneImpl.defaultZone();
     }
 
     public static String[] getAvailableIDs() {

@@ -1,5 +1,7 @@
 package java.util;
 
+import com.vostel.micro.thread.TimerHold;
+
 /**
  * Runs TimerTasks on one background thread of its own, one task at a
  * time, each when its time has come.
@@ -21,6 +23,15 @@ public class Timer {
     private int count;
     /** Set by cancel() and by a task that threw: no more tasks. */
     private boolean cancelled;
+    /** Set when the thread is to wait for the VM's resume. */
+    private boolean holding;
+    /** Set while the thread waits for the VM's resume (it needs no second hold). */
+    private boolean held;
+    /** nextDueTask's answer when the thread is to wait for the resume. */
+    private static final TimerTask HOLD = new TimerTask() {
+        public void run() {
+        }
+    };
 
     /** The number the next Timer's thread takes: "Timer-0", "Timer-1"... */
     private static int timers;
@@ -36,12 +47,30 @@ public class Timer {
     }
 
     public Timer() {
+        final TimerHold.Member member = new TimerHold.Member() {
+            public void hold() {
+                synchronized (queueLock) {
+                    if (!held) {
+                        holding = true;
+                        queueLock.notify();
+                    }
+                }
+            }
+        };
+        TimerHold.add(member);
         new Thread(nextThreadName()) {
             public void run() {
-                runTasks();
+                try {
+                    runTasks();
+                } finally {
+                    TimerHold.remove(member);
+                }
             }
         }.start();
     }
+
+    /** Suspends the calling thread until the VM's next resume. */
+    private static native void waitResume();
 
     public void schedule(TimerTask task, long delay) {
         schedule(task, System.currentTimeMillis() + checkDelay(delay), 0, false);
@@ -150,7 +179,14 @@ public class Timer {
         try {
             TimerTask task;
             while ((task = nextDueTask()) != null) {
-                task.run();
+                if (task == HOLD) {
+                    waitResume();
+                    synchronized (queueLock) {
+                        held = false;
+                    }
+                } else {
+                    task.run();
+                }
             }
         } finally {
             cancel();
@@ -159,14 +195,20 @@ public class Timer {
 
     /**
      * Waits for the first task to be due and takes it (a repeating one
-     * stays queued at its next time); null once the Timer has ended.
-     * An interrupt of the wait only makes it look again.
+     * stays queued at its next time); null once the Timer has ended, HOLD
+     * when the thread is to wait for the resume. An interrupt of the wait
+     * only makes it look again.
      */
     private TimerTask nextDueTask() {
         synchronized (queueLock) {
             for (;;) {
                 if (cancelled) {
                     return null;
+                }
+                if (holding) {
+                    holding = false;
+                    held = true;
+                    return HOLD;
                 }
                 long wait = 0;
                 if (count > 0) {

@@ -12,3 +12,5 @@ VS_VMBSS(int32_t) gResumeRequested = 0;
 void vsTimer_resumedHook(VmPtr<VsVmHookTable>*) { gResumeRequested = 1; }
 
 int32_t vsTimer_resumeRequested() { return gResumeRequested; }
+
+void vsTimer_clearResumeRequested() { gResumeRequested = 0; }

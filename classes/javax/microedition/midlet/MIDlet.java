@@ -13,7 +13,8 @@ import javax.microedition.io.ConnectionNotFoundException;
  * status 0.
  *
  * The application state reaches the VM as bits of its state mask: 1
- * started, 2 active, 4 paused, 8 destroyed (one of 2, 4 and 8 at a time).
+ * started, 2 active, 4 paused, 8 destroyed (one of 2, 4 and 8 at a time);
+ * the current application's _state keeps the same bits.
  * The application's startApp, pauseApp and destroyApp run inside the
  * private wrappers startAppWrap, pauseAppWrap and destroyAppWrap, by which
  * a permission question knows that it was asked in one of them.
@@ -36,6 +37,9 @@ public abstract class MIDlet {
     private static MIDlet current;
     private static boolean paused;
     private static boolean destroyed;
+
+    /** The state bits this application last reported (the display manager reads them). */
+    private int _state;
 
     protected MIDlet() {
     }
@@ -112,7 +116,7 @@ public abstract class MIDlet {
         synchronized (lock) {
             current = midlet;
         }
-        nativeStateCallbackToApp(STATE_STARTED, true);
+        report(STATE_STARTED, true);
         start(midlet);
     }
 
@@ -181,8 +185,20 @@ public abstract class MIDlet {
     }
 
     private static void enter(int state) {
-        nativeStateCallbackToApp(STATES, false);
-        nativeStateCallbackToApp(state, true);
+        report(STATES, false);
+        report(state, true);
+    }
+
+    /** Sets or clears state bits in the VM's mask and in the current application's _state. */
+    private static void report(int bits, boolean set) {
+        nativeStateCallbackToApp(bits, set);
+        MIDlet midlet;
+        synchronized (lock) {
+            midlet = current;
+        }
+        if (midlet != null) {
+            midlet._state = set ? midlet._state | bits : midlet._state & ~bits;
+        }
     }
 
     private static void end() {

@@ -14,7 +14,8 @@ import javax.microedition.io.Connector;
  * Where the library differs from HotSpot's: the encodings it knows and
  * refuses, its default encoding (readers, writers and String),
  * System.exit's refusal, the integer parsers' refusal of '+' and
- * the decimal parsers' of hexadecimal, the zones it offers, Connector,
+ * the decimal parsers' of hexadecimal, the zones it offers and its
+ * default zone, Connector,
  * which knows no protocol, and the threads' names and texts.
  */
 public final class LibraryVm {
@@ -101,6 +102,11 @@ public final class LibraryVm {
             Out.printString(ids[i]);
             Out.newLine();
         }
+        // vmrun answers the default zone's option with GMT.
+        Line.s("default zone", TimeZone.getDefault().getID());
+        Line.i("Asia/Tokyo raw offset", TimeZone.getTimeZone("Asia/Tokyo").getRawOffset());
+        Line.s("unknown zone", TimeZone.getTimeZone("Mars/Olympus").getID());
+        Line.s("zone IDs match exactly", TimeZone.getTimeZone("asia/tokyo").getID());
         connector();
         threads();
     }

@@ -4,6 +4,8 @@ import com.sun.cldc.i18n.j2me.ISO8859_1_Reader;
 import com.sun.cldc.i18n.j2me.ISO8859_1_Writer;
 import com.sun.cldc.i18n.j2me.UTF8_Reader;
 import com.sun.cldc.i18n.j2me.UTF8_Writer;
+import com.vostel.util.i18n.SJIS_Reader;
+import com.vostel.util.i18n.SJIS_Writer;
 import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
@@ -23,12 +25,20 @@ import java.io.Writer;
  * name plus "_InternalEncodingName" gives the internal name, else the
  * normalised name is the internal name itself. Its reader and writer
  * classes (internal name plus "_Reader" and "_Writer") do the work: the
- * system's are ISO8859_1 and UTF8, any other name is refused. The default
+ * system's are ISO8859_1, UTF8 and Shift_JIS (internal names "SJIS" and
+ * "SHIFT_JIS"), any other name is refused. The default
  * encoding is the property "microedition.encoding", read on first use.
  */
 public class Helper {
     private static final String ISO8859_1 = "ISO8859_1";
     private static final String UTF8 = "UTF8";
+    private static final String SJIS = "SJIS";
+    private static final String SHIFT_JIS = "SHIFT_JIS";
+
+    /** The encodings of encodingOf. */
+    private static final int LATIN1 = 0;
+    private static final int UTF_8 = 1;
+    private static final int SHIFT_JIS_CODE = 2;
 
     /** The default encoding's name once read, else null. */
     private static String defaultEncoding;
@@ -65,11 +75,14 @@ public class Helper {
     }
 
     public static Reader getStreamReader(InputStream in, String name) throws UnsupportedEncodingException {
-        boolean utf8 = isUtf8(name);
+        int encoding = encodingOf(name);
         if (in == null) {
             throw new NullPointerException();
         }
-        return utf8 ? (Reader) new UTF8_Reader(in) : new ISO8859_1_Reader(in);
+        if (encoding == SHIFT_JIS_CODE) {
+            return new SJIS_Reader(in);
+        }
+        return encoding == UTF_8 ? (Reader) new UTF8_Reader(in) : new ISO8859_1_Reader(in);
     }
 
     public static Writer getStreamWriter(OutputStream out) {
@@ -81,11 +94,14 @@ public class Helper {
     }
 
     public static Writer getStreamWriter(OutputStream out, String name) throws UnsupportedEncodingException {
-        boolean utf8 = isUtf8(name);
+        int encoding = encodingOf(name);
         if (out == null) {
             throw new NullPointerException();
         }
-        return utf8 ? (Writer) new UTF8_Writer(out) : new ISO8859_1_Writer(out);
+        if (encoding == SHIFT_JIS_CODE) {
+            return new SJIS_Writer(out);
+        }
+        return encoding == UTF_8 ? (Writer) new UTF8_Writer(out) : new ISO8859_1_Writer(out);
     }
 
     /**
@@ -95,7 +111,7 @@ public class Helper {
      */
     public static char[] byteToCharArray(byte[] bytes, int offset, int length, String name)
             throws UnsupportedEncodingException {
-        isUtf8(name);
+        encodingOf(name);
         if (offset < 0 || length < 0 || offset > bytes.length - length) {
             throw new StringIndexOutOfBoundsException(offset < 0 ? offset : offset + length);
         }
@@ -164,16 +180,19 @@ public class Helper {
     }
 
     /**
-     * Whether the name stands for UTF8 (else ISO8859_1); any other
-     * encoding raises UnsupportedEncodingException.
+     * The encoding the name stands for: LATIN1, UTF_8 or SHIFT_JIS_CODE; any
+     * other encoding raises UnsupportedEncodingException.
      */
-    private static boolean isUtf8(String name) throws UnsupportedEncodingException {
+    private static int encodingOf(String name) throws UnsupportedEncodingException {
         String internal = internalName(name);
         if (internal.equals(UTF8)) {
-            return true;
+            return UTF_8;
         }
         if (internal.equals(ISO8859_1)) {
-            return false;
+            return LATIN1;
+        }
+        if (internal.equals(SJIS) || internal.equals(SHIFT_JIS)) {
+            return SHIFT_JIS_CODE;
         }
         throw new UnsupportedEncodingException(name);
     }

@@ -1,8 +1,11 @@
 package com.vostel.micro.event;
 
+import com.vostel.micro.thread.TimerHold;
+
 /**
  * The thread that carries out the VM's internal events: suspend {11},
- * resume {12} and stop {13} go to the VM at once; a MIDlet-state event
+ * resume {12} and stop {13} go to the VM at once (a suspend once every
+ * live Timer's thread waits for the resume); a MIDlet-state event
  * {100, state} goes to {@link #midletStateChanged}.
  */
 public abstract class ProcessEventHandler extends ProcessEventThread {
@@ -21,6 +24,7 @@ public abstract class ProcessEventHandler extends ProcessEventThread {
         switch (words[0]) {
         case SUSPEND:
             clearKeyEvents();
+            TimerHold.holdAll();
             suspendVm();
             break;
         case RESUME:
