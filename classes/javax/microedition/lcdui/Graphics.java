@@ -38,6 +38,9 @@ public class Graphics {
     int _nUpperClipH;
     int _nRGB;
     private Font font;
+    // The mutable image drawn on, kept alive while this Graphics draws
+    // into its surface.
+    private final Image target;
 
     static {
         nInitClass();
@@ -45,9 +48,11 @@ public class Graphics {
 
     /**
      * A Graphics on the surface (0: the display) of width x height; screen
-     * is the off-screen that copyArea copies within (0 for the display).
+     * is the off-screen that copyArea copies within (0 for the display),
+     * target the mutable image that owns it (null for the display).
      */
-    Graphics(int surface, int screen, int width, int height) {
+    Graphics(int surface, int screen, int width, int height, Image target) {
+        this.target = target;
         _nIdScreen = screen;
         WIDTH = width;
         HEIGHT = height;
@@ -57,7 +62,7 @@ public class Graphics {
 
     /** The display's Graphics for a screen of width x height. */
     static Graphics forDisplay(int width, int height) {
-        return new Graphics(0, 0, width, height);
+        return new Graphics(0, 0, width, height, null);
     }
 
     /**

@@ -170,7 +170,7 @@ public class Image {
         if (!isOffScreen) {
             throw new IllegalStateException();
         }
-        return new Graphics(_nId, _nId, _nWidth, _nHeight);
+        return new Graphics(_nId, _nId, _nWidth, _nHeight, this);
     }
 
     public int getWidth() {

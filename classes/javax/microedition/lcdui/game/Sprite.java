@@ -23,7 +23,7 @@ public class Sprite extends Layer {
     public static final int TRANS_MIRROR_ROT270 = 4;
 
     int _nId = -1;
-    Image m_Image;
+    Image m_Image;  // kept alive while the record draws its frames
     int m_FrameW;
     int m_FrameH;
     int m_FrameCols;

@@ -18,6 +18,8 @@ public class TiledLayer extends Layer {
     int m_GridRows;
     private int tileWidth;
     private int tileHeight;
+    // The tile image, kept alive while the record paints from its surface.
+    private Image image;
 
     static {
         nInitClass();
@@ -55,6 +57,7 @@ public class TiledLayer extends Layer {
     }
 
     private void useTiles(Image image, int tileWidth, int tileHeight) {
+        this.image = image;
         this.tileWidth = tileWidth;
         this.tileHeight = tileHeight;
         m_FrameCount = (image.getWidth() / tileWidth) * (image.getHeight() / tileHeight);

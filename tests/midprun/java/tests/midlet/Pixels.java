@@ -2,6 +2,7 @@ package tests.midlet;
 
 import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
+import javax.microedition.lcdui.game.Sprite;
 import javax.microedition.midlet.MIDlet;
 
 /**
@@ -233,6 +234,16 @@ public class Pixels extends MIDlet {
         expect("drawRGB scan -1000000", new Runnable() {
             public void run() {
                 g.drawRGB(new int[] {0xFF0000FF}, 0, -1000000, 0, 0, 1, 1, false);
+            }
+        });
+        expect("drawing after the image is dropped", new Runnable() {
+            public void run() {
+                Graphics orphan = Image.createImage(16, 16).getGraphics();
+                for (int i = 0; i < 4; i++) {
+                    new Sprite(Image.createImage(32, 32)).getWidth();
+                    System.gc();
+                }
+                orphan.fillRect(0, 0, 16, 16);
             }
         });
         expect("getFont", new Runnable() {
