@@ -162,9 +162,11 @@ public class Sprite extends Layer {
     }
 
     /**
-     * New frames: the sequence is kept when the frame size stays and the
-     * frames do not become fewer; a new frame size resets the collision
-     * rectangle. The reference pixel keeps its place on the screen.
+     * New frames: with fewer frames than before the sequence becomes the
+     * default one at its start, else the sequence and its position stay (a
+     * default sequence spans the new frames); a new frame size resets the
+     * collision rectangle. The reference pixel keeps its place on the
+     * screen.
      */
     public void setImage(Image img, int frameWidth, int frameHeight) {
         checkFrames(img, frameWidth, frameHeight);
@@ -174,10 +176,12 @@ public class Sprite extends Layer {
         int oldCount = m_RawFrameCount;
         nSetImage(_nId, img, frameWidth, frameHeight);
         useImage(img, frameWidth, frameHeight);
-        if (!sameSize || m_RawFrameCount < oldCount) {
+        if (m_RawFrameCount < oldCount) {
             m_Sequence = null;
-            m_SequenceCount = m_RawFrameCount;
             m_SequenceIndex = 0;
+        }
+        if (m_Sequence == null) {
+            m_SequenceCount = m_RawFrameCount;
         }
         if (!sameSize) {
             defineCollisionRectangle(0, 0, frameWidth, frameHeight);

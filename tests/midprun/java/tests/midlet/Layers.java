@@ -130,6 +130,13 @@ public class Layers extends MIDlet {
         });
         Sprite copy = new Sprite(s);
         System.out.println("copy: " + where(copy) + " frame " + copy.getFrame());
+        s.setFrame(2);
+        s.setImage(frames(), 16, 24);
+        System.out.println("same frames: sequence " + s.getFrameSequenceLength() + " frame " + s.getFrame() + " "
+                + where(s));
+        s.setImage(Image.createImage(8, 16), 8, 8);
+        System.out.println("fewer, smaller frames: sequence " + s.getFrameSequenceLength() + " frame " + s.getFrame()
+                + " " + where(s));
     }
 
     private void tiles() {
