@@ -1,0 +1,49 @@
+package tests.midlet;
+
+import javax.microedition.lcdui.Image;
+import javax.microedition.lcdui.game.Sprite;
+
+/** The sprite tables' operations over the VM's Sprite. */
+public final class MidpSprites implements SpriteApi {
+    public Object create(int[] argb, int width, int height, int frameWidth, int frameHeight) {
+        return new Sprite(Image.createRGBImage(argb, width, height, true), frameWidth, frameHeight);
+    }
+
+    public void setFrame(Object sprite, int frame) {
+        ((Sprite) sprite).setFrame(frame);
+    }
+
+    public void setTransform(Object sprite, int transform) {
+        ((Sprite) sprite).setTransform(transform);
+    }
+
+    public void defineReferencePixel(Object sprite, int x, int y) {
+        ((Sprite) sprite).defineReferencePixel(x, y);
+    }
+
+    public void setRefPixelPosition(Object sprite, int x, int y) {
+        ((Sprite) sprite).setRefPixelPosition(x, y);
+    }
+
+    public void setPosition(Object sprite, int x, int y) {
+        ((Sprite) sprite).setPosition(x, y);
+    }
+
+    public void defineCollisionRectangle(Object sprite, int x, int y, int width, int height) {
+        ((Sprite) sprite).defineCollisionRectangle(x, y, width, height);
+    }
+
+    public int[] where(Object sprite) {
+        Sprite s = (Sprite) sprite;
+        return new int[] {s.getX(), s.getY(), s.getWidth(), s.getHeight(), s.getRefPixelX(), s.getRefPixelY()};
+    }
+
+    public boolean collides(Object a, Object b, boolean pixelLevel) {
+        return ((Sprite) a).collidesWith((Sprite) b, pixelLevel);
+    }
+
+    public boolean collidesWithImage(Object sprite, int[] argb, int width, int height, int x, int y,
+            boolean pixelLevel) {
+        return ((Sprite) sprite).collidesWith(Image.createRGBImage(argb, width, height, true), x, y, pixelLevel);
+    }
+}
