@@ -2,6 +2,7 @@ package tests.midlet;
 
 import javax.microedition.lcdui.Image;
 import javax.microedition.lcdui.game.Sprite;
+import javax.microedition.lcdui.game.TiledLayer;
 
 /** The sprite tables' operations over the VM's Sprite. */
 public final class MidpSprites implements SpriteApi {
@@ -45,5 +46,21 @@ public final class MidpSprites implements SpriteApi {
     public boolean collidesWithImage(Object sprite, int[] argb, int width, int height, int x, int y,
             boolean pixelLevel) {
         return ((Sprite) sprite).collidesWith(Image.createRGBImage(argb, width, height, true), x, y, pixelLevel);
+    }
+
+    public Object createTiled(int[] argb, int width, int height, int tileWidth, int tileHeight, int columns,
+            int rows, int x, int y) {
+        TiledLayer t = new TiledLayer(columns, rows, Image.createRGBImage(argb, width, height, true), tileWidth,
+                tileHeight);
+        t.setPosition(x, y);
+        return t;
+    }
+
+    public void setCell(Object tiled, int column, int row, int tile) {
+        ((TiledLayer) tiled).setCell(column, row, tile);
+    }
+
+    public boolean collidesWithTiled(Object sprite, Object tiled, boolean pixelLevel) {
+        return ((Sprite) sprite).collidesWith((TiledLayer) tiled, pixelLevel);
     }
 }

@@ -26,4 +26,12 @@ public interface SpriteApi {
     boolean collides(Object a, Object b, boolean pixelLevel);
 
     boolean collidesWithImage(Object sprite, int[] argb, int width, int height, int x, int y, boolean pixelLevel);
+
+    /** A tiled layer of columns x rows empty cells at (x, y). */
+    Object createTiled(int[] argb, int width, int height, int tileWidth, int tileHeight, int columns, int rows, int x,
+            int y);
+
+    void setCell(Object tiled, int column, int row, int tile);
+
+    boolean collidesWithTiled(Object sprite, Object tiled, boolean pixelLevel);
 }

@@ -96,5 +96,26 @@ public final class SpriteTables {
             }
             System.out.println(line.toString());
         }
+
+        // A 3 x 2 grid of the frames as tiles, some cells empty.
+        Object grid = api.createTiled(pic, 18, 8, 6, 4, 3, 2, 2, 1);
+        api.setCell(grid, 0, 0, 1);
+        api.setCell(grid, 2, 0, 5);
+        api.setCell(grid, 1, 1, 3);
+        for (int t = 0; t < 8; t++) {
+            StringBuffer line = new StringBuffer("tiles " + t + ":");
+            Object a = api.create(pic, 18, 8, 6, 4);
+            api.setFrame(a, (t + 1) % 6);
+            api.defineCollisionRectangle(a, 0, 1, 6, 3);
+            api.setTransform(a, t);
+            for (int y = -3; y <= 9; y += 2) {
+                for (int x = -4; x <= 20; x += 3) {
+                    api.setPosition(a, x, y);
+                    line.append(api.collidesWithTiled(a, grid, false) ? 'B' : '.');
+                    line.append(api.collidesWithTiled(a, grid, true) ? 'P' : '.');
+                }
+            }
+            System.out.println(line.toString());
+        }
     }
 }

@@ -9,6 +9,17 @@ package tests.midlet;
  * frame are transparent).
  */
 public final class RefSprites implements SpriteApi {
+    static final class Tiled {
+        int[] argb;
+        int imageWidth;
+        int tw;
+        int th;
+        int columns;
+        int x;
+        int y;
+        int[][] cells;
+    }
+
     static final class Ref {
         int[] argb;
         int imageWidth;
@@ -179,6 +190,51 @@ public final class RefSprites implements SpriteApi {
         for (int sy = o[1]; sy < o[3]; sy++) {
             for (int sx = o[0]; sx < o[2]; sx++) {
                 if (opaque(s, sx, sy) && (argb[(sy - y) * width + (sx - x)] >>> 24) != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    public Object createTiled(int[] argb, int width, int height, int tileWidth, int tileHeight, int columns,
+            int rows, int x, int y) {
+        Tiled t = new Tiled();
+        t.argb = argb;
+        t.imageWidth = width;
+        t.tw = tileWidth;
+        t.th = tileHeight;
+        t.columns = width / tileWidth;
+        t.x = x;
+        t.y = y;
+        t.cells = new int[rows][columns];
+        return t;
+    }
+
+    public void setCell(Object tiled, int column, int row, int tile) {
+        ((Tiled) tiled).cells[row][column] = tile;
+    }
+
+    // A tiled layer collides where one of its non-empty cells does, as an
+    // image of the tile at the cell's place.
+    public boolean collidesWithTiled(Object sprite, Object tiled, boolean pixelLevel) {
+        Ref s = (Ref) sprite;
+        Tiled t = (Tiled) tiled;
+        for (int r = 0; r < t.cells.length; r++) {
+            for (int c = 0; c < t.cells[r].length; c++) {
+                int tile = t.cells[r][c];
+                if (tile <= 0) {
+                    continue;
+                }
+                int[] pixels = new int[t.tw * t.th];
+                int sx = ((tile - 1) % t.columns) * t.tw;
+                int sy = ((tile - 1) / t.columns) * t.th;
+                for (int y = 0; y < t.th; y++) {
+                    for (int x = 0; x < t.tw; x++) {
+                        pixels[y * t.tw + x] = t.argb[(sy + y) * t.imageWidth + sx + x];
+                    }
+                }
+                if (collidesWithImage(s, pixels, t.tw, t.th, t.x + c * t.tw, t.y + r * t.th, pixelLevel)) {
                     return true;
                 }
             }
