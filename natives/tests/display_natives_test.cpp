@@ -6,7 +6,6 @@
 #include "natives/display_natives.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -87,7 +86,9 @@ TEST_F(DisplayNativesTest, ReplacingTheKeyTable) {
   std::vector<KeyRow> rows(kKeyTableRows);
   for (int32_t i = 0; i < kKeyTableRows; ++i) {
     if ((i >= 12 && i <= 15) || i == 24) continue;
-    std::snprintf(names + i * 4, 4, "K%02d", i);
+    names[i * 4] = 'K';
+    names[i * 4 + 1] = static_cast<char>('0' + i / 10);
+    names[i * 4 + 2] = static_cast<char>('0' + i % 10);
     rows[i].keyCode = 100 + i;
     rows[i].name = names + i * 4;
     rows[i].length = 3;
