@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "natives/game_canvas_natives.h"
+#include "natives/graphics_natives.h"
 #include "natives/key_table.h"
 #include "natives/tests/lcdui_natives_fixture.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
@@ -25,6 +26,7 @@
 #define D(name) Java_javax_microedition_lcdui_Displayable_##name
 #define DI(name) Java_javax_microedition_lcdui_Display_##name
 #define GC(name) Java_javax_microedition_lcdui_game_GameCanvas_##name
+#define G(name) Java_javax_microedition_lcdui_Graphics_##name
 
 namespace {
 
@@ -262,6 +264,41 @@ TEST_F(DisplayNativesTest, GameCanvasFlush) {
   JkGraphicsGetClip(c, after);
   EXPECT_EQ(std::vector<int32_t>(after, after + 4), std::vector<int32_t>(clip, clip + 4));
   call(GC(nDestroyContext), {w(context)});
+}
+
+// A scene drawn on the display's Graphics (surface 0) between the screen's
+// lock and unlock leaves the screen equal to the same scene drawn on a
+// mutable image, and dirty.
+TEST_F(DisplayNativesTest, ScreenGraphicsDrawsAsOnAnImage) {
+  const int32_t image = JkOffScreenCreate(240, 274);
+  surfaces_.push_back(image);
+  std::vector<int32_t> argb;
+  for (int32_t i = 0; i < 6 * 5; ++i) argb.push_back(static_cast<int32_t>(0xFF000000u | (i * 0x071321u)));
+  for (int32_t target : {image, 0}) {
+    object(0, "javax/microedition/lcdui/Graphics");
+    setInt(0, "WIDTH", 240);
+    setInt(0, "HEIGHT", 274);
+    setInt(0, "_nIdScreen", target);
+    setInt(0, "_nId", call(G(nCreateContext), {slot(0), w(target)}));
+    ASSERT_EQ(takePending(), "");
+    if (target == 0) JkVideoLock();
+    call(G(setUpperClip), {slot(0), 0, 0, 240, 274});
+    call(G(clearRect), {slot(0)});
+    call(G(setClip), {slot(0), 0, 0, 240, 274});
+    call(G(translate), {slot(0), 7, 9});
+    call(G(setColor__III), {slot(0), 200, 40, 90});
+    call(G(fillRect), {slot(0), 3, 4, 50, 30});
+    call(G(drawLine), {slot(0), w(-7), w(-9), 232, 264});
+    call(G(setClip), {slot(0), 20, 20, 100, 120});
+    call(G(fillArc), {slot(0), 10, 10, 90, 70, 45, 200});
+    call(G(drawRGB), {slot(0), ints(1, argb), 0, 6, 30, 100, 6, 5, 0});
+    call(G(setClip), {slot(0), w(-7), w(-9), 240, 274});
+    call(G(fillTriangle), {slot(0), 150, 10, 220, 90, 120, 200});
+    if (target == 0) JkVideoUnlock(1);
+    ASSERT_EQ(takePending(), "");
+  }
+  EXPECT_EQ(firstDifference(pixels(screen()), pixels(image), 240), "");
+  EXPECT_EQ(kjava_gfx_isVirtualScreenDirty(), 1);
 }
 
 }  // namespace
