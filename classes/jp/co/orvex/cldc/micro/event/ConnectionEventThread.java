@@ -62,7 +62,7 @@ public final class ConnectionEventThread {
         private final ConnectionEventThread owner;
 
         Dispatcher(ConnectionEventThread owner, int id, int words) {
-            super(id, words);
+            super("connection events", id, words);
             this.owner = owner;
         }
 

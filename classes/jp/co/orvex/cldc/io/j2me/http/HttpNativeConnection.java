@@ -40,6 +40,7 @@ public class HttpNativeConnection {
     private static final Hashtable live = new Hashtable();
     private static int nextParam = 1;
     private static HttpEventThread events;
+    private static boolean started;
 
     static {
         nativeInitialize();
@@ -60,19 +61,35 @@ public class HttpNativeConnection {
 
     HttpNativeConnection() {
         synchronized (live) {
-            if (events == null) {
-                events = new HttpEventThread();
-                events.start();
-            }
             param = nextParam++;
-            live.put(new Integer(param), this);
         }
     }
 
     static void deliver(int param, int event, int value) {
-        HttpNativeConnection c = (HttpNativeConnection) live.get(new Integer(param));
-        if (c != null) {
-            c.post(event, value);
+        Integer key = new Integer(param);
+        HttpNativeConnection c = (HttpNativeConnection) live.get(key);
+        if (c == null) {
+            return;
+        }
+        if (event == EVENT_CLOSE) {
+            // The platform let the transfer go: nothing more comes for it.
+            live.remove(key);
+        }
+        c.post(event, value);
+    }
+
+    /**
+     * Whether the event thread ends: when no connection is live; the next
+     * open then starts another.
+     */
+    static boolean threadDone(HttpEventThread thread) {
+        synchronized (live) {
+            if (!live.isEmpty() || events != thread) {
+                return false;
+            }
+            events = null;
+            started = false;
+            return true;
         }
     }
 
@@ -131,14 +148,30 @@ public class HttpNativeConnection {
         return cell;
     }
 
+    // Opens the transfer. The connection is live from before the open (its
+    // events may come at once) and the event thread runs from its success.
     void open(byte[] url, int method) throws IOException {
+        Integer key = new Integer(param);
+        synchronized (live) {
+            live.put(key, this);
+            if (events == null) {
+                events = new HttpEventThread();
+            }
+        }
         expect(EVENT_OPEN);
         int c = nativeOpen(url, method, param, false);
         if (c == -1) {
             expected = -1;
+            live.remove(key);
             throw new IOException("no HTTP connection available");
         }
         cell = c;
+        synchronized (live) {
+            if (!started) {
+                started = true;
+                events.start();
+            }
+        }
         await(0);
     }
 
