@@ -37,6 +37,10 @@ CASES = {
     "http_hostile": ("tests.net.HttpHostile", []),
     "socket_echo": ("tests.net.SocketEcho", []),
     "registry": ("tests.net.Registry", []),
+    # The reads must still wait when the suspend comes: a cap longer than
+    # the pause's steps.
+    "lifecycle": ("tests.net.Lifecycle", ["--net-timeout", "5000", "--pause-on", "20", "--suspend-on", "21",
+                                          "--resume-on", "2", "--stop-on", "22"]),
 }
 
 TOKENS = ["http", "echo", "closer", "resetter", "silent", "refused", "backlog"]
