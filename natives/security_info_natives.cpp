@@ -40,6 +40,10 @@ constexpr int32_t kProtocolCount = static_cast<int32_t>(sizeof kProtocols / size
 static_assert(kProtocolCount == 6);
 
 using Utf16Query = int32_t (*)(int32_t, char16_t*, int32_t);
+
+// Whether a copy step succeeded: the https queries answer 0, the socket
+// ones the length copied.
+bool copied(int32_t result, int32_t length) { return result == 0 || result == length; }
 using DateQuery = int32_t (*)(int32_t, char*, int32_t, int32_t*);
 
 // A String of a two-step UTF-16 query: 0 when the length is not above 0 or
@@ -54,8 +58,12 @@ VmRef utf16Text(Utf16Query query, int32_t handle, bool* ok) {
     return 0;
   }
   VmRef s = 0;
-  if (query(handle, buffer, length) == 0)
-    s = vsNativeMethod_createString(reinterpret_cast<uint16_t*>(buffer), length);
+  if (copied(query(handle, buffer, length), length)) {
+    // A text that the port ends with a terminator reads without it.
+    int32_t units = length;
+    while (units > 0 && buffer[units - 1] == u'\0') --units;
+    s = vsNativeMethod_createString(reinterpret_cast<uint16_t*>(buffer), units);
+  }
   vsMemory_freePointer(buffer);
   return s;
 }
@@ -67,7 +75,7 @@ bool dateText(DateQuery query, int32_t handle, std::string* text, int32_t* form)
   if (length < 0 || length > 64) return false;
   text->assign(static_cast<size_t>(length), '\0');
   if (length == 0) return true;
-  return query(handle, text->data(), length, form) == 0;
+  return copied(query(handle, text->data(), length, form), length);
 }
 
 // The serial number bytes of a two-step query: false on a failed length
@@ -77,7 +85,7 @@ bool serialBytes(Query query, int32_t handle, std::string* bytes) {
   const int32_t length = query(handle, nullptr, 0);
   if (length < 0 || length > 256) return false;
   bytes->assign(static_cast<size_t>(length), '\0');
-  return length == 0 || query(handle, reinterpret_cast<uint8_t*>(bytes->data()), length) == 0;
+  return length == 0 || copied(query(handle, reinterpret_cast<uint8_t*>(bytes->data()), length), length);
 }
 
 void returnString(VmRef s) { vsNativeMethod_setReturnInt(static_cast<int32_t>(s)); }

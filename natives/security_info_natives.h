@@ -4,8 +4,9 @@
 // https (package jp.co.orvex.cldc.io.j2me: SecurityInfoImpl,
 // ServerCertificate): the argument is the HTTP connection cell
 // (http_natives.h); a gone cell gives null, or -1 for int results. Texts
-// come from the port in two steps, the length first (port/jk_http.h); a
-// failure of either gives null.
+// come from the port in two steps, the length first (port/jk_http.h), then
+// the copy (0, or for the socket queries the length); a failure of either
+// gives null.
 //
 // SSL sockets (package jp.co.orvex.cldc.io.j2me.securesocket:
 // SecurityInfoImpl, ServerCertificate): the argument is the connection

@@ -31,12 +31,13 @@ int32_t copyBytes(const std::string& data, void* buffer, int32_t size) {
   return 0;
 }
 
-int32_t copyUtf16(const char* text, char16_t* buffer, int32_t size) {
+// The https queries answer 0 for a copy, the socket ones its length.
+int32_t copyUtf16(const char* text, char16_t* buffer, int32_t size, bool answersLength) {
   const auto n = static_cast<int32_t>(std::strlen(text));
   if (buffer == nullptr) return n;
   if (size < n) return -1;
   for (int32_t i = 0; i < n; ++i) buffer[i] = static_cast<char16_t>(text[i]);
-  return 0;
+  return answersLength ? n : 0;
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ int32_t JkSecureSocketServerCertGetNotAfter(int32_t, char* buffer, int32_t size,
   return copyBytes(gDate, buffer, size);
 }
 int32_t JkSecureSocketServerCertGetSubject(int32_t, char16_t* buffer, int32_t size) {
-  return copyUtf16("O=Vostel Test; CN=localhost", buffer, size);
+  return copyUtf16("O=Vostel Test; CN=localhost", buffer, size, true);
 }
 int32_t JkSecureSocketGetProtocol(int32_t) { return gProtocol; }
 int32_t JkServerCertGetSerialNumber(int32_t, uint8_t* buffer, int32_t size) {
@@ -61,7 +62,7 @@ int32_t JkServerCertGetNotBefore(int32_t, char* buffer, int32_t size, int32_t* f
 }
 int32_t JkSecurityInfoGetProtocol(int32_t) { return gProtocol; }
 int32_t JkSecurityInfoGetCipherSuite(int32_t, char16_t* buffer, int32_t size) {
-  return copyUtf16("TLS_AES_128_GCM_SHA256", buffer, size);
+  return copyUtf16("TLS_AES_128_GCM_SHA256", buffer, size, false);
 }
 int32_t JkHttpOpen(const char*, int32_t, int32_t, uint32_t) { return 11; }
 int32_t JkHttpClose(int32_t) { return 0; }

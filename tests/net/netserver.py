@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Loopback servers of the network tests.
 
-  netserver.py all PORTS.json     every server below; writes their ports as
-                                  JSON and serves until stdin closes
+  netserver.py all PORTS.json [PKI]
+                                  every server below (the TLS ones with the
+                                  certificates of PKI, netrun.py's); writes
+                                  their ports as JSON and serves until stdin
+                                  closes
   netserver.py http [PORT]        the HTTP routes alone, in the foreground
 
 Servers (127.0.0.1, ports the system chooses):
@@ -16,11 +19,21 @@ Servers (127.0.0.1, ports the system chooses):
   closer    sends "bye" and closes;  resetter  closes with a reset
   silent    accepts and never sends;  backlog  a full queue that never accepts
   refused   a port with nothing listening
-Bodies are the bytes i * 7 % 251.
+  tls12, tls13       TLS echo servers (the one version; close_notify at the
+                     end), their negotiated suites logged by OpenSSL name
+  https              the HTTP routes over TLS 1.2
+  expired, notyet, unknown, testissuer, wronghost
+                     the HTTP routes over TLS with a certificate the client
+                     must refuse
+  noclose            TLS: sends "partial" and closes without close_notify
+Bodies are the bytes i * 7 % 251. Each line on stdin is answered with a
+JSON object: the echo server's client ports ("clients") and the suites the
+TLS echo servers negotiated ("tls12", "tls13").
 """
 import json
 import os
 import socket
+import ssl
 import struct
 import sys
 import threading
@@ -104,13 +117,17 @@ class HttpServer:
         self.sock.listen(16)
         self.port = self.sock.getsockname()[1]
 
-    def serve(self):
+    def serve(self, context=None):
         while True:
             conn, _ = self.sock.accept()
-            threading.Thread(target=self.handle, args=(conn,), daemon=True).start()
+            threading.Thread(target=self.handle, args=(conn, context), daemon=True).start()
 
-    def handle(self, conn):
+    def handle(self, conn, context=None):
         try:
+            if context is not None:
+                conn.settimeout(10)
+                conn = context.wrap_socket(conn, server_side=True)
+                conn.settimeout(None)
             while True:
                 request = read_request(conn)
                 if request is None:
@@ -250,6 +267,67 @@ def full_backlog(held):
     return port
 
 
+def tls_context(pki, name, version=ssl.TLSVersion.TLSv1_2, ciphers="ECDHE-RSA-AES128-GCM-SHA256"):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(pki, name + ".pem"), os.path.join(pki, name + ".key"))
+    context.minimum_version = context.maximum_version = version
+    if version == ssl.TLSVersion.TLSv1_2:
+        context.set_ciphers(ciphers)
+    return context
+
+
+def serve_tls_echo(sock, context, suites, key):
+    def handle(raw):
+        try:
+            raw.settimeout(10)
+            conn = context.wrap_socket(raw, server_side=True)
+            suites[key] = conn.cipher()[0]
+            while True:
+                data = conn.recv(65536)
+                if not data:
+                    break
+                conn.sendall(data)
+            conn.unwrap()
+            raw.close()
+        except (OSError, ssl.SSLError):
+            raw.close()
+
+    while True:
+        conn, _ = sock.accept()
+        threading.Thread(target=handle, args=(conn,), daemon=True).start()
+
+
+def serve_noclose(sock, context):
+    while True:
+        raw, _ = sock.accept()
+        try:
+            raw.settimeout(10)
+            conn = context.wrap_socket(raw, server_side=True)
+            conn.sendall(b"partial")
+            # The TCP end without the TLS close_notify (the SSL socket's
+            # shutdown drops the session without one).
+            conn.shutdown(socket.SHUT_RDWR)
+            conn.close()
+        except (OSError, ssl.SSLError):
+            raw.close()
+
+
+def start_tls(pki, ports, held, suites):
+    for key, version in (("tls12", ssl.TLSVersion.TLSv1_2), ("tls13", ssl.TLSVersion.TLSv1_3)):
+        sock = listener()
+        ports[key] = sock.getsockname()[1]
+        start(serve_tls_echo, sock, tls_context(pki, "leaf" if key == "tls12" else "leaf0a", version), suites, key)
+    for key, cert in (("https", "leaf"), ("expired", "expired"), ("notyet", "notyet"), ("unknown", "unknown"),
+                      ("testissuer", "testissuer"), ("wronghost", "wronghost")):
+        server = HttpServer()
+        ports[key] = server.port
+        start(server.serve, tls_context(pki, cert))
+        held.append(server)
+    sock = listener()
+    ports["noclose"] = sock.getsockname()[1]
+    start(serve_noclose, sock, tls_context(pki, "leaf"))
+
+
 def start(target, *args):
     threading.Thread(target=target, args=args, daemon=True).start()
 
@@ -260,7 +338,7 @@ def main():
         print("http://%s:%d/" % (LOOPBACK, server.port), flush=True)
         server.serve()
         return
-    if len(sys.argv) != 3 or sys.argv[1] != "all":
+    if len(sys.argv) not in (3, 4) or sys.argv[1] != "all":
         sys.exit(__doc__)
     held = []
     clients = []
@@ -274,13 +352,16 @@ def main():
     ports = {"http": http.port, "echo": echo.getsockname()[1], "closer": closer.getsockname()[1],
              "resetter": resetter.getsockname()[1], "silent": silent.getsockname()[1],
              "refused": refused_port(), "backlog": full_backlog(held)}
+    suites = {}
+    if len(sys.argv) == 4:
+        start_tls(sys.argv[3], ports, held, suites)
     with open(sys.argv[2] + ".tmp", "w") as f:
         json.dump(ports, f)
     os.replace(sys.argv[2] + ".tmp", sys.argv[2])
     print("ready", flush=True)
-    # Each line on stdin asks for the echo server's client ports so far.
     for _ in sys.stdin:
-        print(json.dumps(clients), flush=True)
+        print(json.dumps({"clients": clients, "tls12": suites.get("tls12"), "tls13": suites.get("tls13")}),
+              flush=True)
 
 
 if __name__ == "__main__":
