@@ -91,3 +91,8 @@ extern "C" void Java_jp_co_orvex_cldc_micro_event_ConnectionEventThread_getBuffe
 }
 
 extern "C" void Java_com_vostel_tck_socket2http_Protocol_nativeExit() { vsNativeMethod_exit(0); }
+
+extern "C" void Java_com_vostel_io_NativeBuffer_allocate() {
+  const int32_t size = vsNativeMethod_popInt();
+  vsNativeMethod_setReturnInt(static_cast<int32_t>(vsNativeMethod_newByteArray(nullptr, size)));
+}

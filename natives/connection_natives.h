@@ -28,5 +28,9 @@ extern "C" void Java_jp_co_orvex_cldc_micro_event_ConnectionEventThread_initEven
 // ConnectionEventThread.getBufferSize()I (static): the words of the
 // largest connection event.
 extern "C" void Java_jp_co_orvex_cldc_micro_event_ConnectionEventThread_getBufferSize();
+// NativeBuffer.allocate(I)[B (static): a zeroed byte array of the native
+// area, which the natives may pin; null with NegativeArraySizeException or
+// OutOfMemoryError pending.
+extern "C" void Java_com_vostel_io_NativeBuffer_allocate();
 // socket2http Protocol.nativeExit()V (static): ends the VM with status 0.
 extern "C" void Java_com_vostel_tck_socket2http_Protocol_nativeExit();

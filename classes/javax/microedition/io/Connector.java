@@ -1,5 +1,6 @@
 package javax.microedition.io;
 
+import com.vostel.io.GenericConnection;
 import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.IOException;
@@ -8,8 +9,8 @@ import java.io.OutputStream;
 
 /**
  * The factory of connections: "scheme:target" names a connection of the
- * protocol scheme. The system registers no protocol here, so every
- * well-formed name gives ConnectionNotFoundException; a missing name, a
+ * protocol scheme, opened by the class the platform registers for it; a
+ * scheme without one gives ConnectionNotFoundException. A missing name, a
  * name without a scheme or an unknown mode gives IllegalArgumentException.
  */
 public class Connector {
@@ -38,7 +39,7 @@ public class Connector {
         if (name.indexOf(':') < 1) {
             throw new IllegalArgumentException("no ':' in URL");
         }
-        throw new ConnectionNotFoundException("The requested protocol does not exist " + name);
+        return GenericConnection.open(name, mode, timeouts);
     }
 
     public static DataInputStream openDataInputStream(String name) throws IOException {

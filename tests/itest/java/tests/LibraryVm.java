@@ -146,7 +146,7 @@ public final class LibraryVm {
         main.setPriority(Thread.NORM_PRIORITY);
     }
 
-    private static final String[] URLS = { null, "", "nothing", ":x", "http://example.com/", "socket://:80",
+    private static final String[] URLS = { null, "", "nothing", ":x", "http://127.0.0.1:1/", "socket://:80",
         "file:///a", "x:" };
 
     private static void connector() {

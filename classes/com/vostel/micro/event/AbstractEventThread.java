@@ -18,6 +18,16 @@ public abstract class AbstractEventThread extends Thread {
         this.words = new int[maxWords];
     }
 
+    /**
+     * A thread of its own name, which leaves the numbers of the program's
+     * unnamed threads as they are.
+     */
+    protected AbstractEventThread(String name, int eventThreadId, int maxWords) {
+        super(name);
+        this.eventThreadId = eventThreadId;
+        this.words = new int[maxWords];
+    }
+
     public void run() {
         for (;;) {
             if (!waitNextEvent(eventThreadId)) {
