@@ -5,6 +5,8 @@
 #include "vm/compiler/jit_context.h"
 #include "vm/compiler/jit_registers.h"
 #include "vm/compiler/jit_values.h"
+#include "vm/core/interp/call_site_map.h"
+#include "vm/core/interp/exceptions.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/model/basic_types.h"
 #include "vm/core/model/bytecodes.h"
@@ -93,13 +95,16 @@ void jitFrame_writeBackSlot(JitContext* c, const VmRef* frame, int32_t slot) {
     value.where = e->where;
     value.low = e->value;
     value.high = isPairType(e->type) ? jitFrame_entry(*frame, slot + 1)->value : kJitNoRegister;
-    if (value.where == kJitWhereConstant) {
-      // A constant goes through a register; the slot's own value is kept.
-      jitValue_materialize(c, &value);
-      e = jitFrame_entry(*frame, slot);
+    const bool constant = value.where == kJitWhereConstant;
+    if (constant) {
+      // A constant goes through registers that hold it.
+      const uint32_t low = jitFrame_constantRegister(c, frame, value.low);
+      const uint32_t high =
+          isPairType(value.type) ? jitFrame_constantRegister(c, frame, value.high) : kJitNoRegister;
+      jitValue_setRegisterPair(c, &value, value.type, low, high);
     }
     transferValue(c, *frame, false, &value, slot, ArmCond::AL);
-    if (e->where == kJitWhereConstant) jitValue_release(c, &value);
+    if (constant) jitValue_release(c, &value);
   }
   JitFrameEntry* written = jitFrame_entry(*frame, slot);
   if (isPairType(written->type) && slot + 1 < jitFrame_head(*frame)->slots)
@@ -284,4 +289,269 @@ void jitFrame_stackBytecode(JitContext* c, const VmRef* frame, uint32_t opcode) 
     default:
       VS_UNREACHABLE("a stack bytecode");
   }
+}
+
+void jitFrame_setTopAt(JitContext* c, const VmRef* frame, int32_t index) {
+  JitFrameHead* head = jitFrame_head(*frame);
+  if (head->spTop == index) return;
+  const int32_t delta = -4 * (index - head->spTop);
+  head->spTop = index;
+  if (armAsm_dataProcessingImm(&c->assembler, ArmOp::ADD, kArmJavaStackReg, kArmJavaStackReg,
+                               static_cast<uint32_t>(delta), nullptr, false, ArmCond::AL) == 0)
+    jitContext_fail(c);
+}
+
+void jitFrame_writeBackAll(JitContext* c, const VmRef* frame) {
+  // r6 first: the stack slots' offsets count from it.
+  jitFrame_setTopAt(c, frame, jitFrame_head(*frame)->top);
+  const int32_t slots = jitFrame_head(*frame)->slots;
+  for (int32_t i = 0; i < slots; ++i) {
+    const JitFrameEntry* e = jitFrame_entry(*frame, i);
+    if (e->type != kJitNoValue && e->state != kJitInMemory) jitFrame_writeBackSlot(c, frame, i);
+  }
+  jitFrame_forget(frame);
+  jitFrame_head(*frame)->changeCount += 1;
+}
+
+void jitFrame_forget(const VmRef* frame) {
+  JitFrameHead* head = jitFrame_head(*frame);
+  for (int32_t i = 0; i < head->slots; ++i) jitFrame_entry(*frame, i)->state = kJitInMemory;
+  head->constMask = 0;
+}
+
+void jitFrame_clearConstant(VmRef frame, uint32_t r) {
+  if (r < kJitRegisterCount) jitFrame_head(frame)->constMask &= ~(1u << r);
+}
+
+uint32_t jitFrame_constantRegister(JitContext* c, const VmRef* frame, uint32_t constant) {
+  const JitFrameHead* head = jitFrame_head(*frame);
+  for (uint32_t r = 0; r < kJitRegisterCount; ++r)
+    if ((head->constMask & (1u << r)) != 0 && head->constRegs[r] == constant) {
+      jitReg_addRef(c, r);
+      return r;
+    }
+  const int32_t fresh = jitReg_allocate(c);
+  if (fresh < 0) return 0;
+  const auto r = static_cast<uint32_t>(fresh);
+  if (armAsm_dataProcessingImm(&c->assembler, ArmOp::MOV, r, 0, constant, nullptr, false, ArmCond::AL) == 0)
+    jitContext_fail(c);
+  JitFrameHead* known = jitFrame_head(*frame);
+  known->constRegs[r] = constant;
+  known->constMask |= 1u << r;
+  return r;
+}
+
+VmRef jitFrame_copy(const VmRef* frame) {
+  const JitFrameHead* head = jitFrame_head(*frame);
+  const int32_t words = kJitFrameHeadWords + kJitFrameEntryWords * head->slots;
+  const VmRef copy = vsJavaHeap_newIntArray(words);
+  if (copy == 0) return 0;
+  const int32_t* from = vsRef_as<IntArray>(*frame)->elements;
+  int32_t* to = vsRef_as<IntArray>(copy)->elements;
+  for (int32_t i = 0; i < words; ++i) to[i] = from[i];
+  return copy;
+}
+
+void jitFrame_afterCall(const VmRef* frame, int32_t argSlots, int32_t resultType) {
+  JitFrameHead* head = jitFrame_head(*frame);
+  for (int32_t i = head->top - argSlots + 1; i <= head->top; ++i)
+    *jitFrame_entry(*frame, i) = JitFrameEntry{kJitNoValue, kJitWhereNowhere, kJitInMemory, 0, 0, 0};
+  head->top -= argSlots;
+  if (resultType != kTypeVoid) {
+    const int32_t slot = head->top + 1;
+    const int32_t type = vsBasicType_stackType(resultType);
+    head->top += isPairType(type) ? 2 : 1;
+    *jitFrame_entry(*frame, slot) =
+        JitFrameEntry{static_cast<int8_t>(type), kJitWhereNowhere, kJitInMemory, 0, 0, 0};
+    if (isPairType(type))
+      *jitFrame_entry(*frame, slot + 1) = JitFrameEntry{kJitNoValue, kJitWhereNowhere, kJitInMemory, 0, 0, 0};
+  }
+  head->spTop = head->top;
+}
+
+namespace {
+
+// The registers (one or two) of a slot's value as the entry holds it.
+struct SlotRegs {
+  uint32_t low, high;
+};
+
+SlotRegs regsOf(VmRef frame, int32_t slot) {
+  const JitFrameEntry* e = jitFrame_entry(frame, slot);
+  return {e->value, isPairType(e->type) ? jitFrame_entry(frame, slot + 1)->value : kJitNoRegister};
+}
+
+// Whether the frame keeps register r for a slot other than `slot`.
+bool usedElsewhere(VmRef frame, int32_t slot, uint32_t r) {
+  const int32_t slots = jitFrame_head(frame)->slots;
+  for (int32_t j = 0; j < slots; ++j) {
+    const JitFrameEntry* e = jitFrame_entry(frame, j);
+    if (j == slot || e->type == kJitNoValue || e->state == kJitInMemory || e->where != kJitWhereRegister)
+      continue;
+    const SlotRegs regs = regsOf(frame, j);
+    if (regs.low == r || regs.high == r) return true;
+  }
+  return false;
+}
+
+// The current slot's value into the target's registers.
+void moveInto(JitContext* c, VmRef frame, int32_t slot, const SlotRegs& to) {
+  const JitFrameEntry* e = jitFrame_entry(frame, slot);
+  const bool pair = isPairType(e->type);
+  if (e->where == kJitWhereConstant) {
+    armAsm_loadConstant(&c->assembler, to.low, e->value, ArmCond::AL);
+    if (pair)
+      armAsm_loadConstant(&c->assembler, to.high, jitFrame_entry(frame, slot + 1)->value, ArmCond::AL);
+    return;
+  }
+  const SlotRegs from = regsOf(frame, slot);
+  armAsm_movReg(&c->assembler, to.low, from.low, false, ArmCond::AL);
+  if (pair) armAsm_movReg(&c->assembler, to.high, from.high, false, ArmCond::AL);
+}
+
+}  // namespace
+
+void jitFrame_matchTo(JitContext* c, const VmRef* frame, const VmRef* target) {
+  jitFrame_head(*frame)->constMask = 0;
+  jitFrame_setTopAt(c, frame, jitFrame_head(*target)->spTop);
+  const int32_t slots = jitFrame_head(*frame)->slots;
+  VS_ASSERT(slots == jitFrame_head(*target)->slots, "frames of one method");
+  for (int32_t i = 0; i < slots; ++i)
+    if (jitFrame_entry(*frame, i)->type != jitFrame_entry(*target, i)->type)
+      jitFrame_entry(*frame, i)->type = kJitNoValue;
+  // The slots the table acts on: a value in the target, not a constant.
+  auto acted = [&](int32_t i) {
+    const JitFrameEntry* t = jitFrame_entry(*target, i);
+    return t->type != kJitNoValue && !(t->state != kJitInMemory && t->where == kJitWhereConstant);
+  };
+  auto currentState = [&](int32_t i) {
+    const JitFrameEntry* e = jitFrame_entry(*frame, i);
+    return e->type == kJitNoValue ? static_cast<int8_t>(kJitInMemory) : e->state;
+  };
+  // A register the target wants that the frame still keeps for another
+  // slot: write everything back first.
+  bool conflict = false;
+  for (int32_t i = 0; i < slots && !conflict; ++i) {
+    if (!acted(i)) continue;
+    const int8_t from = currentState(i);
+    const int8_t to = jitFrame_entry(*target, i)->state;
+    const bool fills = (from == kJitInMemory && to != kJitInMemory) ||
+                       (from == kJitLoaded && to == kJitLoaded) ||
+                       (from == kJitChanged && to != kJitInMemory);
+    if (!fills) continue;
+    const SlotRegs want = regsOf(*target, i);
+    conflict = usedElsewhere(*frame, i, want.low) ||
+               (want.high != kJitNoRegister && usedElsewhere(*frame, i, want.high));
+  }
+  if (conflict) jitFrame_writeBackAll(c, frame);
+  jitFrame_setTopAt(c, frame, jitFrame_head(*target)->spTop);
+  for (int32_t i = 0; i < slots; ++i) {
+    if (!acted(i)) continue;
+    const int8_t from = currentState(i);
+    const int8_t to = jitFrame_entry(*target, i)->state;
+    const SlotRegs want = regsOf(*target, i);
+    // A changed value goes to memory unless the target keeps it changed;
+    // the entry keeps its registers for the move.
+    if (from == kJitChanged && to != kJitChanged) jitFrame_writeBackSlot(c, frame, i);
+    const bool load = from == kJitInMemory && to != kJitInMemory;
+    const bool move = (from == kJitLoaded && to == kJitLoaded) || (from == kJitChanged && to != kJitInMemory);
+    if (load) {
+      JitValue v;
+      jitValue_init(&v, jitFrame_entry(*target, i)->type);
+      v.where = kJitWhereRegister;
+      v.low = want.low;
+      v.high = want.high;
+      transferValue(c, *frame, true, &v, i, ArmCond::AL);
+    } else if (move) {
+      const SlotRegs have = regsOf(*frame, i);
+      const bool constant = jitFrame_entry(*frame, i)->where == kJitWhereConstant;
+      if (constant || have.low != want.low || have.high != want.high) moveInto(c, *frame, i, want);
+    }
+  }
+  const int32_t words = kJitFrameHeadWords + kJitFrameEntryWords * slots;
+  const int32_t* from = vsRef_as<IntArray>(*target)->elements;
+  int32_t* to = vsRef_as<IntArray>(*frame)->elements;
+  const uint32_t changeCount = jitFrame_head(*frame)->changeCount;
+  for (int32_t i = 0; i < words; ++i) to[i] = from[i];
+  jitFrame_head(*frame)->changeCount = changeCount;
+  jitFrame_head(*frame)->constMask = 0;
+}
+
+namespace {
+
+uint8_t tagOf(int32_t type) {
+  switch (type) {
+    case kTypeInt:
+      return kSiteTagInt;
+    case kTypeObject:
+    case kTypeArray:
+      return kSiteTagReference;
+    case kTypeFloat:
+      return kSiteTagFloat;
+    case kTypeLong:
+      return kSiteTagLong;
+    case kTypeDouble:
+      return kSiteTagDouble;
+    default:
+      return kSiteTagEmpty;
+  }
+}
+
+}  // namespace
+
+void jitFrame_emitSiteMap(JitContext* c, const VmRef* frame, uint32_t bci, int32_t k) {
+  const JitFrameHead* head = jitFrame_head(*frame);
+  const int32_t n = head->top + 1;
+  // Tags of slots 0 .. top, second halves after their first.
+  uint8_t small[64];
+  uint8_t* tags = small;
+  VmHandle buffer;
+  vsHandle_pushEmpty(&buffer);
+  if (n > static_cast<int32_t>(sizeof small)) {
+    buffer.object = vsJavaHeap_newByteArray(n);
+    if (buffer.object == 0) {
+      vsHandle_close(&buffer);
+      jitContext_fail(c);
+      return;
+    }
+  }
+  if (buffer.object != 0) tags = reinterpret_cast<uint8_t*>(vsRef_as<ByteArray>(buffer.object)->elements);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t type = jitFrame_entry(*frame, i)->type;
+    const int32_t below = i > 0 ? jitFrame_entry(*frame, i - 1)->type : kJitNoValue;
+    if (type == kJitNoValue && below == kTypeLong)
+      tags[i] = kSiteTagLongHigh;
+    else if (type == kJitNoValue && below == kTypeDouble)
+      tags[i] = kSiteTagDoubleHigh;
+    else
+      tags[i] = tagOf(type);
+  }
+  const auto position = static_cast<uint32_t>(c->assembler.pos);
+  ArmAssembler* a = &c->assembler;
+  if (vsCallSite_fitsShort(bci, position, n, tags)) {
+    armAsm_emit(a, vsCallSite_shortWord(bci, position, n, tags, k));
+  } else {
+    const int32_t mapWords = vsCallSite_tagMapWords(n);
+    uint32_t word = 0;
+    if (n > kSiteMaxSlots ||
+        !vsCallSite_longWord(bci, position + 4 * static_cast<uint32_t>(mapWords), &word)) {
+      vsHandle_close(&buffer);
+      vsException_throwOutOfMemoryError();
+      jitContext_fail(c);
+      return;
+    }
+    VmHandle map;
+    vsHandle_push(&map, vsJavaHeap_newIntArray(mapWords));
+    if (map.object == 0) {
+      vsHandle_close(&buffer);
+      jitContext_fail(c);
+      return;
+    }
+    if (buffer.object != 0) tags = reinterpret_cast<uint8_t*>(vsRef_as<ByteArray>(buffer.object)->elements);
+    vsCallSite_writeTagMap(reinterpret_cast<uint32_t*>(vsRef_as<IntArray>(map.object)->elements), n, tags);
+    for (int32_t w = mapWords - 1; w >= 0; --w)
+      armAsm_emit(a, static_cast<uint32_t>(vsRef_as<IntArray>(map.object)->elements[w]));
+    armAsm_emit(a, word);
+  }
+  vsHandle_close(&buffer);
 }

@@ -104,6 +104,49 @@ int32_t jitFrame_typeAtDepth(VmRef frame, int32_t depth);
 // slot only in memory has to be loaded.
 void jitFrame_stackBytecode(JitContext* c, const VmRef* frame, uint32_t opcode);
 
+// r6 to the slot index: ADD r6, r6, #-4 * (index - spTop) when it
+// differs from spTop.
+void jitFrame_setTopAt(JitContext* c, const VmRef* frame, int32_t index);
+// Every changed slot written back, every state 0, no known constants, r6
+// at the top, changeCount raised.
+void jitFrame_writeBackAll(JitContext* c, const VmRef* frame);
+// Every state 0 and no known constants, without code (the memory frame is
+// known to be current).
+void jitFrame_forget(const VmRef* frame);
+// Register r no longer holds a known constant.
+void jitFrame_clearConstant(VmRef frame, uint32_t r);
+// A register holding the constant: one known to hold it, else a fresh one
+// loaded with it and remembered (the caller gets its reference).
+uint32_t jitFrame_constantRegister(JitContext* c, const VmRef* frame, uint32_t constant);
+// A new frame with copies of all fields.
+[[nodiscard]] VmRef jitFrame_copy(const VmRef* frame);
+// After a call: the arguments' slots leave the stack, the result (unless
+// void) is pushed in memory, and r6 stands for the new top.
+void jitFrame_afterCall(const VmRef* frame, int32_t argSlots, int32_t resultType);
+
+// Makes the frame equal the saved target at a join: no known constants,
+// r6 at the target's spTop, slots whose types differ emptied, the whole
+// frame written back first when a slot's action needs a register that
+// another slot still uses, then each slot by the join table (rows: the
+// current state, columns: the target's):
+//
+//   current \ target   0         1                2
+//   0                 nothing   load             load
+//   1                 nothing   move             nothing
+//   2                 store     store and move   move
+//
+// (load: the slot's memory into the target's registers; store: the
+// current value to memory; move: the current value into the target's
+// registers where they differ). Slots the target holds as constants need
+// nothing. Afterwards the frame's entries are the target's.
+void jitFrame_matchTo(JitContext* c, const VmRef* frame, const VmRef* target);
+
+// The call-site map of the frame at the current position: the tag map
+// (long form) and the site word, emitted for the bci with k outgoing
+// argument slots. A site no form can encode makes the preallocated
+// OutOfMemoryError pending and fails the compilation.
+void jitFrame_emitSiteMap(JitContext* c, const VmRef* frame, uint32_t bci, int32_t k);
+
 // The frame-slot transfers of the code generator on the current frame: the
 // value's register(s) to the slot's memory, and the slot's memory into the
 // value's register(s) (under the condition).

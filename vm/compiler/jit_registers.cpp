@@ -23,6 +23,9 @@ int32_t search(JitContext* c, const int8_t* order, int32_t* cursor, bool evict) 
     if (c->counts[reg] >= 1 || (!evict && jitReg_isCached(c, reg))) continue;
     *cursor = r;
     if (evict) endCaching(c, reg);
+    // The register is about to change: it no longer holds a known constant.
+    if (c->frame.object != 0) jitFrame_clearConstant(c->frame.object, reg);
+    if (c->matched.object != 0) jitFrame_clearConstant(c->matched.object, reg);
     c->counts[reg] += 1;
     return r;
   }

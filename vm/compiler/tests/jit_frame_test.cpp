@@ -18,10 +18,13 @@
 #include "tests/core/core_fixture.h"
 #include "vm/compiler/jit_context.h"
 #include "vm/compiler/jit_values.h"
+#include "vm/core/interp/call_site_map.h"
+#include "vm/core/interp/exceptions.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/model/basic_types.h"
 #include "vm/core/model/bytecodes.h"
 #include "vm/core/model/handles.h"
+#include "vm/core/model/vm_globals.h"
 
 namespace {
 
@@ -236,6 +239,157 @@ TEST_F(JitFrameTest, PoppingASlotOnlyInMemoryLoadsItIntoFreshRegisters) {
   EXPECT_EQ(jitFrame_head(k.c.frame.object)->top, kLocals);
   EXPECT_EQ(k.c.counts[v.low], 1);
   jitValue_release(&k.c, &v);
+}
+
+uint32_t mem(bool load, uint32_t r, uint32_t base, int32_t offset) {
+  return *armEnc_memImm(ArmCond::AL, load, false, r, base, offset, ArmIndex::Offset);
+}
+uint32_t mov(uint32_t to, uint32_t from) {
+  return *armEnc_dataProcessing(ArmCond::AL, ArmOp::MOV, false, to, 0, *armEnc_reg(from));
+}
+
+std::vector<uint32_t> emitted(const Compilation& k) {
+  const uint32_t* at = vsRef_as<uint32_t>(k.code.object + kCompiledCodeHeadBytes);
+  return std::vector<uint32_t>(at, at + k.c.assembler.pos / 4);
+}
+
+// The join table for an int in local 0 (at [r11, #8]) and a long in locals
+// 0 and 1 (low word at [r11, #8], high at [r11, #12]): the current value
+// in r4 (r4:r7), the target's in r8 (r8:r9).
+TEST_F(JitFrameTest, MatchingFollowsTheJoinTable) {
+  enum Action { kNothing = 0, kLoad = 1, kStore = 2, kMove = 4 };
+  const int32_t table[3][3] = {
+      {kNothing, kLoad, kLoad},
+      {kNothing, kMove, kNothing},
+      {kStore, kStore | kMove, kMove},
+  };
+  for (bool wide : {false, true}) {
+    for (int8_t from = 0; from < 3; ++from) {
+      for (int8_t to = 0; to < 3; ++to) {
+        const std::string name =
+            std::string(wide ? "long " : "int ") + std::to_string(from) + " -> " + std::to_string(to);
+        Compilation k;
+        const int32_t locals = wide ? 2 : 1;
+        k.c.frame.object = jitFrame_new(locals, 2);
+        VmHandle target;
+        vsHandle_push(&target, jitFrame_new(locals, 2));
+        const int8_t type = static_cast<int8_t>(wide ? kTypeLong : kTypeInt);
+        *jitFrame_entry(k.c.frame.object, 0) = JitFrameEntry{type, kJitWhereRegister, from, 0, 4, 0};
+        *jitFrame_entry(target.object, 0) = JitFrameEntry{type, kJitWhereRegister, to, 0, 8, 0};
+        if (wide) {
+          *jitFrame_entry(k.c.frame.object, 1) = JitFrameEntry{kJitNoValue, kJitWhereRegister, from, 0, 7, 0};
+          *jitFrame_entry(target.object, 1) = JitFrameEntry{kJitNoValue, kJitWhereRegister, to, 0, 9, 0};
+        }
+        jitFrame_matchTo(&k.c, &k.c.frame.object, &target.object);
+        std::vector<uint32_t> expected;
+        const int32_t action = table[from][to];
+        if (action & kLoad) {
+          expected.push_back(mem(true, 8, kArmFrameReg, 8));
+          if (wide) expected.push_back(mem(true, 9, kArmFrameReg, 12));
+        }
+        if (action & kStore) {
+          expected.push_back(mem(false, 4, kArmFrameReg, 8));
+          if (wide) expected.push_back(mem(false, 7, kArmFrameReg, 12));
+        }
+        if (action & kMove) {
+          expected.push_back(mov(8, 4));
+          if (wide) expected.push_back(mov(9, 7));
+        }
+        EXPECT_EQ(emitted(k), expected) << name;
+        EXPECT_EQ(jitFrame_entry(k.c.frame.object, 0)->state, to) << name;
+        EXPECT_EQ(jitFrame_entry(k.c.frame.object, 0)->value, 8u) << name;
+        vsHandle_close(&target);
+      }
+    }
+  }
+  // Changed in the same register on both sides: nothing at all.
+  Compilation same;
+  same.c.frame.object = jitFrame_new(1, 2);
+  VmHandle target;
+  vsHandle_push(&target, jitFrame_new(1, 2));
+  *jitFrame_entry(same.c.frame.object, 0) = JitFrameEntry{kTypeInt, kJitWhereRegister, kJitChanged, 0, 4, 0};
+  *jitFrame_entry(target.object, 0) = JitFrameEntry{kTypeInt, kJitWhereRegister, kJitChanged, 0, 4, 0};
+  jitFrame_matchTo(&same.c, &same.c.frame.object, &target.object);
+  EXPECT_TRUE(emitted(same).empty());
+  vsHandle_close(&target);
+}
+
+// Two slots swap registers at the join: the frame is written back first,
+// then both are loaded where the target wants them.
+TEST_F(JitFrameTest, ARegisterStillInUseWritesTheWholeFrameBackFirst) {
+  Compilation k;
+  k.c.frame.object = jitFrame_new(2, 2);
+  VmHandle target;
+  vsHandle_push(&target, jitFrame_new(2, 2));
+  *jitFrame_entry(k.c.frame.object, 0) = JitFrameEntry{kTypeInt, kJitWhereRegister, kJitChanged, 0, 4, 0};
+  *jitFrame_entry(k.c.frame.object, 1) = JitFrameEntry{kTypeInt, kJitWhereRegister, kJitChanged, 0, 7, 0};
+  *jitFrame_entry(target.object, 0) = JitFrameEntry{kTypeInt, kJitWhereRegister, kJitLoaded, 0, 7, 0};
+  *jitFrame_entry(target.object, 1) = JitFrameEntry{kTypeInt, kJitWhereRegister, kJitLoaded, 0, 4, 0};
+  jitFrame_matchTo(&k.c, &k.c.frame.object, &target.object);
+  EXPECT_EQ(emitted(k),
+            (std::vector<uint32_t>{mem(false, 4, kArmFrameReg, 12), mem(false, 7, kArmFrameReg, 8),
+                                   mem(true, 7, kArmFrameReg, 12), mem(true, 4, kArmFrameReg, 8)}));
+  vsHandle_close(&target);
+}
+
+TEST_F(JitFrameTest, TopMovesCallsAndSiteMaps) {
+  Compilation k;
+  // setTopAt: r6 three slots up is SUB r6, r6, #12; at the same slot nothing.
+  jitFrame_setTopAt(&k.c, &k.c.frame.object, kLocals + 2);
+  jitFrame_setTopAt(&k.c, &k.c.frame.object, kLocals + 2);
+  EXPECT_EQ(emitted(k),
+            (std::vector<uint32_t>{*armEnc_dataProcessing(ArmCond::AL, ArmOp::SUB, false, kArmJavaStackReg,
+                                                          kArmJavaStackReg, *armEnc_rotated(12))}));
+  // A call of three argument slots returning a long: the result in memory,
+  // r6 at the new top.
+  k.push({kTypeObject, 1, 0});
+  k.push({kTypeInt, 2, 0});
+  k.push({kTypeLong, 3, 4});
+  jitFrame_afterCall(&k.c.frame.object, 3, kTypeLong);
+  const JitFrameHead* head = jitFrame_head(k.c.frame.object);
+  EXPECT_EQ(head->top, kLocals + 2);
+  EXPECT_EQ(head->spTop, head->top);
+  EXPECT_EQ(jitFrame_entry(k.c.frame.object, kLocals + 1)->type, kTypeLong);
+  EXPECT_EQ(jitFrame_entry(k.c.frame.object, kLocals + 1)->state, kJitInMemory);
+  // Its site map: a long on the stack takes the long form, with the tag map
+  // before the site word.
+  const int32_t before = k.c.assembler.pos;
+  jitFrame_emitSiteMap(&k.c, &k.c.frame.object, 300, 0);
+  const std::vector<uint32_t> words = emitted(k);
+  const uint32_t* site = vsRef_as<uint32_t>(k.code.object + kCompiledCodeHeadBytes) + words.size() - 1;
+  EXPECT_FALSE(vsCallSite_isShort(*site));
+  EXPECT_EQ(vsCallSite_bci(*site), 300u);
+  EXPECT_EQ(vsCallSite_position(*site), static_cast<uint32_t>(k.c.assembler.pos - 4));
+  EXPECT_EQ(k.c.assembler.pos - before, 4 * (vsCallSite_tagMapWords(kLocals + 3) + 1));
+  EXPECT_EQ(vsCallSite_slotCount(site), kLocals + 3);
+  EXPECT_EQ(vsCallSite_tagAt(site, kLocals), kSiteTagReference);
+  EXPECT_EQ(vsCallSite_tagAt(site, kLocals + 1), kSiteTagLong);
+  EXPECT_EQ(vsCallSite_tagAt(site, kLocals + 2), kSiteTagLongHigh);
+  // A bci beyond the long form: the preallocated OutOfMemoryError, and the
+  // compilation fails.
+  jitFrame_emitSiteMap(&k.c, &k.c.frame.object, 65536, 0);
+  EXPECT_TRUE(vsException_isPending());
+  EXPECT_EQ(k.c.status, kJitStatusFailed);
+  vsVmGlobals.pendingException = 0;
+}
+
+TEST_F(JitFrameTest, WritingBackStoresChangedSlotsAndConstantsThroughKnownRegisters) {
+  Compilation k;
+  k.push({kTypeInt, 0x12345, 0});
+  k.push({kTypeInt, 0x12345, 0});
+  jitFrame_writeBackAll(&k.c, &k.c.frame.object);
+  // r6 up to the top (slot locals + 1), the constant formed once in r0 and
+  // stored to both slots.
+  const std::vector<uint32_t> words = emitted(k);
+  ASSERT_GE(words.size(), 3u);
+  EXPECT_EQ(words.front(), *armEnc_dataProcessing(ArmCond::AL, ArmOp::SUB, false, kArmJavaStackReg,
+                                                  kArmJavaStackReg, *armEnc_rotated(8)));
+  EXPECT_EQ(words[words.size() - 2], mem(false, 0, kArmJavaStackReg, 4));
+  EXPECT_EQ(words.back(), mem(false, 0, kArmJavaStackReg, 0));
+  EXPECT_EQ(jitFrame_entry(k.c.frame.object, kLocals)->state, kJitInMemory);
+  EXPECT_EQ(jitFrame_head(k.c.frame.object)->changeCount, 1u);
+  EXPECT_EQ(jitFrame_head(k.c.frame.object)->constMask, 0u);
+  for (uint32_t r = 0; r < kJitRegisterCount; ++r) EXPECT_EQ(k.c.counts[r], 0) << "r" << r;
 }
 
 }  // namespace
