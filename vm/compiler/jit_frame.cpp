@@ -555,3 +555,59 @@ void jitFrame_emitSiteMap(JitContext* c, const VmRef* frame, uint32_t bci, int32
   }
   vsHandle_close(&buffer);
 }
+
+namespace {
+
+// Calls fn(entry) for every slot (first halves and second halves alike)
+// whose value, in a state other than 0, lies in register r.
+template <class Fn>
+void forSlotsIn(VmRef frame, uint32_t r, Fn fn) {
+  const int32_t slots = jitFrame_head(frame)->slots;
+  for (int32_t i = 0; i < slots; ++i) {
+    JitFrameEntry* e = jitFrame_entry(frame, i);
+    if (e->state != kJitInMemory && e->where == kJitWhereRegister && e->value == r &&
+        (e->type != kJitNoValue || (i > 0 && isPairType(jitFrame_entry(frame, i - 1)->type))))
+      fn(e, i);
+  }
+}
+
+}  // namespace
+
+void jitFrame_clobber(JitContext* c, const VmRef* frame, uint32_t r) {
+  jitFrame_clearConstant(*frame, r);
+  if (!jitFrame_holdsRegister(*frame, r)) return;
+  const int32_t fresh = jitReg_tryAllocate(c);
+  if (fresh < 0) {
+    jitFrame_uncache(c, frame, r);
+    return;
+  }
+  const auto to = static_cast<uint32_t>(fresh);
+  armAsm_movReg(&c->assembler, to, r, false, ArmCond::AL);
+  forSlotsIn(*frame, r, [to](JitFrameEntry* e, int32_t) { e->value = to; });
+  // The frame caches the new register without holding a reference.
+  jitReg_release(c, to);
+}
+
+void jitFrame_setChangedFor(VmRef frame, uint32_t r) {
+  forSlotsIn(frame, r, [frame](JitFrameEntry* e, int32_t i) {
+    e->state = kJitChanged;
+    // A second half changes with its first.
+    if (e->type == kJitNoValue) jitFrame_entry(frame, i - 1)->state = kJitChanged;
+  });
+}
+
+void jitFrame_noteNonNull(VmRef frame, const JitValue* value) {
+  if (value->where != kJitWhereRegister) return;
+  forSlotsIn(frame, value->low, [](JitFrameEntry* e, int32_t) {
+    if (e->type == kTypeObject || e->type == kTypeArray) e->flags |= kJitValueNonNull;
+  });
+}
+
+void jitFrame_noteMinLength(VmRef frame, const JitValue* value, uint32_t length) {
+  if (value->where != kJitWhereRegister) return;
+  forSlotsIn(frame, value->low, [length](JitFrameEntry* e, int32_t) {
+    if (e->type != kTypeObject && e->type != kTypeArray) return;
+    e->flags |= kJitValueNonNull | kJitValueMinLength;
+    e->aux = length;
+  });
+}

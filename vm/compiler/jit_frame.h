@@ -124,6 +124,18 @@ uint32_t jitFrame_constantRegister(JitContext* c, const VmRef* frame, uint32_t c
 // void) is pushed in memory, and r6 stands for the new top.
 void jitFrame_afterCall(const VmRef* frame, int32_t argSlots, int32_t resultType);
 
+// Register r is about to change: it loses its known constant, and the
+// slots it holds move to one fresh register (one MOV) when one is free,
+// else they are written back.
+void jitFrame_clobber(JitContext* c, const VmRef* frame, uint32_t r);
+// Every slot held in register r becomes changed.
+void jitFrame_setChangedFor(VmRef frame, uint32_t r);
+// After a null check (or a length check), every reference slot held in
+// the value's register shares the knowledge: flag 2 (and flag 4 with the
+// length as aux word).
+void jitFrame_noteNonNull(VmRef frame, const JitValue* value);
+void jitFrame_noteMinLength(VmRef frame, const JitValue* value, uint32_t length);
+
 // Makes the frame equal the saved target at a join: no known constants,
 // r6 at the target's spTop, slots whose types differ emptied, the whole
 // frame written back first when a slot's action needs a register that

@@ -3,6 +3,7 @@
 // every stack bytecode (each form of the dup family), slot by slot, with no
 // code emitted; the edge cases of a long's lost half and dup2's two forms.
 #include "vm/compiler/jit_frame.h"
+#include "vm/compiler/jit_registers.h"
 
 #include <gtest/gtest.h>
 
@@ -390,6 +391,38 @@ TEST_F(JitFrameTest, WritingBackStoresChangedSlotsAndConstantsThroughKnownRegist
   EXPECT_EQ(jitFrame_head(k.c.frame.object)->changeCount, 1u);
   EXPECT_EQ(jitFrame_head(k.c.frame.object)->constMask, 0u);
   for (uint32_t r = 0; r < kJitRegisterCount; ++r) EXPECT_EQ(k.c.counts[r], 0) << "r" << r;
+}
+
+// A register about to change: its slots move to a fresh register with one
+// MOV, or, with none free, go back to memory; and what checks learn about
+// a reference reaches every slot that holds it.
+TEST_F(JitFrameTest, ClobberingMovesOrStoresTheSlotsOfARegister) {
+  Compilation k;
+  *jitFrame_entry(k.c.frame.object, 0) = JitFrameEntry{kTypeObject, kJitWhereRegister, kJitLoaded, 0, 4, 0};
+  *jitFrame_entry(k.c.frame.object, 1) = JitFrameEntry{kTypeObject, kJitWhereRegister, kJitChanged, 0, 4, 0};
+  jitFrame_head(k.c.frame.object)->constMask = 1u << 4;
+  jitFrame_clobber(&k.c, &k.c.frame.object, 4);
+  EXPECT_EQ(emitted(k), std::vector<uint32_t>{mov(0, 4)});
+  EXPECT_EQ(jitFrame_entry(k.c.frame.object, 0)->value, 0u);
+  EXPECT_EQ(jitFrame_entry(k.c.frame.object, 1)->value, 0u);
+  EXPECT_EQ(jitFrame_head(k.c.frame.object)->constMask, 0u);
+  EXPECT_EQ(k.c.counts[0], 0);
+  JitValue v;
+  jitValue_init(&v, kTypeObject);
+  v.where = kJitWhereRegister;
+  v.low = 0;
+  jitFrame_noteMinLength(k.c.frame.object, &v, 9);
+  EXPECT_EQ(jitFrame_entry(k.c.frame.object, 0)->flags, kJitValueNonNull | kJitValueMinLength);
+  EXPECT_EQ(jitFrame_entry(k.c.frame.object, 1)->aux, 9u);
+  jitFrame_setChangedFor(k.c.frame.object, 0);
+  EXPECT_EQ(jitFrame_entry(k.c.frame.object, 0)->state, kJitChanged);
+  // No register free: both slots are written back instead.
+  for (uint32_t r : {1u, 2u, 3u, 4u, 7u, 8u, 9u, 10u, 12u, 14u}) jitReg_addRef(&k.c, r);
+  const int32_t before = k.c.assembler.pos;
+  jitFrame_clobber(&k.c, &k.c.frame.object, 0);
+  EXPECT_EQ(k.c.assembler.pos - before, 8);
+  EXPECT_EQ(emitted(k).back(), mem(false, 0, kArmFrameReg, 8)) << "local 1 of two";
+  EXPECT_FALSE(jitFrame_holdsRegister(k.c.frame.object, 0));
 }
 
 }  // namespace
