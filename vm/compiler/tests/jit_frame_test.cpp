@@ -3,7 +3,6 @@
 // every stack bytecode (each form of the dup family), slot by slot, with no
 // code emitted; the edge cases of a long's lost half and dup2's two forms.
 #include "vm/compiler/jit_frame.h"
-#include "vm/compiler/jit_registers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 
 #include "tests/core/core_fixture.h"
 #include "vm/compiler/jit_context.h"
+#include "vm/compiler/jit_registers.h"
 #include "vm/compiler/jit_values.h"
 #include "vm/core/interp/call_site_map.h"
 #include "vm/core/interp/exceptions.h"
