@@ -2,7 +2,7 @@
 //
 //   vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]
 //         [--net-timeout MS] [--check-image | --dump-image | --dump-start]
-//         [--gc-pause] [--option K=V]...
+//         [--gc-pause] [--jit-requests]
 //         [VM arguments] [JAR] [CLASS [ARGUMENTS...]]
 //
 // --check-image checks the class image once the core has started and
@@ -33,6 +33,12 @@
 // time-out of the network layer (x86-64, where the network port is linked;
 // elsewhere the test port's "no network" stand-ins answer and it does
 // nothing).
+//
+// --jit-requests (also among the VM arguments) installs the launcher's
+// compile call for the run: each method the compile policy hands over is
+// printed on the console as "compile request <class>.<name><descriptor>
+// bci <n>" and, as with no compiler installed, takes its never-compile
+// entry. Nothing is compiled.
 //
 // The collector-debugging launchers (vmrun-test-gcdebug, vmrun-itest-gcdebug,
 // built with VS_GC_DEBUG) also take --gc-stress: after the start-up phase
@@ -79,9 +85,13 @@
 #include "port/vm_sync.h"
 #include "port/vm_tick.h"
 #include "tools/testport/test_port.h"
+#include "vm/core/interp/jit_policy.h"
+#include "vm/core/interp/method_entries.h"
 #include "vm/core/loader/zip_records.h"
 #include "vm/core/memory/gc_front.h"
+#include "vm/core/startup/output_stream.h"
 #include "vm/core/startup/slave_mode.h"
+#include "vm/core/startup/type_text.h"
 #include "vm/core/startup/vm_control.h"
 #include "vm/core/startup/vm_flags.h"
 #include "vm/core/startup/vm_run.h"
@@ -113,6 +123,7 @@ struct Options {
   VmInspection inspection = VmInspection::None;
   bool gcStress = false;
   bool gcPause = false;
+  bool jitRequests = false;
   std::vector<char*> vmArgs;
   const char* jar = nullptr;
   const char* className = nullptr;
@@ -133,8 +144,8 @@ struct RunInput {
   std::fprintf(stderr,
                "usage: vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]\n"
                "             [--net-timeout MS] [--check-image | --dump-image | --dump-start]\n"
-               "             [--gc-pause] [--option K=V]...\n"
-               "             [--post KIND:WORDS]...\n"
+               "             [--gc-pause] [--jit-requests]\n"
+               "             [--post KIND:WORDS]... [--option K=V]...\n"
                "             [VM arguments] [JAR] [CLASS [ARGUMENTS...]]\n");
   std::exit(kUsageError);
 }
@@ -222,6 +233,8 @@ Options parse(int argc, char** argv) {
       o.inspection = VmInspection::DumpStart;
     else if (std::strcmp(a, "--gc-pause") == 0)
       o.gcPause = true;
+    else if (std::strcmp(a, "--jit-requests") == 0)
+      o.jitRequests = true;
     else if (std::strcmp(a, "--post") == 0 && hasValue)
       o.posts.push_back(postEvent(argv[++i]));
     else if (std::strcmp(a, "--option") == 0 && hasValue)
@@ -240,6 +253,10 @@ Options parse(int argc, char** argv) {
     if (std::strcmp(a, "--") == 0) {
       ++i;
       break;
+    }
+    if (std::strcmp(a, "--jit-requests") == 0) {
+      o.jitRequests = true;
+      continue;
     }
     if (a[0] != '-' && a[0] != '+' && a[0] != '=') break;
     o.vmArgs.push_back(a);
@@ -323,6 +340,16 @@ void postEvents(const std::vector<PostEvent>* events, const std::atomic<bool>* r
     }
 }
 
+// The compile call of --jit-requests.
+int32_t printCompileRequest(MethodRecord* method, uint32_t bci) {
+  const VsOutputStream* console = vsOutputStream_console();
+  vsOutputStream_print(console, "compile request ");
+  vsTypeText_printMethod(console, method);
+  vsOutputStream_print(console, " bci %d\n", static_cast<int32_t>(bci));
+  jitEntry_setInterpreted(method);
+  return 0;
+}
+
 void* runThread(void* arg) {
   auto* in = static_cast<RunInput*>(arg);
   vsVm_printBanner();
@@ -330,6 +357,7 @@ void* runThread(void* arg) {
   vsVm_setVmId(1);
   vsVm_setInspection(in->options->inspection);
   if (in->options->gcStress) vsGC_stress = GcStress{1, 1, 1, 0};
+  if (in->options->jitRequests) jitPolicy_setCompileCall(printCompileRequest);
   if (reset != 0) {
     in->status = reset;
     return nullptr;

@@ -78,7 +78,9 @@ inline constexpr const char* kArmShiftNames[4] = {"lsl", "lsr", "asr", "ror"};
 inline constexpr uint32_t kArmSp = 13;
 inline constexpr uint32_t kArmLr = 14;
 inline constexpr uint32_t kArmPc = 15;
-inline constexpr uint32_t kArmGlobalsReg = 5;  // base of the VM globals block
+inline constexpr uint32_t kArmGlobalsReg = 5;    // base of the VM globals block
+inline constexpr uint32_t kArmJavaStackReg = 6;  // operand-stack pointer of generated code
+inline constexpr uint32_t kArmFrameReg = 11;     // frame pointer of generated code
 inline constexpr uint32_t kArmIpReg = 12;
 
 // Instruction fields.

@@ -22,6 +22,7 @@
 #include "vm/core/model/method_access.h"
 #include "vm/core/model/method_lookup.h"
 #include "vm/core/model/model_flags.h"
+#include "vm/core/startup/vm_flags.h"
 
 namespace {
 
@@ -364,19 +365,41 @@ TEST_F(PrelinkTest, FieldReadsThroughArrayClassesEndTheRomizerAsMissingFields) {
   }
 }
 
+// A stand-in slot of the method-entry table for one method holds the body
+// entry the image keeps; the VM start moves it to the ladder's start the
+// flags choose, or, with no compiler or image methods barred from it, to
+// the never-compile entry of the same kind. A method's own entry word is
+// left alone.
 TEST_F(PrelinkTest, RomEntriesAreWrittenIntoTableSlotsOnly) {
   MethodRecord* slotted = method("prelink/Getters", "nextWhole", "()I");
   MethodRecord* own = method("prelink/Getters", "lockedWhole", "()I");
-  // A stand-in slot of the method-entry table for one method.
-  // The slot holds the body entry the image keeps; without a compiler it
-  // becomes the never-compile entry of the same kind.
   const MethodEntryKind kind = vsMethodEntry_interpretedKind(slotted);
-  VmWord slot = vsMethodEntry_address(kind) - kMethodEntryTrapBytes;
+  const VmWord neverCompile = vsMethodEntry_neverCompileAddress(kind);
+  const struct {
+    const char* name;
+    int32_t useCompiler, mixedMode, prohibitInRom;
+    VmWord entry;
+  } kCases[] = {
+      {"no compiler", 0, 1, 0, neverCompile},
+      {"counted", 1, 1, 0, vsMethodEntry_stubAddress(1)},
+      {"compiled at the first call", 1, 0, 0, vsMethodEntry_stubAddress(kMethodStubCompileOnCall)},
+      {"image methods never compiled", 1, 1, 1, neverCompile},
+      {"image methods never compiled, first call", 1, 0, 1, neverCompile},
+  };
+  const VmFlagValues flags = vsVmFlags();
+  VmWord slot = 0;
   slotted->entryWord = &slot;
-  own->ownEntry = 0;
-  jitEntry_setRomEntries();
-  EXPECT_EQ(slot, vsMethodEntry_neverCompileAddress(kind) - kMethodEntryTrapBytes);
-  EXPECT_EQ(own->ownEntry, 0u);
+  for (const auto& c : kCases) {
+    vsVmFlags().UseCompiler = c.useCompiler;
+    vsVmFlags().MixedMode = c.mixedMode;
+    vsVmFlags().ProhibitCompileMethodsInROM = c.prohibitInRom;
+    slot = vsMethodEntry_address(kind) - kMethodEntryTrapBytes;
+    own->ownEntry = 0;
+    jitEntry_setRomEntries();
+    EXPECT_EQ(slot, c.entry - kMethodEntryTrapBytes) << c.name;
+    EXPECT_EQ(own->ownEntry, 0u) << c.name;
+  }
+  vsVmFlags() = flags;
 }
 
 TEST_F(PrelinkTest, FastAccessorsNeedAFieldBelowByte32768) {

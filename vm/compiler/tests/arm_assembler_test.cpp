@@ -460,6 +460,112 @@ TEST_F(AssemblerTest, ExecutedConstantFormingMatchesTheModel) {
   }
 }
 
+// A provider that holds every value asked for in r3 (the batch loads it
+// there before each case).
+struct RegisterProvider : ArmImmediateProvider {
+  int32_t registerFor(uint32_t) override { return 3; }
+};
+
+// dataProcessingImm of every opcode, with and without S, with the default
+// provider and one that offers a register, over edge values and 10^4
+// random ones, run in batches: each case loads its operand into r1 (and
+// the value into r3), sets the carry flag, runs the emitted sequence and
+// stores r0 and the flags through r8. The results match the model; flags
+// that no instruction may set stay as they were, and carry and overflow
+// are those of the operation itself where no split happened.
+TEST_F(AssemblerTest, ExecutedConstantFormingInBatchesMatchesTheModel) {
+  constexpr int32_t kBatch = 256;
+  constexpr uint32_t kMsrFlagsR2 = 0xE128F002u;   // MSR CPSR_f, r2
+  constexpr uint32_t kMrsR2 = 0xE10F2000u;        // MRS r2, CPSR
+  constexpr uint32_t kStoreR0Next = 0xE4880004u;  // STR r0, [r8], #4
+  constexpr uint32_t kStoreR2Next = 0xE4882004u;  // STR r2, [r8], #4
+  constexpr uint32_t kCarryFlag = 1u << 29;
+  Asm as(65536);
+  std::mt19937 random(11);
+  std::vector<uint32_t> values = {0,          1,          0xFF,       0x100,      0x101,      0x1234,
+                                  0xFFFF,     0x10000,    0x12345678, 0x7FFFFFFF, 0x80000000, 0x80000001,
+                                  0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFF00, 0xFF000000, 0x00FFFF00, 0xF000000F};
+  for (int i = 0; i < 10000; ++i) values.push_back(random());
+  struct Case {
+    uint32_t value, operand;
+    bool cin;
+    bool emitted;
+    int32_t words;  // the sequence's words
+  };
+  std::vector<uint32_t> out(2 * kBatch);
+  int64_t checked = 0;
+  for (const ArmOpRow& row : kArmOpRows) {
+    for (bool s : {false, true}) {
+      for (bool withRegister : {false, true}) {
+        const bool setsFlags = s || armOp_isCompare(row.op);
+        for (size_t first = 0; first < values.size(); first += kBatch) {
+          as.restart();
+          RegisterProvider provider;
+          std::vector<Case> cases;
+          for (size_t i = first; i < values.size() && i < first + kBatch; ++i) {
+            Case c{values[i], static_cast<uint32_t>(random()), (random() & 1) != 0, false, 0};
+            armAsm_loadConstant(&as.a, 1, c.operand, ArmCond::AL);
+            if (withRegister) armAsm_loadConstant(&as.a, 3, c.value, ArmCond::AL);
+            armAsm_loadConstant(&as.a, 2, c.cin ? kCarryFlag : 0, ArmCond::AL);
+            armAsm_emit(&as.a, kMsrFlagsR2);
+            const int32_t before = as.a.pos;
+            c.emitted = armAsm_dataProcessingImm(&as.a, row.op, 0, 1, c.value,
+                                                 withRegister ? &provider : nullptr, s, ArmCond::AL) == 1;
+            c.words = (as.a.pos - before) / 4;
+            armAsm_emit(&as.a, kMrsR2);
+            armAsm_emit(&as.a, kStoreR0Next);
+            armAsm_emit(&as.a, kStoreR2Next);
+            armAsm_checkPoolDeadline(&as.a);
+            cases.push_back(c);
+          }
+          uint32_t in[12] = {};
+          in[8] = vsWord_fromPointer(out.data());
+          execute(as, in, false);
+          ASSERT_EQ(as.a.failure, 0) << row.name;
+          for (size_t k = 0; k < cases.size(); ++k) {
+            const Case& c = cases[k];
+            char what[96];
+            std::snprintf(what, sizeof what, "%s%s #0x%x on 0x%x%s%s", row.name, s ? "s" : "", c.value,
+                          c.operand, c.cin ? ", carry in" : "", withRegister ? ", register provider" : "");
+            if (!c.emitted) {
+              // Only flag-setting arithmetic and compares may refuse, and
+              // not when a register holds the value.
+              EXPECT_TRUE(setsFlags && row.op >= ArmOp::SUB && row.op <= ArmOp::CMN && !withRegister) << what;
+              EXPECT_EQ(c.words, 0) << what;
+              continue;
+            }
+            const Expected e = model(row.op, c.operand, c.value, c.cin);
+            const uint32_t r0 = out[2 * k];
+            const uint32_t flags = out[2 * k + 1];
+            const bool n = (flags >> 31) & 1, z = (flags >> 30) & 1, carry = (flags >> 29) & 1,
+                       v = (flags >> 28) & 1;
+            if (!armOp_isCompare(row.op)) {
+              EXPECT_EQ(r0, e.result) << what;
+            }
+            if (!setsFlags) {
+              EXPECT_FALSE(n || z || v) << what << ": flags set without S";
+              EXPECT_EQ(carry, c.cin) << what << ": carry changed without S";
+              ++checked;
+              continue;
+            }
+            EXPECT_EQ(n, e.n) << what;
+            EXPECT_EQ(z, e.z) << what;
+            const bool arithmetic = (row.op >= ArmOp::SUB && row.op <= ArmOp::RSC) || row.op == ArmOp::CMP ||
+                                    row.op == ArmOp::CMN;
+            if (c.words == 1 && arithmetic) {
+              EXPECT_EQ(carry, e.c) << what;
+              EXPECT_EQ(v, e.v) << what;
+            }
+            ++checked;
+          }
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 16 * 2 * 2 * 10000 / 2);
+}
+
 TEST_F(AssemblerTest, ExecutedMultiplicationByConstants) {
   Asm as;
   for (uint32_t n = 0; n <= 1024; ++n) {

@@ -1,7 +1,8 @@
 // Code objects after their compilation: compaction keeps the stream and
 // gives the tail back to the heap, the size total and its log lines, the
 // instruction-cache flush, and the ageing by real collections that takes
-// code back from a method that stopped running.
+// code back from a method that stopped running. Linked with the
+// collector-debugging core: the heap verifier runs around every collection.
 #include "vm/compiler/jit_code.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_front.h"
 #include "vm/core/memory/heap_allocators.h"
+#include "vm/core/memory/heap_verifier.h"
 #include "vm/core/memory/java_heap.h"
 #include "vm/core/memory/object_size.h"
 #include "vm/core/memory/write_barrier.h"
@@ -154,6 +156,46 @@ TEST_F(JitCodeTest, AMethodThatStopsRunningLosesItsCodeAtTheThirdWholeHeapCollec
   std::snprintf(line, sizeof line, "Total JIT code size 0 bytes (unlinked %u bytes)\n", bytes);
   EXPECT_NE(trace.find(line), std::string::npos) << trace;
   EXPECT_TRUE(vsJavaHeap_walksToTop());
+  // The unlinked block is freed by the next whole-heap collection; the
+  // verifier (also run around every collection here) finds the heap sound.
+  full();
+  vsHeapVerifier_run(false);
+  vsHandle_close(&c.method);
+}
+
+// Only whole-heap compacting collections count a generation: young ones,
+// the non-moving full one and the special ones (for an allocation, asked
+// by a native, both over the whole heap) leave the age alone.
+TEST_F(JitCodeTest, YoungNonMovingAndSpecialCollectionsDoNotAge) {
+  jitPolicy_init(0);
+  ASSERT_NE(vsJavaHeap.blockStart, 0u);
+  Compiled c;
+  c.build();
+  const struct {
+    const char* name;
+    void (*collect)();
+  } kCases[] = {
+      {"non-moving full", [] { vsGC_fullCollection(); }},
+      {"for an allocation", [] { vsGC_collectForAllocation(16); }},
+      {"asked by a native",
+       [] {
+         vsGC_requestFullCollection();
+         vsGC_collectFromNative();
+       }},
+      {"young",
+       [] {
+         ASSERT_NE(vsJavaHeap.collectionStart, vsVmGlobals.heapLow);
+         vsGC_collect(0);
+       }},
+  };
+  for (const auto& k : kCases) {
+    k.collect();
+    EXPECT_EQ(vsCompiledCode_age(c.block()), 0u) << k.name;
+    EXPECT_TRUE(vsMethod_isCompiled(c.record())) << k.name;
+  }
+  full();
+  EXPECT_EQ(vsCompiledCode_age(c.block()), 1u);
+  vsHeapVerifier_run(false);
   vsHandle_close(&c.method);
 }
 

@@ -12,8 +12,10 @@
 #include "tests/core/core_fixture.h"
 #include "vm/core/interp/method_entries.h"
 #include "vm/core/memory/compiled_code.h"
+#include "vm/core/memory/gc_front.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/java_heap.h"
+#include "vm/core/model/handles.h"
 #include "vm/core/model/model_flags.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/vm_flags.h"
@@ -283,6 +285,42 @@ TEST_F(JitPolicyTest, TheDefaultEntryFollowsTheCompilerFlags) {
     jitEntry_setDefault(m, c.keepCompiled);
     EXPECT_EQ(stubOf(m), c.stub) << c.name;
   }
+}
+
+// The interpretation log and the final stub's method word are roots: a
+// compaction moves the methods and the log still answers the newest
+// uncompiled one, skipping special entries, within InterpretationLogSize.
+TEST_F(JitPolicyTest, TheInterpretationLogFindsTheNewestUncompiledMethodAfterACompaction) {
+  static_cast<void>(vsJavaHeap_newMethod(200));  // garbage below them: the compaction moves them
+  VmHandle counted, refused;
+  vsHandle_push(&counted, vsRef_of(method(10)));
+  vsHandle_push(&refused, vsRef_of(method(10)));
+  jitEntry_setInterpreted(vsRef_as<MethodRecord>(refused.object));
+  jitPolicy_logInterpreted(vsRef_as<MethodRecord>(counted.object));
+  jitPolicy_logInterpreted(vsRef_as<MethodRecord>(refused.object));
+  vsVmGlobals.stubDecisionMethod = counted.object;
+  const VmRef before = counted.object;
+  vsGC_requestFullCollection();
+  vsGC_collect(0);
+  ASSERT_NE(counted.object, before) << "the compaction moved the method";
+  EXPECT_EQ(vsVmGlobals.stubDecisionMethod, counted.object);
+  struct Case {
+    int32_t logSize;
+    bool found;
+  } cases[] = {{16, true}, {2, true}, {1, false}, {0, false}, {-3, false}, {99, true}};
+  for (const Case& c : cases) {
+    vsVmFlags().InterpretationLogSize = c.logSize;
+    EXPECT_EQ(vsRef_of(jitCompiler_recentUncompiled()), c.found ? counted.object : 0u) << "size " << c.logSize;
+  }
+  // Fifteen newer entries keep it within the ring; the sixteenth pushes it
+  // out.
+  vsVmFlags().InterpretationLogSize = 16;
+  for (int32_t i = 0; i < 14; ++i) jitPolicy_logInterpreted(vsRef_as<MethodRecord>(refused.object));
+  EXPECT_EQ(vsRef_of(jitCompiler_recentUncompiled()), counted.object);
+  jitPolicy_logInterpreted(vsRef_as<MethodRecord>(refused.object));
+  EXPECT_EQ(jitCompiler_recentUncompiled(), nullptr);
+  vsVmGlobals.stubDecisionMethod = 0;
+  vsHandle_close(&counted);
 }
 
 TEST(MethodEntryWords, BodyNeverCompileAndStubWordsDecodeApart) {

@@ -512,7 +512,9 @@ invoke : {
     // The counting ladder: a counting stub moves the method one stub on, the
     // final stub asks the policy and the compile-on-call stub asks for the
     // compilation, which the yield point at the method's entry performs;
-    // meanwhile the method runs in the general body.
+    // meanwhile the method runs in the general body. Each such call enters
+    // the method in the interpretation log.
+    jitPolicy_logInterpreted(callee);
     if (stub <= kMethodCountingStubs) {
       jitPolicy_onCountedCall(callee);
     } else if (stub == kMethodStubFinal) {

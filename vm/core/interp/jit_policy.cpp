@@ -7,6 +7,7 @@
 #include "vm/core/memory/gc_marking.h"
 #include "vm/core/memory/java_heap.h"
 #include "vm/core/model/method_access.h"
+#include "vm/core/model/roots.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/vm_flags.h"
 #include "vm/core/threads/service_calls.h"
@@ -19,6 +20,7 @@ struct PolicyState {
   uint32_t lastCompileLow;   // end of the last compilation, successful or not
   uint32_t lastCompileHigh;
   int32_t compileCountdown;  // yield points still to skip
+  uint32_t logNext;          // the interpretation log's next slot
 };
 
 VS_VMBSS(PolicyState) policy = {};
@@ -28,13 +30,15 @@ VS_VMBSS(PolicyState) policy = {};
 constexpr uint32_t kCompiledCodeGenerations = 2;
 
 // The collector's call for every compiled block its marking reaches: in a
-// whole-heap collection that is neither for an allocation nor a native's
-// request, one more generation; at the third, the owning method (when it
+// whole-heap compacting collection that is neither for an allocation nor a
+// native's request, one more generation (the non-moving full collection
+// frees nothing of the heap's part and leaves the ages alone); at the third, the owning method (when it
 // still enters this block) goes back to its default entry, and the block
 // is freed once nothing refers to it.
 void ageOrUnlink(VmRef block) {
-  if (vsJavaHeap.collectionStart != vsVmGlobals.heapLow || vsGC_state.forAllocation != 0 ||
-      vsGC_state.requestedByNative != 0)
+  const GcState& s = vsGC_state;
+  if (vsJavaHeap.collectionStart != vsVmGlobals.heapLow || s.nonMoving != 0 || s.forAllocation != 0 ||
+      s.requestedByNative != 0)
     return;
   const uint32_t age = vsCompiledCode_age(block);
   if (age < kCompiledCodeGenerations) {
@@ -138,6 +142,24 @@ int32_t jitPolicy_onYieldPoint(MethodRecord* method, uint32_t bci) {
   policy.lastCompileHigh = static_cast<uint32_t>(end >> 32);
   policy.compileCountdown = vsVmFlags().CompilationAbstinenceTicks;
   return installed;
+}
+
+void jitPolicy_logInterpreted(MethodRecord* method) {
+  const uint32_t slot = policy.logNext;
+  vsRoot(static_cast<Root>(kRootInterpretationLog + slot)) = vsRef_of(method);
+  policy.logNext = (slot + 1) % kInterpretationLogSlots;
+}
+
+MethodRecord* jitCompiler_recentUncompiled() {
+  int32_t searched = vsVmFlags().InterpretationLogSize;
+  if (searched < 0) searched = 0;
+  if (searched > kInterpretationLogSlots) searched = kInterpretationLogSlots;
+  for (int32_t back = 1; back <= searched; ++back) {
+    const uint32_t slot = (policy.logNext + kInterpretationLogSlots - back) % kInterpretationLogSlots;
+    MethodRecord* method = vsRoot_as<MethodRecord>(static_cast<Root>(kRootInterpretationLog + slot));
+    if (method != nullptr && !jitEntry_hasSpecialEntry(method) && !vsMethod_isCompiled(method)) return method;
+  }
+  return nullptr;
 }
 
 void jitPolicy_setClock(JitPolicyClock clock) { policyClock = clock; }

@@ -56,6 +56,16 @@ void jitPolicy_setCompileCall(JitCompileCall call);
 // frame into its code), else 0.
 int32_t jitPolicy_onYieldPoint(MethodRecord* method, uint32_t bci);
 
+// The interpretation log: a ring of the kInterpretationLogSlots methods
+// the interpreter last entered through a stub of the counting ladder
+// (persistent roots, so the collector keeps and moves them), newest at the
+// running index.
+void jitPolicy_logInterpreted(MethodRecord* method);
+// The newest method of the log, among the InterpretationLogSize newest
+// slots (clamped to 0..16), whose entry is neither special nor compiled
+// code; null when none.
+MethodRecord* jitCompiler_recentUncompiled();
+
 // The clock the policy reads (milliseconds); tests set their own, null
 // restores the VM clock.
 using JitPolicyClock = int64_t (*)();

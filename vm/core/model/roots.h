@@ -1,5 +1,5 @@
-// Persistent roots: 63 words among the VM variables that hold the
-// well-known heap references. The image supplies roots 0 to 58; 59 to 62,
+// Persistent roots: 79 words among the VM variables that hold the
+// well-known heap references. The image supplies roots 0 to 58; 59 to 78,
 // and root 44 (0 in the image), are set at run time. The collector visits
 // every one of them.
 #pragma once
@@ -64,9 +64,11 @@ enum Root : uint8_t {
   kRootNextThread = 60,           // the thread chosen to run next
   kRootThreadList = 61,           // head of the list of live threads
   kRootWaitingList = 62,          // head of the list of threads waiting in natives
+  kRootInterpretationLog = 63,    // 63 .. 78: the compile policy's ring of interpreted methods
 };
 
-inline constexpr int kRootCount = 63;
+inline constexpr int kInterpretationLogSlots = 16;
+inline constexpr int kRootCount = kRootInterpretationLog + kInterpretationLogSlots;
 
 extern VmVariable<VmRef[kRootCount]> vsPersistentRoots;
 

@@ -4,14 +4,13 @@
 #include <cstring>
 
 #include "ce/substrate/vm_sections.h"
+#include "vm/core/model/roots.h"
 #include "vm/core/startup/output_stream.h"
 #include "vm/core/startup/vm_control.h"
 #include "vm/core/startup/vm_flags.h"
 #include "vm/services/lifecycle/system_glue.h"
 
 namespace {
-
-constexpr int32_t kMaxInterpretationLogSize = 16;
 
 struct OptionState {
   int32_t hasClassPath;
@@ -168,7 +167,7 @@ void vsOptions_clearClassPath() {
 }
 
 int32_t vsJVM_setInterpretationLogSize(int32_t n) {
-  if (n < 0 || n > kMaxInterpretationLogSize)
+  if (n < 0 || n > kInterpretationLogSlots)
     return -1;
   vsVmFlags().InterpretationLogSize = n;
   return 0;

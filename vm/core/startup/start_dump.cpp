@@ -14,19 +14,6 @@
 
 namespace {
 
-void printSymbol(const VsOutputStream* out, VmRef symbol) {
-  const VmSymbol* s = vsRef_as<VmSymbol>(symbol);
-  if (s != nullptr) vsOutputStream_print(out, "%.*s", s->length, reinterpret_cast<const char*>(s->bytes));
-}
-
-void printMethod(const VsOutputStream* out, const MethodRecord* m) {
-  const ConstantPool* pool = vsMethod_constantPool(m);
-  vsTypeText_printClassName(out, vsMethod_holderClass(m));
-  vsOutputStream_print(out, ".");
-  printSymbol(out, pool->entries[m->nameIndex]);
-  vsTypeText_printSignature(out, pool->entries[m->signatureIndex]);
-}
-
 void printArgument(const VsOutputStream* out, VmRef argument) {
   const ClassRecord* cls = vsObject_class(argument);
   if (cls == vsRoot_as<ClassRecord>(kRootClass)) {
@@ -54,7 +41,7 @@ void vsCore_dumpStart(const VsOutputStream* out) {
   for (VmRef call = t->pendingCalls; call != 0; call = vsRef_as<ArgumentBlock>(call)->ref1) {
     const ArgumentBlock* block = vsRef_as<ArgumentBlock>(call);
     vsOutputStream_print(out, "pending call: ");
-    printMethod(out, vsRef_as<MethodRecord>(block->ref0));
+    vsTypeText_printMethod(out, vsRef_as<MethodRecord>(block->ref0));
     for (uint32_t i = 0; i < block->count; ++i)
       if (block->entries[i].type == kArgumentTypeReference && block->entries[i].value != 0)
         printArgument(out, block->entries[i].value);

@@ -4,6 +4,7 @@
 #include "vm/core/model/basic_types.h"
 #include "vm/core/model/class_access.h"
 #include "vm/core/model/kinds.h"
+#include "vm/core/model/method_access.h"
 #include "vm/core/model/object_helpers.h"
 
 namespace {
@@ -70,4 +71,12 @@ void vsTypeText_printSignature(const VsOutputStream* out, VmRef signature) {
     at += vsTypeText_printEncodedType(out, s->bytes + at);
   vsOutputStream_print(out, ")");
   vsTypeText_printEncodedType(out, s->bytes + 2);
+}
+
+void vsTypeText_printMethod(const VsOutputStream* out, const MethodRecord* method) {
+  const ConstantPool* pool = vsMethod_constantPool(method);
+  vsTypeText_printClassName(out, vsMethod_holderClass(method));
+  vsOutputStream_print(out, ".");
+  printSymbolText(out, vsRef_as<VmSymbol>(pool->entries[method->nameIndex]));
+  vsTypeText_printSignature(out, pool->entries[method->signatureIndex]);
 }

@@ -20,3 +20,6 @@ void vsTypeText_printDescriptor(const VsOutputStream* out, const ClassRecord* cl
 uint32_t vsTypeText_printEncodedType(const VsOutputStream* out, const uint8_t* p);
 // The method descriptor of an encoded signature symbol.
 void vsTypeText_printSignature(const VsOutputStream* out, VmRef signature);
+// The method as its class, a dot, its name and its descriptor:
+// "java/lang/String.charAt(I)C".
+void vsTypeText_printMethod(const VsOutputStream* out, const MethodRecord* method);

@@ -1,6 +1,7 @@
 // Run queues (see scheduler.h).
 #include "vm/core/threads/scheduler.h"
 
+#include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/write_barrier.h"
 #include "vm/core/interp/interpreter.h"
@@ -199,6 +200,7 @@ void vsScheduler_reschedule() {
   vsScheduler_wakeExpired();
   VmRef t = vsScheduler_pickNext(current);
   while (t == 0) {
+    vsJit_heapWords.throttled = 1;
     int64_t earliest = 0;
     const bool timed = earliestWakeTime(&earliest);
     if (!vsScheduler_idleWait(timed, earliest)) return;
@@ -229,6 +231,7 @@ void vsScheduler_setSlaveWake(int64_t milliseconds) {
 void vsScheduler_switchAfterNative() {
   VmRef t = vsRoot(kRootNextThread);
   if (t == 0) t = vsScheduler_pickNext(vsVmGlobals.currentThread);
+  if (t == 0) vsJit_heapWords.throttled = 1;
   if (vsVmFlags().SlaveMode != 0) {
     if (t == 0 && vsScheduler_slaveWake() == kSlaveNoWake) vsScheduler_setSlaveWake(kLargestWakeTime);
     if (t == 0 || vsScheduler_slaveWake() != kSlaveNoWake) vsInterpreter_exitToRuntime();

@@ -84,7 +84,9 @@ VmRef vsScheduler_pickNext(VmRef current);
 // thread again when it is alone. While no thread is runnable the VM thread
 // waits idle (vsScheduler_idleWait) and wakes due threads again; when
 // nothing could ever wake a thread (no timed thread, no thread waiting in
-// a native) nothing is chosen.
+// a native) nothing is chosen. Finding no runnable thread turns the compile
+// policy's throttling on for the run (the throttled word of
+// compiled_code.h).
 void vsScheduler_reschedule();
 
 // Polls the idle wait when threads wait in natives (not in SlaveMode),
@@ -110,8 +112,9 @@ void vsScheduler_setPriority(const VmRef* thread, int32_t oldPriority);
 
 // The switch point after every native and runtime entry, once the
 // interpreter has saved the current thread: switches to the next thread
-// (picked when none is chosen). With no runnable thread at all the VM
-// thread waits for ever (vsOs_idleForever). In SlaveMode a recorded wake
+// (picked when none is chosen). With no runnable thread at all (which
+// turns throttling on, as in vsScheduler_reschedule) the VM thread waits
+// for ever (vsOs_idleForever). In SlaveMode a recorded wake
 // time, or no thread at all (the largest time recorded), returns to the
 // host through the interpreter's exit path instead.
 void vsScheduler_switchAfterNative();

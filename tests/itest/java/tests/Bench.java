@@ -2,8 +2,10 @@ package tests;
 
 /**
  * The interpreter's benchmark: loops, static and virtual calls, field
- * updates and array traffic, in rounds (tests.Bench [ROUNDS], 20 by
- * default). It prints a checksum; tests/itest/bench.py times it.
+ * updates and array traffic, in rounds (tests.Bench [ROUNDS [SECTION]],
+ * 20 rounds by default). SECTION runs one part only: loops, calls or
+ * arrays. It prints a checksum; tests/itest/bench.py times it and, under
+ * qemu, counts its guest instructions.
  */
 public final class Bench {
     private int counter;
@@ -14,13 +16,28 @@ public final class Bench {
 
     public static void main(String[] args) {
         int rounds = args.length > 0 ? Line.number(args[0]) : 20;
+        String section = args.length > 1 ? args[1] : "all";
+        boolean all = section.equals("all");
+        boolean runLoops = all || section.equals("loops");
+        boolean runCalls = all || section.equals("calls");
+        boolean runArrays = all || section.equals("arrays");
+        if (!runLoops && !runCalls && !runArrays) {
+            Line.s("unknown section", section);
+            return;
+        }
         Bench b = new Bench();
         int[] data = new int[1024];
         long check = 0;
         for (int r = 0; r < rounds; r++) {
-            check += loops(r);
-            check += b.calls(r);
-            check += arrays(data, r);
+            if (runLoops) {
+                check += loops(r);
+            }
+            if (runCalls) {
+                check += b.calls(r);
+            }
+            if (runArrays) {
+                check += arrays(data, r);
+            }
         }
         Line.l("checksum", check + b.total + b.counter);
     }

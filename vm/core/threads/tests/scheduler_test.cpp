@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ce/substrate/vm_sections.h"
+#include "vm/core/memory/compiled_code.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/threads/tests/thread_fixture.h"
 #include "vm/services/lifecycle/time_slice.h"
@@ -216,12 +217,22 @@ TEST_F(SchedulingTest, ThreadsOfOneHigherPriorityTakeTurns) {
   for (VmRef t : order) EXPECT_NE(t, *thread(2));
 }
 
-TEST_F(SchedulingTest, NothingRunnablePicksNothing) {
-  make(1, kNormPriority);
+// Finding nothing to run also turns the compile policy's throttling on;
+// choosing among runnable threads leaves it off.
+TEST_F(SchedulingTest, NothingRunnablePicksNothingAndThrottlesCompilation) {
+  vsJit_heapWords.throttled = 0;
+  make(2, kNormPriority);
+  vsScheduler_setRunnable(thread(1), 1);
+  vsVmGlobals.currentThread = *thread(0);
+  run(2);
+  EXPECT_EQ(vsJit_heapWords.throttled, 0u) << "a thread was runnable";
+  vsScheduler_setRunnable(thread(1), 0);
   EXPECT_EQ(vsScheduler_pickNext(0), 0u);
   vsVmGlobals.currentThread = *thread(0);
   vsScheduler_reschedule();
   EXPECT_EQ(vsRoot(kRootNextThread), 0u);
+  EXPECT_EQ(vsJit_heapWords.throttled, 1u);
+  vsJit_heapWords.throttled = 0;
 }
 
 TEST_F(SchedulingTest, SwitchingCarriesExceptionsAndTheYieldRequest) {
