@@ -22,6 +22,8 @@
 #include "vm/services/lifecycle/device_reset.h"
 #include "vm/services/memory/memory_service.h"
 
+namespace display_natives_test {
+
 #define C(name) Java_javax_microedition_lcdui_Canvas_##name
 #define D(name) Java_javax_microedition_lcdui_Displayable_##name
 #define DI(name) Java_javax_microedition_lcdui_Display_##name
@@ -302,3 +304,5 @@ TEST_F(DisplayNativesTest, ScreenGraphicsDrawsAsOnAnImage) {
 }
 
 }  // namespace
+
+}  // namespace display_natives_test

@@ -10,6 +10,8 @@
 #include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
 
+namespace graphics_natives_test {
+
 #define G(name) Java_javax_microedition_lcdui_Graphics_##name
 
 namespace {
@@ -380,3 +382,5 @@ TEST_F(GraphicsNativesTest, ContextsOnTheScreenAndFreedOnce) {
 }
 
 }  // namespace
+
+}  // namespace graphics_natives_test

@@ -9,6 +9,8 @@
 #include "natives/tests/lcdui_natives_fixture.h"
 #include "port/kjava_gfx/jk_gfx_memory.h"
 
+namespace image_natives_test {
+
 #define I(name) Java_javax_microedition_lcdui_Image_##name
 
 namespace {
@@ -121,3 +123,5 @@ TEST_F(ImageNativesTest, FinalizeFreesOnce) {
 }
 
 }  // namespace
+
+}  // namespace image_natives_test

@@ -11,6 +11,8 @@
 #include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/jk_layer.h"
 
+namespace layer_natives_test {
+
 #define S(name) Java_javax_microedition_lcdui_game_Sprite_##name
 #define T(name) Java_javax_microedition_lcdui_game_TiledLayer_##name
 
@@ -255,3 +257,5 @@ TEST_F(LayerNativesTest, RecordsFreedOnce) {
 }
 
 }  // namespace
+
+}  // namespace layer_natives_test

@@ -14,6 +14,8 @@
 #include "port/kjava_gfx/tests/gfx_test_surface.h"
 #include "storage/trace.h"
 
+namespace font_test {
+
 namespace {
 
 constexpr int32_t kLayerWidth = 240;
@@ -302,3 +304,5 @@ TEST_F(Fonts, TextOnAnImageChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace font_test

@@ -15,6 +15,8 @@
 #include "port/kjava_gfx/tests/gfx_test_surface.h"
 #include "storage/trace.h"
 
+namespace video_test {
+
 namespace {
 
 struct Context {
@@ -220,3 +222,5 @@ TEST(GraphicsContext, FailedAllocationReportsAndLeavesNothing) {
 }
 
 }  // namespace
+
+}  // namespace video_test

@@ -27,6 +27,8 @@
 #include "vm/core/model/handles.h"
 #include "vm/core/model/vm_globals.h"
 
+namespace jit_frame_test {
+
 namespace {
 
 constexpr uint32_t kBuffer = 1024;
@@ -426,3 +428,5 @@ TEST_F(JitFrameTest, ClobberingMovesOrStoresTheSlotsOfARegister) {
 }
 
 }  // namespace
+
+}  // namespace jit_frame_test

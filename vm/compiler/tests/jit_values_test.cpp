@@ -28,6 +28,8 @@
 #include "vm/core/model/roots.h"
 #include "vm/core/model/vm_globals.h"
 
+namespace jit_values_test {
+
 namespace {
 
 constexpr uint32_t kBuffer = 4096;
@@ -282,3 +284,5 @@ TEST_F(JitValuesTest, FinalStaticsFoldOnlyOnceTheirHolderIsInitialised) {
 }
 
 }  // namespace
+
+}  // namespace jit_values_test
