@@ -15,6 +15,7 @@
 #include "natives/graphics_natives.h"
 #include "natives/key_table.h"
 #include "natives/tests/lcdui_natives_fixture.h"
+#include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
 #include "port/kjava_gfx/jk_surface.h"
 #include "port/kjava_gfx/kjava_gfx.h"
@@ -331,6 +332,23 @@ TEST_F(DisplayNativesTest, ConfirmDialogDisplayNatives) {
   EXPECT_EQ(firstDifference(pixels(surface), want, 8), "") << "no context: nothing";
   JkGraphicsDestroyContext(context);
 #undef DIALOG
+}
+
+// The suppression flag lands in the canvas; its screen context is freed
+// once by the finalizer.
+TEST_F(DisplayNativesTest, GameCanvasFlagAndFinalizer) {
+  object(0, "javax/microedition/lcdui/game/GameCanvas");
+  call(GC(nSetSuppressGameKey), {slot(0), 1});
+  EXPECT_EQ(vsNativeMethod_getFieldByName("m_bSuppressGameKey", "Z", slot(0)), 1);
+  call(GC(nSetSuppressGameKey), {slot(0), 0});
+  EXPECT_EQ(vsNativeMethod_getFieldByName("m_bSuppressGameKey", "Z", slot(0)), 0);
+  const uint32_t live = jkGfx_liveBlocks();
+  setInt(0, "m_Graphics", call(GC(nCreateScreenContext), {}));
+  EXPECT_EQ(jkGfx_liveBlocks(), live + 1);
+  call(GC(finalize), {slot(0)});
+  call(GC(finalize), {slot(0)});
+  EXPECT_EQ(getInt(0, "m_Graphics"), -1);
+  EXPECT_EQ(jkGfx_liveBlocks(), live);
 }
 
 }  // namespace
