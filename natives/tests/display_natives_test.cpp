@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "natives/confirm_dialog_natives.h"
 #include "natives/game_canvas_natives.h"
 #include "natives/graphics_natives.h"
 #include "natives/key_table.h"
 #include "natives/tests/lcdui_natives_fixture.h"
+#include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
 #include "port/kjava_gfx/jk_surface.h"
 #include "port/kjava_gfx/kjava_gfx.h"
@@ -301,6 +303,54 @@ TEST_F(DisplayNativesTest, ScreenGraphicsDrawsAsOnAnImage) {
   }
   EXPECT_EQ(firstDifference(pixels(screen()), pixels(image), 240), "");
   EXPECT_EQ(kjava_gfx_isVirtualScreenDirty(), 1);
+}
+
+// The dialog's soft keys from the device's command keys, its clip and
+// cleared area through a context, and the display queries it forwards.
+TEST_F(DisplayNativesTest, ConfirmDialogDisplayNatives) {
+#define DIALOG(name) Java_com_vostel_security_midp20_UserConfirmDialogImpl_##name
+  EXPECT_EQ(call(DIALOG(acceptKey), {}), 1);
+  EXPECT_EQ(call(DIALOG(rejectKey), {}), 2);
+  EXPECT_EQ(call(DIALOG(displayCommandKey), {104}), 22);
+  EXPECT_EQ(call(DIALOG(displayCommandKey), {7}), -1);
+  EXPECT_EQ(call(DIALOG(displayFullScreenMode), {}), 0);
+  call(D(nativeSetFullScreenMode), {1});
+  EXPECT_EQ(call(DIALOG(displayFullScreenMode), {}), 1);
+
+  const int32_t surface = JkOffScreenCreate(8, 6);
+  surfaces_.push_back(surface);
+  JkGraphicsContext* context = JkGraphicsCreateContext(surface);
+  const int32_t handle = static_cast<int32_t>(vsWord_fromPointer(context));
+  call(DIALOG(setClip), {w(handle), 1, 2, 3, 4});
+  int32_t clip[4];
+  JkGraphicsGetClip(context, clip);
+  EXPECT_EQ(std::vector<int32_t>(clip, clip + 4), (std::vector<int32_t>{1, 2, 3, 4}));
+  call(DIALOG(clearArea), {w(handle), 2, 1, 3, 2});
+  std::vector<uint32_t> want(8 * 6, 0);
+  for (int32_t y = 1; y < 3; ++y)
+    for (int32_t x = 2; x < 5; ++x) want[y * 8 + x] = 0xF8F8F8;
+  EXPECT_EQ(firstDifference(pixels(surface), want, 8), "");
+  call(DIALOG(clearArea), {w(-1), 0, 0, 8, 6});
+  EXPECT_EQ(firstDifference(pixels(surface), want, 8), "") << "no context: nothing";
+  JkGraphicsDestroyContext(context);
+#undef DIALOG
+}
+
+// The suppression flag lands in the canvas; its screen context is freed
+// once by the finalizer.
+TEST_F(DisplayNativesTest, GameCanvasFlagAndFinalizer) {
+  object(0, "javax/microedition/lcdui/game/GameCanvas");
+  call(GC(nSetSuppressGameKey), {slot(0), 1});
+  EXPECT_EQ(vsNativeMethod_getFieldByName("m_bSuppressGameKey", "Z", slot(0)), 1);
+  call(GC(nSetSuppressGameKey), {slot(0), 0});
+  EXPECT_EQ(vsNativeMethod_getFieldByName("m_bSuppressGameKey", "Z", slot(0)), 0);
+  const uint32_t live = jkGfx_liveBlocks();
+  setInt(0, "m_Graphics", call(GC(nCreateScreenContext), {}));
+  EXPECT_EQ(jkGfx_liveBlocks(), live + 1);
+  call(GC(finalize), {slot(0)});
+  call(GC(finalize), {slot(0)});
+  EXPECT_EQ(getInt(0, "m_Graphics"), -1);
+  EXPECT_EQ(jkGfx_liveBlocks(), live);
 }
 
 }  // namespace

@@ -284,6 +284,14 @@ TEST_F(GraphicsNativesTest, DrawRegionChecks) {
   call(G(drawImage), {g(), slot(1), 0, 0, 68});
   EXPECT_EQ(takePending(), "java/lang/IllegalArgumentException");
 
+  graphics(s, s);
+  call(G(copyArea), {g(), 0x7FFFFFF0, 0, 0x20, 2, 0, 0, 20});
+  EXPECT_EQ(takePending(), "java/lang/IllegalArgumentException") << "copyArea's xSrc + w past 2^31";
+  call(G(copyArea), {g(), 0, 7, 2, 2, 0, 0, 20});
+  EXPECT_EQ(takePending(), "java/lang/IllegalArgumentException") << "copyArea below the surface";
+  call(G(copyArea), {g(), 0, 0, 2, 2, 0, 0, 68});
+  EXPECT_EQ(takePending(), "") << "an invalid anchor copies nothing and throws nothing";
+
   graphics(s, 0);
   call(G(copyArea), {g(), 0, 0, 2, 2, 4, 4, 20});
   EXPECT_EQ(takePending(), "java/lang/IllegalStateException") << "copyArea on the display";

@@ -12,15 +12,18 @@ perm.jar/.jad (tests.midlet.PermStatus and the other permission MIDlets),
 installed by the permission checks;
 props.jar (manifest "MIDlet-Name: FromManifest", "Manifest-Only") with
 props.jad ("MIDlet-Name: FromJad", a 5000-byte "Long-Value", the keys
-"\u30ad\u30fc" and "\u30ad"); bare.jar (no manifest); selector.jad (lists
+"\u30ad\u30fc" and "\u30ad"); bare.jar (no manifest; also the resource
+tests/midlet/tiny.png, a 3 x 2 RGBA PNG); selector.jad (lists
 "MIDlet-2"); empty.jar (no bytes); javax-user.jar/.jad, the only suite
 that carries the MIDlets' own class under javax/; tck.jad and
 tck-stub.jar (a manifest only), both naming the test agent's class in
 "MIDlet-1", for test runs whose test suite is preloaded.
 """
 import os
+import struct
 import sys
 import zipfile
+import zlib
 
 FIXED_TIME = (1980, 1, 1, 0, 0, 0)
 AGENT_CLASS = "jp.co.orvex.midp.tck.TCK"
@@ -45,6 +48,18 @@ def write_jar(path, classes, manifest_bytes):
 def write_jad(path, pairs):
     with open(path, "wb") as f:
         f.write("".join("%s: %s\n" % kv for kv in pairs).encode("utf-8"))
+
+
+def tiny_png():
+    """A 3 x 2 RGBA PNG: red, half-transparent green, transparent blue,
+    white, black and a dark blue."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    pixels = [(255, 0, 0, 255), (0, 255, 0, 128), (0, 0, 255, 0), (255, 255, 255, 255), (0, 0, 0, 255),
+              (16, 32, 64, 255)]
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in pixels[y * 3:y * 3 + 3]) for y in range(2))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 2, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 def suite_pairs(name, main, jar, size):
@@ -78,7 +93,7 @@ def main():
     jad = suite_pairs("FromJad", "tests.midlet.Props", "props.jar", os.path.getsize(jar))
     write_jad(os.path.join(out, "props.jad"),
               jad + [("Long-Value", long_value), ("\u30ad", "\u5024"), ("\u30ad\u30fc", "\u30ad\u30fc\u5024")])
-    write_jar(os.path.join(out, "bare.jar"), classes, None)
+    write_jar(os.path.join(out, "bare.jar"), classes + [("tests/midlet/tiny.png", tiny_png())], None)
     write_jad(os.path.join(out, "selector.jad"),
               suite_pairs("hello", "tests.midlet.Hello", "hello.jar", os.path.getsize(os.path.join(out, "hello.jar")))
               + [("MIDlet-2", "second, , tests.midlet.Hello")])

@@ -57,7 +57,7 @@ public class Graphics {
         WIDTH = width;
         HEIGHT = height;
         _nId = nCreateContext(surface);
-        reset();
+        reset(0, 0, width, height);
     }
 
     /** The display's Graphics for a screen of width x height. */
@@ -66,13 +66,14 @@ public class Graphics {
     }
 
     /**
-     * The state of a new paint: no translation, clip and upper clip the
-     * whole surface, black, solid, the default font.
+     * The state of a new paint of the rectangle (x, y, width, height): no
+     * translation, the rectangle as clip and upper clip, black, solid, the
+     * default font.
      */
-    void reset() {
+    void reset(int x, int y, int width, int height) {
         setOrigin(0, 0);
-        setUpperClip(0, 0, WIDTH, HEIGHT);
-        setClip(0, 0, WIDTH, HEIGHT);
+        setUpperClip(x, y, width, height);
+        setClip(x, y, width, height);
         setColor(0);
         setStrokeStyle(SOLID);
         if (font != null) {

@@ -130,4 +130,16 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
     private static native void displaySwitchOff();
 
     private static native boolean isTrusted();
+
+    private static native int acceptKey();
+
+    private static native int rejectKey();
+
+    private static native void setClip(int context, int x, int y, int width, int height);
+
+    private static native void clearArea(int context, int x, int y, int width, int height);
+
+    private static native int displayCommandKey(int kind);
+
+    private static native boolean displayFullScreenMode();
 }

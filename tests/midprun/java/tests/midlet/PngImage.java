@@ -1,12 +1,14 @@
 package tests.midlet;
 
+import java.io.IOException;
 import javax.microedition.lcdui.Image;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * Decodes a 3 x 2 RGBA PNG from a byte array and from the middle of a
- * larger one, and prints the pixels read back: opaque, half-transparent
- * (transparent on this 16-bit surface) and transparent ones.
+ * Decodes a 3 x 2 RGBA PNG from a byte array, from the middle of a larger
+ * one and as the resource tests/midlet/tiny.png of the suite, and prints
+ * the pixels read back: opaque, half-transparent (transparent on this
+ * 16-bit surface) and transparent ones.
  */
 public class PngImage extends MIDlet {
     private static final byte[] PNG = {-119, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 73, 72, 68, 82, 0, 0, 0, 3,
@@ -24,6 +26,17 @@ public class PngImage extends MIDlet {
             System.out.println("truncated: decoded");
         } catch (IllegalArgumentException e) {
             System.out.println("truncated: IllegalArgumentException");
+        }
+        try {
+            print("resource", Image.createImage("/tests/midlet/tiny.png"));
+        } catch (IOException e) {
+            System.out.println("resource: IOException");
+        }
+        try {
+            Image.createImage("/tests/midlet/none.png");
+            System.out.println("missing resource: decoded");
+        } catch (IOException e) {
+            System.out.println("missing resource: IOException");
         }
         notifyDestroyed();
     }
