@@ -15,7 +15,7 @@ struct CeDeviceInitOptions {
   std::string smsc;   // HKLM "Device\Phone" "SmscAddress" (--smsc), when not empty
   // The device's time zone by its standard name (--tz), when not empty;
   // else the host's zone where the device has none (timezone_init.h).
-  std::string timeZone;
+  std::string timeZone = {};
   // Seed the Root certificate store from the host's CA bundle (cedevice
   // init does unless --no-host-roots; test roots never do). A missing
   // bundle seeds nothing.

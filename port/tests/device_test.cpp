@@ -35,6 +35,14 @@ namespace {
 
 constexpr DWORD kWaitMs = 20000;
 
+// A pixel of each task-bar indicator, shown and not.
+constexpr const char* kBacklightShown = "232,13=FFFF00";
+constexpr const char* kNoBacklight = "232,13=000080";
+constexpr const char* kVibrationShown = "220,13=FF00FF";
+constexpr const char* kNoVibration = "220,13=000080";
+constexpr const char* kCallShown = "208,13=00FF00";
+constexpr const char* kNoCall = "208,13=000080";
+
 std::string root() { return getenv("CE_ROOT"); }
 
 int cedevice(const std::vector<std::string>& args) {
@@ -181,7 +189,10 @@ TEST(PortDevice, BacklightFlashesAndStops) {
   JkDeviceInitializeBacklight();
   JkDeviceInitializeBacklight();  // a second start changes nothing
   EXPECT_EQ(JkDeviceStartBacklightFlash(-1), 0);
-  EXPECT_EQ(JkDeviceStartBacklightFlash(100), 1) << "no whole flash";
+  EXPECT_EQ(JkDeviceStartBacklightFlash(100), 1);
+  JkDeviceTerminateBacklight();
+  EXPECT_EQ(count(d.log(), "backlight on"), 0u) << "100 ms: no whole flash";
+  JkDeviceInitializeBacklight();
   EXPECT_EQ(JkDeviceStartBacklightFlash(999), 1);
   ASSERT_TRUE(awaitLines("device.log", "backlight off", 3));
   EXPECT_EQ(count(d.log(), "backlight on"), 3u) << "999 ms: three flashes";
@@ -211,11 +222,19 @@ TEST(PortDevice, RequirementsEndWithTheProcess) {
   CeChildResult state = vsCeTest_run({vsCeTest_bin("cedevice"), "state", root()});
   EXPECT_EQ(state.status, 0);
   EXPECT_EQ(state.output, "backlight 1\nvibration on\ncall off\nforeground -\n");
+  EXPECT_EQ(cedevice({"wait", root(), "--pixel", kBacklightShown, "--pixel", kVibrationShown, "--pixel", kNoCall,
+                      "--timeout", std::to_string(kWaitMs)}),
+            0)
+      << "the task bar shows the backlight and the vibrator";
   vsCeIpc_disconnect();
   ASSERT_TRUE(awaitLines("device.log", "vibrate off", 1));
   EXPECT_EQ(count(d.log(), "backlight off"), 1u) << "the process's requirement ended with it";
   state = vsCeTest_run({vsCeTest_bin("cedevice"), "state", root()});
   EXPECT_EQ(state.output, "backlight 0\nvibration off\ncall off\nforeground -\n");
+  EXPECT_EQ(cedevice({"wait", root(), "--pixel", kNoBacklight, "--pixel", kNoVibration, "--timeout",
+                      std::to_string(kWaitMs)}),
+            0)
+      << "and no longer";
 }
 
 // Answers the question box with a key from a helper thread.
@@ -260,6 +279,10 @@ TEST(PortDevice, PendingRequestsAreCarriedOutWhenConfirmed) {
   ASSERT_EQ(request(u"tel:5551234"), 2) << "the second replaces the first";
   EXPECT_EQ(performAnswered("soft1"), 1);
   EXPECT_EQ(count(d.log(), "call 5551234"), 1u);
+  EXPECT_EQ(cedevice({"wait", root(), "--pixel", kCallShown, "--timeout", std::to_string(kWaitMs)}), 0)
+      << "the call shows on the task bar";
+  EXPECT_EQ(cedevice({"wait", root(), "--pixel", kNoCall, "--timeout", std::to_string(kWaitMs)}), 0)
+      << "for 3 seconds";
   EXPECT_EQ(count(d.log(), "call 5550000"), 0u);
   EXPECT_EQ(JkDevicePerformPlatformRequest(), 0) << "carried out once";
 
