@@ -222,8 +222,8 @@ TEST(PortDevice, RequirementsEndWithTheProcess) {
   CeChildResult state = vsCeTest_run({vsCeTest_bin("cedevice"), "state", root()});
   EXPECT_EQ(state.status, 0);
   EXPECT_EQ(state.output, "backlight 1\nvibration on\ncall off\nforeground -\n");
-  EXPECT_EQ(cedevice({"wait", root(), "--pixel", kBacklightShown, "--pixel", kVibrationShown, "--pixel", kNoCall,
-                      "--timeout", std::to_string(kWaitMs)}),
+  EXPECT_EQ(cedevice({"wait", root(), "--pixel", kBacklightShown, "--pixel", kVibrationShown, "--pixel",
+                      kNoCall, "--timeout", std::to_string(kWaitMs)}),
             0)
       << "the task bar shows the backlight and the vibrator";
   vsCeIpc_disconnect();
