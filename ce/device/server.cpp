@@ -562,14 +562,14 @@ std::string logText(const std::u16string& text) {
   return vsCeCodepage_utf8(clean);
 }
 
-// The backlight and vibrator changes of one client's device event; false
-// for an event or state no device has.
-bool deviceEvent(Client& client, const Frame& f) {
+// The backlight and vibrator changes of one client's device event; null when
+// taken, else why it is refused.
+const char* deviceEvent(Client& client, const Frame& f) {
   Server& s = *gServer;
   const std::u16string& text = f.fields[2].text;
   switch (static_cast<CeDeviceEvent>(f.u32At(0))) {
     case CeDeviceEvent::PowerSet:
-      if (f.u32At(1) > 4 || text.empty()) return false;
+      if (f.u32At(1) > 4 || text.empty()) return "power state or device out of range";
       if (text == kBacklightDevice) {
         ++client.backlightHolds;
         if (s.backlight++ == 0) logLine("backlight on");
@@ -598,7 +598,7 @@ bool deviceEvent(Client& client, const Frame& f) {
       }
       break;
     case CeDeviceEvent::Call:
-      if (text.empty()) return false;
+      if (text.empty()) return "call without a number";
       logLine("call " + logText(text));
       s.calling = true;
       s.callEnds = after(kCallShownMs);
@@ -610,10 +610,10 @@ bool deviceEvent(Client& client, const Frame& f) {
       break;
     }
     default:
-      return false;
+      return "unknown device event";
   }
   s.dirty = true;
-  return true;
+  return nullptr;
 }
 
 // A client's requirements and vibration end with it.
@@ -1250,8 +1250,8 @@ bool handle(int fd, Frame& f) {
       listWindows(client, request);
       return true;
     case FrameKind::DeviceEvent:
-      if (!deviceEvent(client, f)) {
-        refuse(fd, "unknown device event");
+      if (const char* reason = deviceEvent(client, f); reason != nullptr) {
+        refuse(fd, reason);
         return false;
       }
       reply(client, request, 0, 0);
