@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "ce/testing/childrunner.h"
 #include "ce/testing/devroot.h"
 #include "ce/testing/serverfixture.h"
+#include "port/support/tracefile.h"
 
 namespace {
 
@@ -180,6 +183,48 @@ TEST(PortDevice, VibrationEndsByItsTimerAndARestartKeepsIt) {
   vsCeMm_advance(60000);
   EXPECT_EQ(count(d.log(), "vibrate off"), 2u) << "its timer went with it";
   EXPECT_EQ(count(d.log(), "vibrate on"), 2u);
+}
+
+// The trace file of the root as ASCII lines ('?' for other units).
+std::vector<std::string> traceLines(const CeDeviceRoot& root) {
+  TraceFlush();
+  std::ifstream in(root.host("Program Files/Vostel/device.trace.txt"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const unsigned unit = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1])
+                                                                     << 8;
+    if (unit == '\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+  }
+  return lines;
+}
+
+TEST(PortDevice, VibrationAndOutputWriteTheirTraceLines) {
+  Device d;
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Vostel", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  const DWORD on = 1;
+  ASSERT_EQ(RegSetValueExW(key, u"TraceLog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), 4),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_EQ(TraceLogOpen(u"device.trace.txt"), 1);
+  EXPECT_EQ(JkDeviceStartVibration(100), 1);
+  vsCeMm_advance(100);
+  for (char16_t unit : u"out \u00E9") EXPECT_EQ(JkDebugPutChar(unit == 0 ? '\n' : unit), 0);
+  EXPECT_EQ(JkConsolePutChar(0x10000 | 'x'), 0) << "the low 16 bits";
+  EXPECT_EQ(JkConsolePutChar('\n'), 0);
+  std::vector<std::string> lines = traceLines(d.root);
+  TraceClose();
+  // The timer's id is the layer's to choose.
+  ASSERT_GE(lines.size(), 2u);
+  if (lines[1].rfind("m_ViberationTimerID = ", 0) == 0 && lines[1] != "m_ViberationTimerID = 0")
+    lines[1] = "m_ViberationTimerID = N";
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"JkDeviceStartVibration: duruation=100", "m_ViberationTimerID = N",
+                                      "VibrationTimerCallBack()", "timerKillEvent==0", "out ?", "x", ""}));
 }
 
 TEST(PortDevice, BacklightFlashesAndStops) {
