@@ -84,7 +84,6 @@ enum class CeDeviceEvent : uint32_t {
   Call = 5,         // text: the number
   Beep = 6,         // value: the MessageBeep type
 };
-constexpr uint32_t kDeviceEventCount = 6;
 
 struct FrameKindInfo {
   FrameKind kind;
