@@ -11,10 +11,11 @@
 namespace {
 
 struct Colours {
-  COLORREF desktop, taskBar, startIcon, glass, sand, title;
+  COLORREF desktop, taskBar, startIcon, glass, sand, title, backlight, vibration, call;
 };
 constexpr Colours kColours{RGB(0x00, 0x80, 0x80), RGB(0x00, 0x00, 0x80), RGB(0xFF, 0xFF, 0xFF),
-                           RGB(0, 0, 0),          RGB(0xFF, 0xD0, 0x40), RGB(0xFF, 0xFF, 0xFF)};
+                           RGB(0, 0, 0),          RGB(0xFF, 0xD0, 0x40), RGB(0xFF, 0xFF, 0xFF),
+                           RGB(0xFF, 0xFF, 0x00), RGB(0xFF, 0x00, 0xFF), RGB(0x00, 0xFF, 0x00)};
 
 // '#' glass, 'o' sand, ' ' the screen below.
 constexpr int kHourglassSize = 16;
@@ -29,6 +30,9 @@ constexpr int kStartIconX = 5;
 constexpr int kStartIconY = 5;
 constexpr int kStartIconSize = 16;
 constexpr int kTitleLeft = 26;
+constexpr int kIndicatorSize = 8;
+constexpr int kIndicatorTop = (kTaskBarHeight - kIndicatorSize) / 2;
+constexpr int kIndicatorStep = 12;  // from the right end: backlight, vibration, call
 
 void fill(std::vector<uint16_t>* screen, int left, int top, int right, int bottom, COLORREF colour) {
   const uint16_t pixel = vsCeCompositor_rgb565(colour);
@@ -97,6 +101,19 @@ void vsCeCompositor_compose(const std::vector<CeLayer>& bottomUp, const CeScreen
       fill(screen, kStartIconX, kStartIconY, kStartIconX + kStartIconSize, kStartIconY + kStartIconSize,
            kColours.startIcon);
     if (!state.covered && !state.title.empty()) drawTitle(screen, state.title);
+    const struct {
+      bool shown;
+      COLORREF colour;
+    } indicators[] = {{state.backlight, kColours.backlight},
+                      {state.vibration, kColours.vibration},
+                      {state.call, kColours.call}};
+    int right = kScreenWidth - 4;
+    for (const auto& indicator : indicators) {
+      if (indicator.shown)
+        fill(screen, right - kIndicatorSize, kIndicatorTop, right, kIndicatorTop + kIndicatorSize,
+             indicator.colour);
+      right -= kIndicatorStep;
+    }
   }
   if (state.hourglass) {
     const int left = (kScreenWidth - kHourglassSize) / 2;

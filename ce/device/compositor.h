@@ -11,7 +11,10 @@
 //   +------------------------+
 //
 // The title is drawn in SYSTEM_FONT by the layer's own text code (ce/gdi),
-// from x = 26, centred on the bar's height, cut at its right end. Home
+// from x = 26, centred on the bar's height, cut at its right end. At the
+// bar's right end 8 x 8 indicators show, right to left, the backlight held
+// on (yellow), the vibrator (magenta) and a call being placed (green),
+// each in its own fixed place, over the title. Home
 // covers every window with the desktop. While the foreground window's
 // process shows the wait cursor, a 16 x 16 hourglass sits in the middle of
 // the screen. All colours come from one table.
@@ -35,6 +38,9 @@ struct CeScreenState {
   bool startIcon;        // false while the foreground window hides it
   bool hourglass;        // the foreground window's process shows IDC_WAIT
   std::u16string title;  // the foreground window's, on the task bar
+  bool backlight;        // indicators on the task bar
+  bool vibration;
+  bool call;
 };
 
 constexpr size_t kScreenPixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;

@@ -70,6 +70,25 @@ int lWindows(const std::string& root) {
   return 0;
 }
 
+// The phone's device state: "backlight N" (the requirements holding it
+// on), "vibration on|off", "call on|off", "foreground HWND|-".
+int lState(const std::string& root) {
+  std::vector<Frame> frames;
+  if (!lAsk(root, Frame{FrameKind::DeviceState, 0, {}}, &frames))
+    return 1;
+  for (const Frame& f : frames) {
+    if (f.kind != FrameKind::DeviceStateInfo)
+      continue;
+    std::printf("backlight %u\nvibration %s\ncall %s\n", f.u32At(0), f.u32At(1) != 0 ? "on" : "off",
+                f.u32At(3) != 0 ? "on" : "off");
+    if (f.u32At(2) != 0)
+      std::printf("foreground 0x%08X\n", f.u32At(2));
+    else
+      std::printf("foreground -\n");
+  }
+  return 0;
+}
+
 // A path the server can open whatever its working directory.
 std::string lAbsolute(const std::string& path) {
   if (!path.empty() && path[0] == '/')
@@ -312,7 +331,7 @@ int vsCeDevice_control(const std::vector<std::string>& args) {
   const std::string& verb = args[0];
   if (args.size() < 2)
     return verb == "run" || verb == "windows" || verb == "wait" || verb == "post" || verb == "log" ||
-                   verb == "stop" || verb == "key" || verb == "pointer" || verb == "screenshot"
+                   verb == "stop" || verb == "key" || verb == "pointer" || verb == "screenshot" || verb == "state"
                ? 2
                : -1;
   const std::string& root = args[1];
@@ -320,6 +339,8 @@ int vsCeDevice_control(const std::vector<std::string>& args) {
     return args.size() == 3 || args.size() == 4 ? lRun(root, args) : 2;
   if (verb == "windows")
     return args.size() == 2 ? lWindows(root) : 2;
+  if (verb == "state")
+    return args.size() == 2 ? lState(root) : 2;
   if (verb == "wait")
     return lWait(root, args);
   if (verb == "post")

@@ -27,6 +27,10 @@
 //                               --screen time-out prints the first 10
 //                               differing pixels and writes NAME-diff.png
 //   log ROOT [--debug]          prints device.log (debug.log)
+//   state ROOT                  the phone's devices, one line each:
+//                               "backlight N" (requirements holding it on),
+//                               "vibration on|off", "call on|off" (a call
+//                               shown on the task bar), "foreground HWND|-"
 //   stop ROOT                   ends the server and its children
 //
 // Numbers are decimal or 0x hexadecimal. Exit status: 0 done, 1 failed or

@@ -19,6 +19,7 @@
 #include "ce/base/crt_string.h"
 #include "ce/base/lasterror.h"
 #include "ce/crypt/wincrypt.h"
+#include "ce/device/timezone_init.h"
 #include "ce/fs/dirops.h"
 #include "ce/fs/pathmap.h"
 #include "ce/reg/regapi.h"
@@ -59,8 +60,9 @@ struct ProgramLink {
 };
 
 // The device's programs, each added with the subsystem that builds it.
-constexpr std::array<ProgramLink, 1> kProgramLinks{{
+constexpr std::array<ProgramLink, 2> kProgramLinks{{
     {"\\Windows\\Sentrel.exe", "Sentrel"},
+    {"\\Windows\\iexplore.exe", "cebrowser"},
 }};
 
 // Links cePath to the host file target unless something is there already.
@@ -161,6 +163,7 @@ int vsCeDevice_init(const std::string& root, const CeDeviceInitOptions& options)
     const LONG status = lSetPhoneValue(value.name, value.text);
     if (status != ERROR_SUCCESS) return lFail("writing a phone setting", static_cast<DWORD>(status));
   }
+  if (const int status = vsCeDevice_initTimeZone(options.timeZone); status != 0) return status;
   if (options.hostRoots) lSeedRoots(options.hostRootBundle);
   return 0;
 }

@@ -13,6 +13,9 @@
 struct CeDeviceInitOptions {
   std::string phone;  // HKLM "Device\Phone" "Number" (--phone), when not empty
   std::string smsc;   // HKLM "Device\Phone" "SmscAddress" (--smsc), when not empty
+  // The device's time zone by its standard name (--tz), when not empty;
+  // else the host's zone where the device has none (timezone_init.h).
+  std::string timeZone = {};
   // Seed the Root certificate store from the host's CA bundle (cedevice
   // init does unless --no-host-roots; test roots never do). A missing
   // bundle seeds nothing.
@@ -20,7 +23,8 @@ struct CeDeviceInitOptions {
   std::string hostRootBundle = "/etc/ssl/certs/ca-certificates.crt";
 };
 
-// 0 when done; else prints the failure on standard error and returns 1.
+// 0 when done; else prints the failure on standard error and returns 1, or
+// 2 when the time zone asked for is none of the device's.
 int vsCeDevice_init(const std::string& root, const CeDeviceInitOptions& options = {});
 
 // Program links: a symbolic link at each CE path to its program, from the

@@ -1,9 +1,10 @@
 // cedevice: the host's tool for a device root.
 //
-//   cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] [--no-host-roots]
+//   cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] [--tz NAME]
+//                      [--no-host-roots]
 //   cedevice reg ROOT get|set|del|export ...
 //   cedevice serve ROOT [--foreground] [--display none|sdl]
-//   cedevice run|windows|wait|post|log|stop|key|pointer|screenshot ROOT ...   (control.h)
+//   cedevice run|windows|wait|post|log|state|stop|key|pointer|screenshot ROOT ...   (control.h)
 //   cedevice cert ROOT add root|my FILE
 //
 // Exit status: 0 done, 1 failed, 2 usage.
@@ -78,6 +79,8 @@ int lInit(const std::vector<std::string>& args, const char* argv0) {
       options.phone = value;
     else if (args[i] == "--smsc" && lIsCentreAddress(value))
       options.smsc = value;
+    else if (args[i] == "--tz" && !value.empty())
+      options.timeZone = value;
     else
       return 2;
   }
@@ -103,7 +106,8 @@ int main(int argc, char** argv) {
   if (status >= 0 && status != 2)
     return status;
   std::fprintf(stderr,
-               "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] [--no-host-roots]\n"
+               "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] [--tz NAME]\n"
+               "                     [--no-host-roots]\n"
                "       cedevice reg ROOT get KEY NAME\n"
                "       cedevice reg ROOT set KEY NAME sz|dword VALUE\n"
                "       cedevice reg ROOT del KEY [NAME]\n"
@@ -116,6 +120,7 @@ int main(int argc, char** argv) {
                "                     [--pixel X,Y=RRGGBB]... [--screen NAME.png]\n"
                "       cedevice post ROOT (HWND | --class C) MSG WPARAM LPARAM\n"
                "       cedevice log ROOT [--debug]\n"
+               "       cedevice state ROOT\n"
                "       cedevice stop ROOT\n"
                "       cedevice key ROOT SPEC...\n"
                "       cedevice pointer ROOT X Y [tap|down|up|move]\n"

@@ -48,6 +48,8 @@ constexpr long kActivationAnswerMs = 2000;
 constexpr size_t kMaxClientPictureBytes = size_t{32} << 20;
 constexpr long kQuietScreenMs = 1000;
 constexpr uint32_t kWaitCursor = 2;  // SetCursor: 0 none, 1 arrow, 2 wait
+constexpr long kCallShownMs = 3000;
+constexpr const char16_t* kBacklightDevice = u"BKL1:";
 
 struct Client {
   int fd = -1;
@@ -60,6 +62,8 @@ struct Client {
   std::set<uint32_t> late;                   // exchanges it was given up on
   size_t pictureBytes = 0;                   // of its windows' pictures
   uint32_t cursor = 0;                       // 0 none, 1 arrow, 2 wait
+  uint32_t backlightHolds = 0;               // its power requirements on "BKL1:"
+  bool vibrating = false;                    // it started the vibrator and did not stop it
 };
 
 struct Window {
@@ -136,6 +140,10 @@ struct Server {
   CePresenter* presenter = nullptr;  // --display sdl
   std::map<uint32_t, std::pair<int, uint32_t>> tickets;  // presenter ticket -> client fd, request
   uint32_t nextTicket = 1;
+  uint32_t backlight = 0;  // the clients' backlight requirements
+  uint32_t vibrators = 0;  // clients with the vibrator on
+  bool calling = false;    // a call shows on the task bar until callEnds
+  timespec callEnds{};
 };
 
 Server* gServer = nullptr;
@@ -463,7 +471,8 @@ void compose() {
   vsCeCompositor_compose(layers,
                          CeScreenState{s.covered, fg == nullptr || !fg->hidesTaskBar,
                                        fg == nullptr || !fg->hidesStartIcon, waiting,
-                                       fg != nullptr ? fg->title : std::u16string()},
+                                       fg != nullptr ? fg->title : std::u16string(), s.backlight > 0,
+                                       s.vibrators > 0, s.calling},
                          &s.screen);
   s.dirty = false;
   clock_gettime(CLOCK_MONOTONIC, &s.lastComposite);
@@ -545,6 +554,90 @@ void dropWindow(uint32_t hwnd) {
   foregroundLeaves(hwnd, owner, "destroy");
 }
 
+// A client's text for a log line: control characters as '?'.
+std::string logText(const std::u16string& text) {
+  std::u16string clean = text;
+  for (char16_t& unit : clean)
+    if (unit < 0x20 || unit == 0x7F) unit = u'?';
+  return vsCeCodepage_utf8(clean);
+}
+
+// The backlight and vibrator changes of one client's device event; null when
+// taken, else why it is refused.
+const char* deviceEvent(Client& client, const Frame& f) {
+  Server& s = *gServer;
+  const std::u16string& text = f.fields[2].text;
+  switch (static_cast<CeDeviceEvent>(f.u32At(0))) {
+    case CeDeviceEvent::PowerSet:
+      if (f.u32At(1) > 4 || text.empty()) return "power state or device out of range";
+      if (text == kBacklightDevice) {
+        ++client.backlightHolds;
+        if (s.backlight++ == 0) logLine("backlight on");
+      } else {
+        logLine("power " + logText(text) + " D" + std::to_string(f.u32At(1)));
+      }
+      break;
+    case CeDeviceEvent::PowerRelease:
+      if (text == kBacklightDevice && client.backlightHolds > 0) {
+        --client.backlightHolds;
+        if (--s.backlight == 0) logLine("backlight off");
+      } else {
+        logLine("power " + logText(text) + " released");
+      }
+      break;
+    case CeDeviceEvent::VibrateOn:
+      if (!client.vibrating) {
+        client.vibrating = true;
+        if (s.vibrators++ == 0) logLine("vibrate on");
+      }
+      break;
+    case CeDeviceEvent::VibrateOff:
+      if (client.vibrating) {
+        client.vibrating = false;
+        if (--s.vibrators == 0) logLine("vibrate off");
+      }
+      break;
+    case CeDeviceEvent::Call:
+      if (text.empty()) return "call without a number";
+      logLine("call " + logText(text));
+      s.calling = true;
+      s.callEnds = after(kCallShownMs);
+      break;
+    case CeDeviceEvent::Beep: {
+      char line[24];
+      std::snprintf(line, sizeof line, "beep 0x%02X", f.u32At(1));
+      logLine(line);
+      break;
+    }
+    default:
+      return "unknown device event";
+  }
+  s.dirty = true;
+  return nullptr;
+}
+
+// A client's requirements and vibration end with it.
+void endDeviceUse(Client& client) {
+  Server& s = *gServer;
+  if (client.backlightHolds > 0) {
+    s.backlight -= client.backlightHolds;
+    client.backlightHolds = 0;
+    if (s.backlight == 0) logLine("backlight off");
+  }
+  if (client.vibrating) {
+    client.vibrating = false;
+    if (--s.vibrators == 0) logLine("vibrate off");
+  }
+}
+
+// The call shown on the task bar goes after its time.
+void checkCallShown() {
+  if (gServer->calling && msUntil(gServer->callEnds) <= 0) {
+    gServer->calling = false;
+    gServer->dirty = true;
+  }
+}
+
 void closeClient(int fd) {
   auto it = gServer->clients.find(fd);
   if (it == gServer->clients.end())
@@ -552,6 +645,7 @@ void closeClient(int fd) {
   Client& client = it->second;
   logLine("disconnect pid " + std::to_string(client.pid));
   gServer->dirty = true;
+  endDeviceUse(client);
   uint32_t leavingOwner = 0;
   bool foregroundGone = false;
   for (auto w = gServer->windows.begin(); w != gServer->windows.end();) {
@@ -1155,6 +1249,20 @@ bool handle(int fd, Frame& f) {
     case FrameKind::ListWindows:
       listWindows(client, request);
       return true;
+    case FrameKind::DeviceEvent:
+      if (const char* reason = deviceEvent(client, f); reason != nullptr) {
+        refuse(fd, reason);
+        return false;
+      }
+      reply(client, request, 0, 0);
+      return true;
+    case FrameKind::DeviceState: {
+      Frame info{FrameKind::DeviceStateInfo, request, {}};
+      info.u32(gServer->backlight).u32(gServer->vibrators > 0).u32(gServer->foreground).u32(gServer->calling);
+      queueFrame(client, info);
+      reply(client, request, 0, 0);
+      return true;
+    }
     case FrameKind::WaitWindow: {
       Waiter w{fd, request, f.u32At(0) & 15, f.fields[2].text, f.fields[3].text, {}, 0, {}};
       clock_gettime(CLOCK_MONOTONIC, &w.deadline);
@@ -1393,8 +1501,9 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     for (const auto& [fd, client] : server.clients)
       polled.push_back({fd, static_cast<short>(POLLIN | (client.out.empty() ? 0 : POLLOUT)), 0});
     int timeout = -1;
-    if (!server.waiters.empty() || server.exchange.pending) {
+    if (!server.waiters.empty() || server.exchange.pending || server.calling) {
       long soonest = server.exchange.pending ? msUntil(server.exchange.deadline) : 0x7FFFFFFF;
+      if (server.calling && msUntil(server.callEnds) < soonest) soonest = msUntil(server.callEnds);
       for (const Waiter& w : server.waiters) {
         long left = msUntil(w.deadline);
         if ((w.screenFlags & 4) != 0) {
@@ -1432,6 +1541,7 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     if (polled[0].revents != 0)
       acceptClients();
     checkExchangeTimeout();
+    checkCallShown();
     compose();
     // Frames queued while handling go out at once where the socket takes them.
     std::vector<int> fds;

@@ -266,6 +266,13 @@ void vsCeIpc_call(Frame frame, std::vector<Frame>* frames) {
   vsCeKernel_unlock();
 }
 
+uint32_t vsCeIpc_deviceEvent(CeDeviceEvent event, uint32_t value, const std::u16string& text) {
+  std::vector<Frame> frames;
+  Frame f{FrameKind::DeviceEvent, 0, {}};
+  vsCeIpc_call(std::move(f.u32(static_cast<uint32_t>(event)).u32(value).str(text)), &frames);
+  return frames.back().u32At(0);
+}
+
 void vsCeIpc_notify(const Frame& frame) {
   if (tIoFd >= 0) {
     // A handler's answer: once the connection is closing nobody awaits it.

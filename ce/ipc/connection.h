@@ -56,6 +56,11 @@ void vsCeIpc_forgetLocked(uint32_t requestId);
 // vsCeIpc_request, then waits for the reply; the Reply is frames->back().
 void vsCeIpc_call(Frame frame, std::vector<Frame>* frames);
 
+// Reports an event of the phone's devices (vibrator, backlight, phone,
+// speaker) to the server, which logs it and shows it on the task bar;
+// returns the server's status (0 done) once it has.
+uint32_t vsCeIpc_deviceEvent(CeDeviceEvent event, uint32_t value, const std::u16string& text);
+
 // A frame this process sends without waiting for a reply (SendReply).
 void vsCeIpc_notify(const Frame& frame);
 

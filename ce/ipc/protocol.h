@@ -70,6 +70,19 @@ enum class FrameKind : uint32_t {
   PresentedScreenshot, // (control) PNG path the presenter writes its last frame to
   HostEvent,           // (test) a host event for the presenter: kind (CeHostEventKind), key code,
                        //   button or button mask, modifiers, repeat, x, y (window pixels)
+  DeviceEvent,         // CeDeviceEvent, value, text (power device name, phone number)
+  DeviceState,         // (control)
+  DeviceStateInfo,     // server: backlight holds, vibration, foreground hwnd, call shown
+};
+
+// The events of the phone's own devices (DeviceEvent).
+enum class CeDeviceEvent : uint32_t {
+  PowerSet = 1,     // value: the power state asked for, text: the device
+  PowerRelease = 2, // text: the device
+  VibrateOn = 3,
+  VibrateOff = 4,
+  Call = 5,         // text: the number
+  Beep = 6,         // value: the MessageBeep type
 };
 
 struct FrameKindInfo {
@@ -115,6 +128,9 @@ inline constexpr FrameKindInfo kFrameKinds[] = {
     {FrameKind::SetCursor, "SetCursor", "u"},
     {FrameKind::PresentedScreenshot, "PresentedScreenshot", "s"},
     {FrameKind::HostEvent, "HostEvent", "uuuuuu"},
+    {FrameKind::DeviceEvent, "DeviceEvent", "uus"},
+    {FrameKind::DeviceState, "DeviceState", ""},
+    {FrameKind::DeviceStateInfo, "DeviceStateInfo", "uuuu"},
 };
 
 constexpr uint32_t kFrameKindCount = sizeof kFrameKinds / sizeof kFrameKinds[0];

@@ -1,10 +1,13 @@
 // MessageBeep (see beep.h).
 #include "ce/mm/beep.h"
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <mutex>
 #include <vector>
 
+#include "ce/ipc/connection.h"
 #include "ce/mm/waveout.h"
 
 namespace {
@@ -62,6 +65,8 @@ MMRESULT lQueue(Buffer* b) {
 }  // namespace
 
 BOOL MessageBeep(UINT type) {
+  if (const char* root = getenv("CE_ROOT"); root != nullptr && *root != 0)
+    vsCeIpc_deviceEvent(CeDeviceEvent::Beep, type, u"");
   std::lock_guard<std::mutex> lock(gLock);
   Buffer* b = lBuffer(type);
   const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};

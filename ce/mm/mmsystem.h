@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ce/core/mb_styles.h"
 #include "ce/core/windows_types.h"
 
 using UINT = uint32_t;
@@ -138,9 +139,4 @@ struct TIMECAPS {
   UINT wPeriodMax;
 };
 
-// MessageBeep types.
-constexpr UINT MB_OK = 0x00000000;
-constexpr UINT MB_ICONHAND = 0x00000010;
-constexpr UINT MB_ICONQUESTION = 0x00000020;
-constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
-constexpr UINT MB_ICONASTERISK = 0x00000040;
+// MessageBeep types: MB_OK and the icons (ce/core/mb_styles.h).

@@ -16,8 +16,8 @@
 // tests and vmrun, never into a product.
 //
 // Device stand-ins (test_port_device.cpp), each writing one trace line
-// naming itself and its arguments: JkDeviceInitInstructionCache does
-// nothing more; JkDeviceNotifyAppInactive and JkSoftkeyResetLabels do nothing more;
+// naming itself and its arguments: JkDeviceNotifyAppInactive and
+// JkSoftkeyResetLabels do nothing more;
 // JkDeviceStopVibration and JkDeviceStopBacklightFlash answer 1;
 // JkPlatformRequest answers 1 for a null url, 2 for an "http:" or "tel:"
 // url (letter case ignored) of 1 to 256 units, else 0, and writes the url

@@ -6,14 +6,6 @@
 #include "port/trace.h"
 #include "tools/testport/test_port.h"
 
-void JkDeviceInitInstructionCache() { TracePrintfA("JkDeviceInitInstructionCache()\n"); }
-
-void JkDeviceFlushInstructionCache(uint32_t address, uint32_t bytes) {
-  TracePrintfA("JkDeviceFlushInstructionCache(%#x, %u)\n", address, bytes);
-  char* start = reinterpret_cast<char*>(static_cast<uintptr_t>(address));
-  __builtin___clear_cache(start, start + bytes);
-}
-
 void JkDeviceNotifyAppInactive() { TracePrintfA("JkDeviceNotifyAppInactive()\n"); }
 
 int32_t JkDeviceStopVibration() {

@@ -30,6 +30,6 @@ void jitCode_noteCompiled(uint32_t bytes) {
                              static_cast<int32_t>(bytes));
 }
 
-void jitCode_flushInstructionCache(VmRef code) {
-  JkDeviceFlushInstructionCache(code + kCompiledCodeHeadBytes, vsCompiledCode_contents(code));
+bool jitCode_flushInstructionCache(VmRef code) {
+  return JkDeviceFlushInstructionCache(code + kCompiledCodeHeadBytes, vsCompiledCode_contents(code)) != 0;
 }

@@ -18,5 +18,6 @@ void jitCode_compact(const VmRef* code, uint32_t codeLength, uint32_t relocLengt
 // "Total JIT code size %d bytes (compiled %d bytes)" with
 // EnableCompiledCodeSizeLog.
 void jitCode_noteCompiled(uint32_t bytes);
-// Flushes the instruction cache over the object's contents.
-void jitCode_flushInstructionCache(VmRef code);
+// Flushes the instruction cache over the object's contents; false when the
+// device refused (the run did not hand it the process first).
+bool jitCode_flushInstructionCache(VmRef code);

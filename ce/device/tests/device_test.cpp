@@ -282,6 +282,13 @@ TEST(CeDevice, HostileFramesCloseOnlyTheirClient) {
                    "a kind the server does not take"});
   cases.push_back({"an activation answer not owed", bytesOf(Frame{FrameKind::ActivateDone, 1, {}}.u32(99)),
                    "activation answer not owed"});
+  cases.push_back({"an unknown device event", bytesOf(Frame{FrameKind::DeviceEvent, 1, {}}.u32(99).u32(0).str(u"")),
+                   "unknown device event"});
+  cases.push_back({"a power state no device has",
+                   bytesOf(Frame{FrameKind::DeviceEvent, 1, {}}.u32(1).u32(5).str(u"BKL1:")),
+                   "power state or device out of range"});
+  cases.push_back({"a call without a number", bytesOf(Frame{FrameKind::DeviceEvent, 1, {}}.u32(5).u32(0).str(u"")),
+                   "call without a number"});
   cases.push_back({"pixels for an unknown window",
                    bytesOf(Frame{FrameKind::Pixels, 1, {}}.u32(0x7FFFFFF0u).u32(0).u32(0).u32(1).u32(1).bin({0, 0})),
                    "pixels for an unknown window"});

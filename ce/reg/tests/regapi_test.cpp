@@ -298,7 +298,8 @@ TEST(CeReg, CedeviceInitAndReg) {
   const std::string cedevice = vsCeTest_selfDirectory() + "/../../bin/cedevice";
   const std::string r = root.path();
   const char* const kUsage =
-      "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] [--no-host-roots]\n"
+      "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] [--tz NAME]\n"
+      "                     [--no-host-roots]\n"
       "       cedevice reg ROOT get KEY NAME\n"
       "       cedevice reg ROOT set KEY NAME sz|dword VALUE\n"
       "       cedevice reg ROOT del KEY [NAME]\n"
@@ -311,6 +312,7 @@ TEST(CeReg, CedeviceInitAndReg) {
       "                     [--pixel X,Y=RRGGBB]... [--screen NAME.png]\n"
       "       cedevice post ROOT (HWND | --class C) MSG WPARAM LPARAM\n"
       "       cedevice log ROOT [--debug]\n"
+      "       cedevice state ROOT\n"
       "       cedevice stop ROOT\n"
       "       cedevice key ROOT SPEC...\n"
       "       cedevice pointer ROOT X Y [tap|down|up|move]\n"

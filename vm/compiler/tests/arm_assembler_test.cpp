@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "port/device.h"
 #include "tests/core/heap_fixture.h"
 #include "vm/compiler/jit_code.h"
 #include "vm/core/memory/compiled_code.h"
@@ -410,7 +411,8 @@ Executed execute(Asm& as, const uint32_t (&in)[12], bool carry) {
   armAsm_movReg(&as.a, kArmPc, kArmLr, false, ArmCond::AL);
   armAsm_flushPool(&as.a, true);
   EXPECT_EQ(as.a.failure, 0);
-  jitCode_flushInstructionCache(as.code.object);
+  JkDeviceInitInstructionCache();
+  EXPECT_TRUE(jitCode_flushInstructionCache(as.code.object));
   uint32_t file[16] = {};
   for (int i = 0; i < 12; ++i) file[i] = in[i];
   file[15] = carry ? 1u << 29 : 0;

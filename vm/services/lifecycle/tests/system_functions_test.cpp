@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ce/substrate/low_memory.h"
+#include "port/device.h"
 #include "port/host/section_snapshot.h"
 #include "port/vm_sync.h"
 #include "tools/testport/test_port.h"
@@ -110,9 +111,11 @@ TEST_F(SystemFunctions, ClockAndInstructionCachePassOn) {
   const int64_t after = vsOs_currentTimeMillis();
   EXPECT_LE(before, through);
   EXPECT_LE(through, after);
-  vsTestPort_startCapture();
+  void* code = vsLow_alloc(16);
+  ASSERT_NE(code, nullptr);
   VS_ENTRY(table_, initializeICache, vsSys_initializeICache)();
-  EXPECT_EQ(vsTestPort_stopCapture().trace, "JkDeviceInitInstructionCache()\n");
+  EXPECT_EQ(JkDeviceFlushInstructionCache(vsWord_fromPointer(code), 16), 1) << "the device has the process";
+  vsLow_free(code);
   vsTestPort_startCapture();
   VS_ENTRY(table_, finalizeICache, vsSys_finalizeICache)();
   EXPECT_EQ(vsTestPort_stopCapture().trace, "");
