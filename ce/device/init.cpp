@@ -59,8 +59,9 @@ struct ProgramLink {
 };
 
 // The device's programs, each added with the subsystem that builds it.
-constexpr std::array<ProgramLink, 1> kProgramLinks{{
+constexpr std::array<ProgramLink, 2> kProgramLinks{{
     {"\\Windows\\Sentrel.exe", "Sentrel"},
+    {"\\Program Files\\Vostel\\Vostel_VM.exe", "Vostel_VM"},
 }};
 
 // Links cePath to the host file target unless something is there already.
