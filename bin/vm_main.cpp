@@ -106,8 +106,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     DispatchMessageW(&msg);
   }
 
-  if (gKilled) {
-    // The VM thread may still run: no destructor may pull its world away.
+  if (gKilled || VmStateGet() != kVmStateIdle) {
+    // A VM thread may still run (a kill, or WM_DESTROY during a run): no
+    // destructor may pull its world away.
     TracePrintfW(u"WinMain ##3 \n");
     TraceClose();
     AmsWndPostMessage(VM_NOTIFY_KILL_VM_PROCESS, 0, 0);

@@ -147,10 +147,12 @@ def case_idle(d):
 
 def case_protocol(d):
     suite = d.install("runner")
-    d.ams("on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "VM_NOTIFY_START_MIDLET", "suspend",
-          "on", "VM_NOTIFY_SUSPEND_MIDLET", "resume", "on", "VM_NOTIFY_RESUME_MIDLET", "stop",
-          "on", "VM_NOTIFY_STOP_MIDLET", "kill,destroy", "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
+    d.ams("on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "VM_NOTIFY_SUSPEND_MIDLET", "resume",
+          "on", "VM_NOTIFY_RESUME_MIDLET", "stop", "on", "VM_NOTIFY_STOP_MIDLET", "kill,destroy",
+          "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
     vm = d.vm()
+    d.wait("--foreground", "--class", "Vostel_VM")  # shown and active: the suspension comes after
+    d.ce("post", d.root, "--class", "Vostel_VM", str(0x49b), "0", "0")
     d.gone("Vostel_AMS")
     d.exited(vm)
     expect_in("protocol", d.trace(), "the trace", [
@@ -163,15 +165,17 @@ def case_protocol(d):
 
 def case_keys_when_paused(d):
     suite = d.install("runner")
-    d.ams("on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "VM_NOTIFY_START_MIDLET", "suspend",
-          "on", "VM_NOTIFY_SUSPEND_MIDLET", "quit")
+    d.ams("on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "VM_NOTIFY_SUSPEND_MIDLET", "quit")
     vm = d.vm()
-    # The manager ends once the VM is suspended; the VM, foreground again,
+    d.wait("--foreground", "--class", "Vostel_VM")
+    d.ce("post", d.root, "--class", "Vostel_VM", str(0x49b), "0", "0")
+    # The manager ends once the VM is suspended; the VM, still in front,
     # drops keys until it runs.
     d.gone("Vostel_AMS")
     d.wait("--foreground", "--class", "Vostel_VM")
     d.ce("key", d.root, "5", "back")
     d.ce("post", d.root, "--class", "Vostel_VM", str(0x49f), "0", "0")  # stop
+    d.wait("--class", "Vostel_VM", "--title", "Vostel_VM")  # torn down: idle again
     d.ce("post", d.root, "--class", "Vostel_VM", "2", "0", "0")
     d.exited(vm)
     expect_in("keys_when_paused", d.trace(), "the trace", [
@@ -197,6 +201,19 @@ def case_home(d):
     expect_in("home", d.trace(), "the trace", [
         "CVmWnd::OnActivate Requested MIDlet suspension\n", "VM Callback: JK_VMEVENT_VMSUSPENDED received\n",
         "VM Callback: JK_VMEVENT_RESUMED received\n"])
+    return ams_log(d)
+
+
+def case_resume_asked_once(d):
+    suite = d.install("runner")
+    d.ams("withhold", "on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "VM_NOTIFY_SUSPEND_MIDLET", "activatevm",
+          "on", "1133", "activate,activatevm,activate,activatevm,activate,activatevm,stop",
+          "on", "VM_NOTIFY_STOP_MIDLET", "destroy", "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
+    vm = d.vm()
+    d.wait("--foreground", "--class", "Vostel_VM")
+    d.ce("key", d.root, "home")  # deactivated: suspended; the manager brings it back
+    d.gone("Vostel_AMS")
+    d.exited(vm)
     return ams_log(d)
 
 
@@ -285,7 +302,8 @@ def main():
     except Failure as e:
         print("vmhost %s: FAILED\n%s" % (args.case, e))
         if d is not None:
-            print("--- debug.log ---\n" + d.debug()[-4000:])
+            print("--- device.log ---\n" + d.ce("log", d.root, check=False).stdout[-3000:])
+            print("--- debug.log ---\n" + d.debug()[-3000:])
         return 1
     finally:
         if d is not None:
