@@ -127,7 +127,7 @@ int cOjmsList::ReadMidletIcon(int32_t suite, int32_t midlet, cByteBuf* out) {
   const int32_t size = ojms_getMidletIconSize(suite, midlet);
   if (size >= 1) {
     if (out->Assign(static_cast<uint32_t>(size), nullptr) == nullptr) return 0;
-    if (ojms_getMidletIcon(suite, midlet, out->data, size) != 0) {
+    if (ojms_getMidletIcon(suite, midlet, out->data, size) != size) {
       out->Free();
       return 0;
     }

@@ -3,17 +3,20 @@
 #include "port/host/ojms_list.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "ce/gdi/dc.h"
 #include "ce/testing/devroot.h"
 #include "storage/installer.h"
 #include "storage/suitestore.h"
 #include "storage/tests/install_fixture.h"
+#include "vm/core/loader/tests/zip_builder.h"
 
 namespace {
 
@@ -21,6 +24,33 @@ std::string hostFile(const std::string& name) {
   std::ifstream in(std::string(VS_MIDLETS_DIR) + "/" + name, std::ios::binary);
   EXPECT_TRUE(in) << name;
   return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void chunk(std::string* png, const char* type, const std::string& data) {
+  const uint32_t n = static_cast<uint32_t>(data.size());
+  for (int s = 24; s >= 0; s -= 8) png->push_back(static_cast<char>(n >> s));
+  const std::string body = std::string(type, 4) + data;
+  png->append(body);
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+  for (int s = 24; s >= 0; s -= 8) png->push_back(static_cast<char>(crc >> s));
+}
+
+// A 32 x 8 RGB PNG, red on the left half, blue on the right.
+std::string widePng() {
+  std::string raw;
+  for (int y = 0; y < 8; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < 32; ++x) raw.append(x < 16 ? std::string("\xff\0\0", 3) : std::string("\0\0\xff", 3));
+  }
+  std::vector<Bytef> packed(compressBound(static_cast<uLong>(raw.size())));
+  uLongf size = static_cast<uLongf>(packed.size());
+  compress(packed.data(), &size, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  chunk(&png, "IHDR", std::string("\0\0\0\x20\0\0\0\x08\x08\x02\0\0\0", 13));
+  chunk(&png, "IDAT", std::string(reinterpret_cast<const char*>(packed.data()), size));
+  chunk(&png, "IEND", "");
+  return png;
 }
 
 class OjmsListTest : public testing::Test {
@@ -108,6 +138,49 @@ TEST_F(OjmsListTest, BadSelectionsGiveNullAndLeaveNoHandle) {
     EXPECT_EQ(VmPrepareStartRecord(c.suite, c.midlet), nullptr) << c.suite << "_" << c.midlet;
     EXPECT_TRUE(jarClosed()) << c.suite << "_" << c.midlet;
   }
+}
+
+// A MIDlet's PNG icon comes as a 16 x 16 bitmap whatever its own size.
+TEST_F(OjmsListTest, PngIconLoadsAsSixteenBySixteen) {
+  const std::string manifest =
+      "Manifest-Version: 1.0\nMIDlet-Name: Icons\nMIDlet-Vendor: Test\nMIDlet-Version: 1.0\n"
+      "MicroEdition-Profile: MIDP-2.0\nMicroEdition-Configuration: CLDC-1.1\nMIDlet-1: Game, /g.png, Game\n";
+  const std::string png = widePng();
+  const std::vector<uint8_t> jar =
+      buildZip({{"META-INF/MANIFEST.MF", std::vector<uint8_t>(manifest.begin(), manifest.end())},
+                {"g.png", std::vector<uint8_t>(png.begin(), png.end())},
+                {"Game.class", std::vector<uint8_t>(300, 7)}});
+  const std::string jad =
+      "MIDlet-Name: Icons\nMIDlet-Vendor: Test\nMIDlet-Version: 1.0\nMIDlet-Jar-URL: i.jar\n"
+      "MIDlet-Jar-Size: " +
+      std::to_string(jar.size()) + "\nMIDlet-1: Game, /g.png, Game\n";
+  // Both install steps (they store the icon; a direct install does not).
+  MemorySource jadSource(jad);
+  MemorySource jarSource(std::string(jar.begin(), jar.end()));
+  OjmsInstallInfo info{};
+  ojms_requestJadInstall(jadSource.get(), "http://h/i.jad", &info, [](int32_t, int32_t, void*) { return 1; });
+  ASSERT_EQ(ojms_getLastStatus(), OTA_SUCCESS);
+  static int32_t installed = -1;
+  ojms_requestJarInstall(0, jadSource.get(), nullptr, jarSource.get(), 0, [](int32_t, int32_t, int32_t arg) {
+    installed = arg;
+    return 1;
+  });
+  ASSERT_EQ(ojms_getLastStatus(), OTA_SUCCESS);
+  const int32_t id = installed;
+  ASSERT_GE(id, 0);
+  cByteBuf bytes;
+  ASSERT_EQ(cOjmsList::ReadMidletIcon(id, 0, &bytes), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data), bytes.size), png);
+  bytes.Free();
+  HDC dc = GetDC(nullptr);
+  HBITMAP icon = cOjmsList::LoadMidletIcon(id, 0, dc);
+  ReleaseDC(nullptr, dc);
+  ASSERT_NE(icon, nullptr);
+  int32_t w = 0, h = 0;
+  ASSERT_EQ(GetBitmapSize(icon, &w, &h), 1);
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(h, 16);
+  DeleteObject(icon);
 }
 
 TEST_F(OjmsListTest, SuiteWithoutIconGivesNoBitmap) {
