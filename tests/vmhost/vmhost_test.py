@@ -137,8 +137,10 @@ def case_idle(d):
     first = d.vm()
     d.wait("--class", "Vostel_VM")
     d.wait("--foreground", "--class", "Vostel_AMS")
-    d.exited(d.vm())  # a second instance activates the first and ends
+    second = d.vm()  # a second instance activates the first and ends
+    d.exited(second)
     d.wait("--foreground", "--class", "Vostel_AMS")
+    expect_in("idle", d.ce("log", d.root).stdout, "device.log", ["exit pid %d status 0\n" % second])
     d.ce("post", d.root, "--class", "Vostel_VM", "2", "0", "0")
     d.gone("Vostel_AMS")
     d.exited(first)
