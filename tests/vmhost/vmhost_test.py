@@ -216,7 +216,14 @@ def case_resume_asked_once(d):
     d.ce("key", d.root, "home")  # deactivated: suspended; the manager brings it back
     d.gone("Vostel_AMS")
     d.exited(vm)
-    return ams_log(d)
+    # The question stays asked until the VM resumes or stops (the stop
+    # resumes it first); what the manager's later activations do after
+    # that depends on their order and is not compared.
+    lines = ams_log(d)
+    for i, line in enumerate(lines):
+        if line.startswith("VM_NOTIFY_RESUME_MIDLET") or line.startswith("VM_NOTIFY_STOP_MIDLET"):
+            return lines[:i + 1]
+    return lines
 
 
 def case_no_ams(d):
