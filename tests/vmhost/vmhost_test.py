@@ -206,6 +206,24 @@ def case_home(d):
     return ams_log(d)
 
 
+def case_home_answered_no(d):
+    suite = d.install("runner")
+    d.ams("on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "VM_NOTIFY_STOP_MIDLET", "destroy",
+          "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
+    vm = d.vm()
+    d.wait("--foreground", "--class", "Vostel_VM")
+    d.ce("key", d.root, "home")
+    d.ce("key", d.root, "home")
+    d.wait("--foreground", "--class", "Dialog")
+    d.ce("key", d.root, "soft2")  # "No": the MIDlet stops
+    d.gone("Vostel_AMS")
+    d.exited(vm)
+    expect_in("home_answered_no", d.trace(), "the trace", [
+        "VM Callback: JK_VMEVENT_VMSUSPENDED received\n", " after=6\n",
+        "VM Callback: JK_VMEVENT_STOPPED received\n"])
+    return ams_log(d)
+
+
 def case_resume_asked_once(d):
     suite = d.install("runner")
     d.ams("withhold", "on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "VM_NOTIFY_SUSPEND_MIDLET", "activatevm",
