@@ -246,6 +246,7 @@ bool CVmWnd::PlatformSetUp() {
   // The device's backlight thread starts here (JkDeviceInitializeBacklight)
   // once the device functions are linked into the program.
   if (kjava_gfx_createVirtualScreen(&geometry_, VmScreenLocked, VmScreenUnlocked) != 1) return false;
+  // The font table is set up here once the text layer has one.
   fullScreenMode_ = 0;
   softKeys_.Create(window, VmInstance(), IDR_VM_SOFTKEYS);
   return true;
@@ -255,6 +256,7 @@ void CVmWnd::PlatformTearDown() {
   VmSyncDelete();
   HttpFinalize();
   kjava_gfx_destroyVirtualScreen();
+  // The font table is finished here once the text layer has one.
   softKeys_.Destroy();
   // The device's backlight thread ends here (JkDeviceTerminateBacklight)
   // once the device functions are linked into the program.
