@@ -82,6 +82,11 @@ static_assert(sizeof(KjavaAction) == 208);
 constexpr uint32_t kKjavaCommandJad = 32;
 constexpr uint32_t kKjavaCommandJar = 33;
 constexpr int32_t kKjavaTargetInstaller = 3;
+constexpr int32_t kKjavaTargetLauncher = 2;
+constexpr uint32_t kKjavaCommandLaunch = 1;
+
+// The launch action block of (suite, MIDlet, option) (suitestore.h).
+KjavaAction ojms_makeLaunchAction(int32_t id, int32_t m, int32_t option);
 
 // JAD step: (phase, step, arg); JAR step: (total, step, arg). A zero answer
 // to a progress call cancels the step.

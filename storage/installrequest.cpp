@@ -8,6 +8,7 @@
 #include "storage/ojfs.h"
 #include "storage/ojmsfile.h"
 #include "storage/suitefiles.h"
+#include "storage/suitestore.h"
 #include "storage/trace.h"
 #include "vm/services/descriptor/descriptor_env.h"
 
@@ -211,6 +212,25 @@ void kjava_sys_sendAction(int32_t target, const KjavaAction* action) {
   if (action->command == kKjavaCommandJad) ojms_runJadStep();
   if (action->command == kKjavaCommandJar) ojms_runJarStep();
 }
+
+KjavaAction ojms_makeLaunchAction(int32_t id, int32_t m, int32_t option) {
+  KjavaAction action{};
+  action.type = 1;
+  action.command = kKjavaCommandLaunch;
+  const uint16_t midlet = static_cast<uint16_t>((id & 255) | (m & 255) << 8);
+  std::memcpy(action.data, &midlet, sizeof midlet);
+  action.data[2] = static_cast<uint8_t>(option & 255);
+  return action;
+}
+
+int32_t ojms_requestLaunchWithOption(int32_t id, int32_t m, int32_t option) {
+  ojms_setCurrentSuite(id);
+  const KjavaAction action = ojms_makeLaunchAction(id, m, option);
+  kjava_sys_sendAction(kKjavaTargetLauncher, &action);
+  return 0;
+}
+
+int32_t ojms_requestLaunch(int32_t id, int32_t m) { return ojms_requestLaunchWithOption(id, m, -1); }
 
 void kjava_sys_sendSimpleAction(int32_t target, int32_t command) {
   TRACE_REPORT(kTraceLevelError, "[kjava_sys_sendSimpleAction] (target, type) = (%d, %d)", target, command);

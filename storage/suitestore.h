@@ -51,3 +51,12 @@ int32_t ojms_getJadProperty(int32_t id, int32_t index, OjmsAttribute* record);
 int32_t ojms_getJadAttributeValue(int32_t id, const char* name, OjmsAttribute* record);
 int32_t ojms_getCurrentSuite();
 void ojms_setCurrentSuite(int32_t id);
+
+// Launch requests: the current suite becomes id and the launch action
+// block goes to the launcher target through kjava_sys_sendAction; always 0
+// (built with the action entry, in storage_install).
+// The block (208 bytes, zero elsewhere):
+//   +0 u32 1 | +4 u32 command 1 | +8 u16 (id & 255) | (m & 255) << 8
+//   | +10 u8 option (255 when none, -1)
+int32_t ojms_requestLaunch(int32_t id, int32_t m);
+int32_t ojms_requestLaunchWithOption(int32_t id, int32_t m, int32_t option);

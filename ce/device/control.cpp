@@ -18,6 +18,8 @@
 namespace {
 
 constexpr uint32_t kDefaultWaitMs = 10000;
+// The longest stillness a wait may ask for.
+constexpr uint64_t kMaxStillMs = 60000;
 
 bool lNumber(const std::string& text, uint64_t* value) {
   if (text.empty())
@@ -160,8 +162,14 @@ int lWait(const std::string& root, const std::vector<std::string>& args) {
   uint64_t timeout = kDefaultWaitMs;
   std::string className, title, screen;
   std::vector<uint8_t> pixels;
+  uint64_t still = 0;
   for (size_t i = 2; i < args.size(); ++i) {
     uint32_t word;
+    if (args[i] == "--still" && i + 1 < args.size() && lNumber(args[i + 1], &still) && still >= 1 &&
+        still <= kMaxStillMs) {
+      ++i;
+      continue;
+    }
     if (args[i] == "--pixel" && i + 1 < args.size() && lPixel(args[i + 1], &word)) {
       for (int b = 0; b < 4; ++b)
         pixels.push_back(static_cast<uint8_t>(word >> (8 * b)));
@@ -185,7 +193,7 @@ int lWait(const std::string& root, const std::vector<std::string>& args) {
     }
   }
   std::vector<Frame> frames;
-  const bool screenWait = !pixels.empty() || !screen.empty();
+  const bool screenWait = !pixels.empty() || !screen.empty() || still != 0;
   if (flags != 0 || !screenWait) {
     Frame f{FrameKind::WaitWindow, 0, {}};
     f.u32(flags).u32(static_cast<uint32_t>(timeout)).str(vsCeCodepage_utf16(className)).str(vsCeCodepage_utf16(title));
@@ -200,7 +208,9 @@ int lWait(const std::string& root, const std::vector<std::string>& args) {
   if (!screenWait)
     return 0;
   Frame f{FrameKind::WaitScreen, 0, {}};
-  f.u32(static_cast<uint32_t>(timeout)).u32((pixels.empty() ? 0u : 1u) | (screen.empty() ? 0u : 2u));
+  f.u32(static_cast<uint32_t>(timeout))
+      .u32((pixels.empty() ? 0u : 1u) | (screen.empty() ? 0u : 2u) |
+           (still != 0 ? 4u | static_cast<uint32_t>(still) << 8 : 0u));
   frames.clear();
   if (!lAsk(root, f.str(vsCeCodepage_utf16(screen.empty() ? "" : lAbsolute(screen))).bin(pixels), &frames))
     return 1;

@@ -21,9 +21,11 @@
 //   screenshot ROOT OUT.png [--presented]
 //                               the composed screen as a 240 x 320 RGB8 PNG
 //                               (without a presenter --presented fails)
-//   wait ... [--pixel X,Y=RRGGBB]... [--screen NAME.png]
+//   wait ... [--pixel X,Y=RRGGBB]... [--screen NAME.png] [--still MS]
 //                               also until those pixels, or the whole screen,
-//                               match (in RGB565) after a composite; a
+//                               match (in RGB565) after a composite, and with
+//                               --still until nothing was composed for MS
+//                               milliseconds (1 to 60000); a
 //                               --screen time-out prints the first 10
 //                               differing pixels and writes NAME-diff.png
 //   log ROOT [--debug]          prints device.log (debug.log)

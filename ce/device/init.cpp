@@ -60,9 +60,10 @@ struct ProgramLink {
 };
 
 // The device's programs, each added with the subsystem that builds it.
-constexpr std::array<ProgramLink, 2> kProgramLinks{{
+constexpr std::array<ProgramLink, 3> kProgramLinks{{
     {"\\Windows\\Sentrel.exe", "Sentrel"},
     {"\\Windows\\iexplore.exe", "cebrowser"},
+    {"\\Program Files\\Vostel\\Vostel_VM.exe", "Vostel_VM"},
 }};
 
 // Links cePath to the host file target unless something is there already.

@@ -106,8 +106,10 @@ struct Waiter {
   uint32_t flags;  // 1 gone, 2 class, 4 title, 8 foreground
   std::u16string className, title;
   timespec deadline;
-  // Screen waits: flags 1 pixels, 2 a whole picture, 4 no composite for a second.
+  // Screen waits: flags 1 pixels, 2 a whole picture, 4 no composite for
+  // quietMs (a second unless the request's bits 8-31 name it).
   uint32_t screenFlags = 0;
+  long quietMs = kQuietScreenMs;
   std::vector<std::pair<uint32_t, uint16_t>> pixels;  // screen index, RGB565
 };
 
@@ -480,12 +482,21 @@ void compose() {
     s.presenter->offer(s.screen);
 }
 
-bool screenWaitHolds(const Waiter& w) {
-  if ((w.screenFlags & 4) != 0) {
-    timespec quiet = gServer->lastComposite;
-    quiet.tv_sec += kQuietScreenMs / 1000;
-    return msUntil(quiet) <= 0;
+// The moment the screen has been still for the wait's quiet time.
+timespec quietEnd(const Waiter& w) {
+  timespec quiet = gServer->lastComposite;
+  quiet.tv_sec += w.quietMs / 1000;
+  quiet.tv_nsec += (w.quietMs % 1000) * 1000000;
+  if (quiet.tv_nsec >= 1000000000) {
+    quiet.tv_nsec -= 1000000000;
+    ++quiet.tv_sec;
   }
+  return quiet;
+}
+
+bool screenWaitHolds(const Waiter& w) {
+  if ((w.screenFlags & 4) != 0 && msUntil(quietEnd(w)) > 0)
+    return false;
   for (const auto& [index, pixel] : w.pixels)
     if (gServer->screen[index] != pixel)
       return false;
@@ -1085,7 +1096,9 @@ bool handle(int fd, Frame& f) {
       return true;
     }
     case FrameKind::WaitScreen: {
-      Waiter w{fd, request, 0, {}, {}, after(f.u32At(0)), f.u32At(1) & 7, {}};
+      Waiter w{fd, request, 0, {}, {}, after(f.u32At(0)), f.u32At(1) & 7, kQuietScreenMs, {}};
+      if ((f.u32At(1) >> 8) != 0)
+        w.quietMs = static_cast<long>(f.u32At(1) >> 8);
       const std::vector<uint8_t>& bytes = f.fields[3].bytes;
       if (bytes.size() % 4 != 0) {
         refuse(fd, "pixel list not in words");
@@ -1264,7 +1277,7 @@ bool handle(int fd, Frame& f) {
       return true;
     }
     case FrameKind::WaitWindow: {
-      Waiter w{fd, request, f.u32At(0) & 15, f.fields[2].text, f.fields[3].text, {}, 0, {}};
+      Waiter w{fd, request, f.u32At(0) & 15, f.fields[2].text, f.fields[3].text, {}, 0, kQuietScreenMs, {}};
       clock_gettime(CLOCK_MONOTONIC, &w.deadline);
       const uint32_t ms = f.u32At(1);
       w.deadline.tv_sec += ms / 1000;
@@ -1507,9 +1520,8 @@ int runServer(Server& server, int readyPipe, bool foreground) {
       for (const Waiter& w : server.waiters) {
         long left = msUntil(w.deadline);
         if ((w.screenFlags & 4) != 0) {
-          timespec quiet = server.lastComposite;
-          quiet.tv_sec += kQuietScreenMs / 1000;
-          left = msUntil(quiet) < left ? msUntil(quiet) : left;
+          const long quiet = msUntil(quietEnd(w));
+          left = quiet < left ? quiet : left;
         }
         soonest = left < soonest ? left : soonest;
       }

@@ -103,6 +103,12 @@ constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
+// Kept with the window; it changes nothing here (child windows do not
+// paint over their parents' pictures).
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+// Class styles: kept with the class; every window here is repainted whole.
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
 constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 

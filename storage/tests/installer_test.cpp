@@ -409,4 +409,32 @@ TEST_F(InstallerTest, ReaderBesideWriter) {
   EXPECT_EQ(names, expected);
 }
 
+// The launch request makes the suite current; its block packs both ids in
+// one 16-bit word (low bytes only) and the option in the next byte.
+TEST(SuiteLaunch, BlockAndCurrentSuite) {
+  const struct {
+    int32_t id, m, option;
+    uint8_t b8, b9, b10;
+  } cases[] = {
+      {3, 1, -1, 3, 1, 255},
+      {0, 0, 7, 0, 0, 7},
+      {258, 511, 300, 2, 255, 44},  // each field keeps its low byte
+  };
+  for (const auto& c : cases) {
+    const KjavaAction a = ojms_makeLaunchAction(c.id, c.m, c.option);
+    EXPECT_EQ(a.type, 1u) << c.id;
+    EXPECT_EQ(a.command, kKjavaCommandLaunch) << c.id;
+    EXPECT_EQ(a.data[0], c.b8) << c.id;
+    EXPECT_EQ(a.data[1], c.b9) << c.id;
+    EXPECT_EQ(a.data[2], c.b10) << c.id;
+    for (size_t i = 3; i < sizeof a.data; ++i) ASSERT_EQ(a.data[i], 0) << c.id << " byte " << i;
+  }
+  ojms_setCurrentSuite(-1);
+  EXPECT_EQ(ojms_requestLaunch(5, 0), 0);
+  EXPECT_EQ(ojms_getCurrentSuite(), 5);
+  EXPECT_EQ(ojms_requestLaunchWithOption(6, 2, 1), 0);
+  EXPECT_EQ(ojms_getCurrentSuite(), 6);
+  ojms_setCurrentSuite(-1);
+}
+
 }  // namespace

@@ -18,7 +18,8 @@ int32_t JkDeviceStopBacklightFlash() {
   return 1;
 }
 
-void JkSoftkeyResetLabels() { TracePrintfA("JkSoftkeyResetLabels()\n"); }
+// Weak: the host's soft-key functions (port_host_ui) replace it.
+__attribute__((weak)) void JkSoftkeyResetLabels() { TracePrintfA("JkSoftkeyResetLabels()\n"); }
 
 namespace {
 

@@ -9,7 +9,7 @@
 //
 // VmStateGet is the VM window's state as the port reads it: 1, or 2
 // between the launcher's SUSPENDED and RESUMED events
-// (vsTestPort_setVmState).
+// (vsTestPort_setVmState); weak as well, so the VM program's own replaces it.
 #include <atomic>
 
 #include "port/conn_manager.h"
@@ -31,7 +31,7 @@ std::atomic<int32_t> gVmState{kVmStateRunning};
 
 #define VS_STAND_IN __attribute__((weak))
 
-int32_t VmStateGet() { return gVmState.load(); }
+VS_STAND_IN int32_t VmStateGet() { return gVmState.load(); }
 void vsTestPort_setVmState(int32_t state) { gVmState.store(state); }
 
 // The data connection and the socket layer.

@@ -1,0 +1,167 @@
+// fakeams: a scripted stand-in of the application manager for the VM
+// program's device tests.
+//
+//   fakeams log FILE [quiet] [withhold] [on MESSAGE ACTION[,ACTION]...]...
+//
+// Creates a visible window of class "Vostel_AMS" and appends one line
+// "NAME WPARAM LPARAM" to FILE for every protocol message (WM_USER and
+// above) its window receives, each line one O_APPEND write; a value equal
+// to the VM window prints as "VM", others in hexadecimal. NAME is the
+// protocol's name of the id (or its number). Answers:
+//
+//   VM_NOTIFY_CREATE_VM_PROCESS  keeps wParam as the VM window and posts it
+//                                VM_CMD_GET_STATE (not with "quiet")
+//   AMS_CMD_GET_RESUME_TEXT      sends the VM WM_COPYDATA dwData 1 with the
+//                                text "Resume %s?" (not with "withhold")
+//
+// The "on" triggers fire in order: the first waits for its MESSAGE (a name
+// of the protocol or a number), then the next waits. Actions: start:W
+// (VM_CMD_START_MIDLET with wParam W), suspend, resume, stop, kill
+// (VM_CMD_KILL_VM_PROCESS), destroy (WM_DESTROY to the VM), activate (its
+// own window to the foreground), activatevm, quit (destroys its window:
+// the program ends, so a test waits for the class to be gone).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ce/base/codepage.h"
+#include "ce/proc/process.h"
+#include "ce/user/queue.h"
+#include "ce/user/window.h"
+#include "port/host/vm_messages.h"
+
+namespace {
+
+struct Trigger {
+  UINT message;
+  std::vector<std::string> actions;
+};
+
+int gLog = -1;
+HWND gSelf = nullptr;
+HWND gVm = nullptr;
+bool gQuiet = false;
+bool gWithhold = false;
+std::vector<Trigger> gTriggers;
+size_t gNext = 0;
+
+std::string value(uintptr_t v) {
+  if (gVm != nullptr && v == reinterpret_cast<uintptr_t>(gVm)) return "VM";
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(v));
+  return text;
+}
+
+void logLine(UINT message, WPARAM wParam, LPARAM lParam) {
+  VmMessageNameBuffer buffer;
+  const std::string line = vsCeCodepage_utf8(VmMessageGetName(message, &buffer)) + " " + value(wParam) + " " +
+                           value(static_cast<uintptr_t>(lParam)) + "\n";
+  if (gLog >= 0 && write(gLog, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::exit(3);
+}
+
+UINT messageId(const std::string& name) {
+  for (const VmMessageEntry& e : kVmMessages)
+    if (e.name != nullptr && vsCeCodepage_utf8(e.name) == name) return e.id;
+  return static_cast<UINT>(std::strtoul(name.c_str(), nullptr, 0));
+}
+
+void perform(const std::string& action) {
+  if (action.rfind("start:", 0) == 0) {
+    PostMessageW(gVm, VM_CMD_START_MIDLET, std::strtoul(action.c_str() + 6, nullptr, 0), 0);
+  } else if (action == "suspend") {
+    PostMessageW(gVm, VM_CMD_SUSPEND_MIDLET, 0, 0);
+  } else if (action == "resume") {
+    PostMessageW(gVm, VM_CMD_RESUME_MIDLET, 0, 0);
+  } else if (action == "stop") {
+    PostMessageW(gVm, VM_CMD_STOP_MIDLET, 0, 0);
+  } else if (action == "kill") {
+    PostMessageW(gVm, VM_CMD_KILL_VM_PROCESS, 0, 0);
+  } else if (action == "destroy") {
+    PostMessageW(gVm, WM_DESTROY, 0, 0);
+  } else if (action == "activate") {
+    SetForegroundWindow(gSelf);
+  } else if (action == "activatevm") {
+    SetForegroundWindow(gVm);
+  } else if (action == "quit") {
+    DestroyWindow(gSelf);
+  }
+}
+
+void sendResumeText() {
+  static const char16_t kText[] = u"Resume %s?";
+  COPYDATASTRUCT data{};
+  data.dwData = kVmCopyDataResumeText;
+  data.cbData = static_cast<DWORD>((sizeof kText / sizeof kText[0] - 1) * sizeof(char16_t));
+  data.lpData = const_cast<char16_t*>(kText);
+  SendMessageW(gVm, WM_COPYDATA, reinterpret_cast<WPARAM>(gSelf), reinterpret_cast<LPARAM>(&data));
+}
+
+LRESULT amsProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  if (message < WM_USER) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == VM_NOTIFY_CREATE_VM_PROCESS) gVm = reinterpret_cast<HWND>(wParam);
+  logLine(message, wParam, lParam);
+  if (message == VM_NOTIFY_CREATE_VM_PROCESS && !gQuiet) PostMessageW(gVm, VM_CMD_GET_STATE, 0, 0);
+  if (message == AMS_CMD_GET_RESUME_TEXT && !gWithhold) sendResumeText();
+  if (gNext < gTriggers.size() && gTriggers[gNext].message == message) {
+    const std::vector<std::string> actions = gTriggers[gNext++].actions;
+    for (const std::string& a : actions) perform(a);
+  }
+  return 0;
+}
+
+std::vector<std::string> split(const std::string& text, char at) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (;;) {
+    const size_t end = text.find(at, from);
+    out.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) return out;
+    from = end + 1;
+  }
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+  const std::vector<std::string> args = split(vsCeCodepage_utf8(commandLine), ' ');
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "log" && i + 1 < args.size()) {
+      gLog = open(args[++i].c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    } else if (args[i] == "quiet") {
+      gQuiet = true;
+    } else if (args[i] == "withhold") {
+      gWithhold = true;
+    } else if (args[i] == "on" && i + 2 < args.size()) {
+      const UINT id = messageId(args[i + 1]);
+      gTriggers.push_back({id, split(args[i + 2], ',')});
+      i += 2;
+    } else if (!args[i].empty()) {
+      std::fprintf(stderr, "fakeams: unknown argument %s\n", args[i].c_str());
+      return 2;
+    }
+  }
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = amsProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = u"Vostel_AMS";
+  RegisterClassW(&wc);
+  gSelf = CreateWindowExW(0, u"Vostel_AMS", u"AMS", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+  if (gSelf == nullptr) return 1;
+  std::printf("fakeams ready\n");
+  std::fflush(stdout);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
