@@ -21,7 +21,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 // The soft key (1-3) of the command-key entry, else the fallback.
 int32_t softKeyOf(int32_t entry, int32_t fallback) {
-  uint32_t keys[kJkCommandKeyEntries] = {};
+  uint32_t keys[kCommandKeyTableSize] = {};
   JkDeviceGetCommandKeyTable(keys);
   const uint32_t code = keys[entry];
   return code >= kFirstSoftKeyCode && code <= kLastSoftKeyCode ? static_cast<int32_t>(code - 20) : fallback;

@@ -40,7 +40,7 @@ struct DisplayState {
   int32_t size[3];  // width, height, screen mode word
   int32_t fullScreen;
   int32_t commandKeysLoaded;
-  uint32_t commandKeys[kJkCommandKeyEntries];
+  uint32_t commandKeys[kCommandKeyTableSize];
 };
 
 VS_VMBSS(DisplayState) gDisplay;

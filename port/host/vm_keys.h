@@ -16,6 +16,7 @@
 
 #include "ce/core/windows_types.h"
 #include "ce/substrate/vm_word.h"
+#include "port/lcdui_device.h"
 
 inline constexpr int32_t kVmKeySoftLeft = 21;
 inline constexpr int32_t kVmKeySoftRight = 22;
@@ -65,11 +66,7 @@ inline constexpr int32_t kSoftkeyLabelUnits = 63;
 
 // Copies the label into a new record and posts it; a negative length is an
 // empty label. The post's result (0: nothing posted, the record freed).
-int32_t JkSoftkeySetLabel(const uint16_t* text, int32_t length, int32_t index);
-int32_t JkSoftkeyPaint();
-int32_t JkSoftkeyPostOp2(int32_t number);
-int32_t JkSoftkeyPostOp3();
-int32_t JkSoftkeyPostOp4(int32_t number);
+// JkSoftkeySetLabel and the other soft-key operations: port/lcdui_device.h.
 // JkSoftkeyResetLabels: port/device.h.
 
 // Frees a posted label record (null allowed).
