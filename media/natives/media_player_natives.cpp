@@ -10,6 +10,7 @@
 #include "vm/core/memory/string_factory.h"
 #include "vm/core/model/handles.h"
 #include "vm/core/natives/native_arrays.h"
+#include "vm/core/natives/native_fields.h"
 #include "vm/core/natives/native_method.h"
 #include "vm/services/memory/memory_service.h"
 
@@ -24,6 +25,18 @@ constexpr int32_t kProtocolCount = 1;
 
 // The first capacity of a text query, in UTF-16 units.
 constexpr int32_t kFirstTextCapacity = 128;
+
+constexpr char kControlClass[] = "com/vostel/media/core/MediaControl";
+
+// The field ids the class initialisers look up, once per run.
+struct MediaNativeFields {
+  int32_t controlFound;
+  int32_t mediaType;  // MediaControl.mediaType
+  int32_t playerId;   // MediaControl.playerID
+};
+static_assert(sizeof(MediaNativeFields) == 12);
+
+VS_VMBSS(MediaNativeFields) gFields = {};
 
 struct MediaRegistries {
   VmPtr<MediaControllerTypeEntry> controllerTypes;  // 0: the list is empty
@@ -156,6 +169,23 @@ void mediaHandlers_fillNames(VmRef names) {
 }
 
 // --- MediaControl
+
+extern "C" void Java_com_vostel_media_core_MediaControl_nInit() {
+  gFields.mediaType = vsNativeMethod_getFieldIdByClassName("mediaType", "I", kControlClass);
+  gFields.playerId = vsNativeMethod_getFieldIdByClassName("playerID", "I", kControlClass);
+  gFields.controlFound = 1;
+}
+
+// A player that Java forgot is released; its id is cleared, so the release
+// happens once.
+extern "C" void Java_com_vostel_media_core_MediaControl_finalize() {
+  if (gFields.controlFound == 0) return;
+  const VmRef self = vsNativeMethod_getThisObject();
+  const int32_t id = vsNativeMethod_getIntField(gFields.playerId, self);
+  if (id == 0) return;
+  (void)mediaBase_removePlayer(vsNativeMethod_getIntField(gFields.mediaType, self), id);
+  vsNativeMethod_setIntField(gFields.playerId, self, 0);
+}
 
 // (int mediaType, int handler) -> the new player's id, listed as open; 0
 // when the type makes none or the list cannot take it.
@@ -354,6 +384,12 @@ extern "C" void Java_com_vostel_media_core_MediaType_nativeGetTypes() {
 }
 
 // --- MediaManager and the small classes
+
+// The class initialiser: MediaType's class and its handler field must be
+// there (a missing field ends the VM).
+extern "C" void Java_com_vostel_media_MediaManager_nativeInit() {
+  (void)vsNativeMethod_getFieldIdByClassName("controllerID", "I", "com/vostel/media/core/MediaType");
+}
 
 extern "C" void Java_com_vostel_media_MediaManager_nativeGetProtocolCount() {
   vsNativeMethod_setReturnInt(kProtocolCount);

@@ -93,6 +93,8 @@ void mediaNatives_returnTime(int32_t result, int32_t high, int32_t low);
 
 // The natives, as the class image names them.
 extern "C" {
+void Java_com_vostel_media_core_MediaControl_nInit();
+void Java_com_vostel_media_core_MediaControl_finalize();
 void Java_com_vostel_media_core_MediaControl_nCreate();
 void Java_com_vostel_media_core_MediaControl_nRelease();
 void Java_com_vostel_media_core_MediaControl_nGetControllerName();
@@ -120,6 +122,7 @@ void Java_com_vostel_media_core_MediaType_nativeGetHandler();
 void Java_com_vostel_media_core_MediaType_nativeGetMimeType();
 void Java_com_vostel_media_core_MediaType_nativeGetTypes();
 
+void Java_com_vostel_media_MediaManager_nativeInit();
 void Java_com_vostel_media_MediaManager_nativeGetProtocolCount();
 void Java_com_vostel_media_MediaManager_nativeGetProtocol();
 void Java_com_vostel_media_MediaManager_nativeIsRealtimeMidiSupported();

@@ -1,4 +1,6 @@
-// The test port's media functions (see test_port_media.h).
+// The test port's media functions (see test_port_media.h). The port
+// functions are weak: a program that links the host's media port whole
+// (port_media) gets its players even where the test port is linked.
 #include "tools/testport/test_port_media.h"
 
 #include <mutex>
@@ -19,6 +21,8 @@ void lRecord(std::string line) {
 }
 
 }  // namespace
+
+#define VS_STAND_IN __attribute__((weak))
 
 void vsTestPortMedia_set(const std::vector<int32_t>& types,
                          const std::vector<const MediaPlayerFuncs*>& records) {
@@ -48,38 +52,40 @@ void vsTestPortMedia_reset() {
   gPlayNoteResult = 0;
 }
 
-const int32_t* JkMediaGetTypeList(int32_t* count) {
+VS_STAND_IN const int32_t* JkMediaGetTypeList(int32_t* count) {
   std::lock_guard<std::mutex> lock(gLock);
   *count = static_cast<int32_t>(gTypes.size());
   return gTypes.data();
 }
 
-int32_t JkMediaIsSupportedType(int32_t mediaType) {
+VS_STAND_IN int32_t JkMediaIsSupportedType(int32_t mediaType) {
   std::lock_guard<std::mutex> lock(gLock);
   for (int32_t type : gTypes)
     if (type == mediaType) return 1;
   return 0;
 }
 
-int32_t JkMediaIsRealtimeMidiSupported() { return 0; }
+VS_STAND_IN int32_t JkMediaIsRealtimeMidiSupported() { return 0; }
 
-const MediaPlayerFuncs* JkMediaGetPlayerFuncs(int32_t mediaType) {
+VS_STAND_IN const MediaPlayerFuncs* JkMediaGetPlayerFuncs(int32_t mediaType) {
   std::lock_guard<std::mutex> lock(gLock);
   for (size_t i = 0; i < gTypes.size(); ++i)
     if (gTypes[i] == mediaType) return gRecords[i];
   return nullptr;
 }
 
-int32_t JkMediaTonePlayNote(int32_t note, int32_t duration, int32_t volume) {
+VS_STAND_IN int32_t JkMediaTonePlayNote(int32_t note, int32_t duration, int32_t volume) {
   lRecord("play " + std::to_string(note) + " " + std::to_string(duration) + " " + std::to_string(volume));
   std::lock_guard<std::mutex> lock(gLock);
   return gPlayNoteResult;
 }
 
-void JkMediaToneStopAllNotes() { lRecord("stop"); }
+VS_STAND_IN void JkMediaToneStopAllNotes() { lRecord("stop"); }
 
-void JkMediaHookDataReleased(int32_t mediaType, int32_t extraDataId) {
+VS_STAND_IN void JkMediaHookDataReleased(int32_t mediaType, int32_t extraDataId) {
   lRecord("released " + std::to_string(mediaType) + " " + std::to_string(extraDataId));
 }
 
-void JkMediaHookPlayerReleased(int32_t playerId) { lRecord("player released " + std::to_string(playerId)); }
+VS_STAND_IN void JkMediaHookPlayerReleased(int32_t playerId) {
+  lRecord("player released " + std::to_string(playerId));
+}
