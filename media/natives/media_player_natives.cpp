@@ -31,10 +31,11 @@ constexpr char kControlClass[] = "com/vostel/media/core/MediaControl";
 // The field ids the class initialisers look up, once per run.
 struct MediaNativeFields {
   int32_t controlFound;
-  int32_t mediaType;  // MediaControl.mediaType
-  int32_t playerId;   // MediaControl.playerID
+  int32_t mediaType;     // MediaControl.mediaType
+  int32_t playerId;      // MediaControl.playerID
+  int32_t controllerId;  // MediaType.controllerID, for MediaManager
 };
-static_assert(sizeof(MediaNativeFields) == 12);
+static_assert(sizeof(MediaNativeFields) == 16);
 
 VS_VMBSS(MediaNativeFields) gFields = {};
 
@@ -102,6 +103,44 @@ bool mediaNatives_returnTextWith(int32_t (*query)(void* context, char16_t* buffe
     vsMemory_freePointer(buffer);
     capacity = length;
   }
+}
+
+MediaParams mediaNatives_buildParams(VmRef keys, VmRef values, MediaParamPair** pairs, int32_t* count) {
+  *pairs = nullptr;
+  *count = 0;
+  if (keys == 0) return MediaParams::kReady;
+  const int32_t n = vsNativeMethod_getObjectArrayLength(keys);
+  if (values == 0) {
+    vsNativeMethod_throwException(kNullPointerClass);
+    return MediaParams::kThrown;
+  }
+  if (vsNativeMethod_getObjectArrayLength(values) < n) {
+    vsNativeMethod_throwException(kOutOfBoundsClass);
+    return MediaParams::kThrown;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (vsNativeMethod_getObjectArrayElement(keys, i) == 0 ||
+        vsNativeMethod_getObjectArrayElement(values, i) == 0) {
+      vsNativeMethod_throwException(kNullPointerClass);
+      return MediaParams::kThrown;
+    }
+  }
+  if (n == 0) return MediaParams::kReady;
+  auto* block =
+      static_cast<MediaParamPair*>(vsMemory_allocPointer(n * static_cast<int32_t>(sizeof(MediaParamPair))));
+  if (block == nullptr) return MediaParams::kNoMemory;
+  // Nothing is allocated from here until the operation has read the pairs.
+  for (int32_t i = 0; i < n; ++i) {
+    const VmRef key = vsNativeMethod_getObjectArrayElement(keys, i);
+    const VmRef value = vsNativeMethod_getObjectArrayElement(values, i);
+    block[i].key = reinterpret_cast<const char16_t*>(vsNativeMethod_getStringChars(key));
+    block[i].keyLength = vsNativeMethod_getStringCount(key);
+    block[i].value = reinterpret_cast<const char16_t*>(vsNativeMethod_getStringChars(value));
+    block[i].valueLength = vsNativeMethod_getStringCount(value);
+  }
+  *pairs = block;
+  *count = n;
+  return MediaParams::kReady;
 }
 
 void mediaNatives_returnTime(int32_t result, int32_t high, int32_t low) {
@@ -388,7 +427,58 @@ extern "C" void Java_com_vostel_media_core_MediaType_nativeGetTypes() {
 // The class initialiser: MediaType's class and its handler field must be
 // there (a missing field ends the VM).
 extern "C" void Java_com_vostel_media_MediaManager_nativeInit() {
-  (void)vsNativeMethod_getFieldIdByClassName("controllerID", "I", "com/vostel/media/core/MediaType");
+  gFields.controllerId =
+      vsNativeMethod_getFieldIdByClassName("controllerID", "I", "com/vostel/media/core/MediaType");
+}
+
+namespace {
+
+// The optional entry of a MediaType object's type, or null.
+const void* lTypeOptional(MediaOptionalController kind) {
+  const auto type = static_cast<VmRef>(vsNativeMethod_popInt());
+  if (type == 0) return nullptr;
+  const MediaPlayerFuncs* handler = lHandler(vsNativeMethod_getIntField(gFields.controllerId, type));
+  if (handler == nullptr || handler->optionalControllers == nullptr) return nullptr;
+  return handler->optionalControllers[kind];
+}
+
+void lReturnFormatCount(MediaOptionalController kind) {
+  const auto* formats = static_cast<const MediaFormatQueries*>(lTypeOptional(kind));
+  vsNativeMethod_setReturnInt(formats == nullptr ? 0 : formats->formatCount());
+}
+
+void lReturnFormat(MediaOptionalController kind) {
+  const int32_t index = vsNativeMethod_popInt();
+  const auto* formats = static_cast<const MediaFormatQueries*>(lTypeOptional(kind));
+  vsNativeMethod_setReturnInt(0);
+  if (formats == nullptr) return;
+  const char16_t* text = nullptr;
+  const int32_t length = formats->format(index, &text);
+  if (text != nullptr && length >= 0) lReturnUnits(text, length);
+}
+
+}  // namespace
+
+extern "C" void Java_com_vostel_media_MediaManager_nativeGetRecordFormatCount() {
+  lReturnFormatCount(kMediaOptionalRecord);
+}
+extern "C" void Java_com_vostel_media_MediaManager_nativeGetRecordFormat() {
+  lReturnFormat(kMediaOptionalRecord);
+}
+extern "C" void Java_com_vostel_media_MediaManager_nativeGetSnapshotFormatCount() {
+  lReturnFormatCount(kMediaOptionalSnapshot);
+}
+extern "C" void Java_com_vostel_media_MediaManager_nativeGetSnapshotFormat() {
+  lReturnFormat(kMediaOptionalSnapshot);
+}
+extern "C" void Java_com_vostel_media_MediaManager_nativeGetCaptureLocator() {
+  using NameQuery = int32_t (*)(const char16_t**);
+  const auto* device = static_cast<const NameQuery*>(lTypeOptional(kMediaOptionalInputDevice));
+  vsNativeMethod_setReturnInt(0);
+  if (device == nullptr) return;
+  const char16_t* text = nullptr;
+  const int32_t length = (*device)(&text);
+  if (text != nullptr && length >= 0) lReturnUnits(text, length);
 }
 
 extern "C" void Java_com_vostel_media_MediaManager_nativeGetProtocolCount() {

@@ -148,6 +148,26 @@ public final class MediaManager {
         return nativeIsRealtimeMidiSupported();
     }
 
+    public static int getRecordFormatCount(MediaType type) {
+        return nativeGetRecordFormatCount(type);
+    }
+
+    public static String getRecordFormat(MediaType type, int index) {
+        return nativeGetRecordFormat(type, index);
+    }
+
+    public static int getSnapshotFormatCount(MediaType type) {
+        return nativeGetSnapshotFormatCount(type);
+    }
+
+    public static String getSnapshotFormat(MediaType type, int index) {
+        return nativeGetSnapshotFormat(type, index);
+    }
+
+    public static String getCaptureLocator(MediaType type) {
+        return nativeGetCaptureLocator(type);
+    }
+
     private static native void nativeInit();
 
     private static native int nativeGetProtocolCount();
@@ -155,4 +175,14 @@ public final class MediaManager {
     private static native String nativeGetProtocol(int index);
 
     private static native boolean nativeIsRealtimeMidiSupported();
+
+    private static native int nativeGetRecordFormatCount(MediaType type);
+
+    private static native String nativeGetRecordFormat(MediaType type, int index);
+
+    private static native int nativeGetSnapshotFormatCount(MediaType type);
+
+    private static native String nativeGetSnapshotFormat(MediaType type, int index);
+
+    private static native String nativeGetCaptureLocator(MediaType type);
 }
