@@ -23,8 +23,10 @@ constexpr char kOutOfBoundsClass[] = "java/lang/ArrayIndexOutOfBoundsException";
 constexpr const char* kProtocols[] = {"http", nullptr};
 constexpr int32_t kProtocolCount = 1;
 
-// The first capacity of a text query, in UTF-16 units.
+// The first capacity of a text query, and the longest text asked for, in
+// UTF-16 units.
 constexpr int32_t kFirstTextCapacity = 128;
+constexpr int32_t kMaxTextUnits = 1 << 30;
 
 constexpr char kControlClass[] = "com/vostel/media/core/MediaControl";
 
@@ -101,6 +103,7 @@ bool mediaNatives_returnTextWith(int32_t (*query)(void* context, char16_t* buffe
       return true;
     }
     vsMemory_freePointer(buffer);
+    if (length > kMaxTextUnits) return false;  // its bytes would not fit 31 bits
     capacity = length;
   }
 }

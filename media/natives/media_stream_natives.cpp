@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kStreamClass[] = "com/vostel/media/core/MediaStream";
 constexpr int32_t kShortTextCapacity = 64;
+constexpr int32_t kMaxShortTextUnits = 1 << 30;
 
 struct MediaStreamFields {
   int32_t found;
@@ -73,6 +74,7 @@ void mediaNatives_returnShortText(int32_t (*query)(int32_t id, char16_t* buffer,
   int32_t length = query(id, buffer, capacity);
   if (length > capacity) {
     vsMemory_freePointer(buffer);
+    if (length > kMaxShortTextUnits) return;  // its bytes would not fit 31 bits
     capacity = length;
     buffer = static_cast<char16_t*>(vsMemory_allocPointer(capacity * 2));
     if (buffer == nullptr) return;
