@@ -91,6 +91,7 @@ int32_t mediaBase_addPlayer(int32_t mediaType, int32_t playerId, const MediaPlay
   node->playerId = static_cast<uint32_t>(playerId);
   node->handler = handler;
   node->data = nullptr;
+  node->suspended = 0;
   node->prev = nullptr;
   node->next = vsMediaBase.openPlayers.get();
   if (vsMediaBase.openPlayers) vsMediaBase.openPlayers->prev = node;
@@ -175,15 +176,20 @@ void mediaBase_suspendAll() {
   JkMediaToneStopAllNotes();
   if (vsMediaBase.suspended != 0) return;
   vsMediaBase.suspended = 1;
-  for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get())
+  for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get()) {
+    node->suspended = 1;
     node->handler->suspend(static_cast<int32_t>(node->playerId));
+  }
 }
 
 void mediaBase_resumeAll() {
   if (vsMediaBase.suspended == 0) return;
   vsMediaBase.suspended = 0;
-  for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get())
+  for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get()) {
+    if (node->suspended == 0) continue;
+    node->suspended = 0;
     node->handler->resume(static_cast<int32_t>(node->playerId));
+  }
 }
 
 void mediaBase_terminateAll() {

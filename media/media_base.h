@@ -9,6 +9,11 @@
 //
 //   MediaBaseState.openPlayers -> MediaOpenPlayer <-> MediaOpenPlayer ...
 //   MediaOpenPlayer: | prev | next | media type | player id | handler | data |
+//                    | suspended |
+//
+// Only the players that a suspension reached are resumed: one made while
+// the VM was suspended was never suspended, and resuming it would load it
+// a second time.
 //
 // A player's data are a copy of the Java array set on it, in a
 // memory-service block the node owns: the player reads them long after the
@@ -80,8 +85,9 @@ struct MediaOpenPlayer {
   uint32_t playerId;
   VmPtr<const MediaPlayerFuncs> handler;
   VmPtr<uint8_t> data;  // the data copy, 0: none
+  int32_t suspended;    // 1 from the suspension that reached it to the resumption
 };
-static_assert(sizeof(MediaOpenPlayer) == 24 && offsetof(MediaOpenPlayer, data) == 20);
+static_assert(sizeof(MediaOpenPlayer) == 28 && offsetof(MediaOpenPlayer, data) == 20);
 
 struct MediaCheckCopy {
   VmPtr<MediaCheckCopy> next;

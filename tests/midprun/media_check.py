@@ -181,6 +181,20 @@ def check_volume(capture, console):
     return all_closed(capture)
 
 
+def check_suspend(capture, console):
+    # Before the suspension the data from the start; after the resumption
+    # again from the start (the player resumes on the whole second of the
+    # position it had written, here 0) for what was left from that
+    # position, which is at least what the first device consumed.
+    m8, m8_format = source("m8.wav")
+    got = played(capture)
+    if not got or any(fmt != m8_format or data != m8[:len(data)] for _, data, fmt in got):
+        return "captures %s are not prefixes of the data" % [(n, len(d)) for n, d, _ in got]
+    if sum(len(data) for _, data, _ in got) > len(m8):
+        return "captures %s hold more than the data" % [(n, len(d)) for n, d, _ in got]
+    return all_closed(capture)
+
+
 def check_closed(capture, console):
     return all_closed(capture)
 
@@ -194,6 +208,7 @@ CASES = [
     ("hostile", "MediaHostile", None),
     ("types", "MediaTypes", None),
     ("lifecycle", "MediaLifecycle", check_closed),
+    ("suspend", "MediaSuspend", check_suspend, ["--suspend-on", "20", "--resume-on", "2"]),
 ]
 
 
@@ -204,15 +219,16 @@ def console(out):
 def main():
     with open(GOLDEN, encoding="utf-8") as f:
         golden = dict(zip([c[0] for c in CASES], f.read().split("\n--\n")))
+    cases = [c + (() if len(c) > 3 else ([],)) for c in CASES]
     wanted = sys.argv[5:] or [c[0] for c in CASES]
     failed = False
-    for name, midlet, check in CASES:
+    for name, midlet, check, extra in cases:
         if name not in wanted:
             continue
         with tempfile.TemporaryDirectory() as capture:
             cmd = MIDPRUN.split(",") + ["--jad", os.path.join(MIDLETS, "media.jad"), "--jar",
                                         os.path.join(MIDLETS, "media.jar"), "--class", "tests.midlet." + midlet,
-                                        "--audio", capture]
+                                        "--audio", capture] + extra
             result = subprocess.run(cmd, capture_output=True, text=True, timeout=120)
             got = console(result.stdout)
             want = golden.get(name, "").strip("\n").split("\n")

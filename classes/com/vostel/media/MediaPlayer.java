@@ -32,6 +32,9 @@ final class MediaPlayer implements Player, MediaListener {
 
     private static final String CONTROL_PACKAGE = "javax.microedition.media.control.";
 
+    /** The started players: kept while they play, even when the MIDlet keeps none of them. */
+    private static final Vector running = new Vector();
+
     private final MediaControl control;
     private final MediaBuffer buffer;
     private final Vector listeners = new Vector();
@@ -61,6 +64,19 @@ final class MediaPlayer implements Player, MediaListener {
         }
     }
 
+    private void setState(int next) {
+        state = next;
+        synchronized (running) {
+            if (next == STARTED) {
+                if (!running.contains(this)) {
+                    running.addElement(this);
+                }
+            } else {
+                running.removeElement(this);
+            }
+        }
+    }
+
     /** A device tone player whose sequence is not set has no native player. */
     private boolean hasNativePlayer() {
         return control.isCreated();
@@ -81,7 +97,7 @@ final class MediaPlayer implements Player, MediaListener {
             }
             volume.apply();
         }
-        state = REALIZED;
+        setState(REALIZED);
     }
 
     public synchronized void prefetch() throws MediaException {
@@ -93,7 +109,7 @@ final class MediaPlayer implements Player, MediaListener {
         if (hasNativePlayer() && control.load() < 0) {
             throw new MediaException("the player cannot be loaded");
         }
-        state = PREFETCHED;
+        setState(PREFETCHED);
     }
 
     public synchronized void start() throws MediaException {
@@ -109,11 +125,11 @@ final class MediaPlayer implements Player, MediaListener {
             return;
         }
         long time = control.getTime();
-        state = STARTED;
+        setState(STARTED);
         control.postEvent(EVENT_STARTED, time < 0 ? 0 : time);
         int result = control.getState() == MediaControl.STATE_PAUSED ? control.restart() : control.start();
         if (result < 0) {
-            state = PREFETCHED;
+            setState(PREFETCHED);
             throw new MediaException("the player cannot be started");
         }
     }
@@ -124,7 +140,7 @@ final class MediaPlayer implements Player, MediaListener {
             return;
         }
         control.pause();
-        state = PREFETCHED;
+        setState(PREFETCHED);
         control.postEvent(EVENT_STOPPED, mediaTime());
     }
 
@@ -141,7 +157,7 @@ final class MediaPlayer implements Player, MediaListener {
             if (hasNativePlayer()) {
                 control.unload();
             }
-            state = REALIZED;
+            setState(REALIZED);
         }
     }
 
@@ -153,7 +169,7 @@ final class MediaPlayer implements Player, MediaListener {
             control.forceUnload();
             control.release();
         }
-        state = CLOSED;
+        setState(CLOSED);
         control.postEvent(EVENT_CLOSED, 0);
     }
 
@@ -314,7 +330,7 @@ final class MediaPlayer implements Player, MediaListener {
                     if (state != STARTED) {
                         return;
                     }
-                    state = PREFETCHED;
+                    setState(PREFETCHED);
                 }
                 if (code == END_OF_MEDIA) {
                     deliver(PlayerListener.END_OF_MEDIA, new Long(endTime(time)));

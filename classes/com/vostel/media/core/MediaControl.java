@@ -1,6 +1,7 @@
 package com.vostel.media.core;
 
 import com.vostel.micro.event.MediaEventThread;
+import java.lang.ref.WeakReference;
 import java.util.Hashtable;
 import java.util.Vector;
 
@@ -25,6 +26,7 @@ public final class MediaControl {
     private static final int FROM_JAVA = 32768;
 
     private static final Object globalLock = new Object();
+    /** (media type, id) -> a weak reference to the control: a player the MIDlet drops is finalised. */
     private static final Hashtable players = new Hashtable();
     /** Java events: control, event, value, in posting order. */
     private static final Vector javaEvents = new Vector();
@@ -94,7 +96,7 @@ public final class MediaControl {
                 return false;
             }
             playerID = id;
-            players.put(key(mediaType, id), this);
+            players.put(key(mediaType, id), new WeakReference(this));
             return true;
         }
     }
@@ -253,9 +255,12 @@ public final class MediaControl {
             drainJavaEvents();
             return;
         }
-        MediaControl control;
+        MediaControl control = null;
         synchronized (globalLock) {
-            control = (MediaControl) players.get(key(mediaType, id));
+            WeakReference ref = (WeakReference) players.get(key(mediaType, id));
+            if (ref != null) {
+                control = (MediaControl) ref.get();
+            }
         }
         MediaListener l = control == null ? null : control.listener;
         if (l != null) {

@@ -16,6 +16,7 @@ import javax.microedition.media.control.VolumeControl;
 final class MediaEvents implements PlayerListener {
     private final String name;
     private final boolean quiet;
+    private boolean startTimes = true;
     private final Vector seen = new Vector();
 
     MediaEvents(String name) {
@@ -28,9 +29,18 @@ final class MediaEvents implements PlayerListener {
         this.quiet = quiet;
     }
 
+    /**
+     * Leaves out the media time of STARTED: a MIDI player's time runs from
+     * its load, so on a busy machine it is not 0 at the start.
+     */
+    MediaEvents withoutStartTimes() {
+        startTimes = false;
+        return this;
+    }
+
     public void playerUpdate(Player player, String event, Object data) {
         String line = name + " " + event;
-        if (data instanceof Long) {
+        if (data instanceof Long && (startTimes || !event.equals(STARTED))) {
             line += " " + data;
         } else if (data instanceof VolumeControl) {
             VolumeControl v = (VolumeControl) data;

@@ -8,7 +8,7 @@ import javax.microedition.midlet.MIDlet;
 public class MediaMidi extends MIDlet {
     protected void startApp() {
         try {
-            MediaEvents m = new MediaEvents("m");
+            MediaEvents m = new MediaEvents("m").withoutStartTimes();
             Player p = MediaEvents.player("tempo.mid", "audio/midi", m);
             p.prefetch();
             System.out.println("m duration " + p.getDuration());
