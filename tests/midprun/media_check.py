@@ -7,7 +7,7 @@ messages at mido's times, the tone sequence's notes and volumes as
 tone_reference reads them, single tones, device volumes, and every device
 closed. The runs use the real clock: times are checked only where a loaded
 machine cannot change them (the MIDI file's frames, which the sequencer
-stamps, and lower bounds).
+stamps from the file; single tones' lengths are left to the manual clock).
 
 Usage: media_check.py MIDPRUN MIDLETS-DIR GOLDEN TONE-REFERENCE-DIR [CASE...]
 """
@@ -124,7 +124,7 @@ def check_midi(capture, console):
 
 def check_tone(capture, console):
     sequence = bytes(b & 0xFF for b in [-2, 1, -3, 60, -4, 64, -5, 0, 60, 4, 62, 4, -6, 0, -7, 0, -8, 50,
-                                        -9, 2, 64, 4, -1, 4, -7, 0])
+                                        -9, 2, 64, 4, -1, 4, -7, 0, -1, 32])
     want = [(note, volume * 127 // 100) for note, volume, *_ in tone_reference.events(sequence) if note >= 0]
     # The first player plays the sequence at the normal rate, the second at
     # twice the rate (each through a device of its own).
@@ -165,10 +165,12 @@ def check_play_tone(capture, console):
             return "%s: (velocity, volume, program) %s" % (name, [n[1:4] for n in notes])
         on = notes[0]
         off = next((m for m in got[on[5] + 1:] if m[2] == 69 and (m[1] & 0xF0 == 0x80 or m[3] == 0)), None)
-        # The log stamps messages with the mixer frame of the block they
-        # were rendered in: a 200 ms tone may read up to a block (10 ms) short.
-        if off is None or off[0] - on[4] < (200 - 10) * RATE // 1000:
-            return "%s: note 69 off %s after on at frame %d" % (name, off, on[4])
+        # The log stamps a message with the mixer frame that applied it: a
+        # starved mixer applies the note's on and off in one block, so its
+        # length is checked under the manual clock (single_tone_test), here
+        # only that it ends.
+        if off is None:
+            return "%s: note 69 never ends" % name
         return None
     return "no midi log with notes 69, 72, 74"
 

@@ -24,6 +24,9 @@ public class MediaTone extends MIDlet {
         ToneControl.REPEAT, 2, 64, 4,
         ToneControl.SILENCE, 4,
         ToneControl.PLAY_BLOCK, 0,
+        // A rest at the end: the last note's messages reach the device
+        // before the player ends and closes it, also on a busy machine.
+        ToneControl.SILENCE, 32,
     };
 
     protected void startApp() {
