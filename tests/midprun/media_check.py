@@ -176,10 +176,16 @@ def check_play_tone(capture, console):
 
 
 def check_volume(capture, console):
-    lines = devices(capture)
-    volumes = [line for line in lines if " volume " in line]
-    if not volumes:
-        return "no volume in devices.log: %s" % lines
+    # The played device: 127 at the load, then levels 50, mute, 50 again,
+    # 100, 0 and 50, each sent as (level x 127 + 50) / 100.
+    want = ["0xfe00fe00", "0x80008000", "0x00000000", "0x80008000", "0xfe00fe00", "0x00000000", "0x80008000"]
+    by_device = {}
+    for line in devices(capture):
+        words = line.split()
+        if len(words) == 3 and words[1] == "volume":
+            by_device.setdefault(words[0], []).append(words[2])
+    if want not in by_device.values():
+        return "device volumes %s, want %s" % (by_device, want)
     return all_closed(capture)
 
 
