@@ -383,7 +383,12 @@ final class MediaPlayer implements Player, MediaListener {
             listeners.copyInto(each);
         }
         for (int i = 0; i < each.length; i++) {
-            each[i].playerUpdate(this, event, data);
+            try {
+                each[i].playerUpdate(this, event, data);
+            } catch (RuntimeException e) {
+                // A failing listener must not end the media event thread.
+                System.err.println("player listener failed: " + e);
+            }
         }
     }
 }

@@ -7,7 +7,8 @@ import javax.microedition.media.PlayerListener;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * A listener that stops its player from inside playerUpdate, then three
+ * A listener that stops its player from inside playerUpdate (beside one
+ * that throws), then three
  * players left running when the MIDlet ends (every device closed in
  * devices.log), and the loop count's refusals.
  */
@@ -15,7 +16,14 @@ public class MediaLifecycle extends MIDlet {
     protected void startApp() {
         try {
             final MediaEvents inner = new MediaEvents("l");
-            final Player p = MediaEvents.player("m8.wav", "audio/x-wav", inner);
+            final Player p = Manager.createPlayer(MediaEvents.resource("m8.wav"), "audio/x-wav");
+            // A listener that fails (called first) does not stop the others' events.
+            p.addPlayerListener(new PlayerListener() {
+                public void playerUpdate(Player player, String event, Object data) {
+                    throw new RuntimeException("listener fails");
+                }
+            });
+            p.addPlayerListener(inner);
             p.addPlayerListener(new PlayerListener() {
                 public void playerUpdate(Player player, String event, Object data) {
                     if (event.equals(STARTED)) {
