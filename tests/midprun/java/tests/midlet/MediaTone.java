@@ -1,6 +1,7 @@
 package tests.midlet;
 
 import com.vostel.media.MediaManager;
+import com.vostel.media.core.MediaPitchController;
 import com.vostel.media.core.MediaSpeedController;
 import com.vostel.media.core.MediaStopController;
 import javax.microedition.media.Manager;
@@ -68,6 +69,8 @@ public class MediaTone extends MIDlet {
             fast.prefetch();
             MediaSpeedController speed = MediaSpeedController.of(MediaManager.controlOf(fast));
             System.out.println("f rate range " + speed.getMinRate() + " " + speed.getMaxRate());
+            MediaPitchController pitch = MediaPitchController.of(MediaManager.controlOf(fast));
+            System.out.println("f pitch range " + pitch.getMinPitch() + " " + pitch.getMaxPitch());
             speed.setRate(200000);
             System.out.println("f rate " + speed.getRate());
             MediaEvents.playToEnd(fast, f);
