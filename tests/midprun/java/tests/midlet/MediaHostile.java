@@ -1,5 +1,6 @@
 package tests.midlet;
 
+import java.io.IOException;
 import javax.microedition.media.Manager;
 import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
@@ -29,13 +30,16 @@ public class MediaHostile extends MIDlet {
                 System.out.println(name + " " + e);
             }
         }
-        String[] locators = {"device://midi", "capture://audio", "rtsp://host/x", "device://tone2"};
+        String[] locators = {"device://midi", "capture://audio", "rtsp://host/x", "device://tone2",
+            "http://127.0.0.1:1/a.wav"};
         for (int i = 0; i < locators.length; i++) {
             try {
                 Manager.createPlayer(locators[i]);
                 System.out.println(locators[i] + " accepted");
             } catch (MediaException e) {
                 System.out.println(locators[i] + " MediaException");
+            } catch (IOException e) {
+                System.out.println(locators[i] + " IOException");
             } catch (Exception e) {
                 System.out.println(locators[i] + " " + e);
             }
