@@ -217,6 +217,7 @@ CASES = [
     ("types", "MediaTypes", None),
     ("lifecycle", "MediaLifecycle", check_closed),
     ("suspend", "MediaSuspend", check_suspend, ["--suspend-on", "20", "--resume-on", "2"]),
+    ("drop", "MediaDrop", check_closed),
 ]
 
 
