@@ -5,7 +5,13 @@
 //
 // Tempo is offered only with Speed, Frame only with Video. A non-zero
 // controller value is trusted, as handler values are; the natives that
-// answer for a missing record say so.
+// answer for a missing record say so. No built-in type offers the MIDI,
+// sync, video, frame, snapshot, record, event, user or linking operations:
+// their natives keep the argument shapes and results of the records, which
+// fake records of the tests exercise. Arrays and strings are read while the
+// native runs, which allocates nothing meanwhile, so they need no pin; only
+// the recording buffer, which the player writes into between calls, is
+// pinned (and refused when it cannot be).
 #pragma once
 
 extern "C" {
