@@ -1,6 +1,8 @@
 // The media framework core (see media_base.h).
 #include "media/media_base.h"
 
+#include <cstring>
+
 #include "port/media.h"
 #include "vm/services/events/event_queue.h"
 #include "vm/services/memory/memory_service.h"
@@ -89,6 +91,7 @@ int32_t mediaBase_addPlayer(int32_t mediaType, int32_t playerId, const MediaPlay
   node->playerId = static_cast<uint32_t>(playerId);
   node->handler = handler;
   node->data = nullptr;
+  node->suspended = 0;
   node->prev = nullptr;
   node->next = vsMediaBase.openPlayers.get();
   if (vsMediaBase.openPlayers) vsMediaBase.openPlayers->prev = node;
@@ -114,6 +117,43 @@ int32_t mediaBase_removePlayer(int32_t mediaType, int32_t playerId) {
   return 0;
 }
 
+int32_t mediaBase_openCheck(const MediaPlayerFuncs* handler, const uint8_t* data, int32_t length) {
+  if (length < 0) return 0;
+  auto* entry = static_cast<MediaCheckCopy*>(vsMemory_allocPointer(sizeof(MediaCheckCopy)));
+  auto* copy = static_cast<uint8_t*>(vsMemory_allocPointer(length > 0 ? length : 1));
+  if (entry == nullptr || copy == nullptr) {
+    if (entry != nullptr) vsMemory_freePointer(entry);
+    if (copy != nullptr) vsMemory_freePointer(copy);
+    return 0;
+  }
+  if (length > 0) std::memcpy(copy, data, static_cast<size_t>(length));
+  const int32_t checkId = handler->openForCheck(copy, length);
+  if (checkId == 0) {
+    vsMemory_freePointer(entry);
+    vsMemory_freePointer(copy);
+    return 0;
+  }
+  entry->checkId = checkId;
+  entry->handler = handler;
+  entry->data = copy;
+  entry->next = vsMediaBase.checks.get();
+  vsMediaBase.checks = entry;
+  return checkId;
+}
+
+int32_t mediaBase_closeCheck(const MediaPlayerFuncs* handler, int32_t checkId) {
+  const int32_t result = handler->checkClose(checkId);
+  for (VmPtr<MediaCheckCopy>* link = &vsMediaBase.checks; link->get() != nullptr; link = &link->get()->next) {
+    MediaCheckCopy* entry = link->get();
+    if (entry->checkId != checkId || entry->handler.get() != handler) continue;
+    *link = entry->next.get();
+    vsMemory_freePointer(entry->data.get());
+    vsMemory_freePointer(entry);
+    break;
+  }
+  return result;
+}
+
 int32_t mediaBase_openEventQueue(int32_t players) {
   const int32_t ringWords =
       static_cast<int16_t>(static_cast<uint32_t>(players * kRingWordsPerPlayer) & 0xFFFF);
@@ -136,15 +176,20 @@ void mediaBase_suspendAll() {
   JkMediaToneStopAllNotes();
   if (vsMediaBase.suspended != 0) return;
   vsMediaBase.suspended = 1;
-  for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get())
+  for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get()) {
+    node->suspended = 1;
     node->handler->suspend(static_cast<int32_t>(node->playerId));
+  }
 }
 
 void mediaBase_resumeAll() {
   if (vsMediaBase.suspended == 0) return;
   vsMediaBase.suspended = 0;
-  for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get())
+  for (MediaOpenPlayer* node = vsMediaBase.openPlayers.get(); node != nullptr; node = node->next.get()) {
+    if (node->suspended == 0) continue;
+    node->suspended = 0;
     node->handler->resume(static_cast<int32_t>(node->playerId));
+  }
 }
 
 void mediaBase_terminateAll() {
@@ -153,6 +198,12 @@ void mediaBase_terminateAll() {
     lUnlink(node);
     node->handler->destroy(static_cast<int32_t>(node->playerId));
     lFree(node);
+  }
+  while (MediaCheckCopy* entry = vsMediaBase.checks.get()) {
+    vsMediaBase.checks = entry->next.get();
+    entry->handler->checkClose(entry->checkId);
+    vsMemory_freePointer(entry->data.get());
+    vsMemory_freePointer(entry);
   }
   JkMediaHookDataReleased(0, 0);
 }

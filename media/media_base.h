@@ -9,12 +9,22 @@
 //
 //   MediaBaseState.openPlayers -> MediaOpenPlayer <-> MediaOpenPlayer ...
 //   MediaOpenPlayer: | prev | next | media type | player id | handler | data |
+//                    | suspended |
+//
+// Only the players that a suspension reached are resumed: one made while
+// the VM was suspended was never suspended, and resuming it would load it
+// a second time.
 //
 // A player's data are a copy of the Java array set on it, in a
 // memory-service block the node owns: the player reads them long after the
 // native that set them returned, while the collector moves heap arrays.
 // The block is freed when the data are replaced or detached, and after the
-// player is destroyed (release or the VM's stop).
+// player is destroyed (release or the VM's stop). A check player opened
+// over Java bytes reads a copy as well, listed until the check is closed
+// (the VM's stop closes those left open):
+//
+//   MediaBaseState.checks -> MediaCheckCopy -> MediaCheckCopy -> ... -> 0
+//   MediaCheckCopy: | next | check id | handler | data |
 //
 // The list and the table are touched on the VM thread only (natives and
 // lifecycle hooks). Players post MediaEvents from their own threads with
@@ -75,8 +85,17 @@ struct MediaOpenPlayer {
   uint32_t playerId;
   VmPtr<const MediaPlayerFuncs> handler;
   VmPtr<uint8_t> data;  // the data copy, 0: none
+  int32_t suspended;    // 1 from the suspension that reached it to the resumption
 };
-static_assert(sizeof(MediaOpenPlayer) == 24 && offsetof(MediaOpenPlayer, data) == 20);
+static_assert(sizeof(MediaOpenPlayer) == 28 && offsetof(MediaOpenPlayer, data) == 20);
+
+struct MediaCheckCopy {
+  VmPtr<MediaCheckCopy> next;
+  int32_t checkId;
+  VmPtr<const MediaPlayerFuncs> handler;
+  VmPtr<uint8_t> data;
+};
+static_assert(sizeof(MediaCheckCopy) == 16 && offsetof(MediaCheckCopy, data) == 12);
 
 struct MediaBaseState {
   int32_t initialized;
@@ -87,8 +106,10 @@ struct MediaBaseState {
   int32_t suspended;
   int32_t queueId;  // 0 until the media event thread opens the queue
   VsVmHookTable hooks;
+  VmPtr<MediaCheckCopy> checks;  // the list head
 };
-static_assert(sizeof(MediaBaseState) == 44 && offsetof(MediaBaseState, hooks) == 28);
+static_assert(sizeof(MediaBaseState) == 48 && offsetof(MediaBaseState, hooks) == 28 &&
+              offsetof(MediaBaseState, checks) == 44);
 
 extern VmVariable<MediaBaseState> vsMediaBase;
 
@@ -104,6 +125,12 @@ MediaOpenPlayer* mediaBase_findPlayer(int32_t mediaType, int32_t playerId);
 // Unlinks the first node of (type, id), destroys its player and frees its
 // data copy: 0, or -1.
 int32_t mediaBase_removePlayer(int32_t mediaType, int32_t playerId);
+// Opens a check player of the handler over a copy of the bytes that the
+// check list owns: the check id, 0 when the copy, the slot or the list
+// entry fails (nothing is left open then).
+int32_t mediaBase_openCheck(const MediaPlayerFuncs* handler, const uint8_t* data, int32_t length);
+// Closes the check (slot 4) and frees its copy: the slot's result.
+int32_t mediaBase_closeCheck(const MediaPlayerFuncs* handler, int32_t checkId);
 // The id of the media event thread over a new queue of players x 6 words.
 int32_t mediaBase_openEventQueue(int32_t players);
 // 0 posted (or dropped before the queue opens), -1 refused.

@@ -104,3 +104,10 @@ void JkMediaHookDataReleased(int32_t mediaType, int32_t extraDataId) {
 }
 
 void JkMediaHookPlayerReleased(int32_t) {}
+
+int32_t JkRealtimeMidiStub1(int32_t) { return 0; }
+int32_t JkRealtimeMidiStub2(int32_t) { return 0; }
+int32_t JkRealtimeMidiStub3(int32_t) { return 0; }
+int32_t JkRealtimeMidiStub4(int32_t) { return 0; }
+int32_t JkRealtimeMidiStub5(int32_t, int32_t) { return 0; }
+int32_t JkRealtimeMidiStub6(int32_t) { return 0; }

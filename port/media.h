@@ -33,6 +33,15 @@ int32_t JkMediaStreamGetCount();
 int32_t JkMediaStreamGetController(int32_t index);
 // 1 when a realtime MIDI device is offered, else 0.
 int32_t JkMediaIsRealtimeMidiSupported();
+// The realtime MIDI device: 1 opens one (argument -1; the device id, 0 or
+// below none), 2 destroys, 3 opens and 4 closes device id, 5 sets and 6
+// gets its volume. No device is offered in this system: each answers 0.
+int32_t JkRealtimeMidiStub1(int32_t argument);
+int32_t JkRealtimeMidiStub2(int32_t deviceId);
+int32_t JkRealtimeMidiStub3(int32_t deviceId);
+int32_t JkRealtimeMidiStub4(int32_t deviceId);
+int32_t JkRealtimeMidiStub5(int32_t deviceId, int32_t volume);
+int32_t JkRealtimeMidiStub6(int32_t deviceId);
 // The media data of (media type, extra data id) are no longer used; (0, 0)
 // at the VM's stop.
 void JkMediaHookDataReleased(int32_t mediaType, int32_t extraDataId);

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Debian's General MIDI SoundFont (timgm6mb-soundfont).
-constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
 std::mutex gConfigLock;
 bool gConfigured = false;
 VsCeMmConfig gConfig;
@@ -37,7 +34,7 @@ std::string lAudioValue(HKEY key, const char16_t* name) {
 void lReadRegistry() {
   gConfig = VsCeMmConfig{};
   gConfig.backend = "null";
-  gConfig.soundFont = kDefaultSoundFont;
+  gConfig.soundFont = kVsCeMm_defaultSoundFont;
   HKEY key;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Device\\Audio", 0, KEY_READ, &key) != 0) return;
   const std::string backend = lAudioValue(key, u"Backend");

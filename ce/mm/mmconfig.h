@@ -17,6 +17,9 @@ struct VsCeMmConfig {
   std::string soundFont;   // host path of the General MIDI SoundFont ("" none)
 };
 
+// Debian's General MIDI SoundFont, the default.
+inline constexpr const char* kVsCeMm_defaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
 void vsCeMm_configure(const VsCeMmConfig& config);
 void vsCeMm_shutdown();
 

@@ -5,7 +5,13 @@
 //
 // Tempo is offered only with Speed, Frame only with Video. A non-zero
 // controller value is trusted, as handler values are; the natives that
-// answer for a missing record say so.
+// answer for a missing record say so. No built-in type offers the MIDI,
+// sync, video, frame, snapshot, record, event, user or linking operations:
+// their natives keep the argument shapes and results of the records, which
+// fake records of the tests exercise. Arrays and strings are read while the
+// native runs, which allocates nothing meanwhile, so they need no pin; only
+// the recording buffer, which the player writes into between calls, is
+// pinned (and refused when it cannot be).
 #pragma once
 
 extern "C" {
@@ -43,4 +49,63 @@ void Java_com_vostel_media_core_MediaMetaDataController_nGetKeyCount();
 void Java_com_vostel_media_core_MediaMetaDataController_nGetKey();
 void Java_com_vostel_media_core_MediaMetaDataController_nGetKeyValue();
 void Java_com_vostel_media_core_MediaToneSeqController_nPlayNote();
+
+void Java_com_vostel_media_core_MediaMIDIController_nIsBankQuerySupported();
+void Java_com_vostel_media_core_MediaMIDIController_nGetChannelVolume();
+void Java_com_vostel_media_core_MediaMIDIController_nSetChannelVolume();
+void Java_com_vostel_media_core_MediaMIDIController_nGetProgram();
+void Java_com_vostel_media_core_MediaMIDIController_nSetProgram();
+void Java_com_vostel_media_core_MediaMIDIController_nShortMidiEvent();
+void Java_com_vostel_media_core_MediaMIDIController_nLongMidiEvent();
+void Java_com_vostel_media_core_MediaMIDIController_nGetBankList();
+void Java_com_vostel_media_core_MediaMIDIController_nGetProgramList();
+void Java_com_vostel_media_core_MediaMIDIController_nGetProgramName();
+void Java_com_vostel_media_core_MediaMIDIController_nGetKeyName();
+void Java_com_vostel_media_core_MediaSyncController_nSync();
+void Java_com_vostel_media_core_MediaSyncController_nSyncWith();
+void Java_com_vostel_media_core_MediaSyncController_nGetSyncTime();
+void Java_com_vostel_media_core_MediaVideoController_nQuery();
+void Java_com_vostel_media_core_MediaVideoController_nSetArea();
+void Java_com_vostel_media_core_MediaVideoController_nSetLocation();
+void Java_com_vostel_media_core_MediaVideoController_nGetWidth();
+void Java_com_vostel_media_core_MediaVideoController_nGetHeight();
+void Java_com_vostel_media_core_MediaVideoController_nShow();
+void Java_com_vostel_media_core_MediaFrameController_nGetFrame();
+void Java_com_vostel_media_core_MediaFrameController_nMapFrameToTime();
+void Java_com_vostel_media_core_MediaFrameController_nMapTimeToFrame();
+void Java_com_vostel_media_core_MediaSnapshotController_nPrepare();
+void Java_com_vostel_media_core_MediaSnapshotController_nRetake();
+void Java_com_vostel_media_core_MediaSnapshotController_nSetParameters();
+void Java_com_vostel_media_core_MediaSnapshotController_nStart();
+void Java_com_vostel_media_core_MediaSnapshotController_nStop();
+void Java_com_vostel_media_core_MediaSnapshotController_nGetData();
+void Java_com_vostel_media_core_MediaRecordController_nSetParameters();
+void Java_com_vostel_media_core_MediaRecordController_nIsRecording();
+void Java_com_vostel_media_core_MediaRecordController_nStart();
+void Java_com_vostel_media_core_MediaRecordController_nStop();
+void Java_com_vostel_media_core_MediaRecordController_nDeallocate();
+void Java_com_vostel_media_core_MediaRecordController_nReset();
+void Java_com_vostel_media_core_MediaRecordController_nCommit();
+void Java_com_vostel_media_core_MediaRecordController_nClose();
+void Java_com_vostel_media_core_MediaRecordController_nPause();
+void Java_com_vostel_media_core_MediaRecordController_nResume();
+void Java_com_vostel_media_core_MediaRecordController_nSetSizeLimit();
+void Java_com_vostel_media_core_MediaRecordController_nSetBuffer();
+void Java_com_vostel_media_core_MediaRecordController_nReleaseBuffer();
+void Java_com_vostel_media_core_MediaRecordController_nGetData();
+void Java_com_vostel_media_core_MediaEventController_nGetText0();
+void Java_com_vostel_media_core_MediaEventController_nGetText1();
+void Java_com_vostel_media_core_MediaEventController_nGetText4();
+void Java_com_vostel_media_core_MediaEventController_nGetValue2();
+void Java_com_vostel_media_core_MediaEventController_nGetValue3();
+void Java_com_vostel_media_core_MediaUserController_nSetInts();
+void Java_com_vostel_media_core_MediaUserController_nGetInts();
+void Java_com_vostel_media_core_MediaUserController_nGetText();
+void Java_com_vostel_media_core_MediaUserController_nSetText();
+void Java_com_vostel_media_core_MediaMultiController_nGetMaximum();
+void Java_com_vostel_media_core_MediaMultiController_nLink();
+void Java_com_vostel_media_core_MediaMultiController_nSetPan();
+void Java_com_vostel_media_core_MediaMultiController_nUnlink();
+void Java_com_vostel_media_core_MediaMultiController_nGetMaster();
+void Java_com_vostel_media_core_MediaMultiController_nGetPan();
 }

@@ -10,6 +10,7 @@
 #include "vm/core/memory/string_factory.h"
 #include "vm/core/model/handles.h"
 #include "vm/core/natives/native_arrays.h"
+#include "vm/core/natives/native_fields.h"
 #include "vm/core/natives/native_method.h"
 #include "vm/services/memory/memory_service.h"
 
@@ -22,8 +23,23 @@ constexpr char kOutOfBoundsClass[] = "java/lang/ArrayIndexOutOfBoundsException";
 constexpr const char* kProtocols[] = {"http", nullptr};
 constexpr int32_t kProtocolCount = 1;
 
-// The first capacity of a text query, in UTF-16 units.
+// The first capacity of a text query, and the longest text asked for, in
+// UTF-16 units.
 constexpr int32_t kFirstTextCapacity = 128;
+constexpr int32_t kMaxTextUnits = 1 << 30;
+
+constexpr char kControlClass[] = "com/vostel/media/core/MediaControl";
+
+// The field ids the class initialisers look up, once per run.
+struct MediaNativeFields {
+  int32_t controlFound;
+  int32_t mediaType;     // MediaControl.mediaType
+  int32_t playerId;      // MediaControl.playerID
+  int32_t controllerId;  // MediaType.controllerID, for MediaManager
+};
+static_assert(sizeof(MediaNativeFields) == 16);
+
+VS_VMBSS(MediaNativeFields) gFields = {};
 
 struct MediaRegistries {
   VmPtr<MediaControllerTypeEntry> controllerTypes;  // 0: the list is empty
@@ -87,8 +103,47 @@ bool mediaNatives_returnTextWith(int32_t (*query)(void* context, char16_t* buffe
       return true;
     }
     vsMemory_freePointer(buffer);
+    if (length > kMaxTextUnits) return false;  // its bytes would not fit 31 bits
     capacity = length;
   }
+}
+
+MediaParams mediaNatives_buildParams(VmRef keys, VmRef values, MediaParamPair** pairs, int32_t* count) {
+  *pairs = nullptr;
+  *count = 0;
+  if (keys == 0) return MediaParams::kReady;
+  const int32_t n = vsNativeMethod_getObjectArrayLength(keys);
+  if (values == 0) {
+    vsNativeMethod_throwException(kNullPointerClass);
+    return MediaParams::kThrown;
+  }
+  if (vsNativeMethod_getObjectArrayLength(values) < n) {
+    vsNativeMethod_throwException(kOutOfBoundsClass);
+    return MediaParams::kThrown;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (vsNativeMethod_getObjectArrayElement(keys, i) == 0 ||
+        vsNativeMethod_getObjectArrayElement(values, i) == 0) {
+      vsNativeMethod_throwException(kNullPointerClass);
+      return MediaParams::kThrown;
+    }
+  }
+  if (n == 0) return MediaParams::kReady;
+  auto* block =
+      static_cast<MediaParamPair*>(vsMemory_allocPointer(n * static_cast<int32_t>(sizeof(MediaParamPair))));
+  if (block == nullptr) return MediaParams::kNoMemory;
+  // Nothing is allocated from here until the operation has read the pairs.
+  for (int32_t i = 0; i < n; ++i) {
+    const VmRef key = vsNativeMethod_getObjectArrayElement(keys, i);
+    const VmRef value = vsNativeMethod_getObjectArrayElement(values, i);
+    block[i].key = reinterpret_cast<const char16_t*>(vsNativeMethod_getStringChars(key));
+    block[i].keyLength = vsNativeMethod_getStringCount(key);
+    block[i].value = reinterpret_cast<const char16_t*>(vsNativeMethod_getStringChars(value));
+    block[i].valueLength = vsNativeMethod_getStringCount(value);
+  }
+  *pairs = block;
+  *count = n;
+  return MediaParams::kReady;
 }
 
 void mediaNatives_returnTime(int32_t result, int32_t high, int32_t low) {
@@ -156,6 +211,23 @@ void mediaHandlers_fillNames(VmRef names) {
 }
 
 // --- MediaControl
+
+extern "C" void Java_com_vostel_media_core_MediaControl_nInit() {
+  gFields.mediaType = vsNativeMethod_getFieldIdByClassName("mediaType", "I", kControlClass);
+  gFields.playerId = vsNativeMethod_getFieldIdByClassName("playerID", "I", kControlClass);
+  gFields.controlFound = 1;
+}
+
+// A player that Java forgot is released; its id is cleared, so the release
+// happens once.
+extern "C" void Java_com_vostel_media_core_MediaControl_finalize() {
+  if (gFields.controlFound == 0) return;
+  const VmRef self = vsNativeMethod_getThisObject();
+  const int32_t id = vsNativeMethod_getIntField(gFields.playerId, self);
+  if (id == 0) return;
+  (void)mediaBase_removePlayer(vsNativeMethod_getIntField(gFields.mediaType, self), id);
+  vsNativeMethod_setIntField(gFields.playerId, self, 0);
+}
 
 // (int mediaType, int handler) -> the new player's id, listed as open; 0
 // when the type makes none or the list cannot take it.
@@ -354,6 +426,63 @@ extern "C" void Java_com_vostel_media_core_MediaType_nativeGetTypes() {
 }
 
 // --- MediaManager and the small classes
+
+// The class initialiser: MediaType's class and its handler field must be
+// there (a missing field ends the VM).
+extern "C" void Java_com_vostel_media_MediaManager_nativeInit() {
+  gFields.controllerId =
+      vsNativeMethod_getFieldIdByClassName("controllerID", "I", "com/vostel/media/core/MediaType");
+}
+
+namespace {
+
+// The optional entry of a MediaType object's type, or null.
+const void* lTypeOptional(MediaOptionalController kind) {
+  const auto type = static_cast<VmRef>(vsNativeMethod_popInt());
+  if (type == 0) return nullptr;
+  const MediaPlayerFuncs* handler = lHandler(vsNativeMethod_getIntField(gFields.controllerId, type));
+  if (handler == nullptr || handler->optionalControllers == nullptr) return nullptr;
+  return handler->optionalControllers[kind];
+}
+
+void lReturnFormatCount(MediaOptionalController kind) {
+  const auto* formats = static_cast<const MediaFormatQueries*>(lTypeOptional(kind));
+  vsNativeMethod_setReturnInt(formats == nullptr ? 0 : formats->formatCount());
+}
+
+void lReturnFormat(MediaOptionalController kind) {
+  const int32_t index = vsNativeMethod_popInt();
+  const auto* formats = static_cast<const MediaFormatQueries*>(lTypeOptional(kind));
+  vsNativeMethod_setReturnInt(0);
+  if (formats == nullptr) return;
+  const char16_t* text = nullptr;
+  const int32_t length = formats->format(index, &text);
+  if (text != nullptr && length >= 0) lReturnUnits(text, length);
+}
+
+}  // namespace
+
+extern "C" void Java_com_vostel_media_MediaManager_nativeGetRecordFormatCount() {
+  lReturnFormatCount(kMediaOptionalRecord);
+}
+extern "C" void Java_com_vostel_media_MediaManager_nativeGetRecordFormat() {
+  lReturnFormat(kMediaOptionalRecord);
+}
+extern "C" void Java_com_vostel_media_MediaManager_nativeGetSnapshotFormatCount() {
+  lReturnFormatCount(kMediaOptionalSnapshot);
+}
+extern "C" void Java_com_vostel_media_MediaManager_nativeGetSnapshotFormat() {
+  lReturnFormat(kMediaOptionalSnapshot);
+}
+extern "C" void Java_com_vostel_media_MediaManager_nativeGetCaptureLocator() {
+  using NameQuery = int32_t (*)(const char16_t**);
+  const auto* device = static_cast<const NameQuery*>(lTypeOptional(kMediaOptionalInputDevice));
+  vsNativeMethod_setReturnInt(0);
+  if (device == nullptr) return;
+  const char16_t* text = nullptr;
+  const int32_t length = (*device)(&text);
+  if (text != nullptr && length >= 0) lReturnUnits(text, length);
+}
 
 extern "C" void Java_com_vostel_media_MediaManager_nativeGetProtocolCount() {
   vsNativeMethod_setReturnInt(kProtocolCount);

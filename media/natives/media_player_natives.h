@@ -87,12 +87,33 @@ bool mediaNatives_returnText(Query&& query) {
       &query);
 }
 
+// A parameter pair handed to a controller operation (Snapshot 4, Record 2,
+// an input device's parameters): the characters of a key and of its value.
+struct MediaParamPair {
+  VmPtr<const char16_t> key;
+  int32_t keyLength;
+  VmPtr<const char16_t> value;
+  int32_t valueLength;
+};
+static_assert(sizeof(MediaParamPair) == 16 && offsetof(MediaParamPair, valueLength) == 12);
+
+enum class MediaParams { kReady, kThrown, kNoMemory };
+// One pair per key, from element i of both arrays, in a memory-service
+// block the caller frees (null with count 0 for a null key array). The
+// operation must read them before anything is allocated. A null value
+// array, or a null element, throws NullPointerException and a value array
+// shorter than the keys ArrayIndexOutOfBoundsException, before any block is
+// taken.
+MediaParams mediaNatives_buildParams(VmRef keys, VmRef values, MediaParamPair** pairs, int32_t* count);
+
 // Sets a long result from an operation that filled a high and a low word:
 // high x 2^32 + low (low unsigned), or -1 when the operation answered below 0.
 void mediaNatives_returnTime(int32_t result, int32_t high, int32_t low);
 
 // The natives, as the class image names them.
 extern "C" {
+void Java_com_vostel_media_core_MediaControl_nInit();
+void Java_com_vostel_media_core_MediaControl_finalize();
 void Java_com_vostel_media_core_MediaControl_nCreate();
 void Java_com_vostel_media_core_MediaControl_nRelease();
 void Java_com_vostel_media_core_MediaControl_nGetControllerName();
@@ -120,7 +141,13 @@ void Java_com_vostel_media_core_MediaType_nativeGetHandler();
 void Java_com_vostel_media_core_MediaType_nativeGetMimeType();
 void Java_com_vostel_media_core_MediaType_nativeGetTypes();
 
+void Java_com_vostel_media_MediaManager_nativeInit();
 void Java_com_vostel_media_MediaManager_nativeGetProtocolCount();
+void Java_com_vostel_media_MediaManager_nativeGetRecordFormatCount();
+void Java_com_vostel_media_MediaManager_nativeGetRecordFormat();
+void Java_com_vostel_media_MediaManager_nativeGetSnapshotFormatCount();
+void Java_com_vostel_media_MediaManager_nativeGetSnapshotFormat();
+void Java_com_vostel_media_MediaManager_nativeGetCaptureLocator();
 void Java_com_vostel_media_MediaManager_nativeGetProtocol();
 void Java_com_vostel_media_MediaManager_nativeIsRealtimeMidiSupported();
 

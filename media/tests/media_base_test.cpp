@@ -134,6 +134,24 @@ TEST_F(MediaBaseTest, SuspendAndResumeAreIdempotentAndStopDestroysEachPlayerOnce
   EXPECT_EQ(vsTestPortMedia_takeCalls(), (std::vector<std::string>{"stop", "released 0 0"}));
 }
 
+// A player made while the VM is suspended was never suspended: resuming it
+// would load it a second time (a WAV player opened a second device and left
+// the first open).
+TEST_F(MediaBaseTest, OnlyPlayersTheSuspensionReachedAreResumed) {
+  ASSERT_EQ(mediaBase_initialize(), 0);
+  ASSERT_EQ(mediaBase_addPlayer(kMediaTypeTone, 1, &kTone), 0);
+  vsVmHooks_call(VsVmHookKind::Suspended);
+  ASSERT_EQ(mediaBase_addPlayer(kMediaTypeWav, 2, &kWav), 0);
+  gLog.clear();
+  vsVmHooks_call(VsVmHookKind::Resumed);
+  EXPECT_EQ(gLog, std::vector<std::string>{"resume 257 1"});
+  gLog.clear();
+  vsVmHooks_call(VsVmHookKind::Suspended);
+  vsVmHooks_call(VsVmHookKind::Resumed);
+  EXPECT_EQ(gLog,
+            (std::vector<std::string>{"suspend 259 2", "suspend 257 1", "resume 259 2", "resume 257 1"}));
+}
+
 TEST_F(MediaBaseTest, EventsBeforeTheQueueAreDroppedAndAFullQueueRefuses) {
   const uint32_t event[5] = {7, kMediaTypeWav, kMediaEventDuration, 0, 1000000};
   EXPECT_EQ(mediaBase_postEvent(event), 0);

@@ -17,13 +17,18 @@ tests/midlet/tiny.png, a 3 x 2 RGBA PNG); selector.jad (lists
 "MIDlet-2"); empty.jar (no bytes); javax-user.jar/.jad, the only suite
 that carries the MIDlets' own class under javax/; tck.jad and
 tck-stub.jar (a manifest only), both naming the test agent's class in
-"MIDlet-1", for test runs whose test suite is preloaded.
+"MIDlet-1", for test runs whose test suite is preloaded; media.jar/.jad
+(tests.midlet.MediaWav and the other media MIDlets) carrying the files of
+media_files.py under media/, which are also written to OUTDIR/media for the
+checks of the captures.
 """
 import os
 import struct
 import sys
 import zipfile
 import zlib
+
+import media_files
 
 FIXED_TIME = (1980, 1, 1, 0, 0, 0)
 AGENT_CLASS = "jp.co.orvex.midp.tck.TCK"
@@ -99,6 +104,12 @@ def main():
               + [("MIDlet-2", "second, , tests.midlet.Hello")])
     open(os.path.join(out, "empty.jar"), "wb").close()
     suite("javax-user", "tests.midlet.UsesJavax", [c for c in all_classes if not c[0].startswith("com/")])
+    media = sorted(media_files.files().items())
+    os.makedirs(os.path.join(out, "media"), exist_ok=True)
+    for name, data in media:
+        with open(os.path.join(out, "media", name), "wb") as f:
+            f.write(data)
+    suite("media", "tests.midlet.MediaWav", classes + [("media/" + name, data) for name, data in media])
     stub = os.path.join(out, "tck-stub.jar")
     write_jar(stub, [], manifest(suite_pairs("TckStub", AGENT_CLASS, "tck-stub.jar", 0)[:4]))
     write_jad(os.path.join(out, "tck.jad"), suite_pairs("TckStub", AGENT_CLASS, "tck-stub.jar", os.path.getsize(stub)))

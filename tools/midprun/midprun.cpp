@@ -7,7 +7,7 @@
 //           [--stop-on E] [--terminate-on E] [--twice] [--option K=V]...
 //           [--property K=V]... [--suite ID [--kill-at-mutation K]]
 //           [--domain N] [--trusted] [--answer A]... [--net-timeout MS]
-//           [--screenshot FILE] [-- VM-PARAMS]
+//           [--screenshot FILE] [--audio sdl|null|DIR] [-- VM-PARAMS]
 //
 // The JAD, the JAR, the class name, the record and the heap (4 MiB unless
 // --heap) are copied into low memory; --jar-reader hands the JAR through a
@@ -48,6 +48,11 @@
 // data connection); --net-timeout MS caps every time-out of the network
 // layer (x86-64). Between the SUSPENDED and the RESUMED event the port
 // reads the VM window's state as paused (2).
+// The media players play through the CE sound layer (x86-64): --audio sdl
+// to the audio device, null (the default) nowhere, any other value captures
+// into that host directory (mix.wav, wave-N.wav, midi-N.log, devices.log);
+// the layer is shut down after the run, which closes the capture files.
+// Elsewhere the test port offers no media types and --audio is refused.
 // Before the start "heap 0xADDR SIZE" goes to
 // standard error, at the end "result R" to standard output. The VM's trace
 // and the test port's lines go to standard error, the console to standard
@@ -87,6 +92,9 @@
 #if VS_LAUNCHER_NET
 #include "ce/net/winsock.h"
 #endif
+#if VS_MIDPRUN_AUDIO
+#include "ce/mm/mmconfig.h"
+#endif
 #include "port/conn_manager.h"
 #include "port/jk_http.h"
 #include "port/jk_socket.h"
@@ -95,8 +103,8 @@
 #include "port/vm_window.h"
 #include "tools/testport/test_port.h"
 #include "vm/services/events/event_posters.h"
-#include "vm/services/lifecycle/vm_callback.h"
 #include "vm/services/lifecycle/midp_start.h"
+#include "vm/services/lifecycle/vm_callback.h"
 
 namespace {
 
@@ -148,6 +156,7 @@ struct Options {
   bool trusted = false;
   int32_t netTimeout = 0;  // 0: the layer's own time-outs
   const char* screenshot = nullptr;
+  const char* audio = nullptr;
   std::vector<Trigger> triggers;
   std::vector<const char*> vmParams;
 };
@@ -161,6 +170,7 @@ struct Options {
                "               [--terminate-on E] [--twice] [--option K=V]... [--property K=V]...\n"
                "               [--suite ID [--kill-at-mutation K]] [--domain N] [--trusted]\n"
                "               [--answer A]... [--net-timeout MS] [--screenshot FILE]\n"
+               "               [--audio sdl|null|DIR]\n"
                "               [-- VM-PARAMS]\n");
   std::exit(kUsageError);
 }
@@ -256,6 +266,12 @@ Options parse(int argc, char** argv) {
       if (o.netTimeout < 1) usage("bad time-out");
     } else if (a == "--screenshot") {
       o.screenshot = value();
+    } else if (a == "--audio") {
+      o.audio = value();
+      if (*o.audio == '\0') usage("bad audio");
+#if !VS_MIDPRUN_AUDIO
+      usage("--audio is not supported here");
+#endif
     } else if (a == "--twice") {
       o.twice = true;
     } else if (a == "--option" || a == "--property") {
@@ -291,7 +307,8 @@ uint8_t* readFile(const char* path, int32_t* size) {
   }
   std::vector<uint8_t> bytes;
   uint8_t chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+    bytes.insert(bytes.end(), chunk, chunk + n);
   std::fclose(f);
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
     std::fprintf(stderr, "midprun: %s is too large\n", path);
@@ -391,7 +408,8 @@ void loadSuite(const Options& o, JKT_MIDP_Application* app) {
   const int32_t jadSize = ojms_getRawEntrySize(o.suite, 1);
   if (jadSize > 0) {
     auto* jad = static_cast<uint8_t*>(vsLow_alloc(static_cast<size_t>(jadSize)));
-    if (jad == nullptr || ojms_readRawEntry(o.suite, 1, jad, jadSize) != jadSize) suiteFailure("cannot read the JAD");
+    if (jad == nullptr || ojms_readRawEntry(o.suite, 1, jad, jadSize) != jadSize)
+      suiteFailure("cannot read the JAD");
     app->jadAddr = jad;
     app->jadSize = jadSize;
   }
@@ -558,7 +576,8 @@ bool writeScreenshot(const char* path) {
   std::fprintf(f, "P6\n%d %d\n255\n", width, height);
   std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
   for (int32_t y = 0; y < height; ++y) {
-    const uint16_t* pixels = screen->pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(screen->width);
+    const uint16_t* pixels =
+        screen->pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(screen->width);
     for (int32_t x = 0; x < width; ++x) {
       const uint32_t argb = kjava_gfx_toARGB(pixels[x]);
       row[static_cast<size_t>(x) * 3] = static_cast<uint8_t>(argb >> 16);
@@ -661,6 +680,20 @@ int main(int argc, char** argv) {
 #if VS_LAUNCHER_NET
   vsCeNet_setTimeoutCap(static_cast<DWORD>(options.netTimeout));
 #endif
+#if VS_MIDPRUN_AUDIO
+  {
+    const std::string audio = options.audio == nullptr ? "null" : options.audio;
+    VsCeMmConfig config;
+    config.soundFont = kVsCeMm_defaultSoundFont;
+    if (audio == "sdl" || audio == "null") {
+      config.backend = audio;
+    } else {
+      config.backend = "capture";
+      config.captureDir = audio;
+    }
+    vsCeMm_configure(config);
+  }
+#endif
   if (HttpInitialize() != 1) std::fprintf(stderr, "midprun: the HTTP connections cannot be set up\n");
   if (!startScreen()) {
     std::fprintf(stderr, "midprun: cannot make the virtual screen\n");
@@ -675,6 +708,9 @@ int main(int argc, char** argv) {
   }
   vsLowThread_join(&thread, nullptr);
   endPermissions();
+#if VS_MIDPRUN_AUDIO
+  vsCeMm_shutdown();
+#endif
   HttpFinalize();
   cJWinSock::release(true);
   cJConnManager::closeConnection(true);

@@ -7,6 +7,7 @@
 #include "natives/tests/rms_natives_fixture.h"
 #include "tools/testport/test_port_media.h"
 #include "vm/services/lifecycle/vm_hooks.h"
+#include "vm/services/memory/memory_service.h"
 
 class MediaNativesTest : public RmsNativesTest {
  protected:
@@ -19,6 +20,21 @@ class MediaNativesTest : public RmsNativesTest {
   void TearDown() override {
     vsTestPortMedia_reset();
     RmsNativesTest::TearDown();
+  }
+  // The free bytes of the memory service's chunks: back to their count
+  // when every block taken since has been freed.
+  static uint32_t freeBytes() {
+    uint32_t total = 0;
+    const VmWord head = vsMemory_state.ringHead;
+    if (head == 0) return 0;  // no chunk yet
+    VmWord chunk = head;
+    do {
+      const auto* c = vsWord_toPointer<const MemoryChunk>(chunk);
+      uint32_t largest = 0;
+      total += vsHeap_getFreeStatistics(vsWord_toPointer<const VsHeap>(c->heap), &largest);
+      chunk = c->next;
+    } while (chunk != head && chunk != 0);
+    return total;
   }
   // A long result: words 19 (low) and 20 (high).
   static int64_t longResult() {

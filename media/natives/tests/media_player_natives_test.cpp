@@ -112,21 +112,6 @@ class MediaPlayerNativesTest : public MediaNativesTest {
     gSetData = nullptr;
     gSetBytes.clear();
   }
-  // The free bytes of the memory service's chunks: back to their count
-  // when every block taken since has been freed.
-  static uint32_t freeBytes() {
-    uint32_t total = 0;
-    const VmWord head = vsMemory_state.ringHead;
-    if (head == 0) return 0;  // no chunk yet
-    VmWord chunk = head;
-    do {
-      const auto* c = vsWord_toPointer<const MemoryChunk>(chunk);
-      uint32_t largest = 0;
-      total += vsHeap_getFreeStatistics(vsWord_toPointer<const VsHeap>(c->heap), &largest);
-      chunk = c->next;
-    } while (chunk != head && chunk != 0);
-    return total;
-  }
 };
 
 TEST_F(MediaPlayerNativesTest, PlayerNativesForwardTheirArgumentsToTheSlot) {
