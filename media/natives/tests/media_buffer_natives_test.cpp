@@ -10,6 +10,8 @@
 #include "media/natives/tests/media_natives_fixture.h"
 #include "tools/testport/test_port_media.h"
 
+namespace media_buffer_natives_test {
+
 namespace {
 
 std::vector<std::string> gLog;
@@ -164,3 +166,5 @@ TEST_F(MediaBufferNativesTest, MetaDataAndTheBuffersRelease) {
 }
 
 }  // namespace
+
+}  // namespace media_buffer_natives_test

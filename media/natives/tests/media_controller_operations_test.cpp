@@ -9,6 +9,8 @@
 #include "media/natives/media_player_natives.h"
 #include "media/natives/tests/media_natives_fixture.h"
 
+namespace media_controller_operations_test {
+
 namespace {
 
 std::vector<std::string> gLog;
@@ -317,3 +319,5 @@ TEST_F(MediaControllerOperationsTest, UserTextsAndMissingControllers) {
 }
 
 }  // namespace
+
+}  // namespace media_controller_operations_test

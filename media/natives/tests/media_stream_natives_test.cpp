@@ -9,6 +9,8 @@
 #include "media/media_controllers.h"
 #include "media/natives/tests/media_natives_fixture.h"
 
+namespace media_stream_natives_test {
+
 namespace {
 
 std::vector<std::string> gLog;
@@ -146,3 +148,5 @@ TEST_F(MediaStreamNativesTest, StreamsTablesAndTheEmptyPortLists) {
 }
 
 }  // namespace
+
+}  // namespace media_stream_natives_test
