@@ -16,7 +16,8 @@ Servers (127.0.0.1, ports the system chooses):
             /nolastchunk, /bigheaders (70 KiB of fields), /closemid, /silent
   echo      sends back what it receives until the peer's end; each client's
             port goes to the "echo_clients" list of the ports file's log
-  closer    sends "bye" and closes;  resetter  closes with a reset
+  closer    sends "bye" and closes;  resetter  closes with a reset after
+            the client's first byte
   silent    accepts and never sends;  backlog  a full queue that never accepts
   refused   a port with nothing listening
   tls12, tls13       TLS echo servers (the one version; close_notify at the
@@ -233,6 +234,8 @@ def serve_closer(sock):
 def serve_resetter(sock):
     while True:
         conn, _ = sock.accept()
+        # The client's first byte: its connect is over before the reset.
+        conn.recv(1)
         conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         conn.close()
 
