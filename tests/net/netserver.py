@@ -10,13 +10,16 @@
 
 Servers (127.0.0.1, ports the system chooses):
   http      canned responses by path: /small, /big (70,000 bytes), /chunked
-            (100,000 bytes chunked), /missing (404 with a body), /redirect
+            (100,000 bytes chunked), /mib (1 MiB), /bench (16 MiB of
+            zeros), /missing (404 with a body), /redirect
             (302 to /small), /fields (fields, three date forms, junk), /echo
             (the request as text), and the hostile /truncated, /badchunk,
             /nolastchunk, /bigheaders (70 KiB of fields), /closemid, /silent
   echo      sends back what it receives until the peer's end; each client's
             port goes to the "echo_clients" list of the ports file's log
-  closer    sends "bye" and closes;  resetter  closes with a reset
+  source    sends 16 MiB of zeros and closes (the benchmark's socket)
+  closer    sends "bye" and closes;  resetter  closes with a reset after
+            the client's first byte
   silent    accepts and never sends;  backlog  a full queue that never accepts
   refused   a port with nothing listening
   tls12, tls13       TLS echo servers (the one version; close_notify at the
@@ -39,6 +42,7 @@ import sys
 import threading
 
 LOOPBACK = "127.0.0.1"
+BENCH_BODY = bytes(16 << 20)
 
 
 def pattern(n):
@@ -153,6 +157,12 @@ class HttpServer:
         if path == "/big":
             return send("200 OK", [("Content-Type", "application/octet-stream"), ("Content-Length", "70000")],
                         pattern(70000))
+        if path == "/bench":
+            return send("200 OK", [("Content-Type", "application/octet-stream"), ("Content-Length", str(16 << 20))],
+                        BENCH_BODY)
+        if path == "/mib":
+            return send("200 OK", [("Content-Type", "application/octet-stream"), ("Content-Length", "1048576")],
+                        pattern(1 << 20))
         if path == "/chunked":
             return send("200 OK", [("Content-Type", "application/octet-stream"), ("Transfer-Encoding", "chunked")],
                         chunked(pattern(100000), 4000))
@@ -223,6 +233,16 @@ def serve_echo(sock, clients):
         threading.Thread(target=handle, args=(conn,), daemon=True).start()
 
 
+def serve_source(sock):
+    while True:
+        conn, _ = sock.accept()
+        try:
+            conn.sendall(BENCH_BODY)
+        except OSError:
+            pass
+        conn.close()
+
+
 def serve_closer(sock):
     while True:
         conn, _ = sock.accept()
@@ -233,6 +253,8 @@ def serve_closer(sock):
 def serve_resetter(sock):
     while True:
         conn, _ = sock.accept()
+        # The client's first byte: its connect is over before the reset.
+        conn.recv(1)
         conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         conn.close()
 
@@ -344,13 +366,15 @@ def main():
     clients = []
     http = HttpServer()
     start(http.serve)
-    echo, closer, resetter, silent = listener(), listener(), listener(), listener()
+    echo, closer, resetter, silent, source = listener(), listener(), listener(), listener(), listener()
+    start(serve_source, source)
     start(serve_echo, echo, clients)
     start(serve_closer, closer)
     start(serve_resetter, resetter)
     start(serve_silent, silent, held)
     ports = {"http": http.port, "echo": echo.getsockname()[1], "closer": closer.getsockname()[1],
              "resetter": resetter.getsockname()[1], "silent": silent.getsockname()[1],
+             "source": source.getsockname()[1],
              "refused": refused_port(), "backlog": full_backlog(held)}
     suites = {}
     if len(sys.argv) == 4:

@@ -309,7 +309,7 @@ TEST(CeReg, CedeviceInitAndReg) {
       "       cedevice run ROOT MODULE [CMDLINE]\n"
       "       cedevice windows ROOT\n"
       "       cedevice wait ROOT [--class C] [--title T] [--gone] [--foreground] [--timeout MS]\n"
-      "                     [--pixel X,Y=RRGGBB]... [--screen NAME.png]\n"
+      "                     [--pixel X,Y=RRGGBB]... [--screen NAME.png] [--still MS]\n"
       "       cedevice post ROOT (HWND | --class C) MSG WPARAM LPARAM\n"
       "       cedevice log ROOT [--debug]\n"
       "       cedevice state ROOT\n"

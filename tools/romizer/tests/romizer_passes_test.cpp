@@ -74,7 +74,9 @@ bool hasPoolOperand(uint8_t op) {
          op == kOpNew || op == kOpAnewarray || op == kOpCheckcast || op == kOpInstanceof || op == 197;
 }
 
-// Every pool meaning a class's records hold, in record order.
+// Every pool meaning a class's records hold, in record order. Code operands
+// are listed in instruction order without their bci: merging may widen an
+// ldc whose constant lands above index 255, which moves the later ones.
 std::vector<std::string> meanings(VmRef cls) {
   std::vector<std::string> out;
   const ClassRecord* c = vsRef_as<ClassRecord>(cls);
@@ -96,7 +98,7 @@ std::vector<std::string> meanings(VmRef cls) {
     if ((m->accessFlags & (kMethodNative | kMethodAbstract)) == 0) {
       for (uint32_t bci = 0; bci < m->codeLength; bci += static_cast<uint32_t>(vsBytecodes_lengthAt(&method, bci)))
         if (hasPoolOperand(m->code[bci]))
-          out.push_back(std::to_string(bci) + ": " + describe(pool, operandOf(m, bci)));
+          out.push_back("code " + describe(pool, operandOf(m, bci)));
     }
     if (m->exceptionTable != 0) {
       const ShortArray* t = vsRef_as<ShortArray>(m->exceptionTable);

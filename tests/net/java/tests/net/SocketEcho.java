@@ -59,6 +59,7 @@ public class SocketEcho extends NetMidlet {
 
         SocketConnection reset = (SocketConnection) Connector.open("socket://127.0.0.1:" + prop("Net-Resetter"));
         try {
+            reset.openOutputStream().write('x');
             InputStream r = reset.openInputStream();
             r.read();
             line("reset read " + r.read());

@@ -6,9 +6,10 @@ import java.util.Hashtable;
 /**
  * The thread of the socket and secure-socket events. Each event is
  * {type, handle, kind, value}: type 1 a plain socket, 3 a secure one; kind
- * 0 connect, 1 send, 2 receive, 3 shutdown, 4 close. It is started on first
- * use and hands each event to the waiter registered for the handle; events
- * of a handle without one are dropped.
+ * 0 connect, 1 send, 2 receive, 3 shutdown, 4 close. The queues are made
+ * on first use; a dispatching thread hands each event to the waiter
+ * registered for the handle (events of a handle without one are dropped)
+ * while any handle has one, and the next registration starts another.
  */
 public final class ConnectionEventThread {
     public static final int CONNECT = 0;
@@ -66,6 +67,19 @@ public final class ConnectionEventThread {
             this.owner = owner;
         }
 
+        public void run() {
+            int[] words = new int[owner.words];
+            do {
+                if (!waitNextEvent(eventThreadId)) {
+                    continue;
+                }
+                int count = getNextEvent(eventThreadId, words);
+                if (count > 0) {
+                    dispatch(words, count);
+                }
+            } while (!owner.done(this));
+        }
+
         protected void dispatch(int[] words, int count) {
             if (count >= 4) {
                 owner.deliver(words[0], words[1], words[2], words[3]);
@@ -73,11 +87,16 @@ public final class ConnectionEventThread {
         }
     }
 
+    private final int queue;
+    private final int words;
+    private Dispatcher dispatcher;
+
     private ConnectionEventThread() {
-        new Dispatcher(this, initEventQueue(0), getBufferSize()).start();
+        queue = initEventQueue(0);
+        words = getBufferSize();
     }
 
-    /** The thread, started on the first call. */
+    /** The thread's queues, made on the first call. */
     public static synchronized ConnectionEventThread get() {
         if (instance == null) {
             instance = new ConnectionEventThread();
@@ -85,12 +104,29 @@ public final class ConnectionEventThread {
         return instance;
     }
 
-    public void register(boolean isSecure, int handle, Waiter waiter) {
+    /**
+     * Hands the events of the handle to the waiter from now on, until its
+     * close event; the dispatching thread runs while any handle has a
+     * waiter (a program's end waits for no idle thread).
+     */
+    public synchronized void register(boolean isSecure, int handle, Waiter waiter) {
         (isSecure ? secure : plain).put(new Integer(handle), waiter);
+        if (dispatcher == null) {
+            dispatcher = new Dispatcher(this, queue, words);
+            dispatcher.start();
+        }
     }
 
-    public void unregister(boolean isSecure, int handle) {
+    public synchronized void unregister(boolean isSecure, int handle) {
         (isSecure ? secure : plain).remove(new Integer(handle));
+    }
+
+    private synchronized boolean done(Dispatcher d) {
+        if (!plain.isEmpty() || !secure.isEmpty() || dispatcher != d) {
+            return false;
+        }
+        dispatcher = null;
+        return true;
     }
 
     private void deliver(int type, int handle, int kind, int value) {
@@ -98,7 +134,15 @@ public final class ConnectionEventThread {
         if (table == null) {
             return;
         }
-        Waiter w = (Waiter) table.get(new Integer(handle));
+        Waiter w;
+        synchronized (this) {
+            Integer key = new Integer(handle);
+            w = (Waiter) table.get(key);
+            if (w != null && kind == CLOSE) {
+                // The port let the socket go: nothing more comes for it.
+                table.remove(key);
+            }
+        }
         if (w != null) {
             w.post(kind, value);
         }

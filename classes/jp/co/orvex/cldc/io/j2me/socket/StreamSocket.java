@@ -20,8 +20,9 @@ import jp.co.orvex.cldc.micro.event.ConnectionEventThread;
  * stream, -20000 a time-out, -30000 another failure.
  *
  * Closing the output stream shuts the send side, the input stream the
- * receive side; closing the connection closes the socket, and a read or
- * write that waits then ends with IOException.
+ * receive side. Closing the connection closes the socket once its streams
+ * are closed too, or at once when a read or write waits, which then ends
+ * with IOException.
  */
 public abstract class StreamSocket implements SocketConnection {
     protected static final int TIMEOUT = -20000;
@@ -39,6 +40,9 @@ public abstract class StreamSocket implements SocketConnection {
     private final byte[] inBuffer;
     private final byte[] outBuffer;
     private boolean closed;
+    private boolean connectionClosed;
+    private int openStreams;
+    private int inFlight;
     private boolean inputOpened;
     private boolean outputOpened;
 
@@ -127,9 +131,31 @@ public abstract class StreamSocket implements SocketConnection {
         return waiter.await(kind);
     }
 
+    // The socket is still there (the streams' operations).
     private void ensureOpen() throws IOException {
         if (closed) {
             throw new IOException("connection closed");
+        }
+    }
+
+    // The connection itself is not closed (its own operations).
+    private void ensureConnection() throws IOException {
+        if (closed || connectionClosed) {
+            throw new IOException("connection closed");
+        }
+    }
+
+    // Waits for a started transfer, counted as in flight meanwhile.
+    private int transfer(int kind, int started) {
+        synchronized (this) {
+            inFlight++;
+        }
+        try {
+            return run(kind, started);
+        } finally {
+            synchronized (this) {
+                inFlight--;
+            }
         }
     }
 
@@ -158,7 +184,7 @@ public abstract class StreamSocket implements SocketConnection {
             pin(inBuffer);
             int value;
             try {
-                value = run(ConnectionEventThread.RECEIVE, startReceive(inBuffer, n));
+                value = transfer(ConnectionEventThread.RECEIVE, startReceive(inBuffer, n));
             } finally {
                 unpin(inBuffer);
             }
@@ -194,7 +220,7 @@ public abstract class StreamSocket implements SocketConnection {
                 pin(outBuffer);
                 int value;
                 try {
-                    value = run(ConnectionEventThread.SEND, startSend(outBuffer, n));
+                    value = transfer(ConnectionEventThread.SEND, startSend(outBuffer, n));
                 } finally {
                     unpin(outBuffer);
                 }
@@ -214,32 +240,48 @@ public abstract class StreamSocket implements SocketConnection {
         return n < 0 ? 0 : n;
     }
 
-    /** Shuts the receive (1) or send (2) side. */
+    /**
+     * A stream's close: shuts the receive (1) or send (2) side, and closes
+     * the socket when the connection and the other stream are closed.
+     */
     public void shutdown(int mode) throws IOException {
+        boolean open;
         synchronized (this) {
-            if (closed) {
-                return;
+            open = !closed;
+            if (open) {
+                waiter.expect(ConnectionEventThread.SHUTDOWN);
             }
-            waiter.expect(ConnectionEventThread.SHUTDOWN);
+        }
+        if (open) {
             run(ConnectionEventThread.SHUTDOWN, startShutdown(mode));
+        }
+        boolean last;
+        synchronized (this) {
+            openStreams--;
+            last = connectionClosed && openStreams == 0 && !closed;
+        }
+        if (last) {
+            release();
         }
     }
 
     public synchronized InputStream openInputStream() throws IOException {
-        ensureOpen();
+        ensureConnection();
         if (inputOpened) {
             throw new IOException("input stream already opened");
         }
         inputOpened = true;
+        openStreams++;
         return newInputStream();
     }
 
     public synchronized OutputStream openOutputStream() throws IOException {
-        ensureOpen();
+        ensureConnection();
         if (outputOpened) {
             throw new IOException("output stream already opened");
         }
         outputOpened = true;
+        openStreams++;
         return newOutputStream();
     }
 
@@ -262,10 +304,13 @@ public abstract class StreamSocket implements SocketConnection {
 
     public void close() throws IOException {
         synchronized (this) {
-            if (closed) {
+            if (closed || connectionClosed) {
                 return;
             }
-            closed = true;
+            connectionClosed = true;
+            if (openStreams > 0 && inFlight == 0) {
+                return;
+            }
         }
         release();
     }
@@ -273,7 +318,12 @@ public abstract class StreamSocket implements SocketConnection {
     // Closes the socket, waiting for the close to finish, and forgets the
     // record (the native frees it).
     private void release() {
-        closed = true;
+        synchronized (this) {
+            if (closed) {
+                return;
+            }
+            closed = true;
+        }
         waiter.expect(ConnectionEventThread.CLOSE);
         if (startClose() == 0) {
             waiter.await(ConnectionEventThread.CLOSE);
@@ -286,7 +336,7 @@ public abstract class StreamSocket implements SocketConnection {
         if (value < 0) {
             throw new IllegalArgumentException("negative option value");
         }
-        ensureOpen();
+        ensureConnection();
         if (setOption(option, value) < 0) {
             throw new IOException("the option cannot be set");
         }
@@ -294,7 +344,7 @@ public abstract class StreamSocket implements SocketConnection {
 
     public int getSocketOption(byte option) throws IllegalArgumentException, IOException {
         checkOption(option);
-        ensureOpen();
+        ensureConnection();
         int value = getOption(option);
         if (value < 0) {
             throw new IOException("the option cannot be read");
@@ -309,13 +359,13 @@ public abstract class StreamSocket implements SocketConnection {
     }
 
     public String getLocalAddress() throws IOException {
-        ensureOpen();
+        ensureConnection();
         byte[] b = new byte[ADDRESS_BYTES];
         return text(b, localAddress(b));
     }
 
     public String getAddress() throws IOException {
-        ensureOpen();
+        ensureConnection();
         byte[] b = new byte[ADDRESS_BYTES];
         return text(b, address(b));
     }
@@ -328,7 +378,7 @@ public abstract class StreamSocket implements SocketConnection {
     }
 
     public int getLocalPort() throws IOException {
-        ensureOpen();
+        ensureConnection();
         int port = localPort();
         if (port < 0) {
             throw new IOException("no local port");
@@ -337,7 +387,7 @@ public abstract class StreamSocket implements SocketConnection {
     }
 
     public int getPort() throws IOException {
-        ensureOpen();
+        ensureConnection();
         int port = remotePort();
         if (port < 0) {
             throw new IOException("no port");
