@@ -41,7 +41,8 @@ int32_t jitPolicy_decide(MethodRecord* method);
 int32_t jitPolicy_onCountedCall(MethodRecord* method);
 // The final stub's decision on the VM globals' stubDecisionMethod: on yes
 // stubDecisionResult = 1 and no yield point is skipped, else 0.
-void jitPolicy_stubDecision();
+// (C linkage: the ARM final stub calls it.)
+extern "C" void jitPolicy_stubDecision();
 
 // The compiler's call: compiles and installs the method, whose frame runs
 // at the bytecode index; answers 1 when the method was installed. With

@@ -33,10 +33,12 @@
 // never-compile entries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vm/core/interp/method_entry_list.h"
 #include "vm/core/model/object_layout.h"
+#include "vm/core/model/vm_globals.h"
 
 enum MethodEntryKind : uint8_t {
 #define VS_METHOD_ENTRY_KIND(symbol, kind) kEntry##kind,
@@ -59,6 +61,12 @@ inline constexpr uint32_t kMethodStubBytes = VS_METHOD_STUB_BYTES;
 static_assert(kMethodStubCompileOnCall == VS_METHOD_STUB_COUNT);
 static_assert(kMethodStubBytes == kMethodEntryTrapBytes, "stub k's entry word is stub k - 1's address");
 inline constexpr uint32_t kMethodNeverCompileOffset = 16;  // in a record
+static_assert(offsetof(VmGlobals, yieldWord) == VS_GLOBALS_YIELD_WORD);
+static_assert(offsetof(VmGlobals, interpreterBridge) == VS_GLOBALS_INTERPRETER_BRIDGE);
+static_assert(offsetof(VmGlobals, stubDecisionMethod) == VS_GLOBALS_STUB_DECISION_METHOD);
+static_assert(offsetof(VmGlobals, stubDecisionResult) == VS_GLOBALS_STUB_DECISION_RESULT);
+static_assert(offsetof(MethodRecord, entryWord) == VS_METHOD_ENTRY_WORD);
+static_assert(offsetof(MethodRecord, maxLocals) == VS_METHOD_ACCESSOR_OFFSET);
 
 // The entry point of a kind (its record + 20).
 VmWord vsMethodEntry_address(MethodEntryKind kind);

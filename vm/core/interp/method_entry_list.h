@@ -35,8 +35,9 @@
   X(vsInterpreter_entryNativeDirectReference, NativeDirectReference)
 
 // A record: trap filler, then the entry point at byte 20. An entry word
-// holds the entry address - 20, that is, the record's first byte.
-#define VS_METHOD_ENTRY_RECORD_BYTES 32
+// holds the entry address - 20, that is, the record's first byte. 48 bytes
+// hold the longest ARM accessor behind the entry point.
+#define VS_METHOD_ENTRY_RECORD_BYTES 48
 #define VS_METHOD_ENTRY_TRAP_BYTES 20
 
 // The stub area (a separate table): a lead of 20 trap bytes, then the 20
@@ -46,3 +47,15 @@
 #define VS_METHOD_COUNTING_STUBS 20
 #define VS_METHOD_STUB_BYTES 20
 #define VS_METHOD_STUB_COUNT (VS_METHOD_COUNTING_STUBS + 2)
+
+// The words the ARM entries and stubs reach (checked against the C++
+// layouts in method_entries.h): in the VM globals block (base r5) the
+// yield word, the final stub's method and answer, and the word through
+// which every interpreted entry goes on into the interpreter; in a method
+// record its entry-word pointer and the field offset of an accessor.
+#define VS_GLOBALS_YIELD_WORD 1028
+#define VS_GLOBALS_INTERPRETER_BRIDGE 1140
+#define VS_GLOBALS_STUB_DECISION_METHOD 1176
+#define VS_GLOBALS_STUB_DECISION_RESULT 1180
+#define VS_METHOD_ENTRY_WORD 20
+#define VS_METHOD_ACCESSOR_OFFSET 30

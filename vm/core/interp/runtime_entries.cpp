@@ -5,6 +5,7 @@
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/frame_iterator.h"
 #include "vm/core/interp/jit_policy.h"
+#include "vm/core/interp/method_entries.h"
 #include "vm/core/interp/method_resolution.h"
 #include "vm/core/interp/pool_resolution.h"
 #include "vm/core/interp/pool_strings.h"
@@ -224,6 +225,7 @@ int64_t vsRuntime_lrem(int64_t dividend, int64_t divisor) { return divisor == -1
 }  // extern "C"
 
 void vsRuntime_fillEntryTable() {
+  vsVmGlobals.interpreterBridge = vsMethodEntry_address(kEntryGeneral);
   VmWord* t = vsVmGlobals.runtimeEntryTable;
   t[kRuntimeSlotGrowStack] = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_growStack));
   t[kRuntimeSlotYieldCheck] = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_yieldCheck));

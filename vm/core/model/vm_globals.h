@@ -19,6 +19,9 @@
 //   1128    pending exception
 //   1132    merged constant pool of the image
 //   1136    native parameter pointer
+//   1140    the interpreter bridge: where interpreted entries and the
+//           ladder's stubs go on (the general entry's traps until the
+//           bridge from compiled code exists)
 //   1176    stubDecisionMethod, 1180 stubDecisionResult (compile countdown)
 //   1184    11 helper routines for compiled code (0 without the compiler)
 //   1228    vsRuntimeEntryTable, 18 slots
@@ -57,7 +60,8 @@ struct alignas(256) VmGlobals {
   VmWord pendingException;
   VmWord mergedPool;
   VmWord nativeParameterPointer;
-  VmWord reserved1140[9];
+  VmWord interpreterBridge;
+  VmWord reserved1144[8];
   VmWord stubDecisionMethod;
   VmWord stubDecisionResult;
   VmWord helperRoutines[11];
@@ -90,6 +94,7 @@ static_assert(offsetof(VmGlobals, heapHigh) == 1124);
 static_assert(offsetof(VmGlobals, pendingException) == 1128);
 static_assert(offsetof(VmGlobals, mergedPool) == 1132);
 static_assert(offsetof(VmGlobals, nativeParameterPointer) == 1136);
+static_assert(offsetof(VmGlobals, interpreterBridge) == 1140);
 static_assert(offsetof(VmGlobals, stubDecisionMethod) == 1176);
 static_assert(offsetof(VmGlobals, stubDecisionResult) == 1180);
 static_assert(offsetof(VmGlobals, helperRoutines) == 1184);
