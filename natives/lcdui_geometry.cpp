@@ -1,0 +1,77 @@
+// Rectangle and anchor arithmetic of the lcdui natives (see lcdui_geometry.h).
+#include "natives/lcdui_geometry.h"
+
+#include <algorithm>
+
+namespace {
+
+// The far edge near + size, 0x7FFFFFFF when it wraps below near.
+int32_t farEdge(int32_t near, int32_t size) {
+  const int32_t edge = lcdui_add(near, size);
+  return edge < near ? INT32_MAX : edge;
+}
+
+}  // namespace
+
+bool lcdui_isValidAnchor(int32_t anchor, bool forImage) {
+  if (anchor == 0) return true;
+  if (anchor < 0 || anchor >= 128) return false;
+  const int32_t horizontal = anchor & (kAnchorHCenter | kAnchorLeft | kAnchorRight);
+  if (horizontal != kAnchorLeft && horizontal != kAnchorHCenter && horizontal != kAnchorRight) return false;
+  if (forImage) {
+    const int32_t vertical = anchor & (kAnchorVCenter | kAnchorTop | kAnchorBottom | kAnchorBaseline);
+    return vertical == kAnchorTop || vertical == kAnchorBottom || vertical == kAnchorVCenter;
+  }
+  const int32_t vertical = anchor & (kAnchorTop | kAnchorBottom | kAnchorBaseline);
+  return vertical == kAnchorTop || vertical == kAnchorBaseline || vertical == kAnchorBottom;
+}
+
+int32_t lcdui_horizontalOffset(int32_t anchor, int32_t width) {
+  if ((anchor & kAnchorHCenter) != 0) return lcdui_sub(0, width / 2);
+  if ((anchor & kAnchorRight) != 0) return lcdui_sub(0, width);
+  return 0;
+}
+
+int32_t lcdui_imageVerticalOffset(int32_t anchor, int32_t height) {
+  if ((anchor & kAnchorBottom) != 0) return lcdui_sub(0, height);
+  if ((anchor & kAnchorVCenter) != 0) return lcdui_sub(0, height / 2);
+  return 0;
+}
+
+bool lcdui_overlaps(const LcduiRect& a, const LcduiRect& b) {
+  // Far edges in 64 bits: a size past 2^31 reaches beyond, never back.
+  const auto misses = [](int32_t p1, int32_t s1, int32_t p2) {
+    return s1 == 0 ? p1 < p2 : static_cast<int64_t>(p1) + s1 <= p2;
+  };
+  return !(misses(a.x, a.w, b.x) || misses(a.y, a.h, b.y) || misses(b.x, b.w, a.x) || misses(b.y, b.h, a.y));
+}
+
+LcduiRect lcdui_intersect(const LcduiRect& r, const LcduiRect& bounds) {
+  const int32_t right = farEdge(r.x, r.w);
+  const int32_t bottom = farEdge(r.y, r.h);
+  LcduiRect out{std::max(r.x, bounds.x), std::max(r.y, bounds.y), 0, 0};
+  const int64_t w = static_cast<int64_t>(std::min(right, lcdui_add(bounds.x, bounds.w))) - out.x;
+  const int64_t h = static_cast<int64_t>(std::min(bottom, lcdui_add(bounds.y, bounds.h))) - out.y;
+  out.w = w < 1 ? 0 : static_cast<int32_t>(w);
+  out.h = h < 1 ? 0 : static_cast<int32_t>(h);
+  return out;
+}
+
+LcduiRect lcdui_cut(const LcduiRect& r, const LcduiRect& b, int32_t width, int32_t height) {
+  const LcduiRect surface{0, 0, width, height};
+  if (!lcdui_overlaps(b, surface)) return LcduiRect{0, 0, 0, 0};
+  const LcduiRect bound = lcdui_intersect(b, surface);
+  if (!lcdui_overlaps(r, bound)) return LcduiRect{bound.x, bound.y, 0, 0};
+  return lcdui_intersect(r, bound);
+}
+
+LcduiRect lcdui_union(const LcduiRect& r, const LcduiRect& bounds) {
+  if (bounds.w < 0 || bounds.h < 0) return r;
+  if (r.w < 0 || r.h < 0) return bounds;
+  const int32_t left = std::min(r.x, bounds.x);
+  const int32_t top = std::min(r.y, bounds.y);
+  const int64_t w = static_cast<int64_t>(std::max(farEdge(r.x, r.w), farEdge(bounds.x, bounds.w))) - left;
+  const int64_t h = static_cast<int64_t>(std::max(farEdge(r.y, r.h), farEdge(bounds.y, bounds.h))) - top;
+  return LcduiRect{left, top, w < 1 ? 0 : static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)),
+                   h < 1 ? 0 : static_cast<int32_t>(std::min<int64_t>(h, INT32_MAX))};
+}

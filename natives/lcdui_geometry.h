@@ -1,0 +1,63 @@
+// Rectangle and anchor arithmetic shared by the lcdui natives: the anchor
+// checks and offsets of text and images, the overlap test, and the clip
+// steps that cut a requested rectangle down to bounds.
+//
+// A rectangle is four signed 32-bit ints {x, y, w, h}. Sums that overflow
+// 32 bits wrap as in Java (done in unsigned arithmetic, never undefined);
+// far edges that wrap below their near edge saturate at 0x7FFFFFFF where
+// the steps below say so. A size of 0 is a line or a point: the overlap
+// test still counts it.
+#pragma once
+
+#include <cstdint>
+
+struct LcduiRect {
+  int32_t x;
+  int32_t y;
+  int32_t w;
+  int32_t h;
+};
+
+// The anchor bits of Graphics.
+inline constexpr int32_t kAnchorHCenter = 1;
+inline constexpr int32_t kAnchorVCenter = 2;
+inline constexpr int32_t kAnchorLeft = 4;
+inline constexpr int32_t kAnchorRight = 8;
+inline constexpr int32_t kAnchorTop = 16;
+inline constexpr int32_t kAnchorBottom = 32;
+inline constexpr int32_t kAnchorBaseline = 64;
+
+// a + b as Java adds ints.
+inline int32_t lcdui_add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t lcdui_sub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// Anchor 0 is valid; 128 and above are not. The horizontal bits must be
+// exactly one of LEFT, HCENTER, RIGHT; an image's vertical bits exactly one
+// of TOP, BOTTOM, VCENTER; text's (VCENTER ignored) one of TOP, BOTTOM,
+// BASELINE.
+bool lcdui_isValidAnchor(int32_t anchor, bool forImage);
+
+// The x offset for a width: HCENTER -(w / 2), RIGHT -w, else 0.
+int32_t lcdui_horizontalOffset(int32_t anchor, int32_t width);
+// The y offset of an image of the height: BOTTOM -h, VCENTER -(h / 2).
+int32_t lcdui_imageVerticalOffset(int32_t anchor, int32_t height);
+
+// Whether a and b overlap, sizes of 0 counting as lines or points; far
+// edges in 64 bits, so a huge size never wraps round to miss.
+bool lcdui_overlaps(const LcduiRect& a, const LcduiRect& b);
+
+// r cut down to the bounds with saturated far edges; sizes below 1 give 0.
+LcduiRect lcdui_intersect(const LcduiRect& r, const LcduiRect& bounds);
+
+// The cut step of the clip rule: r cut by the bound b within the surface
+// (0, 0, width, height). (0, 0, 0, 0) when b misses the surface; b's
+// top-left with size 0 when r misses b.
+LcduiRect lcdui_cut(const LcduiRect& r, const LcduiRect& b, int32_t width, int32_t height);
+
+// The saturating union: r unchanged for bounds of negative size, the bounds
+// for an r of negative size, else the rectangle over both.
+LcduiRect lcdui_union(const LcduiRect& r, const LcduiRect& bounds);
