@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ce/substrate/vm_sections.h"
+#include "port/device.h"
 #include "port/jk_video.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
 #include "vm/core/interp/exceptions.h"
@@ -144,6 +145,10 @@ extern "C" void Java_javax_microedition_lcdui_OnScreenGraphics_nLock() { JkVideo
 
 extern "C" void Java_javax_microedition_lcdui_OnScreenGraphics_nUnlock() {
   JkVideoUnlock(vsNativeMethod_getParameterBoolean(1) != 0 ? 1 : 0);
+}
+
+extern "C" void Java_javax_microedition_lcdui_AlertType_nPlaySound() {
+  vsNativeMethod_setReturnInt(JkDevicePlayAlertSound(vsNativeMethod_getParameterInt(1)) > 0 ? 1 : 0);
 }
 
 extern "C" void Java_javax_microedition_lcdui_UIGraphics_nInitialize() {

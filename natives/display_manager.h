@@ -1,7 +1,7 @@
 // The display manager's glue: the table of classes allowed to access the
 // display, the list of null-displayable classes that Display consults, and
 // the natives of the small lcdui classes around them (ScreenOption,
-// OnScreenGraphics, UIGraphics, DisplayManager).
+// OnScreenGraphics, UIGraphics, AlertType, DisplayManager).
 //
 // Access-class table: at most 5 class names and their count, empty at the
 // start of each run. Each registered name is copied into a block of the
@@ -60,6 +60,9 @@ extern "C" void Java_javax_microedition_lcdui_ScreenOption_nIsAvailable();
 // the flag.
 extern "C" void Java_javax_microedition_lcdui_OnScreenGraphics_nLock();
 extern "C" void Java_javax_microedition_lcdui_OnScreenGraphics_nUnlock();
+// AlertType.nPlaySound(I)Z (static): JkDevicePlayAlertSound with the type;
+// true when it answers above 0.
+extern "C" void Java_javax_microedition_lcdui_AlertType_nPlaySound();
 // UIGraphics.nInitialize()I (static): fills the field record; 0, or -1 when
 // the class is missing or no memory holds the record.
 extern "C" void Java_javax_microedition_lcdui_UIGraphics_nInitialize();

@@ -64,6 +64,9 @@ int32_t JkDeviceStopVibration();
 int32_t JkDeviceStopBacklightFlash();
 // Restores the soft keys' labels of the device.
 void JkSoftkeyResetLabels();
+// MessageBeep with the sound of alert type 0..4; 0 for another type, else
+// 1 when the beep sounded.
+int32_t JkDevicePlayAlertSound(int32_t type);
 // A platform request of a MIDlet: url (UTF-16, count units) or null. 1 when
 // a null url cancelled the pending request, 2 when an http or tel url of 1
 // to 256 units was accepted as the pending request (performed after the

@@ -96,6 +96,15 @@ TEST_F(DisplayManagerTest, ScreenNatives) {
             "JkVideoLock()\nJkVideoUnlock(1)\nJkVideoUnlock(0)\n"
             "JkVideoNotifyStub(0)\nJkVideoNotifyStub(3)\nJkVideoNotifyStub(2147483648)\n");
   EXPECT_EQ(invoke(Java_javax_microedition_lcdui_ScreenOption_nIsAvailable, {0}), 0);
+  vsTestPort_startCapture();
+  const struct { int32_t type, sounded; } alerts[] = {{0, 1}, {4, 1}, {5, 0}, {-1, 0}};
+  for (const auto& a : alerts) {
+    EXPECT_EQ(invoke(Java_javax_microedition_lcdui_AlertType_nPlaySound, {0, word(a.type)}), a.sounded)
+        << a.type;
+  }
+  EXPECT_EQ(vsTestPort_stopCapture().trace,
+            "JkDevicePlayAlertSound(0)\nJkDevicePlayAlertSound(4)\nJkDevicePlayAlertSound(5)\n"
+            "JkDevicePlayAlertSound(-1)\n");
 }
 
 TEST_F(DisplayManagerTest, MidletStateAndUIGraphics) {

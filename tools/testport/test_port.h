@@ -19,6 +19,7 @@
 // naming itself and its arguments: JkDeviceNotifyAppInactive and
 // JkSoftkeyResetLabels do nothing more;
 // JkDeviceStopVibration and JkDeviceStopBacklightFlash answer 1;
+// JkDevicePlayAlertSound answers 1 for the alert types 0 to 4, else 0;
 // JkPlatformRequest answers 1 for a null url, 2 for an "http:" or "tel:"
 // url (letter case ignored) of 1 to 256 units, else 0, and writes the url
 // (its units below 0x80, '?' for the others) in its line.

@@ -21,6 +21,11 @@ int32_t JkDeviceStopBacklightFlash() {
 // Weak: the host's soft-key functions (port_host_ui) replace it.
 __attribute__((weak)) void JkSoftkeyResetLabels() { TracePrintfA("JkSoftkeyResetLabels()\n"); }
 
+int32_t JkDevicePlayAlertSound(int32_t type) {
+  TracePrintfA("JkDevicePlayAlertSound(%d)\n", type);
+  return type >= 0 && type <= 4 ? 1 : 0;
+}
+
 namespace {
 
 constexpr int32_t kMaxRequestUnits = 256;
@@ -52,4 +57,3 @@ int32_t JkPlatformRequest(const uint16_t* url, int32_t count) {
   TracePrintfA("JkPlatformRequest(%s, %d) = %d\n", url == nullptr ? "null" : text.c_str(), count, result);
   return result;
 }
-

@@ -57,9 +57,9 @@ public class Timer {
                 }
             }
         };
-        TimerHold.add(member);
         new Thread(nextThreadName()) {
             public void run() {
+                TimerHold.add(member);
                 try {
                     runTasks();
                 } finally {
