@@ -21,6 +21,8 @@
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/vm_flags.h"
 
+namespace arm_entries_test {
+
 #if defined(__arm__)
 extern "C" void vsTest_callCode(uint32_t* file, uint32_t entry);
 extern "C" void vsTest_bridgeRecorder();
@@ -216,3 +218,5 @@ TEST_F(ArmEntriesTest, AccessorsLoadTheirFieldSignedOrNotAndPopTheReceiver) {
 #endif
 
 }  // namespace
+
+}  // namespace arm_entries_test

@@ -20,6 +20,8 @@
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/vm_flags.h"
 
+namespace jit_policy_test {
+
 namespace {
 
 int64_t clockNow = 0;
@@ -351,3 +353,5 @@ TEST(MethodEntryWords, BodyNeverCompileAndStubWordsDecodeApart) {
 }
 
 }  // namespace
+
+}  // namespace jit_policy_test
