@@ -254,6 +254,16 @@ public final class Double {
             float v = q >= 0 ? d * FLOAT_POWERS[q] : d / FLOAT_POWERS[-q];
             return Float.floatToIntBits(v);
         }
+        if (n <= 18) {
+            long m = 0;
+            for (int i = 0; i < n; i++) {
+                m = m * 10 + (digits[i] - '0');
+            }
+            long bits = DecimalPowers.nearest(m, q, fractionBits, minExponent, maxExponent);
+            if (bits >= 0) {
+                return bits;
+            }
+        }
         int bits = 4 * n + 4 * (q > 0 ? q : -q) + 2 * fractionBits + 160;
         int limbs = bits / 32 + 2;
         int[] num = new int[limbs];
@@ -343,6 +353,10 @@ public final class Double {
     static String toText(boolean negative, long f, int e, boolean narrowBelow) {
         if (f == 0) {
             return negative ? "-0.0" : "0.0";
+        }
+        String fast = DecimalPowers.shortest(negative, f, e, narrowBelow);
+        if (fast != null) {
+            return fast;
         }
         boolean even = (f & 1) == 0;
         int[] r = new int[LIMBS];
@@ -470,7 +484,7 @@ public final class Double {
     }
 
     /** 0.digits * 10^k in the plain or the computerised scientific form. */
-    private static String format(boolean negative, char[] digits, int n, int k) {
+    static String format(boolean negative, char[] digits, int n, int k) {
         StringBuffer b = new StringBuffer(n + 10);
         if (negative) {
             b.append('-');

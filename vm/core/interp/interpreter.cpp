@@ -219,9 +219,19 @@ void unlockRecord(LockRecord* record) {
   if ((record->nearCopy.hashAndLock & 2) != 0) callMonitorSlot(kRuntimeSlotMonitorExitSlow, record);
 }
 
+// The stack and frame pointers that growStack moves: run passes a copy, so
+// that its own sp and fp never have their address taken and stay in
+// registers.
+struct StackPointers {
+  VmWord* sp;
+  VmWord* fp;
+};
+
 // Grows the thread's stack so that `bytes` fit below sp, moving sp and fp
 // with it: true, or false with OutOfMemoryError pending.
-bool growStack(ThreadRecord* thread, VmWord*& sp, VmWord*& fp, uint32_t bytes) {
+bool growStack(ThreadRecord* thread, StackPointers* moved, uint32_t bytes) {
+  VmWord*& sp = moved->sp;
+  VmWord*& fp = moved->fp;
   thread->savedLocals = w(sp);
   thread->savedFramePointer = w(fp);
   VmHandle held;
@@ -440,7 +450,10 @@ push_guard : {
     if (vsRef_as<ArgumentBlock>(c)->count > words) words = vsRef_as<ArgumentBlock>(c)->count;
   words += kGuardFrameWords;
   if (w(sp) - 4 * words <= stackLimit()) {
-    const bool grown = growStack(thread, sp, fp, 4 * words);
+    StackPointers moved{sp, fp};
+    const bool grown = growStack(thread, &moved, 4 * words);
+    sp = moved.sp;
+    fp = moved.fp;
     thread = currentThread();
     if (!grown) {
       if (returnToken == tokenThreadStart()) goto thread_steps;
@@ -725,7 +738,10 @@ enter_interpreted : {
     // The new chunk's allocation may move the method record.
     VmHandle method;
     vsHandle_push(&method, vsRef_of(callee));
-    const bool grown = growStack(thread, sp, fp, 4 * need);
+    StackPointers moved{sp, fp};
+    const bool grown = growStack(thread, &moved, 4 * need);
+    sp = moved.sp;
+    fp = moved.fp;
     callee = p<MethodRecord>(method.object);
     vsHandle_close(&method);
     thread = currentThread();
@@ -1716,7 +1732,10 @@ op_monitorenter : {
     if (w(sp) - 4 * kLockRecordWords <= stackLimit()) {
       *--sp = object;  // kept in its slot while the stack may move
       FRAME()->savedBcp = w(bcp);
-      const bool grown = growStack(thread, sp, fp, 4 * kLockRecordWords);
+      StackPointers moved{sp, fp};
+      const bool grown = growStack(thread, &moved, 4 * kLockRecordWords);
+      sp = moved.sp;
+      fp = moved.fp;
       thread = currentThread();
       object = *sp;
       sp += 1;

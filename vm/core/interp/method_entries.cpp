@@ -14,9 +14,6 @@
 #include "vm/core/startup/output_stream.h"
 #include "vm/core/startup/vm_flags.h"
 
-extern "C" const uint8_t vsMethodEntries[];
-extern "C" const uint8_t vsMethodStubs[];
-
 namespace {
 
 constexpr const char* kNames[kMethodEntryKindCount] = {
@@ -30,7 +27,7 @@ constexpr int32_t kMostSpecialisedExtraLocals = 4;
 // Accessor entries reach fields below this byte offset.
 constexpr uint32_t kAccessorOffsetLimit = 32768;
 
-VmWord table() { return vsWord_fromPointer(vsMethodEntries); }
+VmWord table() { return vs_method_entries::table(); }
 
 MethodEntryKind accessorKind(int32_t basicType) {
   switch (basicType) {
@@ -59,37 +56,14 @@ VmWord vsMethodEntry_neverCompileAddress(MethodEntryKind kind) {
   return table() + kind * kMethodEntryRecordBytes + kMethodNeverCompileOffset;
 }
 
-namespace {
-
-// The word's offset from the table, shifted so that a body word reads
-// 32k + 4 and a never-compile word 32k (unsigned: the never-compile word of
-// kind 0 lies below the table).
-constexpr VmWord kBodyMinusNeverCompile = kMethodEntryTrapBytes - kMethodNeverCompileOffset;
-VmWord shiftedOffset(VmWord entryWord) { return entryWord - table() + kBodyMinusNeverCompile; }
-
-}  // namespace
-
-int32_t vsMethodEntry_kindOfWord(VmWord entryWord) {
-  const VmWord offset = shiftedOffset(entryWord);
-  const VmWord within = offset % kMethodEntryRecordBytes;
-  if ((within != 0 && within != kBodyMinusNeverCompile) || offset / kMethodEntryRecordBytes >= kMethodEntryKindCount)
-    return -1;
-  return static_cast<int32_t>(offset / kMethodEntryRecordBytes);
-}
-
 bool vsMethodEntry_isNeverCompileWord(VmWord entryWord) {
-  return vsMethodEntry_kindOfWord(entryWord) >= 0 && shiftedOffset(entryWord) % kMethodEntryRecordBytes == 0;
+  return vsMethodEntry_kindOfWord(entryWord) >= 0 &&
+         vs_method_entries::shiftedOffset(entryWord) % kMethodEntryRecordBytes == 0;
 }
 
 VmWord vsMethodEntry_stubAddress(uint32_t stub) {
   VS_ASSERT(stub >= 1 && stub <= kMethodStubCompileOnCall, "a stub of the ladder");
   return vsWord_fromPointer(vsMethodStubs) + stub * kMethodStubBytes;
-}
-
-uint32_t vsMethodEntry_stubOfWord(VmWord entryWord) {
-  const VmWord offset = entryWord - vsWord_fromPointer(vsMethodStubs);
-  if (offset % kMethodStubBytes != 0 || offset / kMethodStubBytes >= kMethodStubCompileOnCall) return 0;
-  return offset / kMethodStubBytes + 1;
 }
 
 bool jitEntry_hasSpecialEntry(const MethodRecord* method) {

@@ -72,15 +72,41 @@ static_assert(offsetof(MethodRecord, maxLocals) == VS_METHOD_ACCESSOR_OFFSET);
 VmWord vsMethodEntry_address(MethodEntryKind kind);
 // The never-compile entry point of a kind (its record + 16).
 VmWord vsMethodEntry_neverCompileAddress(MethodEntryKind kind);
+extern "C" const uint8_t vsMethodEntries[];
+extern "C" const uint8_t vsMethodStubs[];
+
+namespace vs_method_entries {
+
+inline VmWord table() { return vsWord_fromPointer(vsMethodEntries); }
+
+// The word's offset from the table, shifted so that a body word reads
+// 32k + 4 and a never-compile word 32k (unsigned: the never-compile word of
+// kind 0 lies below the table).
+inline constexpr VmWord kBodyMinusNeverCompile = kMethodEntryTrapBytes - kMethodNeverCompileOffset;
+inline VmWord shiftedOffset(VmWord entryWord) { return entryWord - table() + kBodyMinusNeverCompile; }
+
+}  // namespace vs_method_entries
+
 // The kind whose body or never-compile entry an entry word holds, or -1 for
-// another word.
-int32_t vsMethodEntry_kindOfWord(VmWord entryWord);
+// another word (inline, as stubOfWord: every call reads both).
+inline int32_t vsMethodEntry_kindOfWord(VmWord entryWord) {
+  const VmWord offset = vs_method_entries::shiftedOffset(entryWord);
+  const VmWord within = offset % kMethodEntryRecordBytes;
+  if ((within != 0 && within != vs_method_entries::kBodyMinusNeverCompile) ||
+      offset / kMethodEntryRecordBytes >= kMethodEntryKindCount)
+    return -1;
+  return static_cast<int32_t>(offset / kMethodEntryRecordBytes);
+}
 // True when the word holds a never-compile entry.
 bool vsMethodEntry_isNeverCompileWord(VmWord entryWord);
 // The entry point of stub k (1..22), and the stub an entry word holds (0
 // for none).
 VmWord vsMethodEntry_stubAddress(uint32_t stub);
-uint32_t vsMethodEntry_stubOfWord(VmWord entryWord);
+inline uint32_t vsMethodEntry_stubOfWord(VmWord entryWord) {
+  const VmWord offset = entryWord - vsWord_fromPointer(vsMethodStubs);
+  if (offset % kMethodStubBytes != 0 || offset / kMethodStubBytes >= kMethodStubCompileOnCall) return 0;
+  return offset / kMethodStubBytes + 1;
+}
 // True for an entry that is neither a body entry, nor a stub, nor compiled
 // code: the never-compile entries, accessors, intrinsics and native-direct
 // entries.

@@ -12,10 +12,6 @@
 #include "vm/core/model/symbols.h"
 #include "vm/core/model/vm_globals.h"
 
-ClassRecord* vsObject_class(VmRef object) {
-  return vsRef_as<ObjectHeader>(object)->near->classRecord.get();
-}
-
 int32_t vsObject_kind(VmRef object) { return vsObject_class(object)->instanceKind; }
 
 namespace {

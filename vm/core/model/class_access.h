@@ -9,8 +9,9 @@
 
 #include "vm/core/model/object_layout.h"
 
-// The class record of an object: the first word of its near record.
-ClassRecord* vsObject_class(VmRef object);
+// The class record of an object: the first word of its near record (inline:
+// every virtual call, type check and array store reads it).
+inline ClassRecord* vsObject_class(VmRef object) { return vsRef_as<ObjectHeader>(object)->near->classRecord.get(); }
 // The kind of an object: the instance-kind half of its class record.
 int32_t vsObject_kind(VmRef object);
 
