@@ -147,7 +147,7 @@ TEST_F(MidiPlayerTest, FilesWithoutChannelEventsAndFormatZeroTrackCounts) {
 
 TEST_F(MidiPlayerTest, HostileFilesAreRefusedAtSetAndOpenNothing) {
   Bytes cutTrack = lSmf(1, 1, 96, {{0x00, 0x90, 60, 100}});
-  cutTrack.resize(cutTrack.size() - 3);
+  cutTrack.erase(cutTrack.end() - 3, cutTrack.end());
   Bytes hugeTrack = lSmf(1, 1, 96, {{0x00, 0x90, 60, 100}});
   hugeTrack[18] = 0x7F;  // track length
   struct Case {
