@@ -47,6 +47,7 @@ def main():
                     differ += 1
                     print("%s: exit %d, printed %r, expected %r" % (" ".join(command), run.returncode, run.stdout,
                                                                     expected))
+                    print("last lines of its standard error:\n%s" % "\n".join(run.stderr.splitlines()[-20:]))
         finally:
             server.stdin.close()
             server.terminate()
