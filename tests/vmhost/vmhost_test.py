@@ -266,10 +266,11 @@ def case_cmdline_hello(d):
     suite = d.install("hello")
     vm = d.vm("-R %d" % suite)
     d.exited(vm)
-    expect_in("cmdline_hello", d.debug(), "the console", ["hello\n"])
+    # The MIDlet's console output goes to the trace, between the VM's start
+    # and its end.
     expect_in("cmdline_hello", d.trace(), "the trace", [
         "CVmWnd::ProcessCmdLine(): SuiteID = %d, MidletID=0\n" % suite, "OamsVmStartMIDP() Start!!\n",
-        "VM Callback: JK_VMEVENT_VMSTARTED received\n", "VM Callback: JK_VMEVENT_APPDESTROYED received\n",
+        "VM Callback: JK_VMEVENT_VMSTARTED received\n", "hello\n", "VM Callback: JK_VMEVENT_APPDESTROYED received\n",
         "OamsVmStartMIDP() Return code = 0\n", "CVmWnd::OnVmNotifyStopMidlet\n", "WinMain ##3 \n"])
     return None
 
