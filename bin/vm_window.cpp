@@ -7,7 +7,10 @@
 // thread's last act posts VM_NOTIFY_STOP_MIDLET, whose handler waits for
 // the thread and tears the run down. A start that fails anywhere is torn
 // down the same way, so the window is idle (state 0) after it and the
-// manager hears VM_NOTIFY_STOP_MIDLET once.
+// manager hears VM_NOTIFY_STOP_MIDLET once. The platform set-up starts the
+// backlight flash thread and, with the virtual screen, the glyph cache; the
+// tear-down ends both. A platform request the MIDlet left pending is
+// carried out after the tear-down, before the manager hears of the stop.
 //
 // Pictures: with the game display open (GXOpenDisplay answered 1) the
 // timer copies the virtual screen into the display's buffer; otherwise it
@@ -31,12 +34,14 @@
 #include "ce/ui/msgbox.h"
 #include "ce/user/paint.h"
 #include "ce/user/queue.h"
+#include "port/device.h"
 #include "port/host/ojms_list.h"
 #include "port/host/resume_text.h"
 #include "port/host/vm_cmdline.h"
 #include "port/host/vm_messages.h"
 #include "port/host/vm_resource_ids.h"
 #include "port/jk_http.h"
+#include "port/kjava_gfx/jk_gfx_font.h"
 #include "port/support/tracefile.h"
 #include "port/vm_sync.h"
 #include "port/vm_tick.h"
@@ -243,10 +248,9 @@ bool CVmWnd::PlatformSetUp() {
   VmSyncCreate();
   VmTickBaseInit();
   HttpInitialize();
-  // The device's backlight thread starts here (JkDeviceInitializeBacklight)
-  // once the device functions are linked into the program.
+  JkDeviceInitializeBacklight();
   if (kjava_gfx_createVirtualScreen(&geometry_, VmScreenLocked, VmScreenUnlocked) != 1) return false;
-  // The font table is set up here once the text layer has one.
+  JkFontInitialize();
   fullScreenMode_ = 0;
   softKeys_.Create(window, VmInstance(), IDR_VM_SOFTKEYS);
   return true;
@@ -255,11 +259,10 @@ bool CVmWnd::PlatformSetUp() {
 void CVmWnd::PlatformTearDown() {
   VmSyncDelete();
   HttpFinalize();
+  JkFontFinalize();
   kjava_gfx_destroyVirtualScreen();
-  // The font table is finished here once the text layer has one.
   softKeys_.Destroy();
-  // The device's backlight thread ends here (JkDeviceTerminateBacklight)
-  // once the device functions are linked into the program.
+  JkDeviceTerminateBacklight();
   ShowWindow(menuBar_, SW_SHOW);
   platformInitialised_ = 0;
 }
@@ -275,8 +278,8 @@ void CVmWnd::TearDownRun() {
   VmStateSet(kVmStateIdle);
   waitCursor_.Off();
   ShowWindow(window, SW_HIDE);
-  // A pending platform request of the MIDlet is carried out here
-  // (JkDevicePerformPlatformRequest) once the device functions are linked.
+  // The MIDlet's pending platform request, if any, once it has ended.
+  JkDevicePerformPlatformRequest();
   AmsWndPostMessage(VM_NOTIFY_STOP_MIDLET, 0, 0);
   if (startedByCommandLine_ != 0) PostMessageW(window, WM_DESTROY, 0, 0);
 }

@@ -1,6 +1,9 @@
 // The resource ids of Vostel_VM (Vostel_VM.rc) and the commands of its
-// bars. This file holds only #define lines, as tools/cerc.py reads them.
+// bars. This file holds only directives, as tools/cerc.py reads them; the
+// texts the device functions load keep their ids in port/device_strings.h.
 #pragma once
+
+#include "port/device_strings.h"
 
 // The soft-key bar of a running MIDlet: two buttons without text.
 #define IDR_VM_SOFTKEYS 203
@@ -12,6 +15,3 @@
 #define IDC_VM_SOFTKEY_RIGHT 402
 
 #define IDS_VM_EXIT 1
-#define IDS_JSC_EXTAPP_CONFIRM_HTTP_MSG 2
-#define IDS_JSC_EXTAPP_CONFIRM_TEL_MSG 3
-#define EXTAPP_WINDOW_TITLE 4

@@ -266,11 +266,14 @@ def case_cmdline_hello(d):
     suite = d.install("hello")
     vm = d.vm("-R %d" % suite)
     d.exited(vm)
-    expect_in("cmdline_hello", d.debug(), "the console", ["hello\n"])
+    # The backlight flash thread lives from the platform set-up to the
+    # tear-down; the MIDlet's console output goes to the trace.
     expect_in("cmdline_hello", d.trace(), "the trace", [
-        "CVmWnd::ProcessCmdLine(): SuiteID = %d, MidletID=0\n" % suite, "OamsVmStartMIDP() Start!!\n",
-        "VM Callback: JK_VMEVENT_VMSTARTED received\n", "VM Callback: JK_VMEVENT_APPDESTROYED received\n",
-        "OamsVmStartMIDP() Return code = 0\n", "CVmWnd::OnVmNotifyStopMidlet\n", "WinMain ##3 \n"])
+        "CVmWnd::ProcessCmdLine(): SuiteID = %d, MidletID=0\n" % suite, " JkDeviceInitializeBacklight() \n",
+        "CreateThread(lJkBacklightFlashFunc), ThreadID=", "OamsVmStartMIDP() Start!!\n",
+        "VM Callback: JK_VMEVENT_VMSTARTED received\n", "hello\n", "VM Callback: JK_VMEVENT_APPDESTROYED received\n",
+        "OamsVmStartMIDP() Return code = 0\n", "CVmWnd::OnVmNotifyStopMidlet\n", " JkDeviceTerminateBacklight() \n",
+        "lJkBacklightFlashFunc() : return \n", "WinMain ##3 \n"])
     return None
 
 
