@@ -1,7 +1,7 @@
 // The test port's soft-key and device stand-ins of port/lcdui_device.h:
 // each writes one trace line naming itself and its arguments; the tables
-// hold the device's values. The soft-key ones are weak: the host's own
-// (port_host_ui) replace them in the programs that link both.
+// hold the device's values. The soft-key ones are weak: Vostel_VM's own
+// replace them.
 #include <string>
 
 #include "port/lcdui_device.h"

@@ -1,5 +1,6 @@
 // The VM window's messages in the test port (see test_port.h): every post
-// is recorded and answered 0; the handle is the one a launcher set.
+// is recorded and answered 0; the handle is the one a launcher set. Both
+// are weak: the VM program's own replace them.
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -15,7 +16,7 @@ std::atomic<HWND> gVmWindow{nullptr};
 
 }  // namespace
 
-int32_t VmWndPostMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
+__attribute__((weak)) int32_t VmWndPostMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
   std::lock_guard<std::mutex> hold(gPostsMutex);
   gPosts.push_back({message, wParam, lParam});
   return 0;
@@ -30,4 +31,4 @@ std::vector<TestPortPost> vsTestPort_takeWindowPosts() {
 
 void vsTestPort_setVmWindow(HWND window) { gVmWindow.store(window); }
 
-HWND VmWndGetHandle() { return gVmWindow.load(); }
+__attribute__((weak)) HWND VmWndGetHandle() { return gVmWindow.load(); }
