@@ -179,6 +179,32 @@ bool isCell(int32_t col, int32_t row, const LcduiTiledLayerFields* f, VmRef t) {
   return col >= 0 && col < getInt(f->gridColumns, t) && row >= 0 && row < getInt(f->gridRows, t);
 }
 
+// nSetImage of a layer of the kind: (handle, image, width, height) on the
+// stack; a null image changes nothing.
+void setLayerImage(int32_t kind) {
+  lcdui_imageFields();
+  int32_t size[2];
+  popInts(size);
+  const VmRef image = popRef();
+  const int32_t handle = vsNativeMethod_popInt();
+  if (image == 0) return;
+  int32_t params[4];
+  imageParams(image, size[0], size[1], params);
+  JkLayerSet(kind, handle, 1, params);
+}
+
+// finalize of a layer of the kind whose handle is the int field *idField
+// (null: the class's fields are unknown): destroys the layer once and
+// leaves -1 in the field.
+void destroyLayer(int32_t kind, const int32_t* idField) {
+  const VmRef layer = static_cast<VmRef>(vsNativeMethod_popInt());
+  if (idField == nullptr || layer == 0) return;
+  const int32_t handle = getInt(*idField, layer);
+  if (handle == 0 || handle == -1) return;
+  JkLayerDestroy(kind, handle);
+  setInt(*idField, layer, -1);
+}
+
 }  // namespace
 
 SPRITE_NATIVE(nInitClass) {
@@ -202,17 +228,7 @@ SPRITE_NATIVE(nCreate) {
   vsNativeMethod_setReturnInt(JkLayerCreate(kJkLayerSprite, params));
 }
 
-SPRITE_NATIVE(nSetImage) {
-  lcdui_imageFields();
-  int32_t size[2];
-  popInts(size);
-  const VmRef image = popRef();
-  const int32_t handle = vsNativeMethod_popInt();
-  if (image == 0) return;
-  int32_t params[4];
-  imageParams(image, size[0], size[1], params);
-  JkLayerSet(kJkLayerSprite, handle, 1, params);
-}
+SPRITE_NATIVE(nSetImage) { setLayerImage(kJkLayerSprite); }
 
 SPRITE_NATIVE(nSetCollisionRectangle) {
   int32_t r[4];
@@ -228,12 +244,7 @@ SPRITE_NATIVE(nSetFrameSource) {
 
 SPRITE_NATIVE(finalize) {
   const LcduiSpriteFields* f = lcdui_spriteFields();
-  const VmRef s = static_cast<VmRef>(vsNativeMethod_popInt());
-  if (f == nullptr || s == 0) return;
-  const int32_t handle = getInt(f->id, s);
-  if (handle == 0 || handle == -1) return;
-  JkLayerDestroy(kJkLayerSprite, handle);
-  setInt(f->id, s, -1);
+  destroyLayer(kJkLayerSprite, f == nullptr ? nullptr : &f->id);
 }
 
 SPRITE_NATIVE(setTransform) {
@@ -441,17 +452,7 @@ TILED_NATIVE(nCreate) {
   vsNativeMethod_setReturnInt(JkLayerCreate(kJkLayerTiled, params));
 }
 
-TILED_NATIVE(nSetImage) {
-  lcdui_imageFields();
-  int32_t size[2];
-  popInts(size);
-  const VmRef image = popRef();
-  const int32_t handle = vsNativeMethod_popInt();
-  if (image == 0) return;
-  int32_t params[4];
-  imageParams(image, size[0], size[1], params);
-  JkLayerSet(kJkLayerTiled, handle, 1, params);
-}
+TILED_NATIVE(nSetImage) { setLayerImage(kJkLayerTiled); }
 
 TILED_NATIVE(nFillCells) {
   int32_t a[5];
@@ -461,12 +462,7 @@ TILED_NATIVE(nFillCells) {
 
 TILED_NATIVE(finalize) {
   const LcduiTiledLayerFields* f = lcdui_tiledLayerFields();
-  const VmRef t = static_cast<VmRef>(vsNativeMethod_popInt());
-  if (f == nullptr || t == 0) return;
-  const int32_t handle = getInt(f->id, t);
-  if (handle == 0 || handle == -1) return;
-  JkLayerDestroy(kJkLayerTiled, handle);
-  setInt(f->id, t, -1);
+  destroyLayer(kJkLayerTiled, f == nullptr ? nullptr : &f->id);
 }
 
 TILED_NATIVE(createAnimatedTile) {
