@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Device scenarios of the VM program Vostel_VM.
 
-    vmhost_test.py CASE --bin DIR --ojmsctl FILE --midlets DIR --golden DIR
+    vmhost_test.py CASE --bin DIR --ojmsctl FILE --midlets DIR --suites DIR --golden DIR
 
-Each case makes a fresh device root (TraceLog 1, Vostel_VM and fakeams
-linked in), starts its server, installs the suites it needs with ojmsctl,
-drives the programs with cedevice (run, post, key, wait) and compares the
-log of fakeams, the stand-in application manager, with golden/CASE.log.
-Every wait is a cedevice wait condition or the end of a program; nothing
-sleeps. A failure names the case and the first differing line.
+Each case makes a fresh device root (TraceLog 1, Vostel_VM, its test-image
+twin Vostel_VM_itest and fakeams linked in), starts its server, installs
+the suites it needs with ojmsctl (the midprun suites of --midlets, the test
+MIDlets KeyPaint and DeviceProbe of --suites), drives the programs with
+cedevice (run, post, key, wait) and compares the log of fakeams, the
+stand-in application manager, with golden/CASE.log, and screens with
+golden/NAME.png. Every wait is a cedevice wait condition, a line in a log
+file (inotify) or the end of a program; nothing sleeps. A failure names the
+case and the first differing line or pixel.
 """
 import argparse
+import ctypes
 import os
 import select
 import shutil
@@ -19,6 +23,9 @@ import sys
 import tempfile
 
 VM = "\\Program Files\\Vostel\\Vostel_VM.exe"
+VM_ITEST = "\\Program Files\\Vostel\\Vostel_VM_itest.exe"
+WAIT_SECONDS = 20
+IN_MODIFY, IN_CREATE = 0x2, 0x100
 
 
 class Failure(Exception):
@@ -33,6 +40,7 @@ class Device:
         self.cedevice = os.path.join(args.bin, "cedevice")
         self.server = None
         self.ce("init", self.root, "--link", "\\Windows\\fakeams.exe=" + os.path.join(args.bin, "fakeams"),
+                "--link", VM_ITEST + "=" + os.path.join(args.bin, "Vostel_VM-itest"),
                 "--link", "\\Windows\\peer.exe=" + os.path.join(args.bin, "cepeer"))
         self.ce("reg", self.root, "set", "HKCU\\Software\\Vostel", "TraceLog", "dword", "1")
         self.server = subprocess.Popen([self.cedevice, "serve", self.root, "--foreground"],
@@ -52,7 +60,7 @@ class Device:
 
     def install(self, name):
         env = dict(os.environ, CE_ROOT=self.root)
-        m = self.args.midlets
+        m = self.args.suites if name in ("keypaint", "deviceprobe") else self.args.midlets
         done = subprocess.run([self.args.ojmsctl, "install", os.path.join(m, name + ".jad"),
                                os.path.join(m, name + ".jar")], capture_output=True, text=True, env=env)
         if done.returncode != 0 or "JAR 900 id=" not in done.stdout:
@@ -63,9 +71,9 @@ class Device:
         self.ce("run", self.root, "fakeams.exe", " ".join(("log", self.log) + script))
         self.ce("wait", self.root, "--class", "Vostel_AMS")
 
-    def vm(self, cmdline=""):
-        """Starts Vostel_VM; its pid."""
-        out = self.ce("run", self.root, VM, cmdline).stdout
+    def vm(self, cmdline="", program=VM):
+        """Starts Vostel_VM (or another VM program); its pid."""
+        out = self.ce("run", self.root, program, cmdline).stdout
         return int(out.split()[1])
 
     def exited(self, pid, seconds=20):
@@ -87,10 +95,40 @@ class Device:
     def gone(self, cls):
         self.wait("--class", cls, "--gone")
 
+    def trace_path(self):
+        return os.path.join(self.root, "Program Files", "Vostel", "Vostel_VM.trace.txt")
+
     def trace(self):
-        path = os.path.join(self.root, "Program Files", "Vostel", "Vostel_VM.trace.txt")
-        with open(path, "rb") as f:
+        with open(self.trace_path(), "rb") as f:
             return f.read().decode("utf-16-le")
+
+    def device_log_path(self, name="device.log"):
+        return os.path.join(self.root, ".ce", name)
+
+    def device_log(self, name="device.log"):
+        with open(self.device_log_path(name)) as f:
+            return f.read()
+
+    def wait_trace(self, case, lines):
+        """Waits until the trace holds the lines in order (after earlier text)."""
+        wait_file(case, "the trace", self.trace_path(), lambda: self.trace(), lines)
+
+    def wait_device_log(self, case, lines, name="device.log"):
+        wait_file(case, name, self.device_log_path(name), lambda: self.device_log(name), lines)
+
+    def screen(self, case, name, pixels=()):
+        """Waits for the screen to equal golden/NAME.png and to have the
+        hand-computed pixels ("X,Y=RRGGBB"); VS_REBASELINE=1 writes the
+        golden from the screen once the pixels are there."""
+        path = os.path.join(self.args.golden, name + ".png")
+        pixel_words = [w for p in pixels for w in ("--pixel", p)]
+        if os.environ.get("VS_REBASELINE") == "1":
+            self.wait(*pixel_words, "--still", "300")
+            self.ce("screenshot", self.root, path)
+            return
+        done = self.ce("wait", self.root, "--screen", path, *pixel_words, "--timeout", "20000", check=False)
+        if done.returncode != 0:
+            raise Failure("%s: screen %s: %s%s" % (case, name, done.stdout, done.stderr))
 
     def debug(self):
         return self.ce("log", self.root, "--debug").stdout
@@ -100,6 +138,40 @@ class Device:
             self.ce("stop", self.root, check=False)
             self.server.wait()
             self.server = None
+
+
+def in_order(text, lines):
+    at = 0
+    for line in lines:
+        found = text.find(line, at)
+        if found < 0:
+            return False
+        at = found + len(line)
+    return True
+
+
+def wait_file(case, what, path, read, lines):
+    """Waits until read() holds the lines in order: inotify on the file's
+    folder wakes the check on every change, for WAIT_SECONDS at most."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    fd = libc.inotify_init1(os.O_CLOEXEC)
+    if fd < 0:
+        raise Failure("%s: inotify: errno %d" % (case, ctypes.get_errno()))
+    try:
+        if libc.inotify_add_watch(fd, os.path.dirname(path).encode(), IN_MODIFY | IN_CREATE) < 0:
+            raise Failure("%s: inotify watch %s: errno %d" % (case, path, ctypes.get_errno()))
+        budget = WAIT_SECONDS
+        while True:
+            text = read() if os.path.exists(path) else ""
+            if in_order(text, lines):
+                return
+            ready, _, _ = select.select([fd], [], [], budget)
+            if not ready:
+                raise Failure("%s: %s lacks [%s] (in order)\n%s" %
+                              (case, what, "][".join(l.strip() for l in lines), text[-3000:]))
+            os.read(fd, 65536)
+    finally:
+        os.close(fd)
 
 
 def compare(args, case, actual):
@@ -309,6 +381,193 @@ def case_kill_running(d):
     return ams_log(d)
 
 
+# KeyPaint's screens: white client area, the 20 x 20 block of digit d at
+# (4 + 23 d, 4) of the client area (which starts at device row 26), those of
+# the left soft key and back at (4, 28) and (50, 28), a green
+# strip over the bottom 4 rows of the current rectangle: device rows
+# 296-299 in the normal rectangle (274 rows), 316-319 in full screen (294).
+# Checkpoints name pixels of rows up to 272 (a pixel wait addresses 65536
+# pixels); the goldens hold the strips. The VM's pixels keep 5 bits a
+# channel and their opaque bit where the screen's 6-bit green has its
+# lowest: MIDlet colour 0xFF00FF shows as 565 word 0xF83F, FF04FF; white
+# and 0x00FF00 as themselves.
+WHITE, MAGENTA, LIME, BLUE, CYAN = "FFFFFF", "FF04FF", "00FF00", "0004FF", "00FFFF"
+KEYPAINT_START = ["120,100=" + WHITE, "119,30=" + WHITE, "0,26=" + WHITE, "239,272=" + WHITE]
+KEYPAINT_5 = ["118,30=" + WHITE, "119,30=" + MAGENTA, "138,49=" + MAGENTA, "139,49=" + WHITE, "119,50=" + WHITE,
+              "119,29=" + WHITE]
+KEYPAINT_SOFT = ["4,54=" + BLUE, "23,73=" + BLUE, "24,54=" + WHITE, "4,74=" + WHITE, "50,54=" + WHITE]
+KEYPAINT_BACK = ["4,54=" + BLUE, "50,54=" + CYAN, "69,73=" + CYAN, "70,73=" + WHITE, "119,30=" + MAGENTA]
+KEYPAINT_FULL = ["119,30=" + MAGENTA, "138,49=" + MAGENTA, "4,54=" + BLUE, "50,54=" + CYAN, "120,272=" + WHITE]
+KEYPAINT_2 = ["50,30=" + LIME, "69,49=" + LIME, "70,30=" + WHITE, "119,30=" + MAGENTA, "50,54=" + CYAN]
+# The key lines of keypaint: 5; soft1 and back (labels "Back"/"Next"); pound
+# twice; star (labels reset); soft1 on the bare bar (nothing); 2.
+KEYPAINT_KEYS = ["keypaint %d %d" % (kind, code) for code in (5, 21, 23, 11, 11, 10, 2) for kind in (0, 3, 1)]
+
+
+def keypaint_keys(d):
+    return [line for line in d.trace().split("\n") if line.startswith("keypaint ")]
+
+
+def keypaint_run(d, case):
+    """KeyPaint from the command line (no manager): its screens through
+    keys, the resume question of the VM itself and its picture back after
+    the answer, soft keys with and without labels, the back key."""
+    suite = d.install("keypaint")
+    vm = d.vm("-R %d_0" % suite, VM_ITEST)
+    d.wait("--foreground", "--class", "Vostel_VM")
+    d.screen(case, "keypaint-start", KEYPAINT_START)
+    d.ce("key", d.root, "5")
+    d.screen(case, "keypaint-5", KEYPAINT_5)
+    d.ce("key", d.root, "home")
+    d.ce("key", d.root, "home")
+    d.wait("--foreground", "--class", "Dialog")
+    d.screen(case, "keypaint-resume-box")
+    d.ce("key", d.root, "soft1")  # resume: the earlier picture, repainted by the window
+    d.wait("--foreground", "--class", "Vostel_VM")
+    d.screen(case, "keypaint-5", KEYPAINT_5)
+    d.ce("key", d.root, "soft1")
+    d.screen(case, "keypaint-soft", KEYPAINT_SOFT)
+    d.ce("key", d.root, "back")
+    d.screen(case, "keypaint-back", KEYPAINT_BACK)
+    d.ce("key", d.root, "pound")
+    d.screen(case, "keypaint-full", KEYPAINT_FULL)
+    d.ce("key", d.root, "pound")
+    d.screen(case, "keypaint-back", KEYPAINT_BACK)
+    d.ce("key", d.root, "star")
+    d.screen(case, "keypaint-bare")  # the labels' buttons hidden
+    d.ce("key", d.root, "soft1", "2")  # the bare bar's soft key: nothing
+    d.screen(case, "keypaint-2", KEYPAINT_2)
+    d.ce("post", d.root, "--class", "Vostel_VM", str(0x49f), "0", "0")  # stop: the program ends with it
+    d.exited(vm)
+    keys = keypaint_keys(d)
+    if keys != KEYPAINT_KEYS:
+        raise Failure("%s: key lines %s, expected %s" % (case, keys, KEYPAINT_KEYS))
+    expect_in(case, d.trace(), "the trace", [
+        " cSoftKeysMgr::setLabel  1 Back \n", " cSoftKeysMgr::setLabel  2 Next \n",
+        "CVmWnd::OnActivate Requested MIDlet suspension\n", "VM Callback: JK_VMEVENT_VMSUSPENDED received\n",
+        "VM Callback: JK_VMEVENT_RESUMED received\n", " cSoftKeysMgr::resetLabels \n", "WinMain ##3 \n"])
+    return None
+
+
+def case_keypaint(d):
+    return keypaint_run(d, "keypaint")
+
+
+def case_keypaint_gx0(d):
+    """The same screens without the game display (the window paints)."""
+    d.ce("reg", d.root, "set", "HKLM\\Device\\Display", "GX", "dword", "0")
+    return keypaint_run(d, "keypaint_gx0")
+
+
+def case_keypaint_resume(d):
+    """Under the manager: home suspends, home again asks the manager for the
+    question's text; the box answered soft1 resumes with the earlier picture."""
+    suite = d.install("keypaint")
+    d.ams("on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "VM_NOTIFY_STOP_MIDLET", "destroy",
+          "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
+    vm = d.vm("", VM_ITEST)
+    d.wait("--foreground", "--class", "Vostel_VM")
+    d.ce("key", d.root, "5")
+    d.screen("keypaint_resume", "keypaint-5", KEYPAINT_5)
+    d.ce("key", d.root, "home")
+    d.ce("key", d.root, "home")
+    d.wait("--foreground", "--class", "Dialog")
+    d.screen("keypaint_resume", "keypaint-resume-box")
+    d.ce("key", d.root, "soft1")
+    d.wait("--foreground", "--class", "Vostel_VM")
+    d.screen("keypaint_resume", "keypaint-5", KEYPAINT_5)
+    d.ce("post", d.root, "--class", "Vostel_VM", str(0x49f), "0", "0")
+    d.gone("Vostel_AMS")
+    d.exited(vm)
+    return ams_log(d)
+
+
+def probe_start(d):
+    suite = d.install("deviceprobe")
+    vm = d.vm("-R %d_0" % suite, VM_ITEST)
+    d.wait("--foreground", "--class", "Vostel_VM")
+    return vm
+
+
+def stop_vm(d, vm):
+    d.ce("post", d.root, "--class", "Vostel_VM", str(0x49f), "0", "0")
+    d.exited(vm)
+
+
+def set_power_counts(d):
+    """The counts of the flash thread's SetPowerRequirement lines, in order."""
+    marker = "lJkBacklightFlashFunc() : SetPowerRequirement "
+    return [int(line[len(marker):]) for line in d.trace().split("\n") if line.startswith(marker)]
+
+
+def case_probe_flash(d):
+    """A 999 ms flash: 3 on/off pairs; a 60 s flash ended by home (the
+    suspension stops it at its next step)."""
+    vm = probe_start(d)
+    d.ce("key", d.root, "1")
+    d.wait_device_log("probe_flash", ["backlight on\n", "backlight off\n"] * 3)
+    d.ce("key", d.root, "2")
+    d.wait_device_log("probe_flash", ["backlight on\n", "backlight off\n"] * 4)
+    d.ce("key", d.root, "home")
+    d.wait_device_log("probe_flash", ["backlight on\n", "backlight off\n"] * 4 + ["foreground "])
+    stop_vm(d, vm)
+    counts = set_power_counts(d)
+    if counts[:3] != [3, 2, 1] or len(counts) < 4 or counts[3] != 240 or any(c < 236 for c in counts[3:]):
+        raise Failure("probe_flash: SetPowerRequirement counts %s" % counts)
+    expect_in("probe_flash", d.trace(), "the trace", [
+        "flash 999 1\n", "flash 60000 1\n", "CVmWnd::OnActivate Requested MIDlet suspension\n",
+        " JkDeviceStopBacklightFlash() \n", " JkDeviceTerminateBacklight() \n"])
+    ons = d.device_log().count("backlight on\n")
+    if ons != len(counts):
+        raise Failure("probe_flash: %d backlight on lines for %d flashes" % (ons, len(counts)))
+    return None
+
+
+def case_probe_vibrate_alert(d):
+    vm = probe_start(d)
+    d.ce("key", d.root, "3")
+    d.wait_device_log("probe_vibrate_alert", ["vibrate on\n", "vibrate off\n"])
+    d.ce("key", d.root, "4")
+    d.wait_device_log("probe_vibrate_alert", ["vibrate on\n", "vibrate off\n", "beep 0x20\n"])
+    stop_vm(d, vm)
+    expect_in("probe_vibrate_alert", d.trace(), "the trace", ["vibrate 200 1\n", "alert 1 1\n"])
+    return None
+
+
+def probe_request(d, case, digit, answer, logged):
+    """The platform request of the digit, confirmed (soft1) or declined
+    (soft2) once the MIDlet has ended; the program ends after it. logged:
+    the (log name, line) the request leaves; a declined one leaves no call
+    in device.log and no browser in debug.log."""
+    vm = probe_start(d)
+    d.ce("key", d.root, digit)
+    d.wait("--foreground", "--class", "Dialog")
+    d.screen(case, "probe-request-" + digit)
+    d.ce("key", d.root, answer)
+    d.exited(vm)
+    for name, line in logged:
+        d.wait_device_log(case, [line], name)
+    if not logged:
+        for name, word in (("device.log", "call "), ("debug.log", "browse ")):
+            text = "\n" + d.device_log(name) if os.path.exists(d.device_log_path(name)) else ""
+            if "\n" + word in text:
+                raise Failure("%s: %s has a [%s] line\n%s" % (case, name, word.strip(), text))
+    expect_in(case, d.trace(), "the trace", ["OamsVmStartMIDP() Return code = 0\n", "WinMain ##3 \n"])
+    return None
+
+
+def case_probe_tel(d):
+    return probe_request(d, "probe_tel", "5", "soft1", [("device.log", "call 5551234\n")])
+
+
+def case_probe_http(d):
+    return probe_request(d, "probe_http", "6", "soft1", [("debug.log", "browse http://example.com/probe\n")])
+
+
+def case_probe_declined(d):
+    return probe_request(d, "probe_declined", "5", "soft2", [])
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
@@ -318,6 +577,7 @@ def main():
     p.add_argument("--bin", required=True)
     p.add_argument("--ojmsctl", required=True)
     p.add_argument("--midlets", required=True)
+    p.add_argument("--suites", required=True)
     p.add_argument("--golden", required=True)
     args = p.parse_args()
     workdir = tempfile.mkdtemp(prefix="vmhost-")
