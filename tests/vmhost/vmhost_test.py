@@ -90,7 +90,8 @@ class Device:
             os.close(fd)
 
     def wait(self, *words):
-        self.ce("wait", self.root, *words, "--timeout", "20000")
+        """Waits for the condition; the window's handle (0x%08X) for a window wait."""
+        return self.ce("wait", self.root, *words, "--timeout", "20000").stdout.strip()
 
     def gone(self, cls):
         self.wait("--class", cls, "--gone")
@@ -465,13 +466,14 @@ def case_keypaint_resume(d):
     suite = d.install("keypaint")
     d.ams("on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "VM_NOTIFY_STOP_MIDLET", "destroy",
           "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
+    names = {d.wait("--class", "Vostel_AMS"): "AMS"}
     vm = d.vm("", VM_ITEST)
-    d.wait("--foreground", "--class", "Vostel_VM")
+    names[d.wait("--foreground", "--class", "Vostel_VM")] = "VM"
     d.ce("key", d.root, "5")
     d.screen("keypaint_resume", "keypaint-5", KEYPAINT_5)
     d.ce("key", d.root, "home")
     d.ce("key", d.root, "home")
-    d.wait("--foreground", "--class", "Dialog")
+    names[d.wait("--foreground", "--class", "Dialog")] = "box"
     d.screen("keypaint_resume", "keypaint-resume-box")
     d.ce("key", d.root, "soft1")
     d.wait("--foreground", "--class", "Vostel_VM")
@@ -479,7 +481,21 @@ def case_keypaint_resume(d):
     d.ce("post", d.root, "--class", "Vostel_VM", str(0x49f), "0", "0")
     d.gone("Vostel_AMS")
     d.exited(vm)
+    # Activation and focus of both programs: the device's foreground
+    # changes (windows by name) and the VM window's activation lines.
+    compare(d.args, "keypaint_resume-activation", activation_lines(d, names))
     return ams_log(d)
+
+
+def activation_lines(d, names):
+    lines = []
+    for line in d.device_log().splitlines():
+        if line.startswith("foreground "):
+            words = line.split()
+            lines.append(" ".join([words[0], names.get(words[1], words[1]), words[2],
+                                   names.get(words[3], words[3])] + words[4:]))
+    lines += [line for line in d.trace().split("\n") if line.startswith("CVmWnd::OnActivate")]
+    return lines
 
 
 def probe_start(d):
@@ -494,32 +510,42 @@ def stop_vm(d, vm):
     d.exited(vm)
 
 
-def set_power_counts(d):
+def set_power_counts(trace):
     """The counts of the flash thread's SetPowerRequirement lines, in order."""
     marker = "lJkBacklightFlashFunc() : SetPowerRequirement "
-    return [int(line[len(marker):]) for line in d.trace().split("\n") if line.startswith(marker)]
+    return [int(line[len(marker):]) for line in trace.split("\n") if line.startswith(marker)]
 
 
 def case_probe_flash(d):
-    """A 999 ms flash: 3 on/off pairs; a 60 s flash ended by home (the
-    suspension stops it at its next step)."""
-    vm = probe_start(d)
+    """A 999 ms flash: 3 on/off pairs, counted down 3, 2, 1; a 60 s flash
+    ended by home: the manager stops the suspended MIDlet, and once the stop
+    has ended the flash its thread takes no further step (one may be under
+    way)."""
+    suite = d.install("deviceprobe")
+    d.ams("on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "VM_NOTIFY_SUSPEND_MIDLET", "stop",
+          "on", "VM_NOTIFY_STOP_MIDLET", "destroy", "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
+    vm = d.vm("", VM_ITEST)
+    d.wait("--foreground", "--class", "Vostel_VM")
     d.ce("key", d.root, "1")
     d.wait_device_log("probe_flash", ["backlight on\n", "backlight off\n"] * 3)
     d.ce("key", d.root, "2")
-    d.wait_device_log("probe_flash", ["backlight on\n", "backlight off\n"] * 4)
+    d.wait_device_log("probe_flash", ["backlight on\n", "backlight off\n"] * 3 + ["backlight on\n"])
     d.ce("key", d.root, "home")
-    d.wait_device_log("probe_flash", ["backlight on\n", "backlight off\n"] * 4 + ["foreground "])
-    stop_vm(d, vm)
-    counts = set_power_counts(d)
-    if counts[:3] != [3, 2, 1] or len(counts) < 4 or counts[3] != 240 or any(c < 236 for c in counts[3:]):
-        raise Failure("probe_flash: SetPowerRequirement counts %s" % counts)
-    expect_in("probe_flash", d.trace(), "the trace", [
+    d.gone("Vostel_AMS")
+    d.exited(vm)
+    trace = d.trace()
+    expect_in("probe_flash", trace, "the trace", [
         "flash 999 1\n", "flash 60000 1\n", "CVmWnd::OnActivate Requested MIDlet suspension\n",
-        " JkDeviceStopBacklightFlash() \n", " JkDeviceTerminateBacklight() \n"])
-    ons = d.device_log().count("backlight on\n")
-    if ons != len(counts):
-        raise Failure("probe_flash: %d backlight on lines for %d flashes" % (ons, len(counts)))
+        "VM Callback: JK_VMEVENT_VMSUSPENDED received\n", " JkDeviceStopBacklightFlash() \n",
+        " JkDeviceTerminateBacklight() \n"])
+    counts = set_power_counts(trace)
+    after_stop = set_power_counts(trace[trace.index(" JkDeviceStopBacklightFlash() \n",
+                                                    trace.index("JK_VMEVENT_VMSUSPENDED received")):])
+    if counts[:4] != [3, 2, 1, 240] or len(after_stop) > 1:
+        raise Failure("probe_flash: SetPowerRequirement counts %s, %s after the stop" % (counts, after_stop))
+    log = d.device_log()
+    if log.count("backlight on\n") != len(counts) or log.count("backlight off\n") != len(counts):
+        raise Failure("probe_flash: backlight lines for %d flashes\n%s" % (len(counts), log))
     return None
 
 
