@@ -110,10 +110,6 @@ class Device:
         with open(self.device_log_path(name)) as f:
             return f.read()
 
-    def wait_trace(self, case, lines):
-        """Waits until the trace holds the lines in order (after earlier text)."""
-        wait_file(case, "the trace", self.trace_path(), lambda: self.trace(), lines)
-
     def wait_device_log(self, case, lines, name="device.log"):
         wait_file(case, name, self.device_log_path(name), lambda: self.device_log(name), lines)
 
@@ -141,14 +137,15 @@ class Device:
             self.server = None
 
 
-def in_order(text, lines):
+def first_missing(text, lines):
+    """The first of the lines that the text lacks in order, or None."""
     at = 0
     for line in lines:
         found = text.find(line, at)
         if found < 0:
-            return False
+            return line
         at = found + len(line)
-    return True
+    return None
 
 
 def wait_file(case, what, path, read, lines):
@@ -164,7 +161,7 @@ def wait_file(case, what, path, read, lines):
         budget = WAIT_SECONDS
         while True:
             text = read() if os.path.exists(path) else ""
-            if in_order(text, lines):
+            if first_missing(text, lines) is None:
                 return
             ready, _, _ = select.select([fd], [], [], budget)
             if not ready:
@@ -197,12 +194,9 @@ def ams_log(d):
 
 
 def expect_in(case, text, what, lines):
-    at = 0
-    for line in lines:
-        found = text.find(line, at)
-        if found < 0:
-            raise Failure("%s: %s lacks [%s] (in order)\n%s" % (case, what, line.strip(), text[-3000:]))
-        at = found + len(line)
+    missing = first_missing(text, lines)
+    if missing is not None:
+        raise Failure("%s: %s lacks [%s] (in order)\n%s" % (case, what, missing.strip(), text[-3000:]))
 
 
 def case_idle(d):
