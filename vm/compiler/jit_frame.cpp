@@ -411,8 +411,23 @@ void moveInto(JitContext* c, VmRef frame, int32_t slot, const SlotRegs& to) {
     return;
   }
   const SlotRegs from = regsOf(frame, slot);
-  armAsm_movReg(&c->assembler, to.low, from.low, false, ArmCond::AL);
-  if (pair) armAsm_movReg(&c->assembler, to.high, from.high, false, ArmCond::AL);
+  ArmAssembler* a = &c->assembler;
+  if (!pair || to.low != from.high) {
+    armAsm_movReg(a, to.low, from.low, false, ArmCond::AL);
+    if (pair) armAsm_movReg(a, to.high, from.high, false, ArmCond::AL);
+  } else if (to.high != from.low) {
+    // The low word's new register holds the high word: that goes first.
+    armAsm_movReg(a, to.high, from.high, false, ArmCond::AL);
+    armAsm_movReg(a, to.low, from.low, false, ArmCond::AL);
+  } else {
+    // The two words trade registers.
+    const auto eor = [a](uint32_t rd, uint32_t rn, uint32_t rm) {
+      armAsm_emitChecked(a, armEnc_dataProcessing(ArmCond::AL, ArmOp::EOR, false, rd, rn, *armEnc_reg(rm)));
+    };
+    eor(from.low, from.low, from.high);
+    eor(from.high, from.low, from.high);
+    eor(from.low, from.low, from.high);
+  }
 }
 
 }  // namespace
@@ -443,12 +458,8 @@ void jitFrame_matchTo(JitContext* c, const VmRef* frame, const VmRef* targetFram
   bool conflict = false;
   for (int32_t i = 0; i < slots && !conflict; ++i) {
     if (!acted(i)) continue;
-    const int8_t from = currentState(i);
-    const int8_t to = jitFrame_entry(*target, i)->state;
-    const bool fills = (from == kJitInMemory && to != kJitInMemory) ||
-                       (from == kJitLoaded && to == kJitLoaded) ||
-                       (from == kJitChanged && to != kJitInMemory);
-    if (!fills) continue;
+    // Every target state but 0 fills the target's registers.
+    if (jitFrame_entry(*target, i)->state == kJitInMemory) continue;
     const SlotRegs want = regsOf(*target, i);
     conflict = usedElsewhere(*frame, i, want.low) ||
                (want.high != kJitNoRegister && usedElsewhere(*frame, i, want.high));
@@ -470,7 +481,7 @@ void jitFrame_matchTo(JitContext* c, const VmRef* frame, const VmRef* targetFram
     // the entry keeps its registers for the move.
     if (from == kJitChanged && to != kJitChanged) jitFrame_writeBackSlot(c, frame, i);
     const bool load = from == kJitInMemory && to != kJitInMemory;
-    const bool move = (from == kJitLoaded && to == kJitLoaded) || (from == kJitChanged && to != kJitInMemory);
+    const bool move = from != kJitInMemory && to != kJitInMemory;
     if (load) {
       JitValue v;
       jitValue_init(&v, jitFrame_entry(*target, i)->type);

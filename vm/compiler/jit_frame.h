@@ -171,12 +171,13 @@ void jitFrame_noteMinLength(VmRef frame, const JitValue* value, uint32_t length)
 //
 //   current \ target   0         1                2
 //   0                 nothing   load             load
-//   1                 nothing   move             nothing
+//   1                 nothing   move             move
 //   2                 store     store and move   move
 //
 // (load: the slot's memory into the target's registers; store: the
 // current value to memory; move: the current value into the target's
-// registers where they differ). Slots the target holds as constants only
+// registers where they differ). A loaded slot the target holds changed
+// is moved too: the target's code reads the target's registers. Slots the target holds as constants only
 // need a changed value stored when the target's memory must agree (state
 // below 2). Afterwards the frame's entries are the target's. While it
 // runs, the target is the context's frame being matched (the register

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <random>
@@ -268,9 +269,11 @@ std::vector<uint32_t> emitted(const Compilation& k) {
 // in r4 (r4:r7), the target's in r8 (r8:r9).
 TEST_F(JitFrameTest, MatchingFollowsTheJoinTable) {
   enum Action { kNothing = 0, kLoad = 1, kStore = 2, kMove = 4 };
+  // A loaded slot the target holds changed in another register is moved:
+  // the target's code reads that register.
   const int32_t table[3][3] = {
       {kNothing, kLoad, kLoad},
-      {kNothing, kMove, kNothing},
+      {kNothing, kMove, kMove},
       {kStore, kStore | kMove, kMove},
   };
   for (bool wide : {false, true}) {
@@ -913,6 +916,7 @@ TEST_F(JitFrameTest, EmittedFrameCodeKeepsEverySlotsValue) {
               {FrameOp::FlushKeep, "flush keep", 300}, {FrameOp::Clobber, "clobber", 300},
               {FrameOp::Uncache, "uncache", 300}};
   for (const auto& op : kOps) {
+    int32_t failed = 0;
     for (int32_t round = 0; round < op.rounds; ++round) {
       Compilation k;
       const int32_t locals = static_cast<int32_t>(random() % 8);
@@ -971,19 +975,36 @@ TEST_F(JitFrameTest, EmittedFrameCodeKeepsEverySlotsValue) {
           armAsm_loadConstant(&k.c.assembler, trashed, 0x5A5A5A5Au, ArmCond::AL);
           break;
       }
-      ASSERT_TRUE(jitContext_ok(&k.c)) << op.name << " round " << round;
+      if (!jitContext_ok(&k.c)) {
+        // Every register wanted by the target and a constant to store
+        // first: the compilation fails rather than take one of them.
+        ASSERT_EQ(op.op, FrameOp::MatchTo) << op.name << " round " << round;
+        ASSERT_EQ(k.c.status, kJitStatusFailed) << op.name << " round " << round;
+        ++failed;
+        vsHandle_close(&target);
+        continue;
+      }
       for (uint32_t r = 0; r < kJitRegisterCount; ++r)
         ASSERT_EQ(k.c.counts[r], 0) << op.name << " round " << round << " r" << r;
-      if (trashed != kJitNoRegister)
+      if (trashed != kJitNoRegister) {
         ASSERT_FALSE(jitFrame_holdsRegister(k.c.frame.object, trashed)) << op.name << " round " << round;
+      }
       Machine after = before;
       runOver(k, &after, startSpTop);
       const std::string fault = check(before, after, k.c.frame.object, values);
-      ASSERT_EQ(fault, "") << op.name << " round " << round << "\nbefore " << was << "\nafter  "
-                           << describe(k.c.frame.object)
-                           << (target.object != 0 ? "\ntarget " + describe(target.object) : "");
+      std::string code;
+      for (uint32_t w : emitted(k)) {
+        char hex[12];
+        std::snprintf(hex, sizeof hex, " %08x", w);
+        code += hex;
+      }
+      ASSERT_EQ(fault, "") << op.name << " round " << round << " locals " << locals << "\nbefore " << was
+                           << "\nafter  " << describe(k.c.frame.object)
+                           << (target.object != 0 ? "\ntarget " + describe(target.object) : "") << "\ncode"
+                           << code;
       vsHandle_close(&target);
     }
+    EXPECT_LT(failed, op.rounds / 50) << op.name << ": compilations that ran out of registers";
   }
 }
 #endif

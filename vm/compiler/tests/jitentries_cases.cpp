@@ -66,22 +66,22 @@ int main() {
   const struct {
     const char* name;
     MethodEntryKind kind;
-  } kInterpreted[] = {{"entryGeneral", MethodEntryKind::General},
-                      {"entryNoExtraLocals", MethodEntryKind::NoExtraLocals},
-                      {"entryExtraLocals1", MethodEntryKind::ExtraLocals1},
-                      {"entryExtraLocals2", MethodEntryKind::ExtraLocals2},
-                      {"entryExtraLocals3", MethodEntryKind::ExtraLocals3},
-                      {"entryExtraLocals4", MethodEntryKind::ExtraLocals4}};
+  } kInterpreted[] = {{"entryGeneral", kEntryGeneral},
+                      {"entryNoExtraLocals", kEntryNoExtraLocals},
+                      {"entryExtraLocals1", kEntryExtraLocals1},
+                      {"entryExtraLocals2", kEntryExtraLocals2},
+                      {"entryExtraLocals3", kEntryExtraLocals3},
+                      {"entryExtraLocals4", kEntryExtraLocals4}};
   for (const auto& k : kInterpreted) cases.push_back(record(k.name, k.kind, {bridge}));
-  cases.push_back(record("accessorByte", MethodEntryKind::AccessorByte, accessor("ldrsb")));
-  cases.push_back(record("accessorShort", MethodEntryKind::AccessorShort, accessor("ldrsh")));
-  cases.push_back(record("accessorChar", MethodEntryKind::AccessorChar, accessor("ldrh")));
-  cases.push_back(record("accessorWord", MethodEntryKind::AccessorWord, accessor("ldr")));
-  cases.push_back(record("accessorLong", MethodEntryKind::AccessorLong,
+  cases.push_back(record("accessorByte", kEntryAccessorByte, accessor("ldrsb")));
+  cases.push_back(record("accessorShort", kEntryAccessorShort, accessor("ldrsh")));
+  cases.push_back(record("accessorChar", kEntryAccessorChar, accessor("ldrh")));
+  cases.push_back(record("accessorWord", kEntryAccessorWord, accessor("ldr")));
+  cases.push_back(record("accessorLong", kEntryAccessorLong,
                          {"ldr r12, [r6], #4", line("ldrh r1, [r0, #%ld]", VS_METHOD_ACCESSOR_OFFSET),
                           "add r12, r12, r1", "ldr r0, [r12]", "ldr r1, [r12, #4]", "mov r2, #2", "bx lr"}));
   // The kinds whose code comes with the bridge from compiled code.
-  for (uint32_t kind = static_cast<uint32_t>(MethodEntryKind::AccessorLong) + 1; kind < kMethodEntryKindCount;
+  for (uint32_t kind = static_cast<uint32_t>(kEntryAccessorLong) + 1; kind < kMethodEntryKindCount;
        ++kind)
     cases.push_back(record(vsMethodEntry_name(static_cast<MethodEntryKind>(kind)),
                            static_cast<MethodEntryKind>(kind), {}));

@@ -273,7 +273,9 @@ TEST_F(NativeCallsTest, ArmCodeCallsEachStubWithTheGlobalsAndTheNative) {
     EXPECT_EQ(gLog, "native ") << k.name;
     if (k.kind != Kind::Void) {
       EXPECT_EQ(file[0], expected(k).r0) << k.name;
-      if (twoWords(k.kind)) EXPECT_EQ(file[1], expected(k).r1) << k.name << " high word in r1";
+      if (twoWords(k.kind)) {
+        EXPECT_EQ(file[1], expected(k).r1) << k.name << " high word in r1";
+      }
     }
     for (uint32_t r = 4; r <= 11; ++r) EXPECT_EQ(file[r], marks[r]) << k.name << " r" << r;
   }
