@@ -21,6 +21,8 @@ namespace {
 constexpr int32_t kExtraSlots = 2;
 // Locals lie above the frame pointer's two saved words.
 constexpr int32_t kLocalsBase = 8;
+// A slot with no value, in memory.
+constexpr JitFrameEntry kEmptyEntry{kJitNoValue, kJitWhereNowhere, kJitInMemory, 0, 0, 0};
 
 bool isPairType(int32_t type) { return type == kTypeLong || type == kTypeDouble; }
 
@@ -359,7 +361,7 @@ VmRef jitFrame_copy(const VmRef* frame) {
 void jitFrame_afterCall(const VmRef* frame, int32_t argSlots, int32_t resultType) {
   JitFrameHead* head = jitFrame_head(*frame);
   for (int32_t i = head->top - argSlots + 1; i <= head->top; ++i)
-    *jitFrame_entry(*frame, i) = JitFrameEntry{kJitNoValue, kJitWhereNowhere, kJitInMemory, 0, 0, 0};
+    *jitFrame_entry(*frame, i) = kEmptyEntry;
   head->top -= argSlots;
   if (resultType != kTypeVoid) {
     const int32_t slot = head->top + 1;
@@ -368,7 +370,7 @@ void jitFrame_afterCall(const VmRef* frame, int32_t argSlots, int32_t resultType
     *jitFrame_entry(*frame, slot) =
         JitFrameEntry{static_cast<int8_t>(type), kJitWhereNowhere, kJitInMemory, 0, 0, 0};
     if (isPairType(type))
-      *jitFrame_entry(*frame, slot + 1) = JitFrameEntry{kJitNoValue, kJitWhereNowhere, kJitInMemory, 0, 0, 0};
+      *jitFrame_entry(*frame, slot + 1) = kEmptyEntry;
   }
   head->spTop = head->top;
 }
@@ -679,8 +681,8 @@ namespace {
 void emptySlot(VmRef frame, int32_t slot) {
   JitFrameEntry* e = jitFrame_entry(frame, slot);
   if (isPairType(e->type) && slot + 1 < jitFrame_head(frame)->slots)
-    *jitFrame_entry(frame, slot + 1) = JitFrameEntry{kJitNoValue, kJitWhereNowhere, kJitInMemory, 0, 0, 0};
-  *e = JitFrameEntry{kJitNoValue, kJitWhereNowhere, kJitInMemory, 0, 0, 0};
+    *jitFrame_entry(frame, slot + 1) = kEmptyEntry;
+  *e = kEmptyEntry;
 }
 
 // Empties the slots the method's stack map at bci holds dead (beyond its
@@ -724,7 +726,7 @@ VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci)
   if (copy == 0) return 0;
   JitFrameHead* head = jitFrame_head(copy);
   for (int32_t slot = head->locals; slot < head->slots; ++slot)
-    *jitFrame_entry(copy, slot) = JitFrameEntry{kJitNoValue, kJitWhereNowhere, kJitInMemory, 0, 0, 0};
+    *jitFrame_entry(copy, slot) = kEmptyEntry;
   for (int32_t slot = 0; slot < head->locals; ++slot) jitFrame_entry(copy, slot)->state = kJitInMemory;
   *jitFrame_entry(copy, head->locals) =
       JitFrameEntry{static_cast<int8_t>(kTypeObject), kJitWhereNowhere, kJitInMemory, 0, 0, 0};
