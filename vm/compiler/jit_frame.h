@@ -141,7 +141,8 @@ void jitFrame_flush(JitContext* c, const VmRef* frame, const VmRef* method, uint
 
 // A scope around an out-of-line piece of code: save keeps a copy of the
 // context's frame (no known constants) and writes the frame back; restore
-// matches the frame to the copy and drops it.
+// matches the frame to the copy and drops it (closing the handles opened
+// since the save, as handles nest).
 struct JitFrameScope {
   VmHandle saved;
 };
