@@ -139,7 +139,7 @@ uint32_t jitFrame_constantRegister(JitContext* c, const VmRef* frame, uint32_t c
 // slot that finds none is written back. No known constants afterwards.
 void jitFrame_flush(JitContext* c, const VmRef* frame, const VmRef* method, uint32_t bci, bool keep);
 
-// A scope around an out-of-line piece of code: save keeps a copy of the
+// A scope around out-of-line code: save keeps a copy of the
 // context's frame (no known constants) and writes the frame back; restore
 // matches the frame to the copy and drops it (closing the handles opened
 // since the save, as handles nest).

@@ -609,7 +609,7 @@ TEST_F(JitFrameTest, FlushingAtAJoinFollowsTheStackMapAndPartsSharedRegisters) {
     EXPECT_EQ(jitFrame_entry(full.c.frame.object, local)->state, kJitInMemory) << "local " << local;
 }
 
-// Around an out-of-line piece: save stores the changed slots (a constant
+// Around out-of-line code: save stores the changed slots (a constant
 // through a register formed for it), restore loads the registers back and
 // leaves the constant known again, with no code for it.
 TEST_F(JitFrameTest, SavingWritesBackAndRestoringMatchesTheCopy) {
