@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Checks the compiler's ARM assembler against the GNU tools.
+"""Checks ARM words (the compiler's assembler, the linked method entries)
+against the GNU tools.
 
   asm_check.py [--as AS] [--objdump OBJDUMP] [--golden FILE] -- CASES-COMMAND...
 
-Runs the case program (jitasm_cases, under qemu-arm on armel), which prints
-each case's name, its intended assembly text (one 32-bit word per line)
-and the words the assembler wrote, or "refused" for operands that must be
-refused. Then, with one call of each tool:
+Runs the case program (jitasm_cases or jitentries_cases, under qemu-arm on
+armel), which prints each case's name, its intended assembly text (one
+32-bit word per line) and the words written, or "refused" for operands that
+must be refused. Then, with one call of each tool:
 
   - assembles every case's text (its own section, ARMv5TE, unified syntax)
     and requires the same bytes as the assembler's words;

@@ -8,8 +8,12 @@
 #include "vm/core/interp/call_site_map.h"
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/memory/heap_allocators.h"
+#include "vm/core/bytecode/stack_maps.h"
+#include "vm/core/interp/method_helpers.h"
 #include "vm/core/model/basic_types.h"
 #include "vm/core/model/bytecodes.h"
+#include "vm/core/model/method_access.h"
+#include "vm/core/model/signatures.h"
 
 namespace {
 
@@ -17,6 +21,8 @@ namespace {
 constexpr int32_t kExtraSlots = 2;
 // Locals lie above the frame pointer's two saved words.
 constexpr int32_t kLocalsBase = 8;
+// A slot with no value, in memory.
+constexpr JitFrameEntry kEmptyEntry{kJitNoValue, kJitWhereNowhere, kJitInMemory, 0, 0, 0};
 
 bool isPairType(int32_t type) { return type == kTypeLong || type == kTypeDouble; }
 
@@ -355,7 +361,7 @@ VmRef jitFrame_copy(const VmRef* frame) {
 void jitFrame_afterCall(const VmRef* frame, int32_t argSlots, int32_t resultType) {
   JitFrameHead* head = jitFrame_head(*frame);
   for (int32_t i = head->top - argSlots + 1; i <= head->top; ++i)
-    *jitFrame_entry(*frame, i) = JitFrameEntry{kJitNoValue, kJitWhereNowhere, kJitInMemory, 0, 0, 0};
+    *jitFrame_entry(*frame, i) = kEmptyEntry;
   head->top -= argSlots;
   if (resultType != kTypeVoid) {
     const int32_t slot = head->top + 1;
@@ -364,7 +370,7 @@ void jitFrame_afterCall(const VmRef* frame, int32_t argSlots, int32_t resultType
     *jitFrame_entry(*frame, slot) =
         JitFrameEntry{static_cast<int8_t>(type), kJitWhereNowhere, kJitInMemory, 0, 0, 0};
     if (isPairType(type))
-      *jitFrame_entry(*frame, slot + 1) = JitFrameEntry{kJitNoValue, kJitWhereNowhere, kJitInMemory, 0, 0, 0};
+      *jitFrame_entry(*frame, slot + 1) = kEmptyEntry;
   }
   head->spTop = head->top;
 }
@@ -399,19 +405,40 @@ void moveInto(JitContext* c, VmRef frame, int32_t slot, const SlotRegs& to) {
   const JitFrameEntry* e = jitFrame_entry(frame, slot);
   const bool pair = isPairType(e->type);
   if (e->where == kJitWhereConstant) {
-    armAsm_loadConstant(&c->assembler, to.low, e->value, ArmCond::AL);
-    if (pair)
-      armAsm_loadConstant(&c->assembler, to.high, jitFrame_entry(frame, slot + 1)->value, ArmCond::AL);
+    const uint32_t high = pair ? jitFrame_entry(frame, slot + 1)->value : 0;
+    if (armAsm_dataProcessingImm(&c->assembler, ArmOp::MOV, to.low, 0, e->value, nullptr, false, ArmCond::AL) == 0 ||
+        (pair && armAsm_dataProcessingImm(&c->assembler, ArmOp::MOV, to.high, 0, high, nullptr, false,
+                                          ArmCond::AL) == 0))
+      jitContext_fail(c);
     return;
   }
   const SlotRegs from = regsOf(frame, slot);
-  armAsm_movReg(&c->assembler, to.low, from.low, false, ArmCond::AL);
-  if (pair) armAsm_movReg(&c->assembler, to.high, from.high, false, ArmCond::AL);
+  ArmAssembler* a = &c->assembler;
+  if (!pair || to.low != from.high) {
+    armAsm_movReg(a, to.low, from.low, false, ArmCond::AL);
+    if (pair) armAsm_movReg(a, to.high, from.high, false, ArmCond::AL);
+  } else if (to.high != from.low) {
+    // The low word's new register holds the high word: that goes first.
+    armAsm_movReg(a, to.high, from.high, false, ArmCond::AL);
+    armAsm_movReg(a, to.low, from.low, false, ArmCond::AL);
+  } else {
+    // The two words trade registers.
+    const auto eor = [a](uint32_t rd, uint32_t rn, uint32_t rm) {
+      armAsm_emitChecked(a, armEnc_dataProcessing(ArmCond::AL, ArmOp::EOR, false, rd, rn, *armEnc_reg(rm)));
+    };
+    eor(from.low, from.low, from.high);
+    eor(from.high, from.low, from.high);
+    eor(from.low, from.low, from.high);
+  }
 }
 
 }  // namespace
 
-void jitFrame_matchTo(JitContext* c, const VmRef* frame, const VmRef* target) {
+void jitFrame_matchTo(JitContext* c, const VmRef* frame, const VmRef* targetFrame) {
+  // The target is the frame being matched: the register searches of the
+  // write-backs below leave the registers it wants alone.
+  c->matched.object = *targetFrame;
+  const VmRef* target = &c->matched.object;
   jitFrame_head(*frame)->constMask = 0;
   jitFrame_setTopAt(c, frame, jitFrame_head(*target)->spTop);
   const int32_t slots = jitFrame_head(*frame)->slots;
@@ -433,12 +460,8 @@ void jitFrame_matchTo(JitContext* c, const VmRef* frame, const VmRef* target) {
   bool conflict = false;
   for (int32_t i = 0; i < slots && !conflict; ++i) {
     if (!acted(i)) continue;
-    const int8_t from = currentState(i);
-    const int8_t to = jitFrame_entry(*target, i)->state;
-    const bool fills = (from == kJitInMemory && to != kJitInMemory) ||
-                       (from == kJitLoaded && to == kJitLoaded) ||
-                       (from == kJitChanged && to != kJitInMemory);
-    if (!fills) continue;
+    // Every target state but 0 fills the target's registers.
+    if (jitFrame_entry(*target, i)->state == kJitInMemory) continue;
     const SlotRegs want = regsOf(*target, i);
     conflict = usedElsewhere(*frame, i, want.low) ||
                (want.high != kJitNoRegister && usedElsewhere(*frame, i, want.high));
@@ -446,15 +469,21 @@ void jitFrame_matchTo(JitContext* c, const VmRef* frame, const VmRef* target) {
   if (conflict) jitFrame_writeBackAll(c, frame);
   jitFrame_setTopAt(c, frame, jitFrame_head(*target)->spTop);
   for (int32_t i = 0; i < slots; ++i) {
-    if (!acted(i)) continue;
     const int8_t from = currentState(i);
     const int8_t to = jitFrame_entry(*target, i)->state;
+    if (!acted(i)) {
+      // A constant the target knows: its memory must still agree with it
+      // unless the target holds it changed.
+      if (jitFrame_entry(*target, i)->type != kJitNoValue && from == kJitChanged && to != kJitChanged)
+        jitFrame_writeBackSlot(c, frame, i);
+      continue;
+    }
     const SlotRegs want = regsOf(*target, i);
     // A changed value goes to memory unless the target keeps it changed;
     // the entry keeps its registers for the move.
     if (from == kJitChanged && to != kJitChanged) jitFrame_writeBackSlot(c, frame, i);
     const bool load = from == kJitInMemory && to != kJitInMemory;
-    const bool move = (from == kJitLoaded && to == kJitLoaded) || (from == kJitChanged && to != kJitInMemory);
+    const bool move = from != kJitInMemory && to != kJitInMemory;
     if (load) {
       JitValue v;
       jitValue_init(&v, jitFrame_entry(*target, i)->type);
@@ -475,6 +504,7 @@ void jitFrame_matchTo(JitContext* c, const VmRef* frame, const VmRef* target) {
   for (int32_t i = 0; i < words; ++i) to[i] = from[i];
   jitFrame_head(*frame)->changeCount = changeCount;
   jitFrame_head(*frame)->constMask = 0;
+  c->matched.object = 0;
 }
 
 namespace {
@@ -610,4 +640,163 @@ void jitFrame_noteMinLength(VmRef frame, const JitValue* value, uint32_t length)
     e->flags |= kJitValueNonNull | kJitValueMinLength;
     e->aux = length;
   });
+}
+
+VmRef jitFrame_fromSignature(const VmRef* method) {
+  const MethodRecord* m = vsRef_as<MethodRecord>(*method);
+  VmHandle frame;
+  vsHandle_push(&frame, jitFrame_new(m->maxLocals, m->maxStack));
+  if (frame.object == 0) {
+    vsHandle_close(&frame);
+    return 0;
+  }
+  m = vsRef_as<MethodRecord>(*method);
+  const bool isStatic = vsMember_isStatic(m);
+  VmHandle signature;
+  vsHandle_push(&signature, vsMethod_signature(m));
+  SignatureIterator it;
+  vsSignatureIterator_init(&it, &signature.object, isStatic, true);
+  const int32_t locals = jitFrame_head(frame.object)->locals;
+  int32_t slot = 0;
+  for (; !vsSignatureIterator_atEnd(&it); vsSignatureIterator_next(&it)) {
+    const int32_t type = vsBasicType_stackType(it.type);
+    const int32_t words = isPairType(type) ? 2 : 1;
+    // Locals too few for the parameters (verification refuses such a
+    // method): the rest stay empty.
+    if (slot + words > locals) break;
+    const uint8_t flags = it.index == 0 && !isStatic ? kJitValueNonNull : 0;
+    *jitFrame_entry(frame.object, slot) =
+        JitFrameEntry{static_cast<int8_t>(type), kJitWhereNowhere, kJitInMemory, flags, 0, 0};
+    slot += words;
+  }
+  vsHandle_close(&signature);
+  const VmRef result = frame.object;
+  vsHandle_close(&frame);
+  return result;
+}
+
+namespace {
+
+// Empties a slot, both halves of a long or double.
+void emptySlot(VmRef frame, int32_t slot) {
+  JitFrameEntry* e = jitFrame_entry(frame, slot);
+  if (isPairType(e->type) && slot + 1 < jitFrame_head(frame)->slots)
+    *jitFrame_entry(frame, slot + 1) = kEmptyEntry;
+  *e = kEmptyEntry;
+}
+
+// Empties the slots the method's stack map at bci holds dead (beyond its
+// locals or stack items) or of the other kind, reference or not. Without
+// an entry at exactly bci the frame stays as it is.
+void applyStackMap(VmRef frame, const MethodRecord* m, uint32_t bci) {
+  const VmRef mapRef = vsMethod_stackmap(m);
+  if (mapRef == 0 || !vsStackMap_isCompact(m)) return;
+  const auto* map = vsRef_as<CountedRecord>(mapRef);
+  const int32_t entry = vsStackMap_findEntry(map, bci);
+  if (entry < 0 || vsStackMap_bci(map, static_cast<uint32_t>(entry)) != bci) return;
+  const auto i = static_cast<uint32_t>(entry);
+  const auto mapLocals = static_cast<int32_t>(vsStackMap_localCount(map, i));
+  const auto mapStack = static_cast<int32_t>(vsStackMap_stackCount(map, i));
+  const JitFrameHead* head = jitFrame_head(frame);
+  // The map's slot of a frame slot, or -1 beyond the map.
+  auto mapSlot = [&](int32_t slot) -> int32_t {
+    if (slot < head->locals) return slot < mapLocals ? slot : -1;
+    const int32_t item = slot - head->locals;
+    return item < mapStack ? mapLocals + item : -1;
+  };
+  for (int32_t slot = 0; slot < head->slots; ++slot) {
+    const JitFrameEntry* e = jitFrame_entry(frame, slot);
+    if (e->type == kJitNoValue) continue;
+    const bool pair = isPairType(e->type);
+    const bool reference = e->type == kTypeObject || e->type == kTypeArray;
+    bool dead = false;
+    for (int32_t half = 0; half < (pair ? 2 : 1) && !dead; ++half) {
+      const int32_t k = mapSlot(slot + half);
+      dead = k < 0 || vsStackMap_isReference(map, i, static_cast<uint32_t>(k)) != reference;
+    }
+    if (dead) emptySlot(frame, slot);
+    if (pair) ++slot;
+  }
+}
+
+}  // namespace
+
+VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci) {
+  const VmRef copy = jitFrame_copy(frame);
+  if (copy == 0) return 0;
+  JitFrameHead* head = jitFrame_head(copy);
+  for (int32_t slot = head->locals; slot < head->slots; ++slot)
+    *jitFrame_entry(copy, slot) = kEmptyEntry;
+  for (int32_t slot = 0; slot < head->locals; ++slot) jitFrame_entry(copy, slot)->state = kJitInMemory;
+  *jitFrame_entry(copy, head->locals) =
+      JitFrameEntry{static_cast<int8_t>(kTypeObject), kJitWhereNowhere, kJitInMemory, 0, 0, 0};
+  head->top = head->locals;
+  head->spTop = head->top;
+  head->constMask = 0;
+  applyStackMap(copy, vsRef_as<MethodRecord>(*method), bci);
+  return copy;
+}
+
+void jitFrame_flush(JitContext* c, const VmRef* frame, const VmRef* method, uint32_t bci, bool keep) {
+  applyStackMap(*frame, vsRef_as<MethodRecord>(*method), bci);
+  if (keep) {
+    // Registers an earlier slot keeps.
+    uint32_t taken = 0;
+    const int32_t slots = jitFrame_head(*frame)->slots;
+    for (int32_t slot = 0; slot < slots; ++slot) {
+      const JitFrameEntry e = *jitFrame_entry(*frame, slot);
+      if (e.type == kJitNoValue) continue;
+      const bool pair = isPairType(e.type);
+      if (e.state != kJitInMemory) {
+        const SlotRegs have = regsOf(*frame, slot);
+        const bool constant = e.where == kJitWhereConstant;
+        const bool shared = !constant && ((taken & (1u << have.low)) != 0 ||
+                                          (pair && (taken & (1u << have.high)) != 0));
+        if (constant || shared) {
+          // Registers of its own, taken without a reference: the frame
+          // only caches them.
+          const int32_t low = jitReg_tryAllocate(c);
+          const int32_t high = pair && low >= 0 ? jitReg_tryAllocate(c) : -1;
+          if (low >= 0) jitReg_release(c, static_cast<uint32_t>(low));
+          if (high >= 0) jitReg_release(c, static_cast<uint32_t>(high));
+          if (low < 0 || (pair && high < 0)) {
+            jitFrame_writeBackSlot(c, frame, slot);
+          } else {
+            const SlotRegs to{static_cast<uint32_t>(low), pair ? static_cast<uint32_t>(high) : kJitNoRegister};
+            moveInto(c, *frame, slot, to);
+            JitFrameEntry* first = jitFrame_entry(*frame, slot);
+            first->where = kJitWhereRegister;
+            first->value = to.low;
+            if (pair) {
+              jitFrame_entry(*frame, slot + 1)->where = kJitWhereRegister;
+              jitFrame_entry(*frame, slot + 1)->value = to.high;
+            }
+          }
+        }
+        const JitFrameEntry* now = jitFrame_entry(*frame, slot);
+        if (now->state != kJitInMemory && now->where == kJitWhereRegister) {
+          const SlotRegs kept = regsOf(*frame, slot);
+          taken |= 1u << kept.low;
+          if (pair) taken |= 1u << kept.high;
+        }
+      }
+      if (pair) ++slot;
+    }
+  }
+  jitFrame_head(*frame)->constMask = 0;
+}
+
+void jitFrame_saveAndWriteBack(JitContext* c, JitFrameScope* scope) {
+  vsHandle_push(&scope->saved, jitFrame_copy(&c->frame.object));
+  if (scope->saved.object == 0) {
+    jitContext_fail(c);
+    return;
+  }
+  jitFrame_head(scope->saved.object)->constMask = 0;
+  jitFrame_writeBackAll(c, &c->frame.object);
+}
+
+void jitFrame_restoreSaved(JitContext* c, JitFrameScope* scope) {
+  if (scope->saved.object != 0) jitFrame_matchTo(c, &c->frame.object, &scope->saved.object);
+  vsHandle_close(&scope->saved);
 }

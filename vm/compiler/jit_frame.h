@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "vm/compiler/arm_instructions.h"
+#include "vm/core/model/handles.h"
 #include "vm/core/model/object_layout.h"
 
 struct JitContext;
@@ -120,6 +121,33 @@ void jitFrame_clearConstant(VmRef frame, uint32_t r);
 uint32_t jitFrame_constantRegister(JitContext* c, const VmRef* frame, uint32_t constant);
 // A new frame with copies of all fields.
 [[nodiscard]] VmRef jitFrame_copy(const VmRef* frame);
+// The frame a compiled method starts with: one slot per parameter word
+// from the method's signature, of its stack type and in memory (the
+// receiver of an instance method known non-null), every further slot empty
+// and the stack empty. 0 when the heap is exhausted.
+[[nodiscard]] VmRef jitFrame_fromSignature(const VmRef* method);
+// The frame at the exception handler at bci: a copy with the operand stack
+// emptied and one reference (the thrown exception) pushed, every slot in
+// memory with r6 at the top, no known constants, and the locals the
+// method's stack map holds dead there emptied. 0 when the heap is
+// exhausted.
+[[nodiscard]] VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci);
+// At a join (bci): the slots the method's stack map holds dead there, or
+// of the other kind (reference or not), are emptied. With keep, each
+// constant slot then gets a free register of its own, and each slot whose
+// register an earlier slot also holds gets a copy in a free register; a
+// slot that finds none is written back. No known constants afterwards.
+void jitFrame_flush(JitContext* c, const VmRef* frame, const VmRef* method, uint32_t bci, bool keep);
+
+// A scope around out-of-line code: save keeps a copy of the
+// context's frame (no known constants) and writes the frame back; restore
+// matches the frame to the copy and drops it (closing the handles opened
+// since the save, as handles nest).
+struct JitFrameScope {
+  VmHandle saved;
+};
+void jitFrame_saveAndWriteBack(JitContext* c, JitFrameScope* scope);
+void jitFrame_restoreSaved(JitContext* c, JitFrameScope* scope);
 // After a call: the arguments' slots leave the stack, the result (unless
 // void) is pushed in memory, and r6 stands for the new top.
 void jitFrame_afterCall(const VmRef* frame, int32_t argSlots, int32_t resultType);
@@ -144,13 +172,17 @@ void jitFrame_noteMinLength(VmRef frame, const JitValue* value, uint32_t length)
 //
 //   current \ target   0         1                2
 //   0                 nothing   load             load
-//   1                 nothing   move             nothing
+//   1                 nothing   move             move
 //   2                 store     store and move   move
 //
 // (load: the slot's memory into the target's registers; store: the
 // current value to memory; move: the current value into the target's
-// registers where they differ). Slots the target holds as constants need
-// nothing. Afterwards the frame's entries are the target's.
+// registers where they differ). A loaded slot the target holds changed
+// is moved too: the target's code reads the target's registers. Slots the target holds as constants only
+// need a changed value stored when the target's memory must agree (state
+// below 2). Afterwards the frame's entries are the target's. While it
+// runs, the target is the context's frame being matched (the register
+// searches leave its registers alone); afterwards there is none.
 void jitFrame_matchTo(JitContext* c, const VmRef* frame, const VmRef* target);
 
 // The call-site map of the frame at the current position: the tag map

@@ -21,8 +21,12 @@ int32_t search(JitContext* c, const int8_t* order, int32_t* cursor, bool evict) 
     VS_ASSERT(r >= 0 && r < static_cast<int32_t>(kJitRegisterCount), "a register of the cycle");
     const auto reg = static_cast<uint32_t>(r);
     if (c->counts[reg] >= 1 || (!evict && jitReg_isCached(c, reg))) continue;
+    // The frame being matched is not in force yet: its registers are
+    // about to be filled, and writing its slots back would store what they
+    // do not hold yet.
+    if (evict && c->matched.object != 0 && jitFrame_holdsRegister(c->matched.object, reg)) continue;
     *cursor = r;
-    if (evict) endCaching(c, reg);
+    if (evict && c->frame.object != 0) jitFrame_uncache(c, &c->frame.object, reg);
     // The register is about to change: it no longer holds a known constant.
     if (c->frame.object != 0) jitFrame_clearConstant(c->frame.object, reg);
     if (c->matched.object != 0) jitFrame_clearConstant(c->matched.object, reg);

@@ -34,8 +34,10 @@ int32_t jitReg_count(const JitContext* c, uint32_t r);
 void jitReg_reset(JitContext* c);
 
 // The non-evicting search from the free cursor, then the evicting one from
-// the evict cursor; the register gets one reference. -1 (and the
-// compilation fails) when every allocatable register holds a value.
+// the evict cursor, which ends the current frame's caching of the register
+// it takes and never takes one the frame being matched caches; the
+// register gets one reference. -1 (and the compilation fails) when no
+// register is left.
 int32_t jitReg_allocate(JitContext* c);
 // The same with a caller's order and cursors.
 int32_t jitReg_allocateFrom(JitContext* c, const int8_t* order, int32_t* cursor, int32_t* evictCursor);

@@ -6,7 +6,10 @@
 #include "vm/core/memory/gc_hooks.h"
 #include "vm/core/model/handles.h"
 #include "vm/core/model/peak_usage.h"
+#include "vm/core/threads/service_calls.h"
 #include "vm/core/threads/thread_record.h"
+
+VS_VMBSS(uint32_t) vsNativeCall_traceWord;
 
 namespace {
 
@@ -17,7 +20,11 @@ ThreadRecord* current(const VmGlobals* globals) { return vsWord_toPointer<Thread
 void callNative(VmGlobals* globals, VsNativeFunction function) {
   vsNative_popPointer = current(globals)->savedFramePointer + kPopPointerAboveFramePointer;
   vsNativeMethod_deferredCollectionBytes = 0;
+  // Read once, so that every begin has its end.
+  const bool traced = vsNativeCall_traceWord != 0;
+  if (traced) vsOs_nativeCallBegin();
   function();
+  if (traced) vsOs_nativeCallEnd();
 }
 
 // The collection a native asked for, once no exception is pending.
@@ -64,7 +71,10 @@ uint64_t vsNativeCall_double(VmGlobals* globals, VsNativeFunction function) {
 
 VmRef vsNativeCall_object(VmGlobals* globals, VsNativeFunction function) {
   callNative(globals, function);
-  if (globals->pendingException != 0) return 0;
+  if (globals->pendingException != 0) {
+    current(globals)->resultLow = 0;
+    return 0;
+  }
   VmHandle result;
   vsHandle_push(&result, current(globals)->resultLow);
   collectIfDeferred(globals);

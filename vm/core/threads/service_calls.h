@@ -1,5 +1,5 @@
-// The calls the thread layer makes up into the services: the clock, the
-// idle waits and the time slice.
+// The calls the core makes up into the services: the clock, the idle
+// waits, the time slice and the native-call trace hooks.
 //
 // They are declared here, in the layer that calls them, so that no core file
 // includes a service header; vm/services/lifecycle defines them, and its own
@@ -31,3 +31,8 @@ void vsTimeSlice_stop();
 // Clear / set the running word; both return its address.
 uint32_t* vsTimeSlice_clearRunning();
 uint32_t* vsTimeSlice_setRunning();
+
+// The brackets of a native call while the native-call trace word is set
+// (native_calls.h): the services keep no such trace, so both do nothing.
+void vsOs_nativeCallBegin();
+void vsOs_nativeCallEnd();

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "vm/core/startup/service_hooks.h"
+#include "vm/core/threads/service_calls.h"
 
 [[noreturn]] void vsSys_exit(int32_t code);
 // The natives' hooks (declared for the core in vm/core/natives/native_hooks.h):
@@ -37,10 +38,7 @@ void vsSys_reportUncaughtValue(uint32_t value);
 
 // vsSys_beforeShutdown (service_hooks.h): nothing.
 
-// The brackets of a native call while native calls are traced: nothing
-// (this system keeps no such trace).
-void vsOs_nativeCallBegin();
-void vsOs_nativeCallEnd();
+// vsOs_nativeCallBegin and vsOs_nativeCallEnd (service_calls.h): nothing.
 
 // The priority-scheduling byte (0 at each start): while it is 0 the class
 // library runs every thread at NORM_PRIORITY.
