@@ -5,6 +5,7 @@
 // instance natives.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,24 @@ class MediaNativesTest : public RmsNativesTest {
   }
   static int32_t field(VmRef object, const char* name) {
     return vsNativeMethod_getFieldByName(name, "I", object);
+  }
+  // A forwarding native, its arguments in Java order, its answer and the
+  // one call its operation logs.
+  struct Forwarding {
+    void (*native)();
+    std::vector<VmWord> arguments;
+    int32_t result;
+    std::string call;
+  };
+  // Each native answers its result after exactly its call went to `log`,
+  // with no exception pending.
+  static void expectForwarding(const std::vector<Forwarding>& cases, std::vector<std::string>& log) {
+    for (const Forwarding& c : cases) {
+      log.clear();
+      EXPECT_EQ(call(c.native, c.arguments), c.result) << c.call;
+      EXPECT_EQ(log, std::vector<std::string>{c.call});
+      EXPECT_EQ(takePending(), "") << c.call;
+    }
   }
   // Calls an instance native without arguments on the object.
   static void callOn(void (*native)(), VmRef self) {

@@ -119,43 +119,35 @@ class MediaPlayerNativesTest : public MediaNativesTest {
 
 TEST_F(MediaPlayerNativesTest, PlayerNativesForwardTheirArgumentsToTheSlot) {
   const VmWord h = handler(kFake);
-  const struct {
-    void (*native)();
-    std::vector<VmWord> arguments;
-    int32_t result;
-    std::string call;
-  } cases[] = {
-      {Java_com_vostel_media_core_MediaControl_nativeLoad, {h, 3}, 9, "load 3"},
-      {Java_com_vostel_media_core_MediaControl_nativeStart, {h, 4, 2}, 10, "start 4 2"},
-      {Java_com_vostel_media_core_MediaControl_nativeStart,
-       {h, 4, static_cast<VmWord>(-1)},
-       10,
-       "start 4 -1"},
-      {Java_com_vostel_media_core_MediaControl_nativeStop, {h, 5}, 11, "stop 5"},
-      {Java_com_vostel_media_core_MediaControl_nativePause, {h, 6}, 12, "pause 6"},
-      {Java_com_vostel_media_core_MediaControl_nativeRestart, {h, 7}, 13, "restart 7"},
-      {Java_com_vostel_media_core_MediaControl_nativeUnload, {h, 8}, 14, "unload 8"},
-      {Java_com_vostel_media_core_MediaControl_nativeGetState, {h, 9}, 15, "getState 9"},
-      {Java_com_vostel_media_core_MediaControl_nativeGetIncludedContents,
-       {h, 10},
-       19,
-       "getIncludedContents 10"},
-      // A long argument: its high word, then its low word, which the pop
-      // pointer meets first.
-      {Java_com_vostel_media_core_MediaControl_nativeSetTime,
-       {h, 11, 1, 705032704u},
-       17,
-       "setTime 11 1 705032704"},
-      {Java_com_vostel_media_core_MediaControl_nativeSetTime,
-       {h, 12, 0xFFFFFFFFu, 0xFFFFFFFFu},
-       17,
-       "setTime 12 -1 4294967295"},
-  };
-  for (const auto& c : cases) {
-    gLog.clear();
-    EXPECT_EQ(call(c.native, c.arguments), c.result) << c.call;
-    EXPECT_EQ(gLog, std::vector<std::string>{c.call});
-  }
+  expectForwarding(
+      {
+          {Java_com_vostel_media_core_MediaControl_nativeLoad, {h, 3}, 9, "load 3"},
+          {Java_com_vostel_media_core_MediaControl_nativeStart, {h, 4, 2}, 10, "start 4 2"},
+          {Java_com_vostel_media_core_MediaControl_nativeStart,
+           {h, 4, static_cast<VmWord>(-1)},
+           10,
+           "start 4 -1"},
+          {Java_com_vostel_media_core_MediaControl_nativeStop, {h, 5}, 11, "stop 5"},
+          {Java_com_vostel_media_core_MediaControl_nativePause, {h, 6}, 12, "pause 6"},
+          {Java_com_vostel_media_core_MediaControl_nativeRestart, {h, 7}, 13, "restart 7"},
+          {Java_com_vostel_media_core_MediaControl_nativeUnload, {h, 8}, 14, "unload 8"},
+          {Java_com_vostel_media_core_MediaControl_nativeGetState, {h, 9}, 15, "getState 9"},
+          {Java_com_vostel_media_core_MediaControl_nativeGetIncludedContents,
+           {h, 10},
+           19,
+           "getIncludedContents 10"},
+          // A long argument: its high word, then its low word, which the pop
+          // pointer meets first.
+          {Java_com_vostel_media_core_MediaControl_nativeSetTime,
+           {h, 11, 1, 705032704u},
+           17,
+           "setTime 11 1 705032704"},
+          {Java_com_vostel_media_core_MediaControl_nativeSetTime,
+           {h, 12, 0xFFFFFFFFu, 0xFFFFFFFFu},
+           17,
+           "setTime 12 -1 4294967295"},
+      },
+      gLog);
   EXPECT_EQ(takePending(), "");
 }
 
