@@ -8,14 +8,23 @@ tone_reference reads them, single tones, device volumes, and every device
 closed. The runs use the real clock: times are checked only where a loaded
 machine cannot change them (the MIDI file's frames, which the sequencer
 stamps from the file; single tones' lengths are left to the manual clock).
+The http case plays the media files from a loopback server (the network
+tests' netserver.py routes, in this process) named in its JAD; its
+captures must equal wave's reading of what http.client gets from the same
+routes.
 
 Usage: media_check.py MIDPRUN MIDLETS-DIR GOLDEN TONE-REFERENCE-DIR [CASE...]
 """
+import functools
+import http.client
+import io
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import threading
+import urllib.parse
 import wave
 
 import mido
@@ -23,12 +32,15 @@ import mido
 MIDPRUN, MIDLETS, GOLDEN, REFERENCE_DIR = sys.argv[1:5]
 sys.path.insert(0, REFERENCE_DIR)
 import tone_reference  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "net"))
+import netserver  # noqa: E402
 
 MEDIA = os.path.join(MIDLETS, "media")
 RATE = 44100
 
 
 def frames(path):
+    """The frames and (channels, width, rate) of a WAV file or stream."""
     with wave.open(path, "rb") as w:
         return w.readframes(w.getnframes()), w.getparams()[:3]
 
@@ -203,6 +215,36 @@ def check_suspend(capture, console):
     return all_closed(capture)
 
 
+@functools.lru_cache(maxsize=None)
+def media_server():
+    """The base URL of a loopback server of the media files, started once."""
+    server = netserver.HttpServer(0, MEDIA)
+    threading.Thread(target=server.serve, daemon=True).start()
+    return "http://%s:%d/" % (netserver.LOOPBACK, server.port)
+
+
+def fetched(route):
+    url = urllib.parse.urlsplit(media_server() + route)
+    client = http.client.HTTPConnection(url.hostname, url.port, timeout=30)
+    try:
+        client.request("GET", url.path)
+        return frames(io.BytesIO(client.getresponse().read()))
+    finally:
+        client.close()
+
+
+def check_http(capture, console):
+    got = played(capture)
+    want = [fetched("files/m8.wav"), fetched("chunked/s16k.wav")]
+    if [g[2] for g in got] != [w[1] for w in want]:
+        return "captures %s, want formats %s" % ([(g[0], g[2]) for g in got], [w[1] for w in want])
+    for (name, data, _), (expected, _) in zip(got, want):
+        if data != expected:
+            return "%s: %d bytes, want %d; first difference at byte %d" % (
+                name, len(data), len(expected), first_difference(data, expected))
+    return all_closed(capture)
+
+
 def check_closed(capture, console):
     return all_closed(capture)
 
@@ -218,7 +260,13 @@ CASES = [
     ("lifecycle", "MediaLifecycle", check_closed),
     ("suspend", "MediaSuspend", check_suspend, ["--suspend-on", "20", "--resume-on", "2"]),
     ("drop", "MediaDrop", check_closed),
+    ("http", "MediaHttp", check_http),
 ]
+
+# The JAD properties a case adds to media.jad.
+JAD_PROPERTIES = {
+    "http": lambda: [("MIDlet-Permissions", "javax.microedition.io.Connector.http"), ("Media-Http", media_server())],
+}
 
 
 def console(out):
@@ -234,10 +282,18 @@ def main():
     for name, midlet, check, extra in cases:
         if name not in wanted:
             continue
-        with tempfile.TemporaryDirectory() as capture:
-            cmd = MIDPRUN.split(",") + ["--jad", os.path.join(MIDLETS, "media.jad"), "--jar",
-                                        os.path.join(MIDLETS, "media.jar"), "--class", "tests.midlet." + midlet,
-                                        "--audio", capture] + extra
+        with tempfile.TemporaryDirectory() as work:
+            capture = os.path.join(work, "capture")
+            os.mkdir(capture)
+            jad = os.path.join(MIDLETS, "media.jad")
+            if name in JAD_PROPERTIES:
+                with open(jad, encoding="utf-8") as f:
+                    text = f.read()
+                jad = os.path.join(work, "media.jad")
+                with open(jad, "w", encoding="utf-8") as f:
+                    f.write(text + "".join("%s: %s\n" % kv for kv in JAD_PROPERTIES[name]()))
+            cmd = MIDPRUN.split(",") + ["--jad", jad, "--jar", os.path.join(MIDLETS, "media.jar"),
+                                        "--class", "tests.midlet." + midlet, "--audio", capture] + extra
             result = subprocess.run(cmd, capture_output=True, text=True, timeout=120)
             got = console(result.stdout)
             want = golden.get(name, "").strip("\n").split("\n")

@@ -1,6 +1,7 @@
 """The media files of the media checks, byte for byte the same on every
-run: WAV data in two formats, a MIDI file with a tempo change, and damaged
-variants of each.
+run: WAV data in three formats (s16k.wav, 16-bit stereo at 16,000 Hz, is
+64 bytes a millisecond, so the WAV player's whole-millisecond buffers play
+all of it), a MIDI file with a tempo change, and damaged variants of each.
 
 files() maps each name (under media/ in media.jar) to its bytes.
 """
@@ -47,6 +48,7 @@ def _midi():
 def files():
     m8 = _wav(1, 1, 8000, 4000)
     s16 = _wav(2, 2, 22050, 4410)
+    s16k = _wav(2, 2, 16000, 3200)
     mid = _midi()
     past_wav = bytearray(m8)
     data_at = past_wav.index(b"data")
@@ -56,6 +58,7 @@ def files():
     return {
         "m8.wav": m8,
         "s16.wav": s16,
+        "s16k.wav": s16k,
         "tempo.mid": mid,
         "trunc.wav": m8[:30],
         "past.wav": bytes(past_wav),

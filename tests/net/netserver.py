@@ -6,7 +6,8 @@
                                   certificates of PKI, netrun.py's); writes
                                   their ports as JSON and serves until stdin
                                   closes
-  netserver.py http [PORT]        the HTTP routes alone, in the foreground
+  netserver.py http [PORT [DIR]]  the HTTP routes alone, in the foreground
+                                  (with DIR, its files as well)
 
 Servers (127.0.0.1, ports the system chooses):
   http      canned responses by path: /small, /big (70,000 bytes), /chunked
@@ -14,7 +15,10 @@ Servers (127.0.0.1, ports the system chooses):
             zeros), /missing (404 with a body), /redirect
             (302 to /small), /fields (fields, three date forms, junk), /echo
             (the request as text), and the hostile /truncated, /badchunk,
-            /nolastchunk, /bigheaders (70 KiB of fields), /closemid, /silent
+            /nolastchunk, /bigheaders (70 KiB of fields), /closemid, /silent;
+            given a directory, /files/NAME (its file NAME with a length) and
+            /chunked/NAME (the same in chunks of 1,000 bytes); a name that is
+            not a plain file name there is 404
   echo      sends back what it receives until the peer's end; each client's
             port goes to the "echo_clients" list of the ports file's log
   source    sends 16 MiB of zeros and closes (the benchmark's socket)
@@ -35,6 +39,7 @@ TLS echo servers negotiated ("tls12", "tls13").
 """
 import json
 import os
+import re
 import socket
 import ssl
 import struct
@@ -114,7 +119,8 @@ def digest(body):
 
 
 class HttpServer:
-    def __init__(self, port=0):
+    def __init__(self, port=0, files=None):
+        self.files = files
         self.sock = socket.socket()
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.sock.bind((LOOPBACK, port))
@@ -205,7 +211,25 @@ class HttpServer:
             while conn.recv(65536):
                 pass
             return False
+        route, _, name = path[1:].partition("/")
+        data = self.file(name) if route in ("files", "chunked") else None
+        if data is not None and route == "files":
+            return send("200 OK", [("Content-Type", "application/octet-stream"), ("Content-Length", str(len(data)))],
+                        data)
+        if data is not None:
+            return send("200 OK", [("Content-Type", "application/octet-stream"), ("Transfer-Encoding", "chunked")],
+                        chunked(data, 1000))
         return send("404 Not Found", [("Content-Length", "0")], b"")
+
+    def file(self, name):
+        """The bytes of the served directory's file NAME, or None."""
+        if self.files is None or not re.fullmatch(r"[A-Za-z0-9_-][A-Za-z0-9_.-]*", name):
+            return None
+        path = os.path.join(self.files, name)
+        if not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
 
 
 def listener(backlog=16):
@@ -356,7 +380,8 @@ def start(target, *args):
 
 def main():
     if len(sys.argv) >= 2 and sys.argv[1] == "http":
-        server = HttpServer(int(sys.argv[2]) if len(sys.argv) > 2 else 0)
+        port = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+        server = HttpServer(port, sys.argv[3] if len(sys.argv) > 3 else None)
         print("http://%s:%d/" % (LOOPBACK, server.port), flush=True)
         server.serve()
         return

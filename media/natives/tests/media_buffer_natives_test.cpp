@@ -1,5 +1,6 @@
 // The buffer natives over a fake player type: the check flow over a copy
-// of the bytes, the words the check slots leave, and the buffer's release.
+// of the bytes, the words the check slots leave, the buffer's release and
+// its finaliser.
 #include "media/natives/media_buffer_natives.h"
 
 #include <string>
@@ -163,6 +164,43 @@ TEST_F(MediaBufferNativesTest, MetaDataAndTheBuffersRelease) {
   EXPECT_TRUE(vsTestPortMedia_takeCalls().empty()) << "no extra data: nothing to report";
   mediaBuffer_release(kMediaTypeWav, 1);
   EXPECT_EQ(vsTestPortMedia_takeCalls(), std::vector<std::string>{"released 259 1"});
+}
+
+// Nothing is pinned (the natives copy the bytes), so the finaliser only
+// reports extra data, whatever the lock count; the lock natives return at
+// once. Before the class initialiser the finaliser does nothing.
+TEST_F(MediaBufferNativesTest, FinalizeReportsOnlyExtraData) {
+  const VmRef early =
+      instance(3, "com/vostel/media/core/MediaBuffer", {{"mediaType", 259}, {"extraDataID", 4}});
+  ASSERT_NE(early, 0u);
+  (void)vsTestPortMedia_takeCalls();
+  callOn(Java_com_vostel_media_core_MediaBuffer_finalize, early);
+  EXPECT_TRUE(vsTestPortMedia_takeCalls().empty()) << "no field ids yet";
+
+  call(Java_com_vostel_media_core_MediaBuffer_nInit, {});
+  const struct {
+    int32_t lockCount, extraDataId;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0, 0, {}}, {2, 0, {}}, {0, -1, {}}, {0, 3, {"released 259 3"}}, {1, 5, {"released 259 5"}},
+  };
+  for (const auto& c : cases) {
+    const VmRef buffer =
+        instance(3, "com/vostel/media/core/MediaBuffer",
+                 {{"mediaType", 259}, {"lockCount", c.lockCount}, {"extraDataID", c.extraDataId}});
+    (void)vsTestPortMedia_takeCalls();
+    callOn(Java_com_vostel_media_core_MediaBuffer_finalize, buffer);
+    EXPECT_EQ(vsTestPortMedia_takeCalls(), c.calls) << c.lockCount << " " << c.extraDataId;
+  }
+
+  const uint32_t before = freeBytes();
+  const VmWord data = bytes(1, "RIFF");
+  call(Java_com_vostel_media_core_MediaBuffer_nLock, {data});
+  call(Java_com_vostel_media_core_MediaBuffer_nUnlock, {data});
+  call(Java_com_vostel_media_core_MediaBuffer_nLock, {0});
+  EXPECT_EQ(freeBytes(), before) << "the lock natives allocate nothing";
+  EXPECT_EQ(takePending(), "");
+  EXPECT_TRUE(vsTestPortMedia_takeCalls().empty());
 }
 
 }  // namespace

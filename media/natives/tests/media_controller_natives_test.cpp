@@ -138,43 +138,38 @@ TEST_F(MediaControllerNativesTest, GettersHandOutTheRecordsATypeOffers) {
 }
 
 TEST_F(MediaControllerNativesTest, OperationsForwardTheirArguments) {
-  const struct {
-    void (*native)();
-    std::vector<VmWord> arguments;
-    int32_t result;
-    std::string call;
-  } cases[] = {
-      {Java_com_vostel_media_core_MediaVolumeController_nSetVolume,
-       {word(&kVolume), 4, 64},
-       1,
-       "volume 4 64"},
-      {Java_com_vostel_media_core_MediaVolumeController_nGetVolume, {word(&kVolume), 4}, 2, "get volume 4"},
-      {Java_com_vostel_media_core_MediaTempoController_nSetTempo,
-       {word(&kTempo), 5, 120000},
-       3,
-       "tempo 5 120000"},
-      {Java_com_vostel_media_core_MediaTempoController_nGetTempo, {word(&kTempo), 5}, 4, "get tempo 5"},
-      {Java_com_vostel_media_core_MediaSpeedController_nSetRate,
-       {word(&kSpeed), 6, 200000},
-       5,
-       "rate 6 200000"},
-      {Java_com_vostel_media_core_MediaSpeedController_nGetRate, {word(&kSpeed), 6}, 6, "get rate 6"},
-      {Java_com_vostel_media_core_MediaPitchController_nSetPitch,
-       {word(&kPitch), 7, 0xFFFFD120u},
-       7,
-       "pitch 7 -12000"},
-      {Java_com_vostel_media_core_MediaPitchController_nGetPitch, {word(&kPitch), 7}, 8, "get pitch 7"},
-      {Java_com_vostel_media_core_MediaStopController_nSetStopTime,
-       {word(&kStop), 8, 1, 705032704u},
-       9,
-       "stop 8 1 705032704"},
-      {Java_com_vostel_media_core_MediaMetaDataController_nGetKeyCount, {word(&kMeta), 9}, 2, "keys 9"},
-  };
-  for (const auto& c : cases) {
-    gLog.clear();
-    EXPECT_EQ(call(c.native, c.arguments), c.result) << c.call;
-    EXPECT_EQ(gLog, std::vector<std::string>{c.call});
-  }
+  expectForwarding(
+      {
+          {Java_com_vostel_media_core_MediaVolumeController_nSetVolume,
+           {word(&kVolume), 4, 64},
+           1,
+           "volume 4 64"},
+          {Java_com_vostel_media_core_MediaVolumeController_nGetVolume,
+           {word(&kVolume), 4},
+           2,
+           "get volume 4"},
+          {Java_com_vostel_media_core_MediaTempoController_nSetTempo,
+           {word(&kTempo), 5, 120000},
+           3,
+           "tempo 5 120000"},
+          {Java_com_vostel_media_core_MediaTempoController_nGetTempo, {word(&kTempo), 5}, 4, "get tempo 5"},
+          {Java_com_vostel_media_core_MediaSpeedController_nSetRate,
+           {word(&kSpeed), 6, 200000},
+           5,
+           "rate 6 200000"},
+          {Java_com_vostel_media_core_MediaSpeedController_nGetRate, {word(&kSpeed), 6}, 6, "get rate 6"},
+          {Java_com_vostel_media_core_MediaPitchController_nSetPitch,
+           {word(&kPitch), 7, 0xFFFFD120u},
+           7,
+           "pitch 7 -12000"},
+          {Java_com_vostel_media_core_MediaPitchController_nGetPitch, {word(&kPitch), 7}, 8, "get pitch 7"},
+          {Java_com_vostel_media_core_MediaStopController_nSetStopTime,
+           {word(&kStop), 8, 1, 705032704u},
+           9,
+           "stop 8 1 705032704"},
+          {Java_com_vostel_media_core_MediaMetaDataController_nGetKeyCount, {word(&kMeta), 9}, 2, "keys 9"},
+      },
+      gLog);
 }
 
 TEST_F(MediaControllerNativesTest, RangesStopTimesAndTheirFailures) {

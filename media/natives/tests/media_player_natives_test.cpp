@@ -1,6 +1,8 @@
 // The player natives over fake player types of the test port: argument
 // order and forwarding to the type's slots, the 64-bit time words, the
-// growing text buffer, the type and protocol tables, and the registries.
+// growing text buffer, the type and protocol tables, the registries, the
+// finaliser, the format queries of a MediaType object and the release of
+// an input.
 #include "media/natives/media_player_natives.h"
 
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "media/media_base.h"
 #include "media/media_controllers.h"
+#include "media/natives/media_realtime_natives.h"
 #include "media/natives/tests/media_natives_fixture.h"
 #include "tools/testport/test_port_media.h"
 #include "vm/services/memory/memory_service.h"
@@ -116,43 +119,35 @@ class MediaPlayerNativesTest : public MediaNativesTest {
 
 TEST_F(MediaPlayerNativesTest, PlayerNativesForwardTheirArgumentsToTheSlot) {
   const VmWord h = handler(kFake);
-  const struct {
-    void (*native)();
-    std::vector<VmWord> arguments;
-    int32_t result;
-    std::string call;
-  } cases[] = {
-      {Java_com_vostel_media_core_MediaControl_nativeLoad, {h, 3}, 9, "load 3"},
-      {Java_com_vostel_media_core_MediaControl_nativeStart, {h, 4, 2}, 10, "start 4 2"},
-      {Java_com_vostel_media_core_MediaControl_nativeStart,
-       {h, 4, static_cast<VmWord>(-1)},
-       10,
-       "start 4 -1"},
-      {Java_com_vostel_media_core_MediaControl_nativeStop, {h, 5}, 11, "stop 5"},
-      {Java_com_vostel_media_core_MediaControl_nativePause, {h, 6}, 12, "pause 6"},
-      {Java_com_vostel_media_core_MediaControl_nativeRestart, {h, 7}, 13, "restart 7"},
-      {Java_com_vostel_media_core_MediaControl_nativeUnload, {h, 8}, 14, "unload 8"},
-      {Java_com_vostel_media_core_MediaControl_nativeGetState, {h, 9}, 15, "getState 9"},
-      {Java_com_vostel_media_core_MediaControl_nativeGetIncludedContents,
-       {h, 10},
-       19,
-       "getIncludedContents 10"},
-      // A long argument: its high word, then its low word, which the pop
-      // pointer meets first.
-      {Java_com_vostel_media_core_MediaControl_nativeSetTime,
-       {h, 11, 1, 705032704u},
-       17,
-       "setTime 11 1 705032704"},
-      {Java_com_vostel_media_core_MediaControl_nativeSetTime,
-       {h, 12, 0xFFFFFFFFu, 0xFFFFFFFFu},
-       17,
-       "setTime 12 -1 4294967295"},
-  };
-  for (const auto& c : cases) {
-    gLog.clear();
-    EXPECT_EQ(call(c.native, c.arguments), c.result) << c.call;
-    EXPECT_EQ(gLog, std::vector<std::string>{c.call});
-  }
+  expectForwarding(
+      {
+          {Java_com_vostel_media_core_MediaControl_nativeLoad, {h, 3}, 9, "load 3"},
+          {Java_com_vostel_media_core_MediaControl_nativeStart, {h, 4, 2}, 10, "start 4 2"},
+          {Java_com_vostel_media_core_MediaControl_nativeStart,
+           {h, 4, static_cast<VmWord>(-1)},
+           10,
+           "start 4 -1"},
+          {Java_com_vostel_media_core_MediaControl_nativeStop, {h, 5}, 11, "stop 5"},
+          {Java_com_vostel_media_core_MediaControl_nativePause, {h, 6}, 12, "pause 6"},
+          {Java_com_vostel_media_core_MediaControl_nativeRestart, {h, 7}, 13, "restart 7"},
+          {Java_com_vostel_media_core_MediaControl_nativeUnload, {h, 8}, 14, "unload 8"},
+          {Java_com_vostel_media_core_MediaControl_nativeGetState, {h, 9}, 15, "getState 9"},
+          {Java_com_vostel_media_core_MediaControl_nativeGetIncludedContents,
+           {h, 10},
+           19,
+           "getIncludedContents 10"},
+          // A long argument: its high word, then its low word, which the pop
+          // pointer meets first.
+          {Java_com_vostel_media_core_MediaControl_nativeSetTime,
+           {h, 11, 1, 705032704u},
+           17,
+           "setTime 11 1 705032704"},
+          {Java_com_vostel_media_core_MediaControl_nativeSetTime,
+           {h, 12, 0xFFFFFFFFu, 0xFFFFFFFFu},
+           17,
+           "setTime 12 -1 4294967295"},
+      },
+      gLog);
   EXPECT_EQ(takePending(), "");
 }
 
@@ -207,6 +202,130 @@ TEST_F(MediaPlayerNativesTest, PlayersOwnACopyOfTheirData) {
   EXPECT_EQ(call(Java_com_vostel_media_core_MediaControl_nativeSet, {h, 9, bytes(1, "RIFF"), 0}), -1);
   EXPECT_EQ(gLog, std::vector<std::string>{"create"});
   EXPECT_EQ(freeBytes(), before);
+  EXPECT_EQ(takePending(), "");
+}
+
+// A player Java forgot: the finaliser releases it once and clears its id;
+// one without a player, or finalised before the class initialiser ran,
+// is left alone.
+TEST_F(MediaPlayerNativesTest, FinalizeReleasesAForgottenPlayerOnce) {
+  const VmWord h = handler(kFake);
+  ASSERT_EQ(call(Java_com_vostel_media_core_MediaControl_nCreate, {259, h}), 7);
+  const VmRef control =
+      instance(3, "com/vostel/media/core/MediaControl", {{"mediaType", 259}, {"playerID", 7}});
+  ASSERT_NE(control, 0u);
+  gLog.clear();
+  callOn(Java_com_vostel_media_core_MediaControl_finalize, control);
+  EXPECT_TRUE(gLog.empty()) << "no field ids before the class initialiser";
+  EXPECT_EQ(field(control, "playerID"), 7);
+
+  call(Java_com_vostel_media_core_MediaControl_nInit, {});
+  gLog.clear();
+  callOn(Java_com_vostel_media_core_MediaControl_finalize, control);
+  EXPECT_EQ(gLog, std::vector<std::string>{"destroy 7"});
+  EXPECT_EQ(field(control, "playerID"), 0);
+  EXPECT_EQ(mediaBase_findPlayer(259, 7), nullptr) << "no longer open";
+  callOn(Java_com_vostel_media_core_MediaControl_finalize, control);
+  EXPECT_EQ(gLog, std::vector<std::string>{"destroy 7"}) << "released once";
+
+  // The id of another type's player is not this one's: nothing to release.
+  gNextId = 8;
+  ASSERT_EQ(call(Java_com_vostel_media_core_MediaControl_nCreate, {259, h}), 8);
+  const VmRef other =
+      instance(4, "com/vostel/media/core/MediaControl", {{"mediaType", 258}, {"playerID", 8}});
+  gLog.clear();
+  callOn(Java_com_vostel_media_core_MediaControl_finalize, other);
+  EXPECT_TRUE(gLog.empty());
+  EXPECT_NE(mediaBase_findPlayer(259, 8), nullptr);
+  EXPECT_EQ(takePending(), "");
+}
+
+// The Record and Snapshot formats and the capture locator of a MediaType
+// object's type: from its optional table, none without one.
+TEST_F(MediaPlayerNativesTest, FormatsAndCaptureLocatorsOfAType) {
+  static const MediaFormatQueries kRecordFormats = {[] { return 2; },
+                                                    [](int32_t index, const char16_t** text) {
+                                                      if (index != 1) return -1;
+                                                      *text = u"audio/amr";
+                                                      return 9;
+                                                    }};
+  static const MediaFormatQueries kSnapshotFormats = {[] { return 1; },
+                                                      [](int32_t index, const char16_t** text) {
+                                                        *text = index == 0 ? u"encoding=png" : nullptr;
+                                                        return 12;
+                                                      }};
+  using NameQuery = int32_t (*)(const char16_t**);
+  static const NameQuery kCapture = [](const char16_t** text) {
+    *text = u"capture://audio";
+    return 15;
+  };
+  static const void* const kOptional[kMediaOptionalCount] = {
+      nullptr, nullptr, nullptr, nullptr,           nullptr,   nullptr,
+      nullptr, nullptr, nullptr, &kSnapshotFormats, &kCapture, &kRecordFormats};
+  static const MediaPlayerFuncs kWithFormats = [] {
+    MediaPlayerFuncs f = kFake;
+    f.optionalControllers = kOptional;
+    return f;
+  }();
+  static_assert(kMediaOptionalSnapshot == 9 && kMediaOptionalInputDevice == 10 && kMediaOptionalRecord == 11);
+
+  call(Java_com_vostel_media_MediaManager_nativeInit, {});
+  const auto typeOf = [](uint32_t slot, const MediaPlayerFuncs* f) {
+    return instance(slot, "com/vostel/media/core/MediaType",
+                    {{"controllerID", static_cast<int32_t>(f == nullptr ? 0 : handler(*f))}});
+  };
+  const VmWord with = typeOf(3, &kWithFormats);
+  const VmWord without = typeOf(4, &kFake);
+  const VmWord none = typeOf(5, nullptr);
+  ASSERT_NE(with, 0u);
+  const struct {
+    void (*native)();
+    std::vector<VmWord> arguments;
+    std::string result;  // a count as its digits, a String, or "(null)"
+  } cases[] = {
+      {Java_com_vostel_media_MediaManager_nativeGetRecordFormatCount, {with}, "2"},
+      {Java_com_vostel_media_MediaManager_nativeGetRecordFormat, {with, 1}, "audio/amr"},
+      {Java_com_vostel_media_MediaManager_nativeGetRecordFormat, {with, 0}, "(null)"},
+      {Java_com_vostel_media_MediaManager_nativeGetSnapshotFormatCount, {with}, "1"},
+      {Java_com_vostel_media_MediaManager_nativeGetSnapshotFormat, {with, 0}, "encoding=png"},
+      {Java_com_vostel_media_MediaManager_nativeGetSnapshotFormat, {with, 1}, "(null)"},
+      {Java_com_vostel_media_MediaManager_nativeGetCaptureLocator, {with}, "capture://audio"},
+      {Java_com_vostel_media_MediaManager_nativeGetRecordFormatCount, {without}, "0"},
+      {Java_com_vostel_media_MediaManager_nativeGetRecordFormat, {without, 1}, "(null)"},
+      {Java_com_vostel_media_MediaManager_nativeGetSnapshotFormatCount, {without}, "0"},
+      {Java_com_vostel_media_MediaManager_nativeGetSnapshotFormat, {without, 0}, "(null)"},
+      {Java_com_vostel_media_MediaManager_nativeGetCaptureLocator, {without}, "(null)"},
+      {Java_com_vostel_media_MediaManager_nativeGetRecordFormatCount, {none}, "0"},
+      {Java_com_vostel_media_MediaManager_nativeGetCaptureLocator, {none}, "(null)"},
+      {Java_com_vostel_media_MediaManager_nativeGetRecordFormatCount, {0}, "0"},
+      {Java_com_vostel_media_MediaManager_nativeGetSnapshotFormat, {0, 0}, "(null)"},
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    const auto& c = cases[i];
+    const int32_t result = call(c.native, c.arguments);
+    const bool count = c.native == Java_com_vostel_media_MediaManager_nativeGetRecordFormatCount ||
+                       c.native == Java_com_vostel_media_MediaManager_nativeGetSnapshotFormatCount;
+    EXPECT_EQ(count ? std::to_string(result) : text(static_cast<VmRef>(result)), c.result) << "case " << i;
+  }
+  EXPECT_EQ(takePending(), "");
+}
+
+// Releasing an input detaches the player's data through its set slot and
+// frees the player's copy; the slot's answer comes back.
+TEST_F(MediaPlayerNativesTest, ReleasingAnInputDetachesTheDataAndFreesTheCopy) {
+  const VmWord h = handler(kFake);
+  ASSERT_EQ(vsMemory_freePointer(vsMemory_allocPointer(16)), 0) << "a first chunk to count in";
+  ASSERT_EQ(call(Java_com_vostel_media_core_MediaControl_nCreate, {259, h}), 7);
+  const uint32_t created = freeBytes();
+  ASSERT_EQ(call(Java_com_vostel_media_core_MediaControl_nativeSet, {h, 7, bytes(1, "RIFF-input"), 0}), 8);
+  ASSERT_LT(freeBytes(), created);
+  gLog.clear();
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaInputDeviceControl_nReleaseInput, {h, 7}), 8);
+  EXPECT_EQ(gLog, std::vector<std::string>{"set 7 0 -1"});
+  EXPECT_EQ(gSetData, nullptr);
+  EXPECT_EQ(freeBytes(), created) << "the copy was freed";
+  EXPECT_EQ(call(Java_com_vostel_media_core_MediaInputDeviceControl_nReleaseInput, {h, 9}), 8) << "not open";
+  EXPECT_EQ(freeBytes(), created);
   EXPECT_EQ(takePending(), "");
 }
 

@@ -1,6 +1,7 @@
 // The stream natives over a fake stream type and stream table: the short
 // text query, the answers without a type or a table, and the port's empty
-// lists of stream types, custom sources and sinks.
+// lists of stream types, custom sources and sinks; the stream's
+// finaliser.
 #include "media/natives/media_stream_natives.h"
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "media/media_controllers.h"
 #include "media/natives/tests/media_natives_fixture.h"
+#include "tools/testport/test_port_media.h"
 
 namespace media_stream_natives_test {
 
@@ -141,9 +143,42 @@ TEST_F(MediaStreamNativesTest, StreamsTablesAndTheEmptyPortLists) {
       {Java_com_vostel_media_core_MediaStreamType_nGet, {0}, 0},
       {Java_com_vostel_media_CustomSourcePlayerFactory_nGetCount, {}, 0},
       {Java_com_vostel_media_DataSinkFactory_nGetCount, {}, 0},
+      {Java_com_vostel_media_CustomSourcePlayerFactory_nGetScheme, {0}, 0},
+      {Java_com_vostel_media_CustomSourcePlayerFactory_nGetCreator, {}, 0},
+      {Java_com_vostel_media_DataSinkFactory_nGetScheme, {0}, 0},
+      {Java_com_vostel_media_DataSinkFactory_nGetCreator, {}, 0},
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
     EXPECT_EQ(call(cases[i].native, cases[i].arguments), cases[i].result) << "case " << i;
+  EXPECT_EQ(takePending(), "");
+}
+
+// The stream's finaliser closes the stream of its type, then releases it
+// as a buffer; a stream without a type keeps everything.
+TEST_F(MediaStreamNativesTest, FinalizeClosesTheStreamThenReleasesIt) {
+  call(Java_com_vostel_media_core_MediaStream_nInit, {});
+  const struct {
+    VmWord type;
+    int32_t extraDataId;
+    std::vector<std::string> closes, hooks;
+  } cases[] = {
+      {word(&kType), 6, {"close 12"}, {"released 258 6"}},
+      {word(&kType), 0, {"close 12"}, {}},
+      {0, 6, {}, {}},
+  };
+  for (const auto& c : cases) {
+    const VmRef stream = instance(3, "com/vostel/media/core/MediaStream",
+                                  {{"mediaType", 258},
+                                   {"streamID", 12},
+                                   {"streamControlID", static_cast<int32_t>(c.type)},
+                                   {"extraDataID", c.extraDataId}});
+    ASSERT_NE(stream, 0u);
+    gLog.clear();
+    (void)vsTestPortMedia_takeCalls();
+    callOn(Java_com_vostel_media_core_MediaStream_finalize, stream);
+    EXPECT_EQ(gLog, c.closes) << c.type << " " << c.extraDataId;
+    EXPECT_EQ(vsTestPortMedia_takeCalls(), c.hooks) << c.type << " " << c.extraDataId;
+  }
   EXPECT_EQ(takePending(), "");
 }
 

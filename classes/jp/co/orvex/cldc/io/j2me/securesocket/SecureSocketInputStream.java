@@ -1,43 +1,15 @@
 package jp.co.orvex.cldc.io.j2me.securesocket;
 
-import java.io.IOException;
-import java.io.InputStream;
+import jp.co.orvex.cldc.io.j2me.socket.SocketInputStream;
 import jp.co.orvex.cldc.io.j2me.socket.StreamSocket;
 
-/** The input stream of an SSL socket; its close shuts the receive side. */
-public class SecureSocketInputStream extends InputStream {
-    private final StreamSocket socket;
-    private boolean closed;
-
+/**
+ * The input stream of an SSL socket: a socket's input stream, whose class
+ * also carries the secure record's read and available natives.
+ */
+public class SecureSocketInputStream extends SocketInputStream {
     SecureSocketInputStream(StreamSocket socket) {
-        this.socket = socket;
-    }
-
-    public int read() throws IOException {
-        byte[] one = new byte[1];
-        int n = read(one, 0, 1);
-        return n < 0 ? -1 : one[0] & 0xFF;
-    }
-
-    public int read(byte[] b, int off, int len) throws IOException {
-        if (closed) {
-            throw new IOException("stream closed");
-        }
-        return socket.receive(b, off, len);
-    }
-
-    public int available() throws IOException {
-        if (closed) {
-            throw new IOException("stream closed");
-        }
-        return socket.availableCount();
-    }
-
-    public void close() throws IOException {
-        if (!closed) {
-            closed = true;
-            socket.shutdown(1);
-        }
+        super(socket);
     }
 
     static native int nativeRead(int record, byte[] b, int off, int len);

@@ -3,12 +3,15 @@ package jp.co.orvex.cldc.io.j2me.socket;
 import java.io.IOException;
 import java.io.InputStream;
 
-/** The input stream of a plain socket; its close shuts the receive side. */
-class SocketInputStream extends InputStream {
+/**
+ * The input stream of a socket (plain, or secure as a subclass); its close
+ * shuts the receive side.
+ */
+public class SocketInputStream extends InputStream {
     private final StreamSocket socket;
     private boolean closed;
 
-    SocketInputStream(StreamSocket socket) {
+    protected SocketInputStream(StreamSocket socket) {
         this.socket = socket;
     }
 

@@ -3,12 +3,15 @@ package jp.co.orvex.cldc.io.j2me.socket;
 import java.io.IOException;
 import java.io.OutputStream;
 
-/** The output stream of a plain socket; its close shuts the send side. */
-class SocketOutputStream extends OutputStream {
+/**
+ * The output stream of a socket (plain, or secure as a subclass); its close
+ * shuts the send side.
+ */
+public class SocketOutputStream extends OutputStream {
     private final StreamSocket socket;
     private boolean closed;
 
-    SocketOutputStream(StreamSocket socket) {
+    protected SocketOutputStream(StreamSocket socket) {
         this.socket = socket;
     }
 
