@@ -1,13 +1,10 @@
-// The launchers' posted events (see launcher_posts.h).
+// The launchers' posted events: the parser (see launcher_posts.h; the
+// posting is launcher_posts_send.cpp, so that a parser alone links alone).
 #include "tools/testport/launcher_posts.h"
-
-#include <sched.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "vm/services/events/event_posters.h"
 
 bool vsLauncherPost_parse(const char* text, LauncherPost* out) {
   static const struct {
@@ -39,25 +36,4 @@ bool vsLauncherPost_parse(const char* text, LauncherPost* out) {
     return true;
   }
   return false;
-}
-
-int32_t vsLauncherPost_once(const LauncherPost& post) {
-  const std::vector<int32_t>& w = post.words;
-  switch (post.kind) {
-    case LauncherPostKind::Key:
-      return AmNotifyKeyEvent(w[0], w[1], w[2]);
-    case LauncherPostKind::Pointer:
-      return AmNotifyPointerEvent(w[0], w[1], w[2], w[3]);
-    case LauncherPostKind::Midp:
-      return AmPostMidpEvent(w[0], w[1], w[2], w[3], w[4]);
-  }
-  return 0;
-}
-
-void vsLauncherPost_all(const std::vector<LauncherPost>* posts, const std::atomic<bool>* runEnded) {
-  for (const LauncherPost& post : *posts)
-    while (vsLauncherPost_once(post) == 0) {
-      if (runEnded->load()) return;
-      sched_yield();
-    }
 }

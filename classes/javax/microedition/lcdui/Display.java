@@ -463,6 +463,11 @@ public class Display {
     /** The over-event of showing (an alert's timeout or dismissal): back to what it returns to. */
     void overDone(int showing) {
         if (showing == overShowing && overReturn != null) {
+            synchronized (this) {
+                if (requested == shownDisplayable) {
+                    requested = overReturn;
+                }
+            }
             show(overReturn, null);
         }
     }

@@ -3,7 +3,6 @@ package javax.microedition.midlet;
 import com.vostel.micro.ui.ApplicationHooks;
 import com.vostel.security.SecurityManager;
 import javax.microedition.io.ConnectionNotFoundException;
-import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Displayable;
 
 /**
@@ -12,7 +11,7 @@ import javax.microedition.lcdui.Displayable;
  * it reports paint ready, clears the display, starts the process-event
  * thread, installs the display package's hooks (the null displayable, the
  * displayables shown over others), starts the UI event thread, makes the
- * application, shows its display and starts it. The MIDlet selector
+ * application and starts it. The MIDlet selector
  * launches another MIDlet of the suite the same way within the run. The host's stop, pause and
  * resume reach the application as MIDlet-state events on that thread.
  * Once destroyed (a stop or {@link #notifyDestroyed}) the VM ends with
@@ -128,9 +127,10 @@ public abstract class MIDlet {
     }
 
     /**
-     * Makes the MIDlet of the class, makes it the current one, shows its
-     * display and starts it: null, or the failure (the current MIDlet
-     * stays as it was).
+     * Makes the MIDlet of the class, makes it the current one and starts
+     * it: null, or the failure (the current MIDlet stays as it was). Its
+     * display, made when it first asks for it, shows the null displayable
+     * until its first request.
      */
     static Throwable launch(String className) {
         MIDlet midlet;
@@ -142,7 +142,6 @@ public abstract class MIDlet {
         synchronized (lock) {
             current = midlet;
         }
-        Display.getDisplay(midlet);
         report(STATE_STARTED, true);
         start(midlet);
         return null;
@@ -150,9 +149,13 @@ public abstract class MIDlet {
 
     /** The application package's answers to the display package. */
     private static final class Hooks extends ApplicationHooks {
-        private final Displayable nullDisplayable = new NullDisplayable();
+        private Displayable nullDisplayable;
 
-        public Displayable nullDisplayable() {
+        /** Made when first asked for (by the first display). */
+        public synchronized Displayable nullDisplayable() {
+            if (nullDisplayable == null) {
+                nullDisplayable = new NullDisplayable();
+            }
             return nullDisplayable;
         }
 

@@ -17,7 +17,8 @@ import javax.microedition.midlet.MIDlet;
  * and waits for what those keys cause; nothing waits on a clock.
  *
  *   alert   an alert over the null displayable, dismissed by its left soft
- *           key (DISMISS_COMMAND), returns to it;
+ *           key (DISMISS_COMMAND), returns to it; an alert that times out
+ *           returns to the displayable given with it;
  *   paint   each paint starts from translation 0, the region as clip,
  *           black and the default font; 100 repaints in one serial call
  *           paint once with their union, then the serial calls run in order;
@@ -99,12 +100,15 @@ public class DisplayChecks extends MIDlet implements Runnable {
         print("alert shown, current is it " + (display.getCurrent() == alert));
         print("@alert");
         awaitShown(alert, false);
-        print("alert gone");
+        print("alert gone, current none " + (display.getCurrent() == null));
 
         Probe probe = new Probe(this);
-        display.setCurrent(probe);
+        Alert timed = new Alert("timed");
+        timed.setTimeout(1);
+        display.setCurrent(timed, probe);
         awaitShown(probe, true);
         probe.serviceRepaints();
+        print("the timed alert returned to the probe, current " + (display.getCurrent() == probe ? "the probe" : "not it"));
         final Probe p = probe;
         display.callSerially(new Runnable() {
             public void run() {
