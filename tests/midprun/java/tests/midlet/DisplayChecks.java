@@ -30,7 +30,8 @@ import javax.microedition.midlet.MIDlet;
  *           held in a paint, more than the event queue holds, all shown in
  *           order;
  *   game    a game canvas suppressing game keys: UP reaches no keyPressed
- *           but latches its bit, NUM5 (no game action) reaches keyPressed.
+ *           but latches its bit, NUM5 (no game action) reaches keyPressed;
+ *   flushed a square drawn into its white buffer, flushed to the screen.
  */
 public class DisplayChecks extends MIDlet implements Runnable {
     private static final int HELD_CANVASES = 30;
@@ -155,6 +156,12 @@ public class DisplayChecks extends MIDlet implements Runnable {
         await(5);
         print("key states 0x" + Integer.toHexString(game.getKeyStates()));
         print("key states again 0x" + Integer.toHexString(game.getKeyStates()));
+        print("a new buffer Graphics each call " + (game.buffer() != game.buffer()));
+        Graphics g = game.buffer();
+        g.setColor(0x00FF00);
+        g.fillRect(40, 40, 10, 10);
+        game.flushGraphics();
+        print("@flushed");
     }
 
     /** A serial call that prints its line and signals, when it has a MIDlet. */
@@ -289,6 +296,10 @@ public class DisplayChecks extends MIDlet implements Runnable {
         protected void keyReleased(int keyCode) {
             print("game keyReleased " + keyCode);
             owner.signal();
+        }
+
+        Graphics buffer() {
+            return getGraphics();
         }
     }
 }
