@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "port/device.h"
 #include "port/trace.h"
@@ -137,6 +138,25 @@ TEST(TestPort, TraceLeavesByTheLineAndBeforeTheConsole) {
 }
 
 }  // namespace
+
+// The hook sees each ended console line once, without its end, in order;
+// trace lines and an unended line do not reach it; a cleared hook nothing.
+std::vector<std::string> gHookedLines;
+void hookLine(const std::string& line) { gHookedLines.push_back(line); }
+
+TEST(TestPort, ConsoleLineHookSeesEndedLines) {
+  gHookedLines.clear();
+  vsTestPort_setConsoleLineHook(hookLine);
+  vsTestPort_startCapture();
+  for (const char* text : {"@one\n", "two \xE9\n", "\n", "open"}) {
+    for (const char* c = text; *c != '\0'; ++c) JkDebugPutChar(static_cast<uint8_t>(*c));
+  }
+  TracePrintfA("trace line\n");
+  vsTestPort_setConsoleLineHook(nullptr);
+  JkDebugPutChar('\n');
+  vsTestPort_stopCapture();
+  EXPECT_EQ(gHookedLines, (std::vector<std::string>{"@one", "two \xE9", ""}));
+}
 
 TEST(TestPort, VmWindowHandleIsTheOneALauncherSet) {
   EXPECT_EQ(VmWndGetHandle(), nullptr);
