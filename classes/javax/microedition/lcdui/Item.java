@@ -1,0 +1,183 @@
+package javax.microedition.lcdui;
+
+import java.util.Vector;
+
+/**
+ * Something a Form (or, for a Gauge, an Alert) holds: a label, a layout,
+ * a locked preferred size, commands with their listener and a default
+ * command.
+ *
+ * Invariants: owner is the one screen that holds the item, null while none
+ * does; an item an Alert holds (its indicator) keeps its label, layout,
+ * commands and size as they were; the default command, when set, is one of
+ * the commands; the locked sizes are -1 (unlocked) or non-negative.
+ */
+public abstract class Item {
+    public static final int LAYOUT_DEFAULT = 0;
+    public static final int LAYOUT_LEFT = 1;
+    public static final int LAYOUT_RIGHT = 2;
+    public static final int LAYOUT_CENTER = 3;
+    public static final int LAYOUT_TOP = 0x10;
+    public static final int LAYOUT_BOTTOM = 0x20;
+    public static final int LAYOUT_VCENTER = 0x30;
+    public static final int LAYOUT_NEWLINE_BEFORE = 0x100;
+    public static final int LAYOUT_NEWLINE_AFTER = 0x200;
+    public static final int LAYOUT_SHRINK = 0x400;
+    public static final int LAYOUT_EXPAND = 0x800;
+    public static final int LAYOUT_VSHRINK = 0x1000;
+    public static final int LAYOUT_VEXPAND = 0x2000;
+    public static final int LAYOUT_2 = 0x4000;
+    public static final int PLAIN = 0;
+    public static final int HYPERLINK = 1;
+    public static final int BUTTON = 2;
+
+    /** Every layout bit defined above. */
+    private static final int LAYOUT_BITS = LAYOUT_CENTER | LAYOUT_VCENTER | LAYOUT_NEWLINE_BEFORE
+            | LAYOUT_NEWLINE_AFTER | LAYOUT_SHRINK | LAYOUT_EXPAND | LAYOUT_VSHRINK | LAYOUT_VEXPAND
+            | LAYOUT_2;
+
+    private String label;
+    private int layout = LAYOUT_DEFAULT;
+    private final Vector commands = new Vector();
+    private ItemCommandListener commandListener;
+    private Command defaultCommand;
+    private int lockedWidth = -1;
+    private int lockedHeight = -1;
+    /** The Form or Alert holding the item. */
+    Screen owner;
+
+    Item(String label) {
+        this.label = label;
+    }
+
+    public void setLabel(String label) {
+        checkNotIndicator();
+        this.label = label;
+    }
+
+    public String getLabel() {
+        return label;
+    }
+
+    public int getLayout() {
+        return layout;
+    }
+
+    public void setLayout(int layout) {
+        checkNotIndicator();
+        checkLayout(layout);
+        this.layout = layout;
+    }
+
+    /** Adds cmd unless present; NullPointerException for null. */
+    public void addCommand(Command cmd) {
+        checkNotIndicator();
+        if (cmd == null) {
+            throw new NullPointerException();
+        }
+        if (!commands.contains(cmd)) {
+            commands.addElement(cmd);
+        }
+    }
+
+    /** Removes cmd if present; the default command removed leaves none. */
+    public void removeCommand(Command cmd) {
+        if (cmd != null && cmd == defaultCommand) {
+            defaultCommand = null;
+        }
+        commands.removeElement(cmd);
+    }
+
+    public void setItemCommandListener(ItemCommandListener l) {
+        checkNotIndicator();
+        commandListener = l;
+    }
+
+    public int getPreferredWidth() {
+        int min = getMinimumWidth();
+        return lockedWidth > min ? lockedWidth : min;
+    }
+
+    public int getPreferredHeight() {
+        int min = getMinimumHeight();
+        return lockedHeight > min ? lockedHeight : min;
+    }
+
+    /** Locks the preferred size; -1 unlocks a dimension. */
+    public void setPreferredSize(int width, int height) {
+        checkNotIndicator();
+        if (width < -1 || height < -1) {
+            throw new IllegalArgumentException();
+        }
+        lockedWidth = width;
+        lockedHeight = height;
+    }
+
+    public int getMinimumWidth() {
+        return minimumContentWidth();
+    }
+
+    public int getMinimumHeight() {
+        return minimumContentHeight();
+    }
+
+    /** Makes cmd the default command, adding it if absent; null: no default. */
+    public void setDefaultCommand(Command cmd) {
+        checkNotIndicator();
+        if (cmd != null) {
+            addCommand(cmd);
+        }
+        defaultCommand = cmd;
+    }
+
+    /** Tells the listener of the Form holding the item that its state changed. */
+    public void notifyStateChanged() {
+        if (owner instanceof Form) {
+            ((Form) owner).itemChanged(this);
+        }
+    }
+
+    /** The least width the item's content needs; the toolkit measures content. */
+    int minimumContentWidth() {
+        return 0;
+    }
+
+    /** The least height the item's content needs; the toolkit measures content. */
+    int minimumContentHeight() {
+        return 0;
+    }
+
+    /** True while the item has no label, commands, command listener, layout or locked size. */
+    boolean isPlain() {
+        return commands.isEmpty() && commandListener == null && label == null && layout == LAYOUT_DEFAULT
+                && lockedWidth == -1 && lockedHeight == -1;
+    }
+
+    /** IllegalArgumentException for a bit no layout defines. */
+    static void checkLayout(int layout) {
+        if ((layout & ~LAYOUT_BITS) != 0) {
+            throw new IllegalArgumentException();
+        }
+    }
+
+    /** IllegalArgumentException for an appearance mode other than PLAIN, HYPERLINK and BUTTON. */
+    static void checkAppearanceMode(int appearanceMode) {
+        if (appearanceMode < PLAIN || appearanceMode > BUTTON) {
+            throw new IllegalArgumentException();
+        }
+    }
+
+    /** The owner claims the item: IllegalStateException when another screen holds it. */
+    void claim(Screen screen) {
+        if (owner != null) {
+            throw new IllegalStateException();
+        }
+        owner = screen;
+    }
+
+    private void checkNotIndicator() {
+        if (owner instanceof Alert) {
+            throw new IllegalStateException();
+        }
+    }
+}
