@@ -1,11 +1,73 @@
 package javax.microedition.lcdui;
 
+import java.util.Vector;
+
 /**
- * Something that can be shown on the display. This class holds the natives
- * of the full-screen switch, the soft-key bar and the key table.
+ * Something that can be shown on the display: its commands (each at most
+ * once, in the order added), its command listener, title and ticker. This
+ * class also holds the natives of the full-screen switch, the soft-key bar
+ * and the key table.
  */
 public abstract class Displayable {
+    final Vector commands = new Vector();
+    CommandListener commandListener;
+    private String title;
+    private Ticker ticker;
+    /** True while the display shows this displayable in the foreground. */
+    boolean shown;
+    /** The size this displayable has when shown. */
+    int width;
+    int height;
+
     Displayable() {
+    }
+
+    public String getTitle() {
+        return title;
+    }
+
+    public void setTitle(String s) {
+        title = s;
+    }
+
+    public Ticker getTicker() {
+        return ticker;
+    }
+
+    public void setTicker(Ticker ticker) {
+        this.ticker = ticker;
+    }
+
+    public boolean isShown() {
+        return shown;
+    }
+
+    public void addCommand(Command cmd) {
+        if (cmd == null) {
+            throw new NullPointerException();
+        }
+        if (!commands.contains(cmd)) {
+            commands.addElement(cmd);
+        }
+    }
+
+    public void removeCommand(Command cmd) {
+        commands.removeElement(cmd);
+    }
+
+    public void setCommandListener(CommandListener l) {
+        commandListener = l;
+    }
+
+    public int getWidth() {
+        return width;
+    }
+
+    public int getHeight() {
+        return height;
+    }
+
+    protected void sizeChanged(int w, int h) {
     }
 
     /** Switches the screen; the switch's result (1 done). */
