@@ -89,4 +89,12 @@ public abstract class CustomItem extends Item {
     int minimumContentHeight() {
         return getMinContentHeight();
     }
+
+    int preferredContentWidth(int height) {
+        return getPrefContentWidth(height);
+    }
+
+    int preferredContentHeight(int width) {
+        return getPrefContentHeight(width);
+    }
 }
