@@ -134,11 +134,15 @@ public abstract class Item {
         defaultCommand = cmd;
     }
 
-    /** Tells the listener of the Form holding the item that its state changed. */
+    /**
+     * Tells the listener of the Form holding the item, at once, that its
+     * state changed: IllegalStateException when no Form holds it.
+     */
     public void notifyStateChanged() {
-        if (owner instanceof Form) {
-            ((Form) owner).itemChanged(this);
+        if (!(owner instanceof Form)) {
+            throw new IllegalStateException();
         }
+        ((Form) owner).itemChanged(this);
     }
 
     /** The least width the item's content needs; the toolkit measures content. */

@@ -297,6 +297,18 @@ public class ScreenTables extends MIDlet {
         case 138: what = "DateField mode 4"; new DateField(null, 4); break;
         case 139: what = "DateField setInputMode(0)"; new DateField(null, DateField.DATE).setInputMode(0); break;
         case 140: what = "DateField null zone"; new DateField(null, DateField.TIME, null); break;
+        case 141: what = "notifyStateChanged outside a form"; new StringItem("s", null).notifyStateChanged(); break;
+        case 142: what = "notifyStateChanged of an indicator"; indicator().notifyStateChanged(); break;
+        case 143: {
+            what = "notifyStateChanged after delete";
+            Form f = new Form("f");
+            StringItem s = new StringItem("s", null);
+            f.append(s);
+            f.delete(0);
+            s.notifyStateChanged();
+            break;
+        }
+        case 144: what = "notifyStateChanged without a listener"; new Form("f", new Item[] {new Spacer(0, 0)}).get(0).notifyStateChanged(); break;
         default: return false;
         }
         return true;
@@ -430,15 +442,12 @@ public class ScreenTables extends MIDlet {
         StringItem in = new StringItem("in", null);
         StringItem out = new StringItem("out", null);
         listened.append(in);
-        in.notifyStateChanged();
-        out.notifyStateChanged();
-        listened.delete(0);
-        in.notifyStateChanged();
         listened.append(out);
         out.notifyStateChanged();
+        in.notifyStateChanged();
         listened.setItemStateListener(null);
         out.notifyStateChanged();
-        show("item state listener heard", heard.toString());
+        show("item state listener heard", heard.toString().trim());
     }
 
     private static String sizes(Item i) {
