@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "ce/substrate/vm_sections.h"
+#include "natives/display_manager.h"
 #include "natives/key_table.h"
 #include "port/device.h"
 #include "port/jk_video.h"
 #include "port/kjava_gfx/jk_gfx_offscreen.h"
 #include "port/kjava_gfx/kjava_gfx_display.h"
 #include "port/lcdui_device.h"
+#include "vm/core/model/handles.h"
 #include "vm/core/model/object_layout.h"
 #include "vm/core/natives/native_arrays.h"
 #include "vm/core/natives/native_method.h"
@@ -163,6 +165,17 @@ DISPLAY_NATIVE(nGetVideoWord3) {
 DISPLAY_NATIVE(nResetSoftkeyOps) {
   JkSoftkeyPostOp2(0);
   JkSoftkeyPostOp4(0);
+}
+
+DISPLAY_NATIVE(nCreateNullDisplayableList) {
+  vsNativeMethod_setReturnInt(vsMidp2DispManager_createNullDisplayableList());
+}
+
+DISPLAY_NATIVE(nIsApplicationDisplayable) {
+  VmHandle d;
+  vsHandle_push(&d, static_cast<VmRef>(vsNativeMethod_popInt()));
+  returnBoolean(!vsMidp2DispManager_isNullDisplayable(&d.object));
+  vsHandle_close(&d);
 }
 
 DISPLAY_NATIVE(nZero) { vsNativeMethod_setReturnInt(0); }

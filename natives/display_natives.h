@@ -58,6 +58,12 @@ VS_DISPLAYABLE_NATIVE(nGetExtensionBase);
 VS_DISPLAYABLE_NATIVE(nIsFalse);
 VS_DISPLAYABLE_NATIVE(nIgnore);
 
+// nCreateNullDisplayableList()I: 0 when the null-displayable list exists or
+// was made, -1 when its first name could not be added;
+// nIsApplicationDisplayable(Ljavax/microedition/lcdui/Displayable;)Z: false
+// for null and for an instance of a class on that list.
+VS_DISPLAY_NATIVE(nCreateNullDisplayableList);
+VS_DISPLAY_NATIVE(nIsApplicationDisplayable);
 // nGetVideoWord3()I; nResetSoftkeyOps()V (operations 2 and 4 with 0);
 // nZero()I; nFlashBacklight(I)Z, nStopBacklight()Z (the backlight flag
 // cleared when the device took the call); nVibrate(I)Z, nStopVibration()Z.

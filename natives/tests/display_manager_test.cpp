@@ -1,16 +1,19 @@
 // The display manager's glue: the access-class table, the null-displayable
 // list, and the natives of ScreenOption, OnScreenGraphics, UIGraphics and
-// DisplayManager over the test port's screen.
+// DisplayManager over the test port's screen, and the MIDlet selector's
+// flags.
 #include "natives/display_manager.h"
 
 #include <cstring>
 #include <string>
 
+#include "natives/midlet_selector_natives.h"
 #include "natives/tests/parameter_call.h"
 #include "tools/testport/test_port.h"
 #include "tools/testport/test_port_screen.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/natives/native_fields.h"
+#include "vm/services/lifecycle/lifecycle_state.h"
 
 namespace {
 
@@ -118,6 +121,33 @@ TEST_F(DisplayManagerTest, MidletStateAndUIGraphics) {
   EXPECT_EQ(invoke(Java_javax_microedition_lcdui_UIGraphics_nInitialize, {0}), -1);
   EXPECT_EQ(vsUIGraphics_getFieldRecord(), nullptr);
   takePending();
+}
+
+// The selector's natives over its three flags: each step's flags after it
+// (used, owed, active); owed is set by a suspend in between.
+TEST_F(DisplayManagerTest, SelectorFlags) {
+  const struct {
+    const char* step;
+    void (*native)();
+    bool suspendBefore;
+    int32_t used, owed, active;
+  } steps[] = {
+      {"first entry", Java_javax_microedition_midlet_MidletSelector_nEnter, true, 1, 1, 1},
+      {"launch", Java_javax_microedition_midlet_MidletSelector_nLaunch, false, 1, 1, 0},
+      {"idle A", Java_javax_microedition_midlet_MidletSelector_nIdleA, false, 1, 1, 0},
+      {"idle B", Java_javax_microedition_midlet_MidletSelector_nIdleB, false, 1, 1, 0},
+      {"entry again", Java_javax_microedition_midlet_MidletSelector_nEnter, false, 1, 0, 1},
+  };
+  vsVmState_setSelectorUsed(0);
+  vsVmState_setResumeEventOwed(0);
+  vsVmState_setSelectorActive(0);
+  for (const auto& s : steps) {
+    if (s.suspendBefore) vsVmState_setResumeEventOwed(1);
+    invoke(s.native, {0});
+    EXPECT_EQ(vsVmState_getSelectorUsed(), s.used) << s.step;
+    EXPECT_EQ(vsVmState_getResumeEventOwed(), s.owed) << s.step;
+    EXPECT_EQ(vsVmState_getSelectorActive(), s.active) << s.step;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The Canvas, Displayable, Display, UiEventHandler and GameCanvas natives
 // over the test port's soft-key and device stand-ins and the real virtual
 // screen of the launcher's profile: key codes, names and game actions, the
-// full-screen switch, soft-key labels, refused MIDP events, and the game
+// full-screen switch, soft-key labels, refused MIDP events, the displayable
+// queries over the null-displayable list (with MIDlet's), and the game
 // canvas's size and flush.
 #include "natives/display_natives.h"
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "natives/confirm_dialog_natives.h"
+#include "natives/display_manager.h"
 #include "natives/game_canvas_natives.h"
 #include "natives/graphics_natives.h"
 #include "natives/key_table.h"
@@ -21,6 +23,9 @@
 #include "port/kjava_gfx/kjava_gfx.h"
 #include "port/kjava_gfx/kjava_gfx_display.h"
 #include "tools/testport/test_port.h"
+#include "vm/core/model/class_access.h"
+#include "vm/core/natives/midlet_natives.h"
+#include "vm/core/natives/native_method.h"
 #include "vm/services/lifecycle/device_reset.h"
 #include "vm/services/memory/memory_service.h"
 
@@ -182,6 +187,38 @@ TEST_F(DisplayNativesTest, SoftKeysCommandKeysAndDevice) {
   EXPECT_EQ(vsDevice_getBacklightFlag(), 0);
   EXPECT_EQ(call(DI(nVibrate), {100}), 1);
   EXPECT_EQ(call(DI(nStopVibration), {}), 1);
+}
+
+// Display's answer is the null-displayable list's, inverted, and its native
+// makes the list once; MIDlet's answer is false for an alert (and null)
+// alone. An int[] stands for a listed class (the fixture initialises none).
+TEST_F(DisplayNativesTest, DisplayableQueries) {
+  slot(0) = vsJavaHeap_newIntArray(3);
+  slot(7) = 0;
+  EXPECT_EQ(call(DI(nIsApplicationDisplayable), {slot(0)}), 1) << "no list yet";
+  EXPECT_EQ(call(DI(nIsApplicationDisplayable), {slot(7)}), 0) << "null";
+  EXPECT_EQ(call(DI(nCreateNullDisplayableList), {}), 0);
+  EXPECT_TRUE(vsMidp2DispManager_hasNullDisplayableList());
+  EXPECT_EQ(call(DI(nCreateNullDisplayableList), {}), 0) << "again";
+  EXPECT_EQ(vsMidp2DispManager_addNullDisplayable("[I"), 0);
+  EXPECT_EQ(call(DI(nIsApplicationDisplayable), {slot(0)}), 0) << "listed";
+
+  VmRef alertClass = 0;
+  vsNativeMethod_loadClassInto("javax/microedition/lcdui/Alert", &alertClass);
+  ASSERT_NE(alertClass, 0u);
+  vsClass_setInitialized(vsRef_as<ClassMirror>(alertClass)->classRecord.get());
+  object(1, "javax/microedition/lcdui/Alert");
+  string(2, "not an alert");
+  const struct {
+    const char* what;
+    uint32_t slot;
+    int32_t needs;
+  } displayables[] = {{"an alert", 1, 0}, {"a String", 2, 1}, {"null", 7, 0}};
+  for (const auto& d : displayables) {
+    EXPECT_EQ(call(Java_javax_microedition_midlet_MIDlet_nativeNeedNullDisplayable, {slot(d.slot)}), d.needs)
+        << d.what;
+  }
+  EXPECT_EQ(takePending(), "");
 }
 
 // Before the UI queues exist a MIDP event is refused: false and a warning,

@@ -7,7 +7,9 @@
 //           [--stop-on E] [--terminate-on E] [--twice] [--option K=V]...
 //           [--property K=V]... [--suite ID [--kill-at-mutation K]]
 //           [--domain N] [--trusted] [--answer A]... [--net-timeout MS]
-//           [--screenshot FILE] [--audio sdl|null|DIR] [-- VM-PARAMS]
+//           [--screenshot FILE] [--audio sdl|null|DIR] [--post KIND:WORDS]...
+//           [--on NAME post KIND:WORDS]... [--on NAME shot FILE]...
+//           [-- VM-PARAMS]
 //
 // The JAD, the JAR, the class name, the record and the heap (4 MiB unless
 // --heap) are copied into low memory; --jar-reader hands the JAR through a
@@ -53,6 +55,14 @@
 // into that host directory (mix.wav, wave-N.wav, midi-N.log, devices.log);
 // the layer is shut down after the run, which closes the capture files.
 // Elsewhere the test port offers no media types and --audio is refused.
+// --post KIND:WORDS posts as vmrun's does (launcher_posts.h): from a host
+// thread, in order, each until accepted. Steps: when the MIDlet prints the
+// console line "@NAME", on the VM thread before the print returns, each
+// --on NAME step runs in the order given: "post KIND:WORDS" posts the event
+// once, "shot FILE" writes the current rectangle as --screenshot does. A
+// MIDlet that prints a marker and then waits for its next key is thus
+// driven without timing. A step whose marker never came ("step NAME never
+// came"), a refused post or an unwritten shot makes the exit status 2.
 // Before the start "heap 0xADDR SIZE" goes to
 // standard error, at the end "result R" to standard output. The VM's trace
 // and the test port's lines go to standard error, the console to standard
@@ -101,6 +111,7 @@
 #include "port/vm_sync.h"
 #include "port/vm_tick.h"
 #include "port/vm_window.h"
+#include "tools/testport/launcher_posts.h"
 #include "tools/testport/test_port.h"
 #include "vm/services/events/event_posters.h"
 #include "vm/services/lifecycle/midp_start.h"
@@ -158,8 +169,23 @@ struct Options {
   const char* screenshot = nullptr;
   const char* audio = nullptr;
   std::vector<Trigger> triggers;
+  std::vector<LauncherPost> posts;
   std::vector<const char*> vmParams;
 };
+
+// A step of --on: at the marker line "@name", the post or the shot.
+struct Step {
+  std::string name;
+  bool shot;
+  LauncherPost post;
+  std::string file;
+  bool came;
+};
+
+// The steps (read by the console hook on the VM thread, after parsing) and
+// whether one failed.
+std::vector<Step> gSteps;
+std::atomic<bool> gStepFailed{false};
 
 [[noreturn]] void usage(const char* message) {
   std::fprintf(stderr, "midprun: %s\n", message);
@@ -170,7 +196,8 @@ struct Options {
                "               [--terminate-on E] [--twice] [--option K=V]... [--property K=V]...\n"
                "               [--suite ID [--kill-at-mutation K]] [--domain N] [--trusted]\n"
                "               [--answer A]... [--net-timeout MS] [--screenshot FILE]\n"
-               "               [--audio sdl|null|DIR]\n"
+               "               [--audio sdl|null|DIR] [--post KIND:WORDS]...\n"
+               "               [--on NAME post KIND:WORDS]... [--on NAME shot FILE]...\n"
                "               [-- VM-PARAMS]\n");
   std::exit(kUsageError);
 }
@@ -185,6 +212,12 @@ int32_t number(const char* text) {
 // "K=V" split at the first '='.
 void pair(const char* text, std::string* key, std::string* value) {
   if (!vsTestPort_splitPair(text, key, value)) usage("expected K=V");
+}
+
+LauncherPost launcherPost(const char* text) {
+  LauncherPost post;
+  if (!vsLauncherPost_parse(text, &post)) usage("bad event for --post or --on NAME post");
+  return post;
 }
 
 // The answers of --answer, used in order.
@@ -272,6 +305,21 @@ Options parse(int argc, char** argv) {
 #if !VS_MIDPRUN_AUDIO
       usage("--audio is not supported here");
 #endif
+    } else if (a == "--post") {
+      o.posts.push_back(launcherPost(value()));
+    } else if (a == "--on") {
+      Step step{value(), false, {}, {}, false};
+      const std::string what = value();
+      if (what == "post") {
+        step.post = launcherPost(value());
+      } else if (what == "shot") {
+        step.shot = true;
+        step.file = value();
+      } else {
+        usage("--on NAME takes post or shot");
+      }
+      if (step.name.empty()) usage("--on needs a name");
+      gSteps.push_back(step);
     } else if (a == "--twice") {
       o.twice = true;
     } else if (a == "--option" || a == "--property") {
@@ -590,6 +638,34 @@ bool writeScreenshot(const char* path) {
   return std::fclose(f) == 0 && ok;
 }
 
+// The console hook: the steps of a marker line.
+void runSteps(const std::string& line) {
+  if (line.size() < 2 || line[0] != '@') return;
+  const std::string name = line.substr(1);
+  for (Step& step : gSteps) {
+    if (step.name != name) continue;
+    step.came = true;
+    if (step.shot && !writeScreenshot(step.file.c_str())) {
+      std::fprintf(stderr, "midprun: cannot write %s\n", step.file.c_str());
+      gStepFailed = true;
+    } else if (!step.shot && vsLauncherPost_once(step.post) == 0) {
+      std::fprintf(stderr, "midprun: step %s: the event was refused\n", name.c_str());
+      gStepFailed = true;
+    }
+  }
+}
+
+// After the run: false when a step failed or its marker never came.
+bool stepsDone() {
+  bool done = !gStepFailed.load();
+  for (const Step& step : gSteps)
+    if (!step.came) {
+      std::fprintf(stderr, "midprun: step %s never came\n", step.name.c_str());
+      done = false;
+    }
+  return done;
+}
+
 // The screen's tear-down after the run, the screenshot first.
 bool endScreen(const char* screenshot) {
   const bool ok = screenshot == nullptr || writeScreenshot(screenshot);
@@ -701,12 +777,20 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "heap 0x%x %d\n", vsWord_fromPointer(heap), options.heap);
   std::thread controller(control, &run);
+  if (!gSteps.empty()) vsTestPort_setConsoleLineHook(runSteps);
   LowThread thread;
   if (!vsLowThread_start(&thread, vmThread, &run, kVmStackBytes)) {
     std::fprintf(stderr, "midprun: cannot start the VM thread\n");
     return kUsageError;
   }
+  std::atomic<bool> runEnded{false};
+  std::thread poster;
+  if (!options.posts.empty()) poster = std::thread(vsLauncherPost_all, &options.posts, &runEnded);
   vsLowThread_join(&thread, nullptr);
+  runEnded = true;
+  if (poster.joinable()) poster.join();
+  vsTestPort_setConsoleLineHook(nullptr);
+  const bool steps = stepsDone();
   endPermissions();
 #if VS_MIDPRUN_AUDIO
   vsCeMm_shutdown();
@@ -727,5 +811,5 @@ int main(int argc, char** argv) {
   SectionSnapshotDelete();
   const bool shot = endScreen(options.screenshot);
   std::printf("result %d\n", run.result);
-  return shot ? 0 : kUsageError;
+  return shot && steps ? 0 : kUsageError;
 }

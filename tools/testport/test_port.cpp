@@ -89,10 +89,29 @@ void write(bool toTrace, const char* bytes, size_t n) {
   }
 }
 
+// The console line being written and the hook its end calls (guarded by
+// gLock; the hook runs outside it).
+std::string gConsoleLine;
+void (*gConsoleLineHook)(const std::string&) = nullptr;
+
 void writeUnit(bool toTrace, int32_t unit) {
   char bytes[3];
   const size_t n = encodeUnit(static_cast<uint32_t>(unit) & 0xFFFFu, bytes);
   write(toTrace, bytes, n);
+  if (toTrace) return;
+  void (*hook)(const std::string&) = nullptr;
+  std::string line;
+  {
+    std::lock_guard<std::mutex> guard(gLock);
+    if (gConsoleLineHook == nullptr) return;
+    if (n != 1 || bytes[0] != '\n') {
+      if (gConsoleLine.size() < kHold) gConsoleLine.append(bytes, n);
+      return;
+    }
+    hook = gConsoleLineHook;
+    line.swap(gConsoleLine);
+  }
+  hook(line);
 }
 
 }  // namespace
@@ -207,4 +226,10 @@ TestPortCapture vsTestPort_stopCapture() {
   TestPortCapture result = std::move(gCaptured);
   gCaptured = TestPortCapture{};
   return result;
+}
+
+void vsTestPort_setConsoleLineHook(void (*hook)(const std::string& line)) {
+  std::lock_guard<std::mutex> guard(gLock);
+  gConsoleLineHook = hook;
+  gConsoleLine.clear();
 }

@@ -80,6 +80,11 @@ void vsTestPort_setVmWindow(HWND window);
 void vsTestPort_startCapture();
 TestPortCapture vsTestPort_stopCapture();
 
+// Calls hook (null: none) with each line the console ends, without its line
+// end, on the writing thread before the write returns and after the line
+// was written out (a launcher's steps; captured lines count too).
+void vsTestPort_setConsoleLineHook(void (*hook)(const std::string& line));
+
 // A system property that JkPropertyGetString answers before the host's
 // (launchers, before the VM starts).
 void vsTestPort_setProperty(const std::string& key, const std::string& value);

@@ -61,8 +61,6 @@
 // it ends; the run's status is then vsVm_lastExitStatus(). The trace goes to
 // standard error, the console (System.out) to standard output. The exit
 // status is the last run's status & 0xff; 2 for a usage or file error.
-#include <sched.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -84,6 +82,7 @@
 #include "port/jk_socket.h"
 #include "port/vm_sync.h"
 #include "port/vm_tick.h"
+#include "tools/testport/launcher_posts.h"
 #include "tools/testport/test_port.h"
 #include "vm/core/interp/jit_policy.h"
 #include "vm/core/interp/method_entries.h"
@@ -96,7 +95,6 @@
 #include "vm/core/startup/vm_flags.h"
 #include "vm/core/startup/vm_run.h"
 #include "vm/core/startup/vm_variables.h"
-#include "vm/services/events/event_posters.h"
 
 namespace {
 
@@ -106,13 +104,6 @@ constexpr size_t kVmStackBytes = size_t{8} << 20;
 constexpr int kUsageError = 2;
 // The longest wait between two steps of a slave VM.
 constexpr int64_t kSlaveLongestWaitMs = 1000;
-
-// An event of --post: its poster and its words.
-enum class PostKind { Key, Pointer, Midp };
-struct PostEvent {
-  PostKind kind;
-  std::vector<int32_t> words;
-};
 
 struct Options {
   uint32_t memory = kDefaultMemory;
@@ -128,7 +119,7 @@ struct Options {
   const char* jar = nullptr;
   const char* className = nullptr;
   std::vector<const char*> appArgs;
-  std::vector<PostEvent> posts;
+  std::vector<LauncherPost> posts;
 };
 
 // What one run needs; everything the VM sees lies in low memory.
@@ -160,34 +151,10 @@ uint32_t number(const char* option, const char* text, uint32_t min, uint32_t max
 }
 
 // KIND:W1,W2,... with the word count of the kind's poster.
-PostEvent postEvent(const char* text) {
-  const struct {
-    const char* name;
-    PostKind kind;
-    size_t words;
-  } kKinds[] = {{"key", PostKind::Key, 3}, {"pointer", PostKind::Pointer, 4}, {"midp", PostKind::Midp, 5}};
-  const char* colon = std::strchr(text, ':');
-  for (const auto& k : kKinds) {
-    if (colon == nullptr || std::strncmp(text, k.name, static_cast<size_t>(colon - text)) != 0 ||
-        std::strlen(k.name) != static_cast<size_t>(colon - text))
-      continue;
-    PostEvent e{k.kind, {}};
-    for (const char* at = colon + 1;;) {
-      char* end = nullptr;
-      errno = 0;
-      const long value = std::strtol(at, &end, 10);
-      if (end == at || errno != 0 || value < INT32_MIN || value > INT32_MAX || (*end != ',' && *end != '\0'))
-        break;
-      e.words.push_back(static_cast<int32_t>(value));
-      if (*end == '\0') {
-        if (e.words.size() == k.words) return e;
-        break;
-      }
-      at = end + 1;
-    }
-    break;
-  }
-  usage((std::string("bad value for --post: ") + text).c_str());
+LauncherPost postEvent(const char* text) {
+  LauncherPost post;
+  if (!vsLauncherPost_parse(text, &post)) usage((std::string("bad value for --post: ") + text).c_str());
+  return post;
 }
 
 // An --option pair for the test port.
@@ -318,28 +285,6 @@ const char* lowString(const char* text) {
   return copy;
 }
 
-int32_t postOnce(const PostEvent& e) {
-  const std::vector<int32_t>& w = e.words;
-  switch (e.kind) {
-    case PostKind::Key:
-      return AmNotifyKeyEvent(w[0], w[1], w[2]);
-    case PostKind::Pointer:
-      return AmNotifyPointerEvent(w[0], w[1], w[2], w[3]);
-    case PostKind::Midp:
-      return AmPostMidpEvent(w[0], w[1], w[2], w[3], w[4]);
-  }
-  return 0;
-}
-
-// The host thread of --post: each event until accepted or the run ends.
-void postEvents(const std::vector<PostEvent>* events, const std::atomic<bool>* runEnded) {
-  for (const PostEvent& e : *events)
-    while (postOnce(e) == 0) {
-      if (runEnded->load()) return;
-      sched_yield();
-    }
-}
-
 // The compile call of --jit-requests.
 int32_t printCompileRequest(MethodRecord* method, uint32_t bci) {
   const VsOutputStream* console = vsOutputStream_console();
@@ -431,7 +376,7 @@ int main(int argc, char** argv) {
     }
     std::atomic<bool> runEnded{false};
     std::thread poster;
-    if (!options.posts.empty()) poster = std::thread(postEvents, &options.posts, &runEnded);
+    if (!options.posts.empty()) poster = std::thread(vsLauncherPost_all, &options.posts, &runEnded);
     vsLowThread_join(&thread, nullptr);
     runEnded = true;
     if (poster.joinable()) poster.join();

@@ -143,3 +143,11 @@ extern "C" void Java_javax_microedition_midlet_MIDlet_nativeStateCallbackToApp()
 extern "C" void Java_javax_microedition_midlet_MIDlet_needToInitializeExtLib() { vsNativeMethod_setReturnInt(0); }
 
 extern "C" void Java_javax_microedition_midlet_MIDlet_getInitializerClassName() { vsNativeMethod_setReturnInt(0); }
+
+extern "C" void Java_javax_microedition_midlet_MIDlet_nativeNeedNullDisplayable() {
+  static const char* const kShownOver[] = {"javax/microedition/lcdui/Alert", nullptr};
+  VmHandle d;
+  vsHandle_push(&d, static_cast<VmRef>(vsNativeMethod_popInt()));
+  vsNativeMethod_setReturnInt(vsNative_isInstanceOfAny(&d.object, kShownOver) != 0 ? 0 : 1);
+  vsHandle_close(&d);
+}

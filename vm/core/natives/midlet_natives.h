@@ -48,3 +48,6 @@ extern "C" void Java_javax_microedition_midlet_MIDlet_nativeStateCallbackToApp()
 extern "C" void Java_javax_microedition_midlet_MIDlet_needToInitializeExtLib();
 // getInitializerClassName()Ljava/lang/String;: null.
 extern "C" void Java_javax_microedition_midlet_MIDlet_getInitializerClassName();
+// nativeNeedNullDisplayable(Ljavax/microedition/lcdui/Displayable;)Z:
+// false for an alert (and for null), true otherwise.
+extern "C" void Java_javax_microedition_midlet_MIDlet_nativeNeedNullDisplayable();

@@ -1,17 +1,631 @@
 package javax.microedition.lcdui;
 
+import com.vostel.micro.SystemOption;
+import com.vostel.micro.ui.ApplicationHooks;
+import java.util.Timer;
+import java.util.TimerTask;
+import java.util.Vector;
+import javax.microedition.midlet.MIDlet;
+
 /**
- * The display of the running application. This class holds the natives of
- * the video property record, the soft-key state, the backlight and the
- * vibration.
+ * The display of one MIDlet: what it shows, its repaints, its serial calls
+ * and the device functions around the screen.
+ *
+ * Invariants:
+ * - One Display per MIDlet; the active display is the one that last showed
+ *   a displayable, and only it receives the handler's events.
+ * - The requested displayable (getCurrent) is switched to on the event
+ *   thread, in the order of the requests; until the first request the
+ *   application's null displayable (a white canvas) is shown.
+ * - Repaint requests are united into one region with one repaint event
+ *   pending; a paint runs between the screen lock and unlock(true) through
+ *   the display Graphics, reset with the region as clip, and paints run one
+ *   at a time.
+ * - Serial calls run in the order given, after the pending repaint.
  */
 public class Display {
-    private Display() {
+    public static final int LIST_ELEMENT = 1;
+    public static final int CHOICE_GROUP_ELEMENT = 2;
+    public static final int ALERT = 3;
+    public static final int COLOR_BACKGROUND = 0;
+    public static final int COLOR_FOREGROUND = 1;
+    public static final int COLOR_HIGHLIGHTED_BACKGROUND = 2;
+    public static final int COLOR_HIGHLIGHTED_FOREGROUND = 3;
+    public static final int COLOR_BORDER = 4;
+    public static final int COLOR_HIGHLIGHTED_BORDER = 5;
+
+    /** Colours the device shows (15-bit colour). */
+    private static final int COLOR_COUNT = 32768;
+    private static final int RGB_MASK = 0xFFFFFF;
+    /** The side of the images of list and choice-group elements. */
+    private static final int ELEMENT_IMAGE_SIZE = 16;
+
+    /** The MIDP event types this class posts: {3, type, ...}. */
+    static final int EVENT_SET_CURRENT = 1;
+    static final int EVENT_COMMAND = 2;
+    static final int EVENT_OVER_DONE = 3;
+
+    private static final Vector displays = new Vector();
+    private static Display active;
+    /** The screen sizes learned so far: [mode][0 width, 1 height], mode 1 full screen; 0 while unknown. */
+    private static final int[][] sizes = new int[2][2];
+
+    private final MIDlet midlet;
+    private final Graphics graphics;
+    private final Object paintLock = new Object();
+    private final Vector serialCalls = new Vector();
+    private boolean serialPosted;
+    /** The last displayable asked for, null before the first request. */
+    private Displayable requested;
+    /** The displayable on the screen (the event thread's). */
+    private Displayable shownDisplayable;
+    private boolean repaintPending;
+    private int repaintX0;
+    private int repaintY0;
+    private int repaintX1;
+    private int repaintY1;
+    private Thread painter;
+    /** What the displayable shown over another returns to, null while none is shown. */
+    private Displayable overReturn;
+    /** Counts the showings, so that a late alert timeout finds its alert gone. */
+    private int overShowing;
+    private Timer alertTimer;
+    private boolean applicationShown;
+    private boolean applicationPainted;
+
+    static {
+        nCreateNullDisplayableList();
+    }
+
+    private Display(MIDlet midlet) {
+        this.midlet = midlet;
+        boolean full = Displayable.nativeGetFullScreenMode();
+        learnSize(full);
+        int mode = full ? 1 : 0;
+        graphics = Graphics.forDisplay(sizes[mode][0], sizes[mode][1]);
+    }
+
+    public static Display getDisplay(MIDlet m) {
+        if (m == null) {
+            throw new NullPointerException();
+        }
+        synchronized (displays) {
+            for (int i = 0; i < displays.size(); i++) {
+                Display d = (Display) displays.elementAt(i);
+                if (d.midlet == m) {
+                    return d;
+                }
+            }
+            Display d = new Display(m);
+            displays.addElement(d);
+            if (active == null) {
+                active = d;
+                ApplicationHooks hooks = ApplicationHooks.get();
+                if (hooks != null) {
+                    d.post(hooks.nullDisplayable(), null);
+                }
+            }
+            return d;
+        }
+    }
+
+    public Displayable getCurrent() {
+        Displayable d;
+        synchronized (this) {
+            d = requested != null ? requested : shownDisplayable;
+        }
+        return nIsApplicationDisplayable(d) ? d : null;
+    }
+
+    /**
+     * Shows next once the events before this request have been handled;
+     * null is ignored. An alert shows over what is shown then and returns
+     * to it.
+     */
+    public void setCurrent(Displayable nextDisplayable) {
+        if (nextDisplayable == null) {
+            return;
+        }
+        request(nextDisplayable, null);
+    }
+
+    /** Shows alert, then nextDisplayable once the alert is dismissed or timed out. */
+    public void setCurrent(Alert alert, Displayable nextDisplayable) {
+        if (alert == null || nextDisplayable == null) {
+            throw new NullPointerException();
+        }
+        if (nextDisplayable instanceof Alert) {
+            throw new IllegalArgumentException();
+        }
+        request(alert, nextDisplayable);
+    }
+
+    /** Shows the screen holding item; IllegalStateException when none or an alert holds it. */
+    public void setCurrentItem(Item item) {
+        Screen owner = item.owner;
+        if (owner == null || owner instanceof Alert) {
+            throw new IllegalStateException();
+        }
+        request(owner, null);
+    }
+
+    private void request(Displayable d, Displayable after) {
+        synchronized (this) {
+            requested = d;
+        }
+        post(d, after);
+    }
+
+    private void post(Displayable d, Displayable after) {
+        UiEventHandler.post(EVENT_SET_CURRENT, UiEventHandler.name(new Object[] {this, d, after}), 0, 0, 0);
+    }
+
+    public boolean isColor() {
+        return true;
+    }
+
+    public int numColors() {
+        return COLOR_COUNT;
+    }
+
+    public int numAlphaLevels() {
+        return nGetVideoWord3();
+    }
+
+    public int getColor(int colorSpecifier) {
+        switch (colorSpecifier) {
+        case COLOR_BACKGROUND:
+        case COLOR_HIGHLIGHTED_FOREGROUND:
+            return color("midp_screen_background", 0xFFFFFF);
+        case COLOR_FOREGROUND:
+        case COLOR_BORDER:
+            return color("midp_screen_foreground", 0);
+        case COLOR_HIGHLIGHTED_BACKGROUND:
+        case COLOR_HIGHLIGHTED_BORDER:
+            return color("midp_screen_linked_color", 0x0000FF);
+        default:
+            throw new IllegalArgumentException();
+        }
+    }
+
+    public int getBorderStyle(boolean highlighted) {
+        return highlighted ? Graphics.DOTTED : Graphics.SOLID;
+    }
+
+    public int getBestImageWidth(int imageType) {
+        return bestImageSize(imageType, true);
+    }
+
+    public int getBestImageHeight(int imageType) {
+        return bestImageSize(imageType, false);
+    }
+
+    /** Element images a square of ELEMENT_IMAGE_SIZE; alert images the screen's width and half its height. */
+    private static int bestImageSize(int imageType, boolean width) {
+        if (imageType == LIST_ELEMENT || imageType == CHOICE_GROUP_ELEMENT) {
+            return ELEMENT_IMAGE_SIZE;
+        }
+        if (imageType == ALERT) {
+            return width ? screenWidth(false) : screenHeight(false) / 2;
+        }
+        throw new IllegalArgumentException();
+    }
+
+    public boolean flashBacklight(int duration) {
+        if (duration < 0) {
+            throw new IllegalArgumentException();
+        }
+        return duration == 0 ? nStopBacklight() : nFlashBacklight(duration);
+    }
+
+    public boolean vibrate(int duration) {
+        if (duration < 0) {
+            throw new IllegalArgumentException();
+        }
+        return duration == 0 ? nStopVibration() : nVibrate(duration);
+    }
+
+    public void callSerially(Runnable r) {
+        boolean post = false;
+        synchronized (serialCalls) {
+            serialCalls.addElement(r);
+            if (!serialPosted) {
+                serialPosted = true;
+                post = true;
+            }
+        }
+        if (post) {
+            UiEventHandler.postSerialEvent();
+        }
+    }
+
+    // ---- the package's view ----
+
+    /** The display showing d in the foreground, or null. */
+    static Display showing(Displayable d) {
+        Display display;
+        synchronized (displays) {
+            display = active;
+        }
+        return display != null && d.shown && display.shownDisplayable == d ? display : null;
+    }
+
+    /** The active display, or null before any. */
+    static Display active() {
+        synchronized (displays) {
+            return active;
+        }
+    }
+
+    static int screenWidth(boolean fullScreen) {
+        return knownSize(fullScreen ? 1 : 0, 0);
+    }
+
+    static int screenHeight(boolean fullScreen) {
+        return knownSize(fullScreen ? 1 : 0, 1);
+    }
+
+    /** The size of the mode, or of the other mode while that one is not known yet. */
+    private static int knownSize(int mode, int dimension) {
+        synchronized (sizes) {
+            return sizes[mode][0] != 0 ? sizes[mode][dimension] : sizes[1 - mode][dimension];
+        }
+    }
+
+    /** Reads the screen's size in the mode it is in. */
+    private static int[] learnSize(boolean fullScreen) {
+        int[] size = Canvas.screenSize();
+        synchronized (sizes) {
+            sizes[fullScreen ? 1 : 0][0] = size[0];
+            sizes[fullScreen ? 1 : 0][1] = size[1];
+        }
+        return size;
+    }
+
+    /** An option's text, or otherwise when it is not set. */
+    static String option(String key, String otherwise) {
+        String value = SystemOption.getOption(key);
+        return value != null ? value : otherwise;
+    }
+
+    /** An option's colour, written "0x" and up to eight hexadecimal digits, as 0xRRGGBB; otherwise when malformed. */
+    private static int color(String key, int otherwise) {
+        String text = option(key, "");
+        if (text.length() < 3 || text.length() > 10 || !text.startsWith("0x")) {
+            return otherwise;
+        }
+        int value = 0;
+        for (int i = 2; i < text.length(); i++) {
+            int digit = Character.digit(text.charAt(i), 16);
+            if (digit < 0) {
+                return otherwise;
+            }
+            value = (value << 4) | digit;
+        }
+        return value & RGB_MASK;
+    }
+
+    /** Adds the rectangle to the pending repaint, posting the repaint event when none is pending. */
+    void repaint(int x, int y, int width, int height) {
+        if (width <= 0 || height <= 0) {
+            return;
+        }
+        int x1 = saturatedSum(x, width);
+        int y1 = saturatedSum(y, height);
+        boolean post = false;
+        synchronized (this) {
+            if (!repaintPending) {
+                repaintPending = true;
+                repaintX0 = x;
+                repaintY0 = y;
+                repaintX1 = x1;
+                repaintY1 = y1;
+                post = true;
+            } else {
+                repaintX0 = Math.min(repaintX0, x);
+                repaintY0 = Math.min(repaintY0, y);
+                repaintX1 = Math.max(repaintX1, x1);
+                repaintY1 = Math.max(repaintY1, y1);
+            }
+        }
+        if (post) {
+            UiEventHandler.setRepaintPending(true);
+        }
+    }
+
+    private static int saturatedSum(int a, int b) {
+        long sum = (long) a + b;
+        return sum > Integer.MAX_VALUE ? Integer.MAX_VALUE : (int) sum;
+    }
+
+    /** Paints the pending region now, in the caller, and withdraws its event. */
+    void serviceRepaints() {
+        synchronized (this) {
+            if (!repaintPending) {
+                return;
+            }
+        }
+        UiEventHandler.setRepaintPending(false);
+        paintPending();
+    }
+
+    /** Paints the pending region, if any, unless this thread is painting already. */
+    void paintPending() {
+        if (painter == Thread.currentThread()) {
+            return;
+        }
+        synchronized (paintLock) {
+            int x0;
+            int y0;
+            int x1;
+            int y1;
+            synchronized (this) {
+                if (!repaintPending) {
+                    return;
+                }
+                repaintPending = false;
+                x0 = repaintX0;
+                y0 = repaintY0;
+                x1 = repaintX1;
+                y1 = repaintY1;
+            }
+            Displayable d = shownDisplayable;
+            if (d == null || !d.shown) {
+                return;
+            }
+            painter = Thread.currentThread();
+            OnScreenGraphics.lock();
+            try {
+                graphics.reset(x0, y0, x1 - x0, y1 - y0);
+                if (d instanceof Canvas) {
+                    ((Canvas) d).callPaint(graphics);
+                } else {
+                    graphics.setColor(getColor(COLOR_BACKGROUND));
+                    graphics.fillRect(x0, y0, x1 - x0, y1 - y0);
+                }
+            } catch (Throwable e) {
+                e.printStackTrace();
+            } finally {
+                OnScreenGraphics.unlock(true);
+                painter = null;
+            }
+            if (applicationShown && !applicationPainted) {
+                applicationPainted = true;
+                UiEventHandler.applicationPainted();
+            }
+        }
+    }
+
+    /** The serial-call event: the pending repaint, then the calls given so far, in order. */
+    void runSerialCalls() {
+        Runnable[] calls;
+        synchronized (serialCalls) {
+            serialPosted = false;
+            calls = new Runnable[serialCalls.size()];
+            serialCalls.copyInto(calls);
+            serialCalls.removeAllElements();
+        }
+        paintPending();
+        for (int i = 0; i < calls.length; i++) {
+            try {
+                calls[i].run();
+            } catch (Throwable e) {
+                e.printStackTrace();
+            }
+        }
+    }
+
+    /**
+     * The set-current event (on the event thread): shows d. A displayable
+     * shown over another (an alert) returns to after, or without one to
+     * what it covers; when it covers another such displayable, to what
+     * that one would have returned to.
+     */
+    void show(Displayable d, Displayable after) {
+        ApplicationHooks hooks = ApplicationHooks.get();
+        boolean over = hooks != null && !hooks.needsNullDisplayable(d);
+        Displayable beneath = shownDisplayable;
+        if (over && after == null) {
+            after = beneath == d ? overReturn : beneath;
+            if (after != null && hooks != null && !hooks.needsNullDisplayable(after)) {
+                after = overReturn;
+            }
+        }
+        overReturn = over ? after : null;
+        overShowing++;
+        show(d);
+        if (d instanceof Alert) {
+            Alert alert = (Alert) d;
+            if (alert.getType() != null) {
+                alert.getType().playSound(this);
+            }
+            int timeout = alert.getTimeout();
+            if (timeout != Alert.FOREVER) {
+                scheduleAlertEnd(timeout);
+            }
+        }
+    }
+
+    /** After timeout ms, the alert shown now (if it still is) returns. */
+    private void scheduleAlertEnd(int timeout) {
+        if (alertTimer == null) {
+            alertTimer = new Timer();
+        }
+        final int showing = overShowing;
+        alertTimer.schedule(new TimerTask() {
+            public void run() {
+                UiEventHandler.post(EVENT_OVER_DONE, UiEventHandler.name(new Object[] {Display.this, new Integer(showing)}),
+                        0, 0, 0);
+            }
+        }, timeout);
+    }
+
+    /** The over-event of showing (an alert's timeout or dismissal): back to what it returns to. */
+    void overDone(int showing) {
+        if (showing == overShowing && overReturn != null) {
+            show(overReturn, null);
+        }
+    }
+
+    /** Shows d in place of the shown displayable. */
+    private void show(Displayable d) {
+        synchronized (displays) {
+            active = this;
+        }
+        Displayable old = shownDisplayable;
+        if (old == d) {
+            return;
+        }
+        if (old != null) {
+            old.shown = false;
+            if (old instanceof Canvas) {
+                ((Canvas) old).callHideNotify();
+            }
+        }
+        shownDisplayable = d;
+        nResetSoftkeyOps();
+        d.applySoftKeys();
+        d.shown = true;
+        applyScreenMode();
+        if (d instanceof Canvas) {
+            ((Canvas) d).callShowNotify();
+        }
+        repaintAll();
+        if (!applicationShown && nIsApplicationDisplayable(d)) {
+            applicationShown = true;
+        }
+    }
+
+    /** True once a displayable of the application has been shown and painted. */
+    boolean showsApplication() {
+        return applicationPainted;
+    }
+
+    /** Switches the screen to the shown displayable's mode and reports a new size. */
+    void applyScreenMode() {
+        Displayable d = shownDisplayable;
+        if (d == null) {
+            return;
+        }
+        if (Displayable.nativeGetFullScreenMode() != d.fullScreen) {
+            Displayable.nativeSetFullScreenMode(d.fullScreen);
+        }
+        sizeChanged(learnSize(Displayable.nativeGetFullScreenMode()));
+    }
+
+    /** The size-changed event: the screen's size is read again. */
+    void screenResized() {
+        sizeChanged(learnSize(Displayable.nativeGetFullScreenMode()));
+    }
+
+    /** The screen has the size: the display Graphics and the shown displayable follow it. */
+    private void sizeChanged(int[] size) {
+        graphics.WIDTH = size[0];
+        graphics.HEIGHT = size[1];
+        Displayable d = shownDisplayable;
+        if (d == null) {
+            return;
+        }
+        boolean first = d.knownWidth < 0;
+        boolean changed = d.knownWidth != size[0] || d.knownHeight != size[1];
+        d.knownWidth = size[0];
+        d.knownHeight = size[1];
+        if (changed && !first) {
+            try {
+                d.sizeChanged(size[0], size[1]);
+            } catch (Throwable e) {
+                e.printStackTrace();
+            }
+        }
+        if (changed) {
+            repaintAll();
+        }
+    }
+
+    private void repaintAll() {
+        repaint(0, 0, graphics.WIDTH, graphics.HEIGHT);
+    }
+
+    /** The shown displayable's commands changed. */
+    void commandsChanged(Displayable d) {
+        if (d == shownDisplayable) {
+            d.applySoftKeys();
+        }
+    }
+
+    /** The display is given back (true) or taken (false). */
+    void foreground(boolean given) {
+        Displayable d = shownDisplayable;
+        if (d == null || d.shown == given) {
+            return;
+        }
+        d.shown = given;
+        if (d instanceof Canvas) {
+            if (given) {
+                ((Canvas) d).callShowNotify();
+            } else {
+                ((Canvas) d).callHideNotify();
+            }
+        }
+        if (given) {
+            d.applySoftKeys();
+            repaintAll();
+        }
+    }
+
+    /**
+     * A key event (kind 0 pressed, 1 released, 2 repeated) of the shown
+     * displayable: a soft key with a command fires it on release; the left
+     * soft key showing the command menu is the menu's; other keys go to a
+     * canvas.
+     */
+    void key(int kind, int keyCode) {
+        Displayable d = shownDisplayable;
+        if (d == null || !d.shown) {
+            return;
+        }
+        Command command = null;
+        boolean softKey = false;
+        if (keyCode == Displayable.softKeyCode(0)) {
+            command = d.leftCommand;
+            softKey = command != null || d.leftMenu;
+        } else if (keyCode == Displayable.softKeyCode(1)) {
+            command = d.rightCommand;
+            softKey = command != null;
+        }
+        if (softKey) {
+            if (command != null && kind == 1) {
+                UiEventHandler.post(EVENT_COMMAND, UiEventHandler.name(new Object[] {this, command, d}), 0, 0, 0);
+            }
+            return;
+        }
+        if (d instanceof Canvas) {
+            ((Canvas) d).key(kind, keyCode);
+        }
+    }
+
+    /**
+     * The command event: the displayable's listener gets the command; an
+     * alert without a listener of its own is dismissed.
+     */
+    void fire(Command command, Displayable d) {
+        CommandListener listener = d.commandListener;
+        if (listener != null) {
+            listener.commandAction(command, d);
+        } else if (d instanceof Alert && d == shownDisplayable) {
+            overDone(overShowing);
+        }
     }
 
     private static native int nGetVideoWord3();
 
     private static native void nResetSoftkeyOps();
+
+    /** Makes the null-displayable list: 0, or -1 when its first name could not be added. */
+    private static native int nCreateNullDisplayableList();
+
+    /** False for null and for an instance of a class on the null-displayable list. */
+    private static native boolean nIsApplicationDisplayable(Displayable d);
 
     private static native int nZero();
 

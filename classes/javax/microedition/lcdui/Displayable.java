@@ -4,20 +4,33 @@ import java.util.Vector;
 
 /**
  * Something that can be shown on the display: its commands (each at most
- * once, in the order added), its command listener, title and ticker. This
- * class also holds the natives of the full-screen switch, the soft-key bar
- * and the key table.
+ * once, in the order added), its command listener, title and ticker. While
+ * shown, its commands sit on the soft keys: the first BACK, EXIT, CANCEL or
+ * STOP command (in the platform's type order, then by priority) on the
+ * right key, one other command on the left key, or with more than one the
+ * command menu's label there.
+ *
+ * This class also holds the natives of the full-screen switch, the
+ * soft-key bar and the key table.
  */
 public abstract class Displayable {
+    private static int[] typeOrder;
+
     final Vector commands = new Vector();
     CommandListener commandListener;
     private String title;
     private Ticker ticker;
-    /** True while the display shows this displayable in the foreground. */
+    /** True while a display shows this displayable in the foreground. */
     boolean shown;
-    /** The size this displayable has when shown. */
-    int width;
-    int height;
+    /** Full-screen mode (only a canvas asks for it). */
+    boolean fullScreen;
+    /** The size sizeChanged last reported, width -1 before the first showing. */
+    int knownWidth = -1;
+    int knownHeight;
+    /** The commands on the soft keys while shown; leftMenu when the left key shows the menu. */
+    Command leftCommand;
+    Command rightCommand;
+    boolean leftMenu;
 
     Displayable() {
     }
@@ -46,13 +59,19 @@ public abstract class Displayable {
         if (cmd == null) {
             throw new NullPointerException();
         }
-        if (!commands.contains(cmd)) {
+        synchronized (commands) {
+            if (commands.contains(cmd)) {
+                return;
+            }
             commands.addElement(cmd);
         }
+        commandsChanged();
     }
 
     public void removeCommand(Command cmd) {
-        commands.removeElement(cmd);
+        if (commands.removeElement(cmd)) {
+            commandsChanged();
+        }
     }
 
     public void setCommandListener(CommandListener l) {
@@ -60,14 +79,90 @@ public abstract class Displayable {
     }
 
     public int getWidth() {
-        return width;
+        return Display.screenWidth(fullScreen);
     }
 
     public int getHeight() {
-        return height;
+        return Display.screenHeight(fullScreen);
     }
 
     protected void sizeChanged(int w, int h) {
+    }
+
+    private void commandsChanged() {
+        Display display = Display.showing(this);
+        if (display != null) {
+            display.commandsChanged(this);
+        }
+    }
+
+    /** The commands in the platform's type order, then by priority (stable). */
+    Command[] sortedCommands() {
+        if (typeOrder == null) {
+            typeOrder = nGetCommandTypeOrder();
+        }
+        Command[] sorted;
+        synchronized (commands) {
+            sorted = new Command[commands.size()];
+            commands.copyInto(sorted);
+        }
+        for (int i = 1; i < sorted.length; i++) {
+            Command c = sorted[i];
+            int j = i;
+            while (j > 0 && ranksBefore(c, sorted[j - 1])) {
+                sorted[j] = sorted[j - 1];
+                j--;
+            }
+            sorted[j] = c;
+        }
+        return sorted;
+    }
+
+    private static boolean ranksBefore(Command a, Command b) {
+        int ra = typeOrder[a.getCommandType()];
+        int rb = typeOrder[b.getCommandType()];
+        return ra < rb || (ra == rb && a.getPriority() < b.getPriority());
+    }
+
+    private static boolean takesRightKey(Command c) {
+        int type = c.getCommandType();
+        return type == Command.BACK || type == Command.EXIT || type == Command.CANCEL || type == Command.STOP;
+    }
+
+    /** Puts the commands on the soft keys and shows their labels. */
+    void applySoftKeys() {
+        Command[] sorted = sortedCommands();
+        Command right = null;
+        Command left = null;
+        int others = 0;
+        for (int i = 0; i < sorted.length; i++) {
+            if (right == null && takesRightKey(sorted[i])) {
+                right = sorted[i];
+            } else {
+                if (left == null) {
+                    left = sorted[i];
+                }
+                others++;
+            }
+        }
+        leftMenu = others > 1;
+        leftCommand = others == 1 ? left : null;
+        rightCommand = right;
+        nResetSoftkeyLabels();
+        if (leftMenu) {
+            nSetSoftkeyLabel(Display.option("midp_command_menu", ""), 0);
+        } else if (leftCommand != null) {
+            nSetSoftkeyLabel(leftCommand.getLabel(), 0);
+        }
+        if (rightCommand != null) {
+            nSetSoftkeyLabel(rightCommand.getLabel(), 1);
+        }
+        nativePaintSoftkey();
+    }
+
+    /** The key code of the left (0) or right (1) soft key. */
+    static int softKeyCode(int key) {
+        return nGetCommandKey(key == 0 ? 100 : 104);
     }
 
     /** Switches the screen; the switch's result (1 done). */

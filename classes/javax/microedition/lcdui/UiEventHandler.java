@@ -1,11 +1,202 @@
 package javax.microedition.lcdui;
 
+import com.vostel.micro.event.UiEventThread;
+import java.util.Hashtable;
+import java.util.Vector;
+
 /**
- * The handler of the user-interface events. This class holds the natives
- * that post MIDP events and the one-word UI events.
+ * The thread of the user-interface events, started when this class is
+ * initialised (before the application is made). It hands each event of the
+ * UI queues to the active display:
+ *   {0, kind, key, char}  a key: kinds 0-2 pressed, released, repeated
+ *                         (kind 3, a character, is dropped);
+ *   {1, kind, x, y}       a pointer event: none is offered here;
+ *   {2, ...}              the toolkit's callbacks: not served here;
+ *   {3, type, name, ...}  this package's own events; name is the key of
+ *                         their objects in the table of names;
+ *   {4}                   the pending repaint;  {5} the serial calls;
+ *   {6, w, h}             the screen's size changed (it is read again);
+ *   {7} / {8}             the display given back / taken.
+ * Keys that come before the application's first displayable of its own has
+ * been shown and painted (while nothing or the null displayable is shown)
+ * are held, up to HELD_KEYS, and delivered then: a key pressed during the
+ * start reaches what the user sees first, not the null displayable.
+ * A MIDP event the queue refuses waits in a list, and so does every later
+ * one until the list is empty again: before taking the next event the
+ * thread posts the list in order.
  */
-class UiEventHandler {
+final class UiEventHandler extends UiEventThread {
+    private static final int KEY = 0;
+    private static final int MIDP = 3;
+    private static final int REPAINT = 4;
+    private static final int SERIAL = 5;
+    private static final int SIZE = 6;
+    private static final int GIVEN = 7;
+    private static final int TAKEN = 8;
+    private static final int CHARACTER = 3;
+
+    /** The most keys held before the application's first displayable (the key queue's share). */
+    private static final int HELD_KEYS = 16;
+
+    private static final Vector refused = new Vector();
+    private static final Vector heldKeys = new Vector();
+    private static final Hashtable names = new Hashtable();
+    private static int nextName;
+
+    private static final UiEventHandler handler = new UiEventHandler();
+
+    static {
+        handler.start();
+    }
+
     private UiEventHandler() {
+    }
+
+    /** Posts the MIDP event {3, type, p1..p4}, keeping it for later when refused or when others wait. */
+    static void post(int type, int p1, int p2, int p3, int p4) {
+        int[] event = new int[] {type, p1, p2, p3, p4};
+        synchronized (refused) {
+            if (refused.isEmpty() && nPostMidpEvent(type, p1, p2, p3, p4)) {
+                return;
+            }
+            refused.addElement(event);
+        }
+    }
+
+    /** Posts the kept events in order until the queue refuses one. */
+    protected void beforeNextEvent() {
+        synchronized (refused) {
+            while (!refused.isEmpty()) {
+                int[] e = (int[]) refused.elementAt(0);
+                if (!nPostMidpEvent(e[0], e[1], e[2], e[3], e[4])) {
+                    return;
+                }
+                refused.removeElementAt(0);
+            }
+        }
+    }
+
+    /** A name for the objects of an event, taken back by its dispatch. */
+    static int name(Object[] objects) {
+        synchronized (names) {
+            int name = ++nextName;
+            names.put(new Integer(name), objects);
+            return name;
+        }
+    }
+
+    private static Object[] take(int name) {
+        synchronized (names) {
+            return (Object[]) names.remove(new Integer(name));
+        }
+    }
+
+    static void setRepaintPending(boolean pending) {
+        nSetRepaintPending(pending);
+    }
+
+    static void postSerialEvent() {
+        nPostSerialEvent();
+    }
+
+    protected void dispatch(int[] words, int count) {
+        try {
+            dispatchEvent(words, count);
+            releaseHeldKeys(Display.active());
+        } catch (Throwable e) {
+            e.printStackTrace();
+        }
+    }
+
+    private static void dispatchEvent(int[] words, int count) {
+        if (words[0] == MIDP) {
+            if (count >= 3) {
+                library(words[1], take(words[2]));
+            }
+            return;
+        }
+        Display display = Display.active();
+        if (words[0] == KEY) {
+            if (count >= 3 && words[1] != CHARACTER) {
+                key(display, words[1], Displayable.translateKeyCode(words[2]));
+            }
+            return;
+        }
+        if (display == null) {
+            return;
+        }
+        switch (words[0]) {
+        case REPAINT:
+            display.paintPending();
+            break;
+        case SERIAL:
+            display.runSerialCalls();
+            break;
+        case SIZE:
+            display.screenResized();
+            break;
+        case GIVEN:
+            display.foreground(true);
+            break;
+        case TAKEN:
+            display.foreground(false);
+            break;
+        default:
+            break;
+        }
+    }
+
+    /** A key for the display, held while the application has shown nothing yet. */
+    private static void key(Display display, int kind, int keyCode) {
+        if (display == null || !display.showsApplication()) {
+            if (heldKeys.size() < HELD_KEYS) {
+                heldKeys.addElement(new int[] {kind, keyCode});
+            }
+            return;
+        }
+        display.key(kind, keyCode);
+    }
+
+    /**
+     * A display has painted the application's first displayable: the held
+     * keys go to it after the event in hand, or, when another thread
+     * painted, after the serial-call event this posts to wake the thread.
+     */
+    static void applicationPainted() {
+        if (Thread.currentThread() != handler && !heldKeys.isEmpty()) {
+            nPostSerialEvent();
+        }
+    }
+
+    private static void releaseHeldKeys(Display display) {
+        if (display == null || !display.showsApplication()) {
+            return;
+        }
+        while (!heldKeys.isEmpty()) {
+            int[] k = (int[]) heldKeys.elementAt(0);
+            heldKeys.removeElementAt(0);
+            display.key(k[0], k[1]);
+        }
+    }
+
+    /** This package's event of the type with its objects (null when the name is unknown). */
+    private static void library(int type, Object[] o) {
+        if (o == null) {
+            return;
+        }
+        switch (type) {
+        case Display.EVENT_SET_CURRENT:
+            ((Display) o[0]).show((Displayable) o[1], (Displayable) o[2]);
+            break;
+        case Display.EVENT_COMMAND:
+            ((Display) o[0]).fire((Command) o[1], (Displayable) o[2]);
+            break;
+        case Display.EVENT_OVER_DONE:
+            ((Display) o[0]).overDone(((Integer) o[1]).intValue());
+            break;
+        default:
+            break;
+        }
     }
 
     /** Posts a MIDP event; false when the queue refused it. */

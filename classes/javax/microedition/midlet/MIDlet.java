@@ -1,13 +1,19 @@
 package javax.microedition.midlet;
 
+import com.vostel.micro.ui.ApplicationHooks;
 import com.vostel.security.SecurityManager;
 import javax.microedition.io.ConnectionNotFoundException;
+import javax.microedition.lcdui.Display;
+import javax.microedition.lcdui.Displayable;
 
 /**
  * The application of a MIDP run. The VM runs the private
  * {@code main(String[])} of this class with the application's class name:
  * it reports paint ready, clears the display, starts the process-event
- * thread, makes the application and starts it. The host's stop, pause and
+ * thread, installs the display package's hooks (the null displayable, the
+ * displayables shown over others), starts the UI event thread, makes the
+ * application, shows its display and starts it. The MIDlet selector
+ * launches another MIDlet of the suite the same way within the run. The host's stop, pause and
  * resume reach the application as MIDlet-state events on that thread.
  * Once destroyed (a stop or {@link #notifyDestroyed}) the VM ends with
  * status 0.
@@ -32,6 +38,9 @@ public abstract class MIDlet {
 
     private static final int REQUEST_PENDING = 2;
     private static final int REQUEST_CANCELLED = 1;
+
+    /** The UI event thread starts when this class is initialised. */
+    private static final String UI_EVENT_HANDLER = "javax.microedition.lcdui.UiEventHandler";
 
     private static final Object lock = new Object();
     private static MIDlet current;
@@ -104,20 +113,52 @@ public abstract class MIDlet {
         initialize();
         nativeInitializeDisplay();
         new MIDletEvents().start();
+        ApplicationHooks.install(new Hooks());
+        try {
+            Class.forName(UI_EVENT_HANDLER);
+        } catch (ClassNotFoundException e) {
+            throw new Error(UI_EVENT_HANDLER);
+        }
         String name = args.length > 0 ? args[0] : null;
+        Throwable failure = launch(name);
+        if (failure != null) {
+            System.out.println("Cannot start the MIDlet class " + name + ": " + failure.getClass().getName());
+            nativeSystemExit(-1);
+        }
+    }
+
+    /**
+     * Makes the MIDlet of the class, makes it the current one, shows its
+     * display and starts it: null, or the failure (the current MIDlet
+     * stays as it was).
+     */
+    static Throwable launch(String className) {
         MIDlet midlet;
         try {
-            midlet = (MIDlet) Class.forName(name).newInstance();
+            midlet = (MIDlet) Class.forName(className).newInstance();
         } catch (Throwable e) {
-            System.out.println("Cannot start the MIDlet class " + name + ": " + e.getClass().getName());
-            nativeSystemExit(-1);
-            return;
+            return e;
         }
         synchronized (lock) {
             current = midlet;
         }
+        Display.getDisplay(midlet);
         report(STATE_STARTED, true);
         start(midlet);
+        return null;
+    }
+
+    /** The application package's answers to the display package. */
+    private static final class Hooks extends ApplicationHooks {
+        private final Displayable nullDisplayable = new NullDisplayable();
+
+        public Displayable nullDisplayable() {
+            return nullDisplayable;
+        }
+
+        public boolean needsNullDisplayable(Displayable d) {
+            return nativeNeedNullDisplayable(d);
+        }
     }
 
     /** A MIDlet-state event of the process-event thread. */
@@ -238,4 +279,7 @@ public abstract class MIDlet {
     private static native boolean needToInitializeExtLib();
 
     private static native String getInitializerClassName();
+
+    /** False when d is shown over what is beneath it (an alert), true otherwise. */
+    private static native boolean nativeNeedNullDisplayable(Displayable d);
 }

@@ -30,6 +30,7 @@ public abstract class AbstractEventThread extends Thread {
 
     public void run() {
         for (;;) {
+            beforeNextEvent();
             if (!waitNextEvent(eventThreadId)) {
                 continue;
             }
@@ -38,6 +39,10 @@ public abstract class AbstractEventThread extends Thread {
                 dispatch(words, count);
             }
         }
+    }
+
+    /** Runs before each wait for the next event; nothing unless a thread has work there. */
+    protected void beforeNextEvent() {
     }
 
     /** Handles one event: the first count words of the buffer. */

@@ -18,6 +18,10 @@ public class LayerManager {
     }
 
     public void append(Layer l) {
+        if (l == null) {
+            throw new NullPointerException();
+        }
+        removeAt(indexOf(l));
         insertAt(l, count);
     }
 
@@ -33,10 +37,8 @@ public class LayerManager {
         insertAt(l, index);
     }
 
+    /** Puts l, present or not, at index of the list without it. */
     private void insertAt(Layer l, int index) {
-        if (l == null) {
-            throw new NullPointerException();
-        }
         removeAt(indexOf(l));
         if (count == layers.length) {
             Layer[] larger = new Layer[count * 2];
