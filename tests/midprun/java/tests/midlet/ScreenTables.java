@@ -3,6 +3,7 @@ package tests.midlet;
 import java.util.Date;
 import java.util.TimeZone;
 import javax.microedition.lcdui.Alert;
+import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Choice;
 import javax.microedition.lcdui.ChoiceGroup;
 import javax.microedition.lcdui.Command;
@@ -309,6 +310,7 @@ public class ScreenTables extends MIDlet {
             break;
         }
         case 144: what = "notifyStateChanged without a listener"; new Form("f", new Item[] {new Spacer(0, 0)}).get(0).notifyStateChanged(); break;
+        case 145: what = "CustomItem getGameAction(0)"; new Custom().getGameAction(0); break;
         default: return false;
         }
         return true;
@@ -484,6 +486,15 @@ public class ScreenTables extends MIDlet {
         }
     }
 
+    /** The game action of keyCode from the canvas or else the item; "none" for an invalid code. */
+    private static String gameAction(Canvas canvas, CustomItem item, int keyCode) {
+        try {
+            return "" + (canvas != null ? canvas.getGameAction(keyCode) : item.getGameAction(keyCode));
+        } catch (IllegalArgumentException e) {
+            return "none";
+        }
+    }
+
     private void items() {
         StringItem s = new StringItem("label", "text", Item.HYPERLINK);
         show("string item", s.getLabel() + " " + s.getText() + " " + s.getAppearanceMode() + " " + s.getLayout()
@@ -518,6 +529,18 @@ public class ScreenTables extends MIDlet {
         show("custom item", sizes(c) + " modes " + c.modes());
         c.setPreferredSize(11, 4);
         show("custom item locked 11x4", sizes(c));
+        Canvas canvas = new Canvas() {
+            protected void paint(Graphics g) {
+            }
+        };
+        show("custom item UP key", "" + c.getGameAction(canvas.getKeyCode(Canvas.UP)));
+        int same = 0;
+        for (int k = -30; k <= 60; k++) {
+            if (gameAction(canvas, null, k).equals(gameAction(null, c, k))) {
+                same++;
+            }
+        }
+        show("custom item game actions as the canvas's, key codes -30..60", "" + same);
     }
 
     private void gauges() {
