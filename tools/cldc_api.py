@@ -10,8 +10,13 @@ values, and compares the dump with the golden file (printing the first
 differences), or rewrites the golden file with --rebaseline. A listing is
 written by hand from a package's specification, in the dump's format ('#'
 starts a comment line): the classes of its packages are left out of the
-golden file and must match the listing instead, class by class, members
-in any order. Then checks
+golden file and must match the listing instead: the same public types
+with the same class lines, and per type the same members offered
+(declared, or inherited from supertypes and Object; constructors declared
+only), equal in access, static, final, abstract, throws clause and
+constant value, so a listed override the archive inherits unchanged
+matches. Each difference is named "Type.member descriptor: difference".
+Then checks
 each java.* member against HotSpot's class of that name: the member must
 exist there, declared or inherited (constructors declared), with the same
 descriptor, static-ness and constant value and no narrower access.
@@ -102,9 +107,68 @@ def read_listing(path):
     return classes
 
 
-def compare_listing(listed, dumped):
+# The modifiers a listing compares; others (native, synchronized, ...) are
+# the implementation's own.
+COMPARED_MODIFIERS = ("public", "protected", "static", "final", "abstract")
+
+
+def member_traits(owner, line):
+    """((name, descriptor), (modifiers, throws, value)) of a member line in
+    the dump's form."""
+    declaration, descriptor = line.strip().rsplit("; ", 1)
+    value = None
+    if " = " in declaration:
+        declaration, value = declaration.split(" = ", 1)
+    throws = ()
+    if " throws " in declaration:
+        declaration, names = declaration.split(" throws ", 1)
+        throws = tuple(sorted(n.strip() for n in names.split(",")))
+    words = declaration.split("(", 1)[0].split()
+    name = "<init>" if words[-1] == owner else words[-1]
+    modifiers = tuple(w for w in words if w in COMPARED_MODIFIERS)
+    return (name, descriptor), (modifiers, throws, value)
+
+
+def offered(name, table, fallback, seen=()):
+    """{(name, descriptor): traits} a type offers: its declared members,
+    then those it inherits from its supertypes and Object (constructors
+    declared only, the first of a key winning). A type looks itself up in
+    table, else in fallback; None when neither has it."""
+    cls = table.get(name) or fallback.get(name)
+    if cls is None or name in seen:
+        return None
+    header, lines = cls[0], cls[1:]
+    members = {}
+    for line in lines:
+        key, traits = member_traits(name, line)
+        members[key] = traits
+    for sup in supertypes(header) + ["java.lang.Object"]:
+        inherited = offered(sup, table, fallback, seen + (name,)) or {}
+        for key, traits in inherited.items():
+            if key[0] != "<init>" and key not in members:
+                members[key] = traits
+    return members
+
+
+def describe(listed, dumped):
+    """How a member's dumped traits differ from its listed ones."""
+    differences = []
+    for modifier in COMPARED_MODIFIERS:
+        if (modifier in listed[0]) != (modifier in dumped[0]):
+            differences.append("%s %s" % (modifier, "listed, not in the archive" if modifier in listed[0]
+                                          else "in the archive, not listed"))
+    if listed[1] != dumped[1]:
+        differences.append("throws %s, listed %s" % (", ".join(dumped[1]) or "nothing", ", ".join(listed[1]) or "nothing"))
+    if listed[2] != dumped[2]:
+        differences.append("value %s, listed %s" % (dumped[2], listed[2]))
+    return "; ".join(differences)
+
+
+def compare_listing(listed, dumped, archive):
     """Prints each difference between the listing and the dump of its
-    packages; the count."""
+    packages: the types, their class lines, and per type the members it
+    offers (archive: every public type the dump has, for the supertypes no
+    listing names); the count."""
     problems = []
     for name in sorted(set(listed) | set(dumped)):
         if name not in dumped:
@@ -115,12 +179,20 @@ def compare_listing(listed, dumped):
             continue
         if listed[name][0] != dumped[name][0]:
             problems.append("%s: class line %r, listed %r" % (name, dumped[name][0], listed[name][0]))
-        for member in sorted(set(listed[name][1:]) - set(dumped[name][1:])):
-            problems.append("%s: missing%s" % (name, member))
-        for member in sorted(set(dumped[name][1:]) - set(listed[name][1:])):
-            problems.append("%s: not listed%s" % (name, member))
+        theirs = offered(name, listed, archive)
+        ours = offered(name, dumped, archive)
+        for key in sorted(set(theirs) | set(ours)):
+            where = "%s.%s %s" % (name, key[0], key[1])
+            if key not in ours:
+                problems.append("%s: missing" % where)
+            elif key not in theirs:
+                problems.append("%s: not listed" % where)
+            elif theirs[key] != ours[key]:
+                problems.append("%s: %s" % (where, describe(theirs[key], ours[key])))
     for p in problems[:30]:
         print("listing: " + p)
+    if len(problems) > 30:
+        print("listing: ... %d more" % (len(problems) - 30))
     return len(problems)
 
 
@@ -146,16 +218,18 @@ def main():
         listed.update(read_listing(path))
     packages = {n.rsplit(".", 1)[0] for n in listed}
     dumped = {}
+    archive = {}
     for name in public:
         header, members = ours[name]
         text = [re.sub(r"\s+", " ", header)] + ["  %s; %s" % (d, t) for d, t in members]
+        archive[name] = text
         if name.rsplit(".", 1)[0] in packages:
             dumped[name] = text
         else:
             lines += text
     dump = "\n".join(lines) + "\n"
 
-    status = 1 if compare_listing(listed, dumped) else 0
+    status = 1 if compare_listing(listed, dumped, archive) else 0
     if args.rebaseline:
         with open(args.golden, "w") as f:
             f.write(dump)

@@ -3,7 +3,9 @@ package javax.microedition.lcdui;
 /**
  * An item the application draws and whose input it takes itself. The
  * content sizes come from the subclass; the key events this device
- * delivers are presses, releases, repeats and traversal.
+ * delivers are presses, releases, repeats and traversal. Items are laid
+ * out and painted by the toolkit: until it holds them, no item is on the
+ * screen, so invalidate and repaint have nothing to redo.
  */
 public abstract class CustomItem extends Item {
     protected static final int TRAVERSE_HORIZONTAL = 1;
@@ -88,5 +90,13 @@ public abstract class CustomItem extends Item {
 
     int minimumContentHeight() {
         return getMinContentHeight();
+    }
+
+    int preferredContentWidth(int height) {
+        return getPrefContentWidth(height);
+    }
+
+    int preferredContentHeight(int width) {
+        return getPrefContentHeight(width);
     }
 }

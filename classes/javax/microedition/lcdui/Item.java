@@ -93,14 +93,18 @@ public abstract class Item {
         commandListener = l;
     }
 
+    /** The locked width, else the content's; never below the minimum. */
     public int getPreferredWidth() {
+        int w = lockedWidth != -1 ? lockedWidth : preferredContentWidth(lockedHeight);
         int min = getMinimumWidth();
-        return lockedWidth > min ? lockedWidth : min;
+        return w > min ? w : min;
     }
 
+    /** The locked height, else the content's; never below the minimum. */
     public int getPreferredHeight() {
+        int h = lockedHeight != -1 ? lockedHeight : preferredContentHeight(lockedWidth);
         int min = getMinimumHeight();
-        return lockedHeight > min ? lockedHeight : min;
+        return h > min ? h : min;
     }
 
     /** Locks the preferred size; -1 unlocks a dimension. */
@@ -130,11 +134,15 @@ public abstract class Item {
         defaultCommand = cmd;
     }
 
-    /** Tells the listener of the Form holding the item that its state changed. */
+    /**
+     * Tells the listener of the Form holding the item, at once, that its
+     * state changed: IllegalStateException when no Form holds it.
+     */
     public void notifyStateChanged() {
-        if (owner instanceof Form) {
-            ((Form) owner).itemChanged(this);
+        if (!(owner instanceof Form)) {
+            throw new IllegalStateException();
         }
+        ((Form) owner).itemChanged(this);
     }
 
     /** The least width the item's content needs; the toolkit measures content. */
@@ -145,6 +153,16 @@ public abstract class Item {
     /** The least height the item's content needs; the toolkit measures content. */
     int minimumContentHeight() {
         return 0;
+    }
+
+    /** The width the content asks for at height (-1: any); the minimum unless the item knows better. */
+    int preferredContentWidth(int height) {
+        return minimumContentWidth();
+    }
+
+    /** The height the content asks for at width (-1: any); the minimum unless the item knows better. */
+    int preferredContentHeight(int width) {
+        return minimumContentHeight();
     }
 
     /** True while the item has no label, commands, command listener, layout or locked size. */

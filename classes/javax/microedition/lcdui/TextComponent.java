@@ -13,6 +13,7 @@ final class TextComponent {
     private int maxSize;
     private int constraints;
     private int caret;
+    /** The character subset the text editor starts in; null for its default. */
     private String initialInputMode;
 
     /** IllegalArgumentException for a non-positive size, unknown constraints or text they refuse. */
