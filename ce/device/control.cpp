@@ -99,15 +99,16 @@ std::string lAbsolute(const std::string& path) {
   return getcwd(here, sizeof here) != nullptr ? std::string(here) + "/" + path : path;
 }
 
-// "X,Y=RRGGBB" as a WaitScreen pixel word.
-bool lPixel(const std::string& text, uint32_t* word) {
+// "X,Y=RRGGBB" as a WaitScreen wide pixel: the screen index, then RGB565.
+bool lPixel(const std::string& text, uint32_t word[2]) {
   unsigned x, y, rgb;
   char end;
   if (std::sscanf(text.c_str(), "%u,%u=%6x%c", &x, &y, &rgb, &end) != 3 || text.size() < 10 ||
       text.substr(text.size() - 6).find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
       x >= static_cast<unsigned>(kScreenWidth) || y >= static_cast<unsigned>(kScreenHeight))
     return false;
-  *word = (y * kScreenWidth + x) << 16 | vsCeScreenshot_rgb565(rgb);
+  word[0] = y * kScreenWidth + x;
+  word[1] = vsCeScreenshot_rgb565(rgb);
   return true;
 }
 
@@ -164,15 +165,15 @@ int lWait(const std::string& root, const std::vector<std::string>& args) {
   std::vector<uint8_t> pixels;
   uint64_t still = 0;
   for (size_t i = 2; i < args.size(); ++i) {
-    uint32_t word;
+    uint32_t word[2];
     if (args[i] == "--still" && i + 1 < args.size() && lNumber(args[i + 1], &still) && still >= 1 &&
         still <= kMaxStillMs) {
       ++i;
       continue;
     }
-    if (args[i] == "--pixel" && i + 1 < args.size() && lPixel(args[i + 1], &word)) {
-      for (int b = 0; b < 4; ++b)
-        pixels.push_back(static_cast<uint8_t>(word >> (8 * b)));
+    if (args[i] == "--pixel" && i + 1 < args.size() && lPixel(args[i + 1], word)) {
+      for (int b = 0; b < 8; ++b)
+        pixels.push_back(static_cast<uint8_t>(word[b / 4] >> (8 * (b % 4))));
       ++i;
     } else if (args[i] == "--screen" && i + 1 < args.size()) {
       screen = args[++i];
@@ -209,7 +210,7 @@ int lWait(const std::string& root, const std::vector<std::string>& args) {
     return 0;
   Frame f{FrameKind::WaitScreen, 0, {}};
   f.u32(static_cast<uint32_t>(timeout))
-      .u32((pixels.empty() ? 0u : 1u) | (screen.empty() ? 0u : 2u) |
+      .u32((pixels.empty() ? 0u : 1u | 8u) | (screen.empty() ? 0u : 2u) |
            (still != 0 ? 4u | static_cast<uint32_t>(still) << 8 : 0u));
   frames.clear();
   if (!lAsk(root, f.str(vsCeCodepage_utf16(screen.empty() ? "" : lAbsolute(screen))).bin(pixels), &frames))

@@ -1099,18 +1099,26 @@ bool handle(int fd, Frame& f) {
       Waiter w{fd, request, 0, {}, {}, after(f.u32At(0)), f.u32At(1) & 7, kQuietScreenMs, {}};
       if ((f.u32At(1) >> 8) != 0)
         w.quietMs = static_cast<long>(f.u32At(1) >> 8);
+      // Narrow pixels pack the index into a word's top half; wide ones (flag
+      // 8) give it a word of its own, so every row can be named.
       const std::vector<uint8_t>& bytes = f.fields[3].bytes;
-      if (bytes.size() % 4 != 0) {
+      const bool wide = (f.u32At(1) & 8) != 0;
+      const size_t entry = wide ? 8 : 4;
+      if (bytes.size() % entry != 0) {
         refuse(fd, "pixel list not in words");
         return false;
       }
-      for (size_t i = 0; i < bytes.size(); i += 4) {
-        const uint32_t word = bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24;
-        if ((word >> 16) >= kScreenPixels) {
+      const auto wordAt = [&bytes](size_t i) {
+        return bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24;
+      };
+      for (size_t i = 0; i < bytes.size(); i += entry) {
+        const uint32_t index = wide ? wordAt(i) : wordAt(i) >> 16;
+        const uint32_t colour = wide ? wordAt(i + 4) : wordAt(i) & 0xFFFF;
+        if (index >= kScreenPixels || colour > 0xFFFF) {
           reply(client, request, ERROR_INVALID_PARAMETER, 0);
           return true;
         }
-        w.pixels.emplace_back(word >> 16, static_cast<uint16_t>(word));
+        w.pixels.emplace_back(index, static_cast<uint16_t>(colour));
       }
       if ((w.screenFlags & 2) != 0) {
         std::vector<uint16_t> picture;

@@ -63,9 +63,10 @@ enum class FrameKind : uint32_t {
   Input,               // server: tid, hwnd, message, wParam, lParam, to the focus (1) or hwnd (0)
   Pixels,              // hwnd, x, y, w, h, RGB565 bytes (w * h * 2) into the window's picture
   Screenshot,          // (control) PNG path the server writes the screen to
-  WaitScreen,          // (control) time-out ms, flags (1 pixels, 2 picture, 4 quiet; bits 8-31 the
-                       //   quiet time in ms, 0: a second), PNG path,
-                       //   pixels: words (y * 240 + x) << 16 | RGB565
+  WaitScreen,          // (control) time-out ms, flags (1 pixels, 2 picture, 4 quiet, 8 wide pixels;
+                       //   bits 8-31 the quiet time in ms, 0: a second), PNG path,
+                       //   pixels: words (y * 240 + x) << 16 | RGB565 (reaches row 273 only), or
+                       //   with flag 8 pairs of words y * 240 + x, RGB565
   FullScreen,          // hwnd, SHFS_ flags
   SetCursor,           // cursor (0 none, 1 arrow, 2 wait)
   PresentedScreenshot, // (control) PNG path the presenter writes its last frame to

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/ipc/connection.h"
 #include "ce/proc/process.h"
 #include "ce/testing/childrunner.h"
 #include "ce/testing/devroot.h"
@@ -52,10 +53,39 @@ TEST(CeScreen, TwoProcessesWindowsTaskBarAndHome) {
   EXPECT_EQ(b.line(), "move 1");
   EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_two_windows.png")), "");
   const std::string root = d.root.path();
+  // Rows below 273 too: their index does not fit in 16 bits.
   EXPECT_EQ(command({"wait", root, "--pixel", "5,5=FFFFFF", "--pixel", "0,30=3366CC", "--pixel", "40,100=CC6633",
-                     "--pixel", "239,0=000080"})
+                     "--pixel", "239,0=000080", "--pixel", "5,280=3366CC", "--pixel", "120,319=008080"})
                 .status,
             0);
+  EXPECT_EQ(command({"wait", root, "--pixel", "120,319=3366CC", "--timeout", "1"}).status, 1);
+
+  // The wire's two pixel forms: a narrow word (index << 16 | RGB565, the
+  // old form) and a wide pair of words.
+  const struct {
+    bool wide;
+    uint32_t index;
+    uint16_t rgb565;
+    uint32_t status;  // 0 holds, 1 timed out
+  } waits[] = {
+      {false, 30 * 240, 0x3339, 0},   {true, 30 * 240, 0x3339, 0},   {true, 280 * 240 + 5, 0x3339, 0},
+      {true, 319 * 240 + 120, 0x0410, 0}, {true, 319 * 240 + 120, 0x3339, 1}, {true, 320 * 240, 0x0410, ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : waits) {
+    const int fd = vsCeIpc_connectRoot(root);
+    ASSERT_GE(fd, 0);
+    std::vector<uint8_t> bytes;
+    const uint32_t words[2] = {c.wide ? c.index : c.index << 16 | c.rgb565, c.rgb565};
+    for (int b = 0; b < (c.wide ? 8 : 4); ++b)
+      bytes.push_back(static_cast<uint8_t>(words[b / 4] >> (8 * (b % 4))));
+    Frame f{FrameKind::WaitScreen, 1, {}};
+    f.u32(1).u32(c.wide ? 9 : 1).str(u"").bin(bytes);
+    Frame answer;
+    const char* reason = nullptr;
+    ASSERT_TRUE(vsCeIpc_write(fd, f) && vsCeIpc_read(fd, &answer, &reason)) << c.index;
+    EXPECT_EQ(answer.u32At(0), c.status) << "wide " << c.wide << " index " << c.index;
+    close(fd);
+  }
 
   ASSERT_EQ(command({"key", root, "home"}).status, 0);
   EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_home.png")), "");

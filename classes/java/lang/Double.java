@@ -254,15 +254,19 @@ public final class Double {
             float v = q >= 0 ? d * FLOAT_POWERS[q] : d / FLOAT_POWERS[-q];
             return Float.floatToIntBits(v);
         }
-        if (n <= 18) {
-            long m = 0;
-            for (int i = 0; i < n; i++) {
-                m = m * 10 + (digits[i] - '0');
-            }
-            long bits = DecimalPowers.nearest(m, q, fractionBits, minExponent, maxExponent);
-            if (bits >= 0) {
-                return bits;
-            }
+        // The first 18 digits, lead, bound the value: lead * 10^j <= value <
+        // (lead + 1) * 10^j. Rounding keeps order, so when both bounds round
+        // to the same bits so does the value; with 18 digits or fewer the
+        // value is the lower bound itself.
+        int kept = n < 18 ? n : 18;
+        long lead = 0;
+        for (int i = 0; i < kept; i++) {
+            lead = lead * 10 + (digits[i] - '0');
+        }
+        long below = DecimalPowers.nearest(lead, q + n - kept, fractionBits, minExponent, maxExponent);
+        if (below >= 0 && (kept == n
+                || below == DecimalPowers.nearest(lead + 1, q + n - kept, fractionBits, minExponent, maxExponent))) {
+            return below;
         }
         int bits = 4 * n + 4 * (q > 0 ? q : -q) + 2 * fractionBits + 160;
         int limbs = bits / 32 + 2;

@@ -245,11 +245,12 @@ void Verifier::scan(VmRef object) {
   if (isObjectStart(near) && !marks_.testAndSet(near)) stack_.push_back(near);
   slots_.clear();
   vsObject_visitReferences(object, vsObject_class(object), onSlot, this);
-  std::vector<VmWord> sorted = slots_;
-  std::sort(sorted.begin(), sorted.end());
-  const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
-  if (twice != sorted.end()) fail("slot visited twice", *twice);
-  for (const VmWord slot : sorted) reach(vsRef_as<VmWord>(slot));
+  // Slots mostly come in address order: sorted in place only when not
+  // (reach adds to stack_, never to slots_).
+  if (!std::is_sorted(slots_.begin(), slots_.end())) std::sort(slots_.begin(), slots_.end());
+  const auto twice = std::adjacent_find(slots_.begin(), slots_.end());
+  if (twice != slots_.end()) fail("slot visited twice", *twice);
+  for (const VmWord slot : slots_) reach(vsRef_as<VmWord>(slot));
 }
 
 void Verifier::trace() {
