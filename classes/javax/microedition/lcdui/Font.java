@@ -132,7 +132,7 @@ public final class Font {
     public native int charsWidth(char[] ch, int offset, int length);
 
     public int stringWidth(String str) {
-        return substringWidth(str, 0, str.length());
+        return substringWidth(str, 0, str != null ? str.length() : 0);
     }
 
     public native int substringWidth(String str, int offset, int len);
