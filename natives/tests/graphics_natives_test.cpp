@@ -3,6 +3,7 @@
 // definitions place where.
 #include "natives/graphics_natives.h"
 
+#include "natives/display_manager.h"
 #include "natives/font_natives.h"
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "natives/tests/lcdui_natives_fixture.h"
 #include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
+#include "port/kjava_gfx/jk_surface.h"
+#include "port/kjava_gfx/kjava_gfx_display.h"
 
 namespace graphics_natives_test {
 
@@ -535,6 +538,50 @@ TEST_F(GraphicsTextTest, TextChecksInTheirOrder) {
                                         << c.length << " anchor " << c.anchor;
   }
   EXPECT_EQ(firstDifference(pixels(s), white, 16), "") << "nothing drawn";
+}
+
+int32_t lScreenLock() { return 0; }
+int32_t lScreenUnlock() { return 0; }
+
+// Text drawn on the display's Graphics (surface 0) between the natives of
+// OnScreenGraphics leaves the screen as the same text drawn on an image of
+// the screen's size, and dirty.
+TEST_F(GraphicsTextTest, TextOnTheScreenAsOnAnImage) {
+  const VirtualScreenGeometry geometry{2, 480, {0, 0, 240, 294}, {0, 26, 240, 274}, 0};
+  ASSERT_EQ(kjava_gfx_createVirtualScreen(&geometry, lScreenLock, lScreenUnlock), 1);
+  const int32_t image = offScreen(240, 274);
+  for (int32_t target : {image, 0}) {
+    object(kGraphicsSlot, "javax/microedition/lcdui/Graphics");
+    setInt(kGraphicsSlot, "WIDTH", 240);
+    setInt(kGraphicsSlot, "HEIGHT", 274);
+    setInt(kGraphicsSlot, "_nIdScreen", target);
+    setInt(kGraphicsSlot, "_nId", call(G(nCreateContext), {g(), w(target)}));
+    ASSERT_EQ(takePending(), "");
+    if (target == 0) call(Java_javax_microedition_lcdui_OnScreenGraphics_nLock, {0});
+    call(G(setUpperClip), {g(), 0, 0, 240, 274});
+    call(G(clearRect), {g()});
+    call(G(setClip), {g(), 0, 0, 240, 274});
+    call(G(translate), {g(), 11, 7});
+    call(G(setColor__I), {g(), 0x803010});
+    call(G(drawString), {g(), string(1, "Screen text \xc3\xa9"), 109, 100, 64 | 1});
+    call(G(setClip), {g(), 0, 0, 60, 200});
+    call(G(drawChars), {g(), chars(1, "clipped chars"), 0, 13, 50, 150, 32 | 8});
+    if (target == 0) {
+      // OnScreenGraphics.nUnlock(true) reads its flag as parameter 1.
+      rms_test::gStack[1] = 0;
+      rms_test::gStack[0] = 1;
+      vsVmGlobals.nativeParameterPointer = vsWord_fromPointer(&rms_test::gStack[1]);
+      Java_javax_microedition_lcdui_OnScreenGraphics_nUnlock();
+      vsVmGlobals.nativeParameterPointer = 0;
+    }
+    ASSERT_EQ(takePending(), "");
+    call(G(finalize), {g()});
+  }
+  const int32_t screen = jkSurface_toHandle(kjava_gfx_getVirtualScreenSurface());
+  EXPECT_NE(firstDifference(pixels(image), std::vector<uint32_t>(240 * 274, kWhite), 240), "") << "text drawn";
+  EXPECT_EQ(firstDifference(pixels(screen), pixels(image), 240), "");
+  EXPECT_EQ(kjava_gfx_isVirtualScreenDirty(), 1);
+  kjava_gfx_destroyVirtualScreen();
 }
 
 }  // namespace
