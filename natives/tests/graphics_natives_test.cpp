@@ -3,13 +3,12 @@
 // definitions place where.
 #include "natives/graphics_natives.h"
 
-#include "natives/display_manager.h"
-#include "natives/font_natives.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "natives/display_manager.h"
+#include "natives/font_natives.h"
 #include "natives/tests/lcdui_natives_fixture.h"
 #include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
@@ -440,10 +439,17 @@ TEST_F(GraphicsTextTest, TextAtEachAnchor) {
   struct Anchor {
     int32_t anchor;
     const char* name;
-  } const anchors[] = {{16 | 4, "TOP|LEFT"},       {16 | 1, "TOP|HCENTER"},       {16 | 8, "TOP|RIGHT"},
-                       {64 | 4, "BASELINE|LEFT"},  {64 | 1, "BASELINE|HCENTER"},  {64 | 8, "BASELINE|RIGHT"},
-                       {32 | 4, "BOTTOM|LEFT"},    {32 | 1, "BOTTOM|HCENTER"},    {32 | 8, "BOTTOM|RIGHT"},
-                       {0, "0 (TOP|LEFT)"},        {16 | 2 | 1, "TOP|VCENTER|HCENTER (VCENTER ignored)"}};
+  } const anchors[] = {{16 | 4, "TOP|LEFT"},
+                       {16 | 1, "TOP|HCENTER"},
+                       {16 | 8, "TOP|RIGHT"},
+                       {64 | 4, "BASELINE|LEFT"},
+                       {64 | 1, "BASELINE|HCENTER"},
+                       {64 | 8, "BASELINE|RIGHT"},
+                       {32 | 4, "BOTTOM|LEFT"},
+                       {32 | 1, "BOTTOM|HCENTER"},
+                       {32 | 8, "BOTTOM|RIGHT"},
+                       {0, "0 (TOP|LEFT)"},
+                       {16 | 2 | 1, "TOP|VCENTER|HCENTER (VCENTER ignored)"}};
   for (const Anchor& a : anchors) {
     const int32_t h = a.anchor & 1 ? textWidth / 2 : a.anchor & 8 ? textWidth : 0;
     const int32_t v = a.anchor & 64 ? baseline : a.anchor & 32 ? height : 0;
@@ -454,7 +460,8 @@ TEST_F(GraphicsTextTest, TextAtEachAnchor) {
     call(G(translate), {g(), 3, w(-2)});
     call(G(drawString), {g(), string(1, "Ag\xc3\xa9!"), 27, 26, w(a.anchor)});
     ASSERT_EQ(takePending(), "") << a.name;
-    EXPECT_NE(firstDifference(pixels(got), std::vector<uint32_t>(kSide * kSide, kWhite), kSide), "") << a.name;
+    EXPECT_NE(firstDifference(pixels(got), std::vector<uint32_t>(kSide * kSide, kWhite), kSide), "")
+        << a.name;
     EXPECT_EQ(firstDifference(pixels(got), pixels(want), kSide), "") << a.name;
   }
 }
@@ -506,18 +513,18 @@ TEST_F(GraphicsTextTest, TextChecksInTheirOrder) {
     int32_t offset, length, anchor;
     const char* pending;
   } const cases[] = {
-      {kString, true, 0, 0, 3, kNpe},            {kString, false, 0, 0, 16, kIae},
-      {kString, false, 0, 0, 2 | 4, kIae},       {kString, false, 0, 0, 128 | 20, kIae},
-      {kSubstring, true, 0, 0, 3, kNpe},         {kSubstring, false, -1, 1, 3, kSioobe},
-      {kSubstring, false, 0, -1, 20, kSioobe},   {kSubstring, false, 4, 0, 20, kSioobe},
-      {kSubstring, false, 1, 3, 20, kSioobe},    {kSubstring, false, 1, INT32_MAX, 20, kSioobe},
-      {kSubstring, false, 3, 0, 3, kIae},        {kSubstring, false, 3, 0, 20, ""},
-      {kSubstring, false, 1, 0, 20, ""},         {kChars, true, 0, 0, 20, kNpe},
-      {kChars, false, -1, 1, 3, kIae},           {kChars, false, -1, 1, 20, kAioobe},
-      {kChars, false, 0, -1, 20, kAioobe},       {kChars, false, 4, 0, 20, kAioobe},
-      {kChars, false, 2, 2, 20, kAioobe},        {kChars, false, 1, INT32_MAX, 20, kAioobe},
-      {kChars, false, 3, 0, 20, ""},             {kChars, false, 0, 0, 20, ""},
-      {kChar, false, 0, 0, 64 | 32 | 4, kIae},   {kChar, false, 0, 0, 1, kIae},
+      {kString, true, 0, 0, 3, kNpe},          {kString, false, 0, 0, 16, kIae},
+      {kString, false, 0, 0, 2 | 4, kIae},     {kString, false, 0, 0, 128 | 20, kIae},
+      {kSubstring, true, 0, 0, 3, kNpe},       {kSubstring, false, -1, 1, 3, kSioobe},
+      {kSubstring, false, 0, -1, 20, kSioobe}, {kSubstring, false, 4, 0, 20, kSioobe},
+      {kSubstring, false, 1, 3, 20, kSioobe},  {kSubstring, false, 1, INT32_MAX, 20, kSioobe},
+      {kSubstring, false, 3, 0, 3, kIae},      {kSubstring, false, 3, 0, 20, ""},
+      {kSubstring, false, 1, 0, 20, ""},       {kChars, true, 0, 0, 20, kNpe},
+      {kChars, false, -1, 1, 3, kIae},         {kChars, false, -1, 1, 20, kAioobe},
+      {kChars, false, 0, -1, 20, kAioobe},     {kChars, false, 4, 0, 20, kAioobe},
+      {kChars, false, 2, 2, 20, kAioobe},      {kChars, false, 1, INT32_MAX, 20, kAioobe},
+      {kChars, false, 3, 0, 20, ""},           {kChars, false, 0, 0, 20, ""},
+      {kChar, false, 0, 0, 64 | 32 | 4, kIae}, {kChar, false, 0, 0, 1, kIae},
   };
   for (const Case& c : cases) {
     switch (c.kind) {
@@ -525,7 +532,8 @@ TEST_F(GraphicsTextTest, TextChecksInTheirOrder) {
         call(G(drawString), {g(), c.null ? 0 : string(1, "abc"), 2, 2, w(c.anchor)});
         break;
       case kSubstring:
-        call(G(drawSubstring), {g(), c.null ? 0 : string(1, "abc"), w(c.offset), w(c.length), 2, 2, w(c.anchor)});
+        call(G(drawSubstring),
+             {g(), c.null ? 0 : string(1, "abc"), w(c.offset), w(c.length), 2, 2, w(c.anchor)});
         break;
       case kChars:
         call(G(drawChars), {g(), c.null ? 0 : chars(1, "abc"), w(c.offset), w(c.length), 2, 2, w(c.anchor)});
@@ -534,8 +542,8 @@ TEST_F(GraphicsTextTest, TextChecksInTheirOrder) {
         call(G(drawChar), {g(), 'a', 2, 2, w(c.anchor)});
         break;
     }
-    EXPECT_EQ(takePending(), c.pending) << "call " << c.kind << " offset " << c.offset << " length "
-                                        << c.length << " anchor " << c.anchor;
+    EXPECT_EQ(takePending(), c.pending)
+        << "call " << c.kind << " offset " << c.offset << " length " << c.length << " anchor " << c.anchor;
   }
   EXPECT_EQ(firstDifference(pixels(s), white, 16), "") << "nothing drawn";
 }
@@ -578,7 +586,8 @@ TEST_F(GraphicsTextTest, TextOnTheScreenAsOnAnImage) {
     call(G(finalize), {g()});
   }
   const int32_t screen = jkSurface_toHandle(kjava_gfx_getVirtualScreenSurface());
-  EXPECT_NE(firstDifference(pixels(image), std::vector<uint32_t>(240 * 274, kWhite), 240), "") << "text drawn";
+  EXPECT_NE(firstDifference(pixels(image), std::vector<uint32_t>(240 * 274, kWhite), 240), "")
+      << "text drawn";
   EXPECT_EQ(firstDifference(pixels(screen), pixels(image), 240), "");
   EXPECT_EQ(kjava_gfx_isVirtualScreenDirty(), 1);
   kjava_gfx_destroyVirtualScreen();

@@ -34,7 +34,7 @@ TEST(LcduiGeometry, AnchorsOfTextAndImages) {
   EXPECT_EQ(lcdui_imageVerticalOffset(16, 5), 0);
   struct Text {
     int32_t anchor, ascent, descent, leading, offset;
-  } const texts[] = {{16 | 4, 13, 3, 1, 0},   {64 | 4, 13, 3, 1, -13}, {32 | 4, 13, 3, 1, -17},
+  } const texts[] = {{16 | 4, 13, 3, 1, 0},    {64 | 4, 13, 3, 1, -13}, {32 | 4, 13, 3, 1, -17},
                      {32 | 1, 13, -3, 2, -15}, {64 | 8, -1, 3, 0, 0},   {16 | 2 | 4, 13, 3, 1, 0},
                      {0, 13, 3, 1, 0}};
   for (const Text& t : texts) {
