@@ -38,17 +38,6 @@ public class Text extends MIDlet {
     protected void destroyApp(boolean unconditional) {
     }
 
-    private static void expect(String what, Runnable r) {
-        try {
-            r.run();
-            System.out.println(what + ": no exception");
-        } catch (Throwable t) {
-            String n = t.getClass().getName();
-            String m = t.getMessage();
-            System.out.println(what + ": " + n.substring(n.lastIndexOf('.') + 1) + (m != null ? " \"" + m + "\"" : ""));
-        }
-    }
-
     private static String describe(Font f) {
         return "face " + f.getFace() + " style " + f.getStyle() + " size " + f.getSize() + " height " + f.getHeight()
                 + " baseline " + f.getBaselinePosition() + (f.isPlain() ? " plain" : "") + (f.isBold() ? " bold" : "")
@@ -73,7 +62,7 @@ public class Text extends MIDlet {
         int[][] bad = {{1, 0, 0}, {96, 0, 0}, {0, 8, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, 24}, {-32, 0, 0}};
         for (int i = 0; i < bad.length; i++) {
             final int[] b = bad[i];
-            expect("getFont(" + b[0] + ", " + b[1] + ", " + b[2] + ")", new Runnable() {
+            Expect.expect("getFont(" + b[0] + ", " + b[1] + ", " + b[2] + ")", new Runnable() {
                 public void run() {
                     Font.getFont(b[0], b[1], b[2]);
                 }
@@ -82,7 +71,7 @@ public class Text extends MIDlet {
         final int[] specifiers = {2, -1};
         for (int i = 0; i < specifiers.length; i++) {
             final int s = specifiers[i];
-            expect("getFont(" + s + ")", new Runnable() {
+            Expect.expect("getFont(" + s + ")", new Runnable() {
                 public void run() {
                     Font.getFont(s);
                 }
@@ -108,78 +97,78 @@ public class Text extends MIDlet {
     private void checks() {
         final Font f = Font.getDefaultFont();
         final char[] abc = {'a', 'b', 'c'};
-        expect("charsWidth(null, 0, 0)", new Runnable() {
+        Expect.expect("charsWidth(null, 0, 0)", new Runnable() {
             public void run() {
                 f.charsWidth(null, 0, 0);
             }
         });
-        expect("charsWidth(abc, -1, 1)", new Runnable() {
+        Expect.expect("charsWidth(abc, -1, 1)", new Runnable() {
             public void run() {
                 f.charsWidth(abc, -1, 1);
             }
         });
-        expect("charsWidth(abc, 1, 3)", new Runnable() {
+        Expect.expect("charsWidth(abc, 1, 3)", new Runnable() {
             public void run() {
                 f.charsWidth(abc, 1, 3);
             }
         });
-        expect("substringWidth(\"abc\", 0, -1)", new Runnable() {
+        Expect.expect("substringWidth(\"abc\", 0, -1)", new Runnable() {
             public void run() {
                 f.substringWidth("abc", 0, -1);
             }
         });
-        expect("substringWidth(\"abc\", 4, 0)", new Runnable() {
+        Expect.expect("substringWidth(\"abc\", 4, 0)", new Runnable() {
             public void run() {
                 f.substringWidth("abc", 4, 0);
             }
         });
-        expect("substringWidth(null, 0, 0)", new Runnable() {
+        Expect.expect("substringWidth(null, 0, 0)", new Runnable() {
             public void run() {
                 f.substringWidth(null, 0, 0);
             }
         });
-        expect("stringWidth(null)", new Runnable() {
+        Expect.expect("stringWidth(null)", new Runnable() {
             public void run() {
                 f.stringWidth(null);
             }
         });
         final Graphics g = Image.createImage(8, 8).getGraphics();
-        expect("drawString(null)", new Runnable() {
+        Expect.expect("drawString(null)", new Runnable() {
             public void run() {
                 g.drawString(null, 0, 0, Graphics.TOP | Graphics.LEFT);
             }
         });
-        expect("drawString anchor VCENTER|LEFT", new Runnable() {
+        Expect.expect("drawString anchor VCENTER|LEFT", new Runnable() {
             public void run() {
                 g.drawString("a", 0, 0, Graphics.VCENTER | Graphics.LEFT);
             }
         });
-        expect("drawString anchor TOP|VCENTER|LEFT", new Runnable() {
+        Expect.expect("drawString anchor TOP|VCENTER|LEFT", new Runnable() {
             public void run() {
                 g.drawString("a", 0, 0, Graphics.TOP | Graphics.VCENTER | Graphics.LEFT);
             }
         });
-        expect("drawSubstring(\"abc\", 2, 2)", new Runnable() {
+        Expect.expect("drawSubstring(\"abc\", 2, 2)", new Runnable() {
             public void run() {
                 g.drawSubstring("abc", 2, 2, 0, 0, Graphics.TOP | Graphics.LEFT);
             }
         });
-        expect("drawSubstring(\"abc\", 3, 0) anchor TOP", new Runnable() {
+        Expect.expect("drawSubstring(\"abc\", 3, 0) anchor TOP", new Runnable() {
             public void run() {
                 g.drawSubstring("abc", 3, 0, 0, 0, Graphics.TOP);
             }
         });
-        expect("drawChars(abc, -1, 1) anchor TOP", new Runnable() {
+        Expect.expect("drawChars(abc, -1, 1) anchor TOP", new Runnable() {
             public void run() {
                 g.drawChars(abc, -1, 1, 0, 0, Graphics.TOP);
             }
         });
-        expect("drawChars(abc, 2, 2)", new Runnable() {
+        Expect.expect("drawChars(abc, 2, 2)", new Runnable() {
             public void run() {
                 g.drawChars(abc, 2, 2, 0, 0, Graphics.TOP | Graphics.LEFT);
             }
         });
-        expect("drawChar anchor BASELINE|BOTTOM|LEFT", new Runnable() {
+        Expect.expect("drawChar anchor BASELINE|BOTTOM|LEFT", new Runnable() {
             public void run() {
                 g.drawChar('a', 0, 0, Graphics.BASELINE | Graphics.BOTTOM | Graphics.LEFT);
             }
