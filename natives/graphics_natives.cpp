@@ -7,6 +7,7 @@
 #include "ce/substrate/vm_word.h"
 #include "natives/lcdui_fields.h"
 #include "natives/lcdui_geometry.h"
+#include "port/kjava_gfx/jk_gfx_font.h"
 #include "port/kjava_gfx/jk_gfx_offscreen.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
 #include "vm/core/natives/native_arrays.h"
@@ -182,6 +183,21 @@ void drawSurface(JkGraphicsContext* context, const LcduiSurface& surface, int32_
   } else {
     JkGraphicsDrawImage(context, surface.handle, x, y, transform);
   }
+}
+
+// Draws count characters at (x, y) by the text anchor in the context's
+// font: the anchor point moved by the text's width and the font's metrics,
+// then translated.
+void drawText(const Receiver& g, const uint16_t* chars, int32_t count, int32_t x, int32_t y, int32_t anchor) {
+  if (count == 0 || g.f == nullptr) return;
+  JkGraphicsContext* context = g.context();
+  if (context == nullptr) return;
+  const JkFont* font = JkGraphicsGetFont(context);
+  const int32_t width = JkFontGetCharsWidth(font, chars, count);
+  y = lcdui_add(y, lcdui_textVerticalOffset(anchor, JkFontGetAscent(font), JkFontGetDescent(font),
+                                            JkFontGetLeading(font)));
+  if (width != 0) x = lcdui_add(x, lcdui_horizontalOffset(anchor, width));
+  JkGraphicsDrawChars(context, chars, count, lcdui_add(x, g.originX()), lcdui_add(y, g.originY()));
 }
 
 }  // namespace
@@ -427,6 +443,86 @@ GRAPHICS_NATIVE(fillTriangle) {
   const int32_t ys[3] = {lcdui_add(a[1], g.originY()), lcdui_add(a[3], g.originY()),
                          lcdui_add(a[5], g.originY())};
   JkGraphicsFillTriangle(context, xs, ys);
+}
+
+GRAPHICS_NATIVE(drawString) {
+  const LcduiGraphicsFields* f = lcdui_graphicsFields();
+  int32_t a[3];
+  popInts(a);
+  const VmRef string = static_cast<VmRef>(vsNativeMethod_popInt());
+  const Receiver g = popReceiver(f);
+  if (string == 0) {
+    throwNullPointer();
+    return;
+  }
+  if (!lcdui_isValidAnchor(a[2], false)) {
+    throwIllegalArgument();
+    return;
+  }
+  const LcduiText text = lcdui_textOf(string);
+  drawText(g, text.units, text.stored, a[0], a[1], a[2]);
+}
+
+GRAPHICS_NATIVE(drawSubstring) {
+  const LcduiGraphicsFields* f = lcdui_graphicsFields();
+  int32_t a[5];
+  popInts(a);
+  const VmRef string = static_cast<VmRef>(vsNativeMethod_popInt());
+  const Receiver g = popReceiver(f);
+  const int32_t offset = a[0], len = a[1], anchor = a[4];
+  const LcduiText text = string == 0 ? LcduiText{} : lcdui_textOf(string);
+  if (!text.hasArray) {
+    throwNullPointer();
+    return;
+  }
+  const int64_t end = static_cast<int64_t>(offset) + len;
+  if (offset < 0 || len < 0 || offset > text.total || end > text.total || end > text.stored) {
+    vsNativeMethod_throwException("java/lang/StringIndexOutOfBoundsException");
+    return;
+  }
+  if (!lcdui_isValidAnchor(anchor, false)) {
+    throwIllegalArgument();
+    return;
+  }
+  if (offset == text.total) return;
+  drawText(g, text.units + offset, len, a[2], a[3], anchor);
+}
+
+GRAPHICS_NATIVE(drawChar) {
+  const LcduiGraphicsFields* f = lcdui_graphicsFields();
+  int32_t a[3];
+  popInts(a);
+  const auto c = static_cast<uint16_t>(vsNativeMethod_popInt());
+  const Receiver g = popReceiver(f);
+  if (!lcdui_isValidAnchor(a[2], false)) {
+    throwIllegalArgument();
+    return;
+  }
+  drawText(g, &c, 1, a[0], a[1], a[2]);
+}
+
+GRAPHICS_NATIVE(drawChars) {
+  const LcduiGraphicsFields* f = lcdui_graphicsFields();
+  int32_t a[5];
+  popInts(a);
+  const VmRef data = static_cast<VmRef>(vsNativeMethod_popInt());
+  const Receiver g = popReceiver(f);
+  const int32_t offset = a[0], len = a[1], anchor = a[4];
+  if (data == 0) {
+    throwNullPointer();
+    return;
+  }
+  if (!lcdui_isValidAnchor(anchor, false)) {
+    throwIllegalArgument();
+    return;
+  }
+  const CharArray* chars = vsRef_as<CharArray>(data);
+  if (offset < 0 || len < 0 || offset > chars->length || static_cast<int64_t>(offset) + len > chars->length) {
+    vsNativeMethod_throwException("java/lang/ArrayIndexOutOfBoundsException");
+    return;
+  }
+  if (offset == chars->length) return;
+  drawText(g, chars->elements + offset, len, a[2], a[3], anchor);
 }
 
 GRAPHICS_NATIVE(drawImage) {

@@ -5,8 +5,9 @@
 // Coordinates are translated by the origin before they reach the context.
 // Every clip the context gets is the requested rectangle cut by the upper
 // clip and the surface (lcdui_cut). Ranges are compared in 64 bits; a
-// failed check throws before anything is drawn or stored. The text natives
-// (drawString, drawSubstring, drawChar, drawChars) come with the fonts.
+// failed check throws before anything is drawn or stored. Text is placed by
+// its anchor from the width of its characters and the metrics of the
+// context's font, and drawn by the font port.
 #pragma once
 
 #define VS_GRAPHICS_NATIVE(name) extern "C" void Java_javax_microedition_lcdui_Graphics_##name()
@@ -49,6 +50,17 @@ VS_GRAPHICS_NATIVE(fillRoundRect);
 VS_GRAPHICS_NATIVE(drawArc);
 VS_GRAPHICS_NATIVE(fillArc);
 VS_GRAPHICS_NATIVE(fillTriangle);
+// Text: drawString(Ljava/lang/String;III)V (NullPointerException, then
+// IllegalArgumentException for an invalid text anchor);
+// drawSubstring(Ljava/lang/String;IIIII)V (NullPointerException,
+// StringIndexOutOfBoundsException for a range outside the string, then the
+// anchor); drawChar(CIII)V (the anchor); drawChars([CIIIII)V
+// (NullPointerException, the anchor, then ArrayIndexOutOfBoundsException).
+// Nothing is drawn for no characters.
+VS_GRAPHICS_NATIVE(drawString);
+VS_GRAPHICS_NATIVE(drawSubstring);
+VS_GRAPHICS_NATIVE(drawChar);
+VS_GRAPHICS_NATIVE(drawChars);
 // Images and pixels.
 VS_GRAPHICS_NATIVE(drawImage);
 VS_GRAPHICS_NATIVE(drawRegion);

@@ -1,6 +1,8 @@
 // Field ids of the lcdui classes (see lcdui_fields.h).
 #include "natives/lcdui_fields.h"
 
+#include <algorithm>
+
 #include "ce/substrate/vm_sections.h"
 #include "vm/core/natives/native_fields.h"
 #include "vm/core/natives/native_method.h"
@@ -128,4 +130,15 @@ LcduiSurface lcdui_surfaceOf(VmRef image) {
   if (f == nullptr || image == 0) return LcduiSurface{-1, false};
   return LcduiSurface{vsNativeMethod_getIntField(f->id, image),
                       vsNativeMethod_getBooleanField(f->isOffScreen, image) != 0};
+}
+
+LcduiText lcdui_textOf(VmRef string) {
+  const StringObject* s = vsRef_as<StringObject>(string);
+  LcduiText text{nullptr, 0, s->count, s->value != 0};
+  if (!text.hasArray || s->offset < 0) return text;
+  const CharArray* array = vsRef_as<CharArray>(s->value);
+  const int64_t inArray = static_cast<int64_t>(array->length) - s->offset;
+  text.units = array->elements + (inArray > 0 ? s->offset : 0);
+  text.stored = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(inArray, s->count)));
+  return text;
 }

@@ -81,3 +81,14 @@ struct LcduiSurface {
   bool offScreen;
 };
 LcduiSurface lcdui_surfaceOf(VmRef image);
+
+// The units of a String (not null): its count of them from its start,
+// fewer when its character array stops short (0 without an array), and
+// `total` its count.
+struct LcduiText {
+  const uint16_t* units;
+  int32_t stored;
+  int32_t total;
+  bool hasArray;
+};
+LcduiText lcdui_textOf(VmRef string);

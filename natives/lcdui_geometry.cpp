@@ -38,6 +38,14 @@ int32_t lcdui_imageVerticalOffset(int32_t anchor, int32_t height) {
   return 0;
 }
 
+int32_t lcdui_textVerticalOffset(int32_t anchor, int32_t ascent, int32_t descent, int32_t leading) {
+  const auto positive = [](int32_t v) { return v > 0 ? v : 0; };
+  if ((anchor & kAnchorBottom) != 0)
+    return lcdui_sub(0, lcdui_add(lcdui_add(positive(ascent), positive(descent)), positive(leading)));
+  if ((anchor & kAnchorBaseline) != 0) return lcdui_sub(0, positive(ascent));
+  return 0;
+}
+
 bool lcdui_overlaps(const LcduiRect& a, const LcduiRect& b) {
   // Far edges in 64 bits: a size past 2^31 reaches beyond, never back.
   const auto misses = [](int32_t p1, int32_t s1, int32_t p2) {

@@ -45,6 +45,10 @@ bool lcdui_isValidAnchor(int32_t anchor, bool forImage);
 int32_t lcdui_horizontalOffset(int32_t anchor, int32_t width);
 // The y offset of an image of the height: BOTTOM -h, VCENTER -(h / 2).
 int32_t lcdui_imageVerticalOffset(int32_t anchor, int32_t height);
+// The y offset of text in a font of these metrics: BOTTOM subtracts the
+// ascent, the descent and the leading, BASELINE the ascent, each only when
+// above 0; TOP (and VCENTER, which text ignores) 0.
+int32_t lcdui_textVerticalOffset(int32_t anchor, int32_t ascent, int32_t descent, int32_t leading);
 
 // Whether a and b overlap, sizes of 0 counting as lines or points; far
 // edges in 64 bits, so a huge size never wraps round to miss.

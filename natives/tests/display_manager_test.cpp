@@ -117,10 +117,21 @@ TEST_F(DisplayManagerTest, MidletStateAndUIGraphics) {
   EXPECT_EQ(invoke(MANAGER(nGetState), {0, slot(1)}), 5);
   invoke(MANAGER(nGetState), {0, 0});
   EXPECT_EQ(takePending(), "java/lang/NullPointerException");
-  // The system library has no UIGraphics of its own here: -1 and no record.
-  EXPECT_EQ(invoke(Java_javax_microedition_lcdui_UIGraphics_nInitialize, {0}), -1);
-  EXPECT_EQ(vsUIGraphics_getFieldRecord(), nullptr);
-  takePending();
+  // The record holds the ids of the fields UIGraphics inherits from
+  // Graphics, in the record's order.
+  EXPECT_EQ(vsUIGraphics_getFieldRecord(), nullptr) << "nothing before the class asks";
+  EXPECT_EQ(invoke(Java_javax_microedition_lcdui_UIGraphics_nInitialize, {0}), 0);
+  EXPECT_EQ(takePending(), "");
+  const int32_t* record = vsUIGraphics_getFieldRecord();
+  ASSERT_NE(record, nullptr);
+  const char* const names[kVsUIGraphicsFieldCount] = {
+      "_nClipX", "_nClipY", "_nClipW", "_nClipH", "_nId", "_nOriginOffsetX", "_nOriginOffsetY"};
+  for (int32_t i = 0; i < kVsUIGraphicsFieldCount; ++i) {
+    EXPECT_EQ(record[i],
+              vsNativeMethod_getFieldIdByClassName(names[i], "I", "javax/microedition/lcdui/Graphics"))
+        << names[i];
+    EXPECT_NE(record[i], record[(i + 1) % kVsUIGraphicsFieldCount]) << names[i];
+  }
 }
 
 // The selector's natives over its three flags: each step's flags after it

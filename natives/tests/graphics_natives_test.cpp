@@ -4,11 +4,16 @@
 #include "natives/graphics_natives.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "natives/display_manager.h"
+#include "natives/font_natives.h"
 #include "natives/tests/lcdui_natives_fixture.h"
 #include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/jk_gfx_video.h"
+#include "port/kjava_gfx/jk_surface.h"
+#include "port/kjava_gfx/kjava_gfx_display.h"
 
 namespace graphics_natives_test {
 
@@ -387,6 +392,205 @@ TEST_F(GraphicsNativesTest, ContextsOnTheScreenAndFreedOnce) {
   call(G(finalize), {g()});
   EXPECT_EQ(jkGfx_liveBlocks(), live) << "freed once";
   EXPECT_EQ(call(G(nInvalid), {}), -1);
+}
+
+// Text over this tree's text layer: placed by the anchor from MIDP's
+// definitions (the anchor point is the left, centre or right of the text's
+// width and its top, baseline or bottom in the font), drawn as the font
+// port draws the same characters there.
+class GraphicsTextTest : public GraphicsNativesTest {
+ protected:
+  void SetUp() override {
+    GraphicsNativesTest::SetUp();
+    startFonts();
+  }
+  void TearDown() override {
+    stopFonts();
+    GraphicsNativesTest::TearDown();
+  }
+  // The surface with the units drawn by the port with their top-left
+  // corner at (x, y) in the clip (x, y, w, h) of a fresh Graphics.
+  int32_t drawnByPort(const std::u16string& text, int32_t x, int32_t y, const LcduiRect& clip) {
+    const int32_t s = offScreen(kSide, kSide);
+    graphics(s, s);
+    call(G(setColor__I), {g(), 0x2050A0});
+    const int32_t c[4] = {clip.x, clip.y, clip.w, clip.h};
+    JkGraphicsSetClip(context(), c);
+    JkGraphicsDrawChars(context(), reinterpret_cast<const uint16_t*>(text.data()),
+                        static_cast<int32_t>(text.size()), x, y);
+    return s;
+  }
+  static int32_t width(const std::u16string& text) {
+    return JkFontGetCharsWidth(nullptr, reinterpret_cast<const uint16_t*>(text.data()),
+                               static_cast<int32_t>(text.size()));
+  }
+  static constexpr int32_t kSide = 64;
+  static constexpr LcduiRect kWhole{0, 0, kSide, kSide};
+};
+
+TEST_F(GraphicsTextTest, TextAtEachAnchor) {
+  const int32_t height = call(Java_javax_microedition_lcdui_Font_nGetHeight, {0});
+  const int32_t baseline = call(Java_javax_microedition_lcdui_Font_nGetBaseline, {0});
+  ASSERT_GT(height, baseline);
+  ASSERT_GT(baseline, 0);
+  const std::u16string text = u"Ag\u00e9!";
+  const int32_t textWidth = width(text);
+  ASSERT_GT(textWidth, 0);
+  struct Anchor {
+    int32_t anchor;
+    const char* name;
+  } const anchors[] = {{16 | 4, "TOP|LEFT"},
+                       {16 | 1, "TOP|HCENTER"},
+                       {16 | 8, "TOP|RIGHT"},
+                       {64 | 4, "BASELINE|LEFT"},
+                       {64 | 1, "BASELINE|HCENTER"},
+                       {64 | 8, "BASELINE|RIGHT"},
+                       {32 | 4, "BOTTOM|LEFT"},
+                       {32 | 1, "BOTTOM|HCENTER"},
+                       {32 | 8, "BOTTOM|RIGHT"},
+                       {0, "0 (TOP|LEFT)"},
+                       {16 | 2 | 1, "TOP|VCENTER|HCENTER (VCENTER ignored)"}};
+  for (const Anchor& a : anchors) {
+    const int32_t h = a.anchor & 1 ? textWidth / 2 : a.anchor & 8 ? textWidth : 0;
+    const int32_t v = a.anchor & 64 ? baseline : a.anchor & 32 ? height : 0;
+    const int32_t want = drawnByPort(text, 30 - h, 24 - v, kWhole);
+    const int32_t got = offScreen(kSide, kSide);
+    graphics(got, got);
+    call(G(setColor__I), {g(), 0x2050A0});
+    call(G(translate), {g(), 3, w(-2)});
+    call(G(drawString), {g(), string(1, "Ag\xc3\xa9!"), 27, 26, w(a.anchor)});
+    ASSERT_EQ(takePending(), "") << a.name;
+    EXPECT_NE(firstDifference(pixels(got), std::vector<uint32_t>(kSide * kSide, kWhite), kSide), "")
+        << a.name;
+    EXPECT_EQ(firstDifference(pixels(got), pixels(want), kSide), "") << a.name;
+  }
+}
+
+// drawSubstring, drawChars and drawChar draw what drawString draws for the
+// same characters, clipped alike.
+TEST_F(GraphicsTextTest, EveryTextCallDrawsTheSameCharacters) {
+  const LcduiRect clip{10, 8, 30, 9};
+  const int32_t height = call(Java_javax_microedition_lcdui_Font_nGetHeight, {0});
+  const int32_t wide = drawnByPort(u"Mix", 12 - width(u"Mix"), 30 - height, clip);
+  const int32_t one = drawnByPort(u"Q", 12 - width(u"Q") / 2, 30 - height, clip);
+  for (int32_t kind = 0; kind < 4; ++kind) {
+    const int32_t got = offScreen(kSide, kSide);
+    graphics(got, got);
+    call(G(setColor__I), {g(), 0x2050A0});
+    call(G(setClip), {g(), w(clip.x), w(clip.y), w(clip.w), w(clip.h)});
+    switch (kind) {
+      case 0:
+        call(G(drawString), {g(), string(1, "Mix"), 12, 30, 32 | 8});
+        break;
+      case 1:
+        call(G(drawSubstring), {g(), string(1, "a Mix b"), 2, 3, 12, 30, 32 | 8});
+        break;
+      case 2:
+        call(G(drawChars), {g(), chars(1, "a Mix b"), 2, 3, 12, 30, 32 | 8});
+        break;
+      default:
+        call(G(drawChar), {g(), 'Q', 12, 30, 32 | 1});
+        break;
+    }
+    ASSERT_EQ(takePending(), "") << "call " << kind;
+    EXPECT_EQ(firstDifference(pixels(got), pixels(kind == 3 ? one : wide), kSide), "") << "call " << kind;
+  }
+}
+
+// The checks in their order; a refused call draws nothing.
+TEST_F(GraphicsTextTest, TextChecksInTheirOrder) {
+  const int32_t s = offScreen(16, 16);
+  graphics(s, s);
+  const std::vector<uint32_t> white = pixels(s);
+  constexpr const char* kNpe = "java/lang/NullPointerException";
+  constexpr const char* kIae = "java/lang/IllegalArgumentException";
+  constexpr const char* kSioobe = "java/lang/StringIndexOutOfBoundsException";
+  constexpr const char* kAioobe = "java/lang/ArrayIndexOutOfBoundsException";
+  enum Kind { kString, kSubstring, kChars, kChar };
+  struct Case {
+    Kind kind;
+    bool null;
+    int32_t offset, length, anchor;
+    const char* pending;
+  } const cases[] = {
+      {kString, true, 0, 0, 3, kNpe},          {kString, false, 0, 0, 16, kIae},
+      {kString, false, 0, 0, 2 | 4, kIae},     {kString, false, 0, 0, 128 | 20, kIae},
+      {kSubstring, true, 0, 0, 3, kNpe},       {kSubstring, false, -1, 1, 3, kSioobe},
+      {kSubstring, false, 0, -1, 20, kSioobe}, {kSubstring, false, 4, 0, 20, kSioobe},
+      {kSubstring, false, 1, 3, 20, kSioobe},  {kSubstring, false, 1, INT32_MAX, 20, kSioobe},
+      {kSubstring, false, 3, 0, 3, kIae},      {kSubstring, false, 3, 0, 20, ""},
+      {kSubstring, false, 1, 0, 20, ""},       {kChars, true, 0, 0, 20, kNpe},
+      {kChars, false, -1, 1, 3, kIae},         {kChars, false, -1, 1, 20, kAioobe},
+      {kChars, false, 0, -1, 20, kAioobe},     {kChars, false, 4, 0, 20, kAioobe},
+      {kChars, false, 2, 2, 20, kAioobe},      {kChars, false, 1, INT32_MAX, 20, kAioobe},
+      {kChars, false, 3, 0, 20, ""},           {kChars, false, 0, 0, 20, ""},
+      {kChar, false, 0, 0, 64 | 32 | 4, kIae}, {kChar, false, 0, 0, 1, kIae},
+  };
+  for (const Case& c : cases) {
+    switch (c.kind) {
+      case kString:
+        call(G(drawString), {g(), c.null ? 0 : string(1, "abc"), 2, 2, w(c.anchor)});
+        break;
+      case kSubstring:
+        call(G(drawSubstring),
+             {g(), c.null ? 0 : string(1, "abc"), w(c.offset), w(c.length), 2, 2, w(c.anchor)});
+        break;
+      case kChars:
+        call(G(drawChars), {g(), c.null ? 0 : chars(1, "abc"), w(c.offset), w(c.length), 2, 2, w(c.anchor)});
+        break;
+      default:
+        call(G(drawChar), {g(), 'a', 2, 2, w(c.anchor)});
+        break;
+    }
+    EXPECT_EQ(takePending(), c.pending)
+        << "call " << c.kind << " offset " << c.offset << " length " << c.length << " anchor " << c.anchor;
+  }
+  EXPECT_EQ(firstDifference(pixels(s), white, 16), "") << "nothing drawn";
+}
+
+int32_t lScreenLock() { return 0; }
+int32_t lScreenUnlock() { return 0; }
+
+// Text drawn on the display's Graphics (surface 0) between the natives of
+// OnScreenGraphics leaves the screen as the same text drawn on an image of
+// the screen's size, and dirty.
+TEST_F(GraphicsTextTest, TextOnTheScreenAsOnAnImage) {
+  const VirtualScreenGeometry geometry{2, 480, {0, 0, 240, 294}, {0, 26, 240, 274}, 0};
+  ASSERT_EQ(kjava_gfx_createVirtualScreen(&geometry, lScreenLock, lScreenUnlock), 1);
+  const int32_t image = offScreen(240, 274);
+  for (int32_t target : {image, 0}) {
+    object(kGraphicsSlot, "javax/microedition/lcdui/Graphics");
+    setInt(kGraphicsSlot, "WIDTH", 240);
+    setInt(kGraphicsSlot, "HEIGHT", 274);
+    setInt(kGraphicsSlot, "_nIdScreen", target);
+    setInt(kGraphicsSlot, "_nId", call(G(nCreateContext), {g(), w(target)}));
+    ASSERT_EQ(takePending(), "");
+    if (target == 0) call(Java_javax_microedition_lcdui_OnScreenGraphics_nLock, {0});
+    call(G(setUpperClip), {g(), 0, 0, 240, 274});
+    call(G(clearRect), {g()});
+    call(G(setClip), {g(), 0, 0, 240, 274});
+    call(G(translate), {g(), 11, 7});
+    call(G(setColor__I), {g(), 0x803010});
+    call(G(drawString), {g(), string(1, "Screen text \xc3\xa9"), 109, 100, 64 | 1});
+    call(G(setClip), {g(), 0, 0, 60, 200});
+    call(G(drawChars), {g(), chars(1, "clipped chars"), 0, 13, 50, 150, 32 | 8});
+    if (target == 0) {
+      // OnScreenGraphics.nUnlock(true) reads its flag as parameter 1.
+      rms_test::gStack[1] = 0;
+      rms_test::gStack[0] = 1;
+      vsVmGlobals.nativeParameterPointer = vsWord_fromPointer(&rms_test::gStack[1]);
+      Java_javax_microedition_lcdui_OnScreenGraphics_nUnlock();
+      vsVmGlobals.nativeParameterPointer = 0;
+    }
+    ASSERT_EQ(takePending(), "");
+    call(G(finalize), {g()});
+  }
+  const int32_t screen = jkSurface_toHandle(kjava_gfx_getVirtualScreenSurface());
+  EXPECT_NE(firstDifference(pixels(image), std::vector<uint32_t>(240 * 274, kWhite), 240), "")
+      << "text drawn";
+  EXPECT_EQ(firstDifference(pixels(screen), pixels(image), 240), "");
+  EXPECT_EQ(kjava_gfx_isVirtualScreenDirty(), 1);
+  kjava_gfx_destroyVirtualScreen();
 }
 
 }  // namespace

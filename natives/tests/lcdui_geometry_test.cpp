@@ -32,6 +32,15 @@ TEST(LcduiGeometry, AnchorsOfTextAndImages) {
   EXPECT_EQ(lcdui_imageVerticalOffset(2, 5), -2);
   EXPECT_EQ(lcdui_imageVerticalOffset(32, 5), -5);
   EXPECT_EQ(lcdui_imageVerticalOffset(16, 5), 0);
+  struct Text {
+    int32_t anchor, ascent, descent, leading, offset;
+  } const texts[] = {{16 | 4, 13, 3, 1, 0},    {64 | 4, 13, 3, 1, -13}, {32 | 4, 13, 3, 1, -17},
+                     {32 | 1, 13, -3, 2, -15}, {64 | 8, -1, 3, 0, 0},   {16 | 2 | 4, 13, 3, 1, 0},
+                     {0, 13, 3, 1, 0}};
+  for (const Text& t : texts) {
+    EXPECT_EQ(lcdui_textVerticalOffset(t.anchor, t.ascent, t.descent, t.leading), t.offset)
+        << "text anchor " << t.anchor << " metrics " << t.ascent << "/" << t.descent << "/" << t.leading;
+  }
 }
 
 TEST(LcduiGeometry, OverlapCountsLinesAndPoints) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "natives/tests/rms_natives_fixture.h"
+#include "port/kjava_gfx/jk_gfx_font.h"
 #include "port/kjava_gfx/jk_gfx_image.h"
 #include "port/kjava_gfx/jk_gfx_offscreen.h"
 #include "vm/core/natives/native_arrays.h"
@@ -43,6 +44,25 @@ class LcduiNativesTest : public RmsNativesTest {
   static std::vector<int32_t> intsOf(uint32_t i) {
     const int32_t* data = vsNativeMethod_getIntArrayData(slot(i));
     return std::vector<int32_t>(data, data + vsNativeMethod_getIntArrayLength(slot(i)));
+  }
+
+  // The text layer of this tree (GDI on x86-64, fixed cells on armel) with
+  // the default font and the glyph cache, and its end.
+  static void startFonts() {
+    jkGfxFont_setUp(240, 274);
+    JkFontInitialize();
+  }
+  static void stopFonts() {
+    JkFontFinalize();
+    jkGfxFont_tearDown();
+  }
+  // The character array of a String of the UTF-8 text, kept in slot i.
+  static VmWord chars(uint32_t i, const std::string& text) {
+    const StringObject* s = vsRef_as<StringObject>(string(i, text));
+    slot(i) = s->value;
+    EXPECT_EQ(s->offset, 0) << text;
+    EXPECT_EQ(vsRef_as<CharArray>(s->value)->length, s->count) << text;
+    return slot(i);
   }
 
   // An Image object in slot i over the surface.

@@ -4,7 +4,11 @@ package javax.microedition.lcdui;
  * A font of the device: its face, style and size, and the native font
  * ({@code _nId}, -1 while none is bound) that Graphics hands to its
  * context. Fonts are cached per (face, style, size), so equal requests
- * give the same object; the default font is made once.
+ * give the same object; the default font is made once and takes its face,
+ * style and size from the native default font.
+ *
+ * Metrics and widths come from the native font; the width natives check
+ * their ranges themselves.
  */
 public final class Font {
     public static final int STYLE_PLAIN = 0;
@@ -26,17 +30,33 @@ public final class Font {
     private static final Font[] cache = new Font[CACHE_SIZE];
     private static Font defaultFont;
 
-    int _nId = -1;
+    int _nId = nInvalid();
     boolean isDefault;
     private final int face;
     private final int style;
     private final int size;
 
-    private Font(int face, int style, int size, boolean isDefault) {
+    static {
+        nInitClass();
+    }
+
+    /** The font of the request, bound to a native font of its size. */
+    private Font(int face, int style, int size) {
         this.face = face;
         this.style = style;
         this.size = size;
-        this.isDefault = isDefault;
+        _nId = nCreate(face | style, size);
+    }
+
+    /** The default font, as the native default font describes itself. */
+    private Font(int id) {
+        _nId = id;
+        isDefault = true;
+        int faceStyle = nGetFaceStyle(id);
+        face = (faceStyle & FACE_PROPORTIONAL) != 0 ? FACE_PROPORTIONAL
+                : (faceStyle & FACE_MONOSPACE) != 0 ? FACE_MONOSPACE : FACE_SYSTEM;
+        style = faceStyle & STYLES;
+        size = nGetSizeCode(id);
     }
 
     /** The font for static or input text: the default font for both. */
@@ -50,7 +70,7 @@ public final class Font {
     public static Font getDefaultFont() {
         synchronized (cache) {
             if (defaultFont == null) {
-                defaultFont = new Font(FACE_SYSTEM, STYLE_PLAIN, SIZE_MEDIUM, true);
+                defaultFont = new Font(nGetDefault(0));
             }
             return defaultFont;
         }
@@ -65,7 +85,7 @@ public final class Font {
         int slot = (faceIndex * 8 + style) * 3 + sizeIndex;
         synchronized (cache) {
             if (cache[slot] == null) {
-                cache[slot] = new Font(face, style, size, false);
+                cache[slot] = new Font(face, style, size);
             }
             return cache[slot];
         }
@@ -98,4 +118,40 @@ public final class Font {
     public boolean isUnderlined() {
         return (style & STYLE_UNDERLINED) != 0;
     }
+
+    public int getHeight() {
+        return nGetHeight(_nId);
+    }
+
+    public int getBaselinePosition() {
+        return nGetBaseline(_nId);
+    }
+
+    public native int charWidth(char ch);
+
+    public native int charsWidth(char[] ch, int offset, int length);
+
+    public int stringWidth(String str) {
+        return substringWidth(str, 0, str != null ? str.length() : 0);
+    }
+
+    public native int substringWidth(String str, int offset, int len);
+
+    private static native void nInitClass();
+
+    private static native int nCreate(int faceStyle, int sizeCode);
+
+    private static native int nGetDefault(int any);
+
+    private static native int nGetHeight(int font);
+
+    private static native int nGetBaseline(int font);
+
+    private static native int nGetFaceStyle(int font);
+
+    private static native int nGetSizeCode(int font);
+
+    private static native int nInvalid();
+
+    private native void finalize();
 }

@@ -62,7 +62,7 @@ public class Graphics {
 
     /** The display's Graphics for a screen of width x height. */
     static Graphics forDisplay(int width, int height) {
-        return new Graphics(0, 0, width, height, null);
+        return new UIGraphics(width, height);
     }
 
     /**
@@ -177,6 +177,14 @@ public class Graphics {
             boolean processAlpha);
 
     public native int getDisplayColor(int color);
+
+    public native void drawString(String str, int x, int y, int anchor);
+
+    public native void drawSubstring(String str, int offset, int len, int x, int y, int anchor);
+
+    public native void drawChar(char character, int x, int y, int anchor);
+
+    public native void drawChars(char[] data, int offset, int length, int x, int y, int anchor);
 
     /** Sets the translation to (x, y); both clips stay where they are. */
     native void setOrigin(int x, int y);

@@ -35,17 +35,6 @@ public class Layers extends MIDlet {
     protected void destroyApp(boolean unconditional) {
     }
 
-    private static void expect(String what, Runnable r) {
-        try {
-            r.run();
-            System.out.println(what + ": no exception");
-        } catch (Throwable t) {
-            String n = t.getClass().getName();
-            String m = t.getMessage();
-            System.out.println(what + ": " + n.substring(n.lastIndexOf('.') + 1) + (m != null ? " \"" + m + "\"" : ""));
-        }
-    }
-
     private static String where(Sprite s) {
         return s.getX() + "," + s.getY() + " " + s.getWidth() + "x" + s.getHeight() + " ref " + s.getRefPixelX() + ","
                 + s.getRefPixelY();
@@ -90,18 +79,18 @@ public class Layers extends MIDlet {
         }
         s.setRefPixelPosition(100, 50);
         System.out.println("ref at (100, 50): " + where(s));
-        expect("setTransform(-1)", new Runnable() {
+        Expect.expect("setTransform(-1)", new Runnable() {
             public void run() {
                 s.setTransform(-1);
             }
         });
-        expect("setTransform(8)", new Runnable() {
+        Expect.expect("setTransform(8)", new Runnable() {
             public void run() {
                 s.setTransform(8);
             }
         });
         System.out.println("after refused transforms: " + where(s));
-        expect("setFrame(-1)", new Runnable() {
+        Expect.expect("setFrame(-1)", new Runnable() {
             public void run() {
                 s.setFrame(-1);
             }
@@ -113,17 +102,17 @@ public class Layers extends MIDlet {
         System.out.println("previous before first: " + s.getFrame());
         s.setFrameSequence(new int[] {4, 1, 1});
         System.out.println("sequence length " + s.getFrameSequenceLength() + " frames " + s.getRawFrameCount());
-        expect("sequence with frame 6", new Runnable() {
+        Expect.expect("sequence with frame 6", new Runnable() {
             public void run() {
                 s.setFrameSequence(new int[] {6});
             }
         });
-        expect("negative collision width", new Runnable() {
+        Expect.expect("negative collision width", new Runnable() {
             public void run() {
                 s.defineCollisionRectangle(0, 0, -1, 2);
             }
         });
-        expect("frame size not dividing", new Runnable() {
+        Expect.expect("frame size not dividing", new Runnable() {
             public void run() {
                 new Sprite(frames(), 7, 24);
             }
@@ -143,42 +132,42 @@ public class Layers extends MIDlet {
         final TiledLayer t = new TiledLayer(4, 3, frames(), 16, 24);
         System.out.println("tiled " + t.getWidth() + "x" + t.getHeight() + " cells " + t.getColumns() + "x" + t.getRows());
         System.out.println("animated " + t.createAnimatedTile(6) + " " + t.createAnimatedTile(0));
-        expect("createAnimatedTile(7)", new Runnable() {
+        Expect.expect("createAnimatedTile(7)", new Runnable() {
             public void run() {
                 t.createAnimatedTile(7);
             }
         });
-        expect("setAnimatedTile(-3, 1)", new Runnable() {
+        Expect.expect("setAnimatedTile(-3, 1)", new Runnable() {
             public void run() {
                 t.setAnimatedTile(-3, 1);
             }
         });
-        expect("getAnimatedTile(0)", new Runnable() {
+        Expect.expect("getAnimatedTile(0)", new Runnable() {
             public void run() {
                 t.getAnimatedTile(0);
             }
         });
-        expect("setCell with tile -3", new Runnable() {
+        Expect.expect("setCell with tile -3", new Runnable() {
             public void run() {
                 t.setCell(0, 0, -3);
             }
         });
-        expect("getCell(4, 0)", new Runnable() {
+        Expect.expect("getCell(4, 0)", new Runnable() {
             public void run() {
                 t.getCell(4, 0);
             }
         });
-        expect("fillCells of no columns outside", new Runnable() {
+        Expect.expect("fillCells of no columns outside", new Runnable() {
             public void run() {
                 t.fillCells(50, 50, 0, 3, 1);
             }
         });
-        expect("fillCells(-1 columns)", new Runnable() {
+        Expect.expect("fillCells(-1 columns)", new Runnable() {
             public void run() {
                 t.fillCells(0, 0, -1, 3, 1);
             }
         });
-        expect("fillCells past the grid", new Runnable() {
+        Expect.expect("fillCells past the grid", new Runnable() {
             public void run() {
                 t.fillCells(1, 0, 4, 1, 1);
             }
@@ -203,7 +192,7 @@ public class Layers extends MIDlet {
         a.setVisible(false);
         System.out.println("hidden: " + a.collidesWith(b, false));
         final Sprite hidden = a;
-        expect("null sprite", new Runnable() {
+        Expect.expect("null sprite", new Runnable() {
             public void run() {
                 hidden.collidesWith((Sprite) null, false);
             }
