@@ -32,7 +32,7 @@ struct DisplayManagerState {
   int32_t stateFieldId;
   int32_t stateFieldLooked;
 };
-VS_VMBSS(DisplayManagerState) gState;
+VS_VMBSS(DisplayManagerState) gState{};
 
 // A copy of the name in a block of the memory service, or null.
 const char* copyName(const char* name) {

@@ -45,7 +45,7 @@ struct DisplayState {
   uint32_t commandKeys[kCommandKeyTableSize];
 };
 
-VS_VMBSS(DisplayState) gDisplay;
+VS_VMBSS(DisplayState) gDisplay{};
 
 void returnBoolean(bool value) { vsNativeMethod_setReturnInt(value ? 1 : 0); }
 

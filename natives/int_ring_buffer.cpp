@@ -22,7 +22,7 @@ struct RingFields {
   int32_t dataCount;
   int32_t currentFill;
 };
-VS_VMBSS(RingFields) gFields;
+VS_VMBSS(RingFields) gFields{};
 
 void lookUpFields() {
   if (gFields.looked != 0) return;

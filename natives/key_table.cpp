@@ -35,7 +35,7 @@ struct KeyTableState {
   int32_t extensionCount;
 };
 
-VS_VMBSS(KeyTableState) gKeys;
+VS_VMBSS(KeyTableState) gKeys{};
 
 KeyTableState& keys() {
   if (gKeys.loaded == 0) {

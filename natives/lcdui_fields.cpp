@@ -9,11 +9,11 @@
 
 namespace {
 
-VS_VMBSS(LcduiImageFields) gImage;
-VS_VMBSS(LcduiGraphicsFields) gGraphics;
-VS_VMBSS(LcduiSpriteFields) gSprite;
-VS_VMBSS(LcduiTiledLayerFields) gTiled;
-VS_VMBSS(LcduiGameCanvasFields) gGameCanvas;
+VS_VMBSS(LcduiImageFields) gImage{};
+VS_VMBSS(LcduiGraphicsFields) gGraphics{};
+VS_VMBSS(LcduiSpriteFields) gSprite{};
+VS_VMBSS(LcduiTiledLayerFields) gTiled{};
+VS_VMBSS(LcduiGameCanvasFields) gGameCanvas{};
 
 int32_t intId(const char* name, const char* className) {
   return vsNativeMethod_getFieldIdByClassName(name, "I", className);

@@ -21,7 +21,7 @@ struct RectangleFields {
   int32_t width;
   int32_t height;
 };
-VS_VMBSS(RectangleFields) gFields;
+VS_VMBSS(RectangleFields) gFields{};
 
 // 1 when the class exists (its fields then looked up), else 0.
 int32_t lookUpFields() {

@@ -22,7 +22,7 @@ struct CachedRecords {
   VmPtr<VsVideoProperty> video;
   VmPtr<const VsSystemInfo> info;
 };
-VS_VMBSS(CachedRecords) gRecords;
+VS_VMBSS(CachedRecords) gRecords{};
 
 const VsVideoProperty& video() {
   if (!gRecords.video) gRecords.video = vsDisplay_getVideoProperty();

@@ -19,7 +19,7 @@ struct TimerWaitState {
   int32_t handler;
   int32_t waitingCount;
 };
-VS_VMBSS(TimerWaitState) gWait;
+VS_VMBSS(TimerWaitState) gWait{};
 
 constexpr char kNoReentryData[] = "cannot allocate reentry data at Java_java_util_Timer_waitResume().";
 
