@@ -27,7 +27,9 @@
 // the root overrides are loaded, the suite storage started and the suite
 // made the current one; its JAR is handed through the reader, its JAD is
 // the .raw's entry 1 and the MIDlet its first unless --class names one.
-// Its record-store quota is taken before the run and cleared after it.
+// Its record-store quota is taken before the run and cleared after it, and
+// a hidden window of its own is the VM window whose handle its SMS ports
+// are opened with.
 // --kill-at-mutation K then kills the process in the run's K-th mutating
 // file call (start-up's own calls are not counted).
 // Permissions: the suite's protection domain with its stored settings, and
@@ -48,6 +50,8 @@
 // data connection); --net-timeout MS caps every time-out of the network
 // layer (x86-64). Between the SUSPENDED and the RESUMED event the port
 // reads the VM window's state as paused (2).
+// SMS connections go through Sentrel (x86-64), which is finished after
+// the run; elsewhere the test port has no SMS.
 // The media players play through the CE sound layer (x86-64): --audio sdl
 // to the audio device, null (the default) nowhere, any other value captures
 // into that host directory (mix.wav, wave-N.wav, midi-N.log, devices.log);
@@ -91,6 +95,10 @@
 #include "port/midp20_permission.h"
 #if VS_LAUNCHER_NET
 #include "ce/net/winsock.h"
+#endif
+#if VS_MIDPRUN_SMS
+#include "ce/user/window.h"
+#include "port/wap_sms.h"
 #endif
 #if VS_MIDPRUN_AUDIO
 #include "ce/mm/mmconfig.h"
@@ -390,6 +398,22 @@ int32_t readSuiteJar(void* buffer, int32_t offset, int32_t size) {
   std::exit(kUsageError);
 }
 
+#if VS_MIDPRUN_SMS
+// A hidden window of the run's own as the VM window: the ports the run
+// opens in Sentrel are held for it, and Sentrel's client check frees them
+// once the window is gone (the run ended or was killed).
+void makeVmWindow() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"midprun";
+  const HWND window = RegisterClassW(&wc) == 0 ? nullptr
+                                                : CreateWindowExW(0, u"midprun", u"midprun", 0, 0, 0, 0, 0,
+                                                                  nullptr, nullptr, nullptr, nullptr);
+  if (window == nullptr) suiteFailure("cannot make the VM window");
+  vsTestPort_setVmWindow(window);
+}
+#endif
+
 // Starts the suite storage and fills the application record from the
 // installed suite: JAR through the reader, JAD, the first MIDlet's class.
 void loadSuite(const Options& o, JKT_MIDP_Application* app) {
@@ -413,6 +437,9 @@ void loadSuite(const Options& o, JKT_MIDP_Application* app) {
     app->jadAddr = jad;
     app->jadSize = jadSize;
   }
+#if VS_MIDPRUN_SMS
+  makeVmWindow();
+#endif
   if (o.className == nullptr) {
     OjmsMidletInfo midlet;
     if (ojms_getMidletInfo(o.suite, 0, &midlet) != 0) suiteFailure("the suite has no MIDlet");
@@ -707,6 +734,9 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   vsLowThread_join(&thread, nullptr);
+#if VS_MIDPRUN_SMS
+  WapSms_finish();
+#endif
   endPermissions();
 #if VS_MIDPRUN_AUDIO
   vsCeMm_shutdown();
