@@ -14,8 +14,8 @@
 #include "ce/user/queue.h"
 #include "port/host/section_snapshot.h"
 #include "port/host/vm_messages.h"
-#include "port/wap_sms.h"
 #include "port/support/tracefile.h"
+#include "port/wap_sms.h"
 
 namespace {
 

@@ -360,7 +360,7 @@ int32_t WapSmsImpl::info(int32_t id, JkWmaMessage* r) {
   const WmaConnection* c = find(id);
   if (c == nullptr || r == nullptr) return kJkWmaError;
   WmaMessage m;
-  if (c->port < 0 || !reader_.peek(static_cast<uint16_t>(c->port), &m)) return kJkWmaNothing;
+  if (!c->receiving || !reader_.peek(static_cast<uint16_t>(c->port), &m)) return kJkWmaNothing;
   r->type = static_cast<int32_t>(m.type);
   r->addressLength = static_cast<int32_t>(m.address.size());
   if (m.type == kWmaTypeText) {
@@ -378,7 +378,7 @@ int32_t WapSmsImpl::receive(int32_t id, JkWmaMessage* r) {
   const WmaConnection* c = find(id);
   if (c == nullptr || r == nullptr) return kJkWmaError;
   WmaMessage m;
-  if (c->port < 0 || !reader_.take(static_cast<uint16_t>(c->port), &m)) return kJkWmaNothing;
+  if (!c->receiving || !reader_.take(static_cast<uint16_t>(c->port), &m)) return kJkWmaNothing;
   r->type = static_cast<int32_t>(m.type);
   if (r->address && r->addressLength > 0)
     std::memcpy(r->address.get(), m.address.data(),

@@ -162,6 +162,7 @@ TEST_F(WapSmsTest, EdgeCasesOfOpenAndSend) {
   const int32_t server = openOk(kServer);
   EXPECT_EQ(open(kServer, &id), kJkWmaError) << "second server";
   EXPECT_EQ(open("sms://:5001", &id), kJkWmaError) << "second server on another port";
+  EXPECT_EQ(Sentrel_CheckRecvStatus(5001), SentrelError_NoSuchPortOpened) << "refused before its port opened";
   const int32_t client = openOk(kToServer);
   EXPECT_NE(client, server);
   EXPECT_EQ(JkWmaIsPermittedToReceive(server), 1);
@@ -220,6 +221,8 @@ TEST_F(WapSmsTest, MessagesReachTheServerPort) {
   ASSERT_EQ(
       centre_->control("send", {"--from", "+15559999:1234", "--to", "+15550001:5000", "--text", "hello"}), 0);
   ASSERT_EQ(events(server, kJkWmaEventReceived, 4), 4u);
+  EXPECT_EQ(JkWmaGetReceivedMessageInfo(client, &gRecord), kJkWmaNothing) << "a client on the same port";
+  EXPECT_EQ(JkWmaReceiveMessage(client, &gRecord), kJkWmaNothing) << "a client on the same port";
 
   struct Row {
     int32_t type;

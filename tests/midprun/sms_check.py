@@ -19,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 
+from transcript import compare
+
 CEDEVICE, OJMSCTL, MIDPRUN, SMSC, MIDLETS, GOLDEN = [os.path.abspath(a) for a in sys.argv[1:7]]
 PHONES = {"A": "+15550001", "B": "+15550002"}
 # Every question answered "allowed for the session"; later ones never come.
@@ -29,7 +31,7 @@ out = []
 traces = []
 
 
-def command(root, suite, name):
+def command(suite, name):
     return [MIDPRUN, "--suite", suite, "--class", "tests.midlet." + name] + ANSWERS
 
 
@@ -40,7 +42,7 @@ def keep(step, stdout, stderr):
 
 
 def run(env, step, suite, name):
-    result = subprocess.run(command(env["CE_ROOT"], suite, name), env=env, capture_output=True, text=True,
+    result = subprocess.run(command(suite, name), env=env, capture_output=True, text=True,
                             timeout=LIMIT)
     keep(step, result.stdout, result.stderr)
     return result.stdout
@@ -51,7 +53,7 @@ class Background:
 
     def __init__(self, env, step, suite, name):
         self.step = step
-        self.process = subprocess.Popen(command(env["CE_ROOT"], suite, name), env=env, stdout=subprocess.PIPE,
+        self.process = subprocess.Popen(command(suite, name), env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)
         self.lines = []
         for line in self.process.stdout:
@@ -88,8 +90,6 @@ def smsc(centre, *args):
 
 
 def main():
-    with open(GOLDEN, encoding="utf-8") as f:
-        golden = f.read().splitlines()
     centre_process = subprocess.Popen([SMSC, "serve", "--listen", "127.0.0.1:0"], stdout=subprocess.PIPE,
                                       stderr=subprocess.DEVNULL, text=True)
     try:
@@ -120,7 +120,7 @@ def main():
             # Sentrel's client check frees the killed run's port on one of
             # its next passes: a run that finds it still held is refused.
             for _ in range(LIMIT):
-                result = subprocess.run(command(env_a["CE_ROOT"], suite_a, "SmsClose"), env=env_a,
+                result = subprocess.run(command(suite_a, "SmsClose"), env=env_a,
                                         capture_output=True, text=True, timeout=LIMIT)
                 if "reopened" in result.stdout:
                     break
@@ -128,23 +128,8 @@ def main():
     finally:
         centre_process.kill()
         centre_process.wait()
-    if os.environ.get("SMS_CHECK_PRINT"):
-        print("\n".join(out))
-    if out != golden:
-        for i in range(max(len(out), len(golden))):
-            got = out[i] if i < len(out) else "(none)"
-            want = golden[i] if i < len(golden) else "(none)"
-            if got != want:
-                print("line %d: got %r, expected %r" % (i + 1, got, want))
-                break
-        step = next((o[3:] for o in reversed(out[:i + 1]) if o.startswith("== ")), None)
-        for name, trace in traces:
-            if name == step:
-                sys.stdout.write(trace[-3000:])
-        return 1
-    print("%d lines as expected" % len(out))
-    return 0
+    compare(out, GOLDEN, traces, "SMS_CHECK_PRINT")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

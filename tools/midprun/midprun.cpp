@@ -28,8 +28,8 @@
 // made the current one; its JAR is handed through the reader, its JAD is
 // the .raw's entry 1 and the MIDlet its first unless --class names one.
 // Its record-store quota is taken before the run and cleared after it, and
-// a hidden window of its own is the VM window whose handle its SMS ports
-// are opened with.
+// a hidden window of its own, made when SMS first asks for it, is the VM
+// window whose handle its SMS ports are opened with.
 // --kill-at-mutation K then kills the process in the run's K-th mutating
 // file call (start-up's own calls are not counted).
 // Permissions: the suite's protection domain with its stored settings, and
@@ -399,19 +399,8 @@ int32_t readSuiteJar(void* buffer, int32_t offset, int32_t size) {
 }
 
 #if VS_MIDPRUN_SMS
-// A hidden window of the run's own as the VM window: the ports the run
-// opens in Sentrel are held for it, and Sentrel's client check frees them
-// once the window is gone (the run ended or was killed).
-void makeVmWindow() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.lpszClassName = u"midprun";
-  const HWND window = RegisterClassW(&wc) == 0 ? nullptr
-                                                : CreateWindowExW(0, u"midprun", u"midprun", 0, 0, 0, 0, 0,
-                                                                  nullptr, nullptr, nullptr, nullptr);
-  if (window == nullptr) suiteFailure("cannot make the VM window");
-  vsTestPort_setVmWindow(window);
-}
+// Set for a run of an installed suite: its VM window is made on demand.
+std::atomic<bool> gSuiteWindow{false};
 #endif
 
 // Starts the suite storage and fills the application record from the
@@ -438,7 +427,7 @@ void loadSuite(const Options& o, JKT_MIDP_Application* app) {
     app->jadSize = jadSize;
   }
 #if VS_MIDPRUN_SMS
-  makeVmWindow();
+  gSuiteWindow.store(true);
 #endif
   if (o.className == nullptr) {
     OjmsMidletInfo midlet;
@@ -628,6 +617,28 @@ bool endScreen(const char* screenshot) {
 }
 
 }  // namespace
+
+#if VS_MIDPRUN_SMS
+// The VM window of an installed suite's run: a hidden window of the run's
+// own, made when the messaging port first asks for it (so only runs that
+// use SMS need the device's window server). The ports the run opens in
+// Sentrel are held for it, and Sentrel's client check frees them once the
+// window is gone (the run ended or was killed). NULL for other runs, or
+// when the window cannot be made.
+HWND VmWndGetHandle() {
+  static std::once_flag once;
+  static HWND window = nullptr;
+  if (!gSuiteWindow.load()) return nullptr;
+  std::call_once(once, [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"midprun";
+    if (RegisterClassW(&wc) != 0)
+      window = CreateWindowExW(0, u"midprun", u"midprun", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  });
+  return window;
+}
+#endif
 
 // The confirmation questions answered from --answer.
 void vsEvent_dialogModeEntered(int32_t entry) {

@@ -49,19 +49,6 @@ final class WmaEventThread extends AbstractEventThread {
         postEvent(id, CLOSED);
     }
 
-    public void run() {
-        int[] words = new int[EVENT_WORDS];
-        do {
-            if (!waitNextEvent(eventThreadId)) {
-                continue;
-            }
-            int count = getNextEvent(eventThreadId, words);
-            if (count > 0) {
-                dispatch(words, count);
-            }
-        } while (!done());
-    }
-
     protected void dispatch(int[] words, int count) {
         if (count < 2) {
             return;
@@ -75,7 +62,7 @@ final class WmaEventThread extends AbstractEventThread {
         }
     }
 
-    private boolean done() {
+    protected boolean finished() {
         synchronized (WmaEventThread.class) {
             if (!connections.isEmpty() || running != this) {
                 return false;
