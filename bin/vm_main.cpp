@@ -15,6 +15,7 @@
 #include "port/host/section_snapshot.h"
 #include "port/host/vm_messages.h"
 #include "port/support/tracefile.h"
+#include "port/wap_sms.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     AmsWndPostMessage(VM_NOTIFY_KILL_VM_PROCESS, 0, 0);
     std::_Exit(static_cast<int>(msg.wParam));
   }
+  WapSms_finish();
   SectionSnapshotDelete();
   TracePrintfW(u"WinMain ##3 \n");
   TraceClose();

@@ -9,7 +9,9 @@ tests.midlet.Hello in "MIDlet-1") with hello.jad; runner.jar/.jad;
 rms.jar/.jad (tests.midlet.RmsBasics) and rmsb.jar/.jad
 (tests.midlet.RmsShareGuest), installed by the record-store checks;
 perm.jar/.jad (tests.midlet.PermStatus and the other permission MIDlets),
-installed by the permission checks;
+installed by the permission checks; sms.jar/.jad (tests.midlet.SmsReceive
+and the other messaging MIDlets), installed on both devices of the SMS
+checks;
 props.jar (manifest "MIDlet-Name: FromManifest", "Manifest-Only") with
 props.jad ("MIDlet-Name: FromJad", a 5000-byte "Long-Value", the keys
 "\u30ad\u30fc" and "\u30ad"); bare.jar (no manifest; also the resource
@@ -90,6 +92,7 @@ def main():
     suite("rms", "tests.midlet.RmsBasics")
     suite("rmsb", "tests.midlet.RmsShareGuest")
     suite("perm", "tests.midlet.PermStatus")
+    suite("sms", "tests.midlet.SmsReceive")
     long_value = "".join(chr(ord("a") + i % 26) for i in range(5000))
     jar = os.path.join(out, "props.jar")
     write_jar(jar, classes, manifest([("MIDlet-Name", "FromManifest"), ("MIDlet-Vendor", "Vostel Tests"),

@@ -17,6 +17,7 @@ import sys
 import tempfile
 
 from rms_root import make_root
+from transcript import compare
 
 CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS, GOLDEN = [os.path.abspath(a) for a in sys.argv[1:6]]
 SIGNER = "/C=XX/O=Vostel/OU=Test/CN=Vostel Test Signer"
@@ -76,8 +77,6 @@ def signed_root(work, root):
 
 
 def main():
-    with open(GOLDEN, encoding="utf-8") as f:
-        golden = f.read().splitlines()
     with tempfile.TemporaryDirectory() as work:
         # Untrusted: the answer decides, a stored mode holds across runs.
         root = os.path.join(work, "untrusted")
@@ -125,21 +124,6 @@ def main():
         warning = "[permission] InterruptedException occurred in Permission Confirmation Dialog."
         out.append("trace: " + ("warning" if warning in traces[-1][1] else "no warning"))
         midprun(env, "default domain", ["--jar", jar, "--class", "tests.midlet.PermHttp"])
-    if os.environ.get("PERM_CHECK_PRINT"):
-        print("\n".join(out))
-    if out != golden:
-        for i in range(max(len(out), len(golden))):
-            got = out[i] if i < len(out) else "(none)"
-            want = golden[i] if i < len(golden) else "(none)"
-            if got != want:
-                print("line %d: got %r, expected %r" % (i + 1, got, want))
-                break
-        step = next((o[3:] for o in reversed(out[:i + 1]) if o.startswith("== ")), None)
-        for name, trace in traces:
-            if name == step:
-                sys.stdout.write(trace[-3000:])
-        sys.exit(1)
-    print("%d lines as expected" % len(out))
-
+    compare(out, GOLDEN, traces, "PERM_CHECK_PRINT")
 
 main()

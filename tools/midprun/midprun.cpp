@@ -29,7 +29,9 @@
 // the root overrides are loaded, the suite storage started and the suite
 // made the current one; its JAR is handed through the reader, its JAD is
 // the .raw's entry 1 and the MIDlet its first unless --class names one.
-// Its record-store quota is taken before the run and cleared after it.
+// Its record-store quota is taken before the run and cleared after it, and
+// a hidden window of its own, made when SMS first asks for it, is the VM
+// window whose handle its SMS ports are opened with.
 // --kill-at-mutation K then kills the process in the run's K-th mutating
 // file call (start-up's own calls are not counted).
 // Permissions: the suite's protection domain with its stored settings, and
@@ -50,6 +52,8 @@
 // data connection); --net-timeout MS caps every time-out of the network
 // layer (x86-64). Between the SUSPENDED and the RESUMED event the port
 // reads the VM window's state as paused (2).
+// SMS connections go through Sentrel (x86-64), which is finished after
+// the run; elsewhere the test port has no SMS.
 // The media players play through the CE sound layer (x86-64): --audio sdl
 // to the audio device, null (the default) nowhere, any other value captures
 // into that host directory (mix.wav, wave-N.wav, midi-N.log, devices.log);
@@ -101,6 +105,10 @@
 #include "port/midp20_permission.h"
 #if VS_LAUNCHER_NET
 #include "ce/net/winsock.h"
+#endif
+#if VS_MIDPRUN_SMS
+#include "ce/user/window.h"
+#include "port/wap_sms.h"
 #endif
 #if VS_MIDPRUN_AUDIO
 #include "ce/mm/mmconfig.h"
@@ -438,6 +446,11 @@ int32_t readSuiteJar(void* buffer, int32_t offset, int32_t size) {
   std::exit(kUsageError);
 }
 
+#if VS_MIDPRUN_SMS
+// Set for a run of an installed suite: its VM window is made on demand.
+std::atomic<bool> gSuiteWindow{false};
+#endif
+
 // Starts the suite storage and fills the application record from the
 // installed suite: JAR through the reader, JAD, the first MIDlet's class.
 void loadSuite(const Options& o, JKT_MIDP_Application* app) {
@@ -461,6 +474,9 @@ void loadSuite(const Options& o, JKT_MIDP_Application* app) {
     app->jadAddr = jad;
     app->jadSize = jadSize;
   }
+#if VS_MIDPRUN_SMS
+  gSuiteWindow.store(true);
+#endif
   if (o.className == nullptr) {
     OjmsMidletInfo midlet;
     if (ojms_getMidletInfo(o.suite, 0, &midlet) != 0) suiteFailure("the suite has no MIDlet");
@@ -678,6 +694,28 @@ bool endScreen(const char* screenshot) {
 
 }  // namespace
 
+#if VS_MIDPRUN_SMS
+// The VM window of an installed suite's run: a hidden window of the run's
+// own, made when the messaging port first asks for it (so only runs that
+// use SMS need the device's window server). The ports the run opens in
+// Sentrel are held for it, and Sentrel's client check frees them once the
+// window is gone (the run ended or was killed). NULL for other runs, or
+// when the window cannot be made.
+HWND VmWndGetHandle() {
+  static std::once_flag once;
+  static HWND window = nullptr;
+  if (!gSuiteWindow.load()) return nullptr;
+  std::call_once(once, [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"midprun";
+    if (RegisterClassW(&wc) != 0)
+      window = CreateWindowExW(0, u"midprun", u"midprun", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  });
+  return window;
+}
+#endif
+
 // The confirmation questions answered from --answer.
 void vsEvent_dialogModeEntered(int32_t entry) {
   std::printf("dialog %d\n", entry);
@@ -790,6 +828,9 @@ int main(int argc, char** argv) {
   runEnded = true;
   if (poster.joinable()) poster.join();
   vsTestPort_setConsoleLineHook(nullptr);
+#if VS_MIDPRUN_SMS
+  WapSms_finish();
+#endif
   const bool steps = stepsDone();
   endPermissions();
 #if VS_MIDPRUN_AUDIO

@@ -48,6 +48,11 @@
 // answers 1, or what vsTestPort_setVmState set (a launcher sets 2 between
 // its SUSPENDED and RESUMED events).
 //
+// Messaging (test_port_wma.cpp): a device without SMS. JkWmaOpen writes
+// "JkWmaOpen(URL)" and answers -4 (id -1); the other SMS calls answer -4
+// (close 0). Weak as well: the messaging port (port_wma, whole) replaces
+// them.
+//
 // The VM window's messages (test_port_window.cpp): VmWndPostMessage
 // records each post and answers 0; vsTestPort_takeWindowPosts hands the
 // posts over in order and forgets them. VmWndGetHandle answers the window

@@ -11,6 +11,7 @@
 #include "port/trace.h"
 #include "port/vm_window.h"
 #include "vm/services/events/connection_event.h"
+#include "vm/services/events/event_posters.h"
 #include "vm/services/events/http_event.h"
 
 namespace {
@@ -22,8 +23,11 @@ std::vector<std::string> trace;
 size_t taken = 0;  // events handed out by vsTestPortEvents_next
 std::atomic<FILE*> eventEcho{nullptr};
 std::atomic<FILE*> traceEcho{nullptr};
+std::atomic<int32_t> wmaRefusals{0};
 
-const char* sourceName(char source) { return source == 'h' ? "http" : source == 's' ? "socket" : "ssl"; }
+const char* sourceName(char source) {
+  return source == 'h' ? "http" : source == 's' ? "socket" : source == 'w' ? "sms" : "ssl";
+}
 
 int32_t record(char source, int32_t id, int32_t kind, int32_t value) {
   if (FILE* stream = eventEcho.load())
@@ -44,7 +48,17 @@ int32_t AmNotifyHttpEvent(uint32_t id, int32_t kind, int32_t value) {
   return record('h', static_cast<int32_t>(id), kind, value);
 }
 
+int32_t AmNotifyWmaEvent(int32_t id, int32_t kind, int32_t value) {
+  int32_t left = wmaRefusals.load();
+  while (left > 0)
+    if (wmaRefusals.compare_exchange_weak(left, left - 1)) return 0;
+  return record('w', id, kind, value);
+}
+
+void vsTestPortEvents_refuseWma(int32_t n) { wmaRefusals.store(n); }
+
 int32_t VmStateGet() { return kVmStateRunning; }
+HWND VmWndGetHandle() { return nullptr; }
 
 void TracePrintfA(const char* format, ...) {
   char text[257];

@@ -1,8 +1,9 @@
 // Recording posters for programs that run the network port without a VM
 // (its tests, fuzz targets, jknet): the events the port posts
 // (AmNotifySocketEvent, AmNotifySecureSocketEvent, AmNotifyHttpEvent) and
-// its trace lines (TracePrintfA) are kept in order, and a caller waits for
-// them; VmStateGet answers 1. A library of its own (testport_events),
+// the messaging port's (AmNotifyWmaEvent) and its trace lines (TracePrintfA)
+// are kept in order, and a caller waits for them; VmStateGet answers 1 and
+// VmWndGetHandle NULL. A library of its own (testport_events),
 // never linked with the test port, which defines the trace itself.
 #pragma once
 
@@ -12,7 +13,7 @@
 #include <vector>
 
 struct NetEvent {
-  char source;  // 's' socket, 'S' secure socket, 'h' HTTP
+  char source;  // 's' socket, 'S' secure socket, 'h' HTTP, 'w' messaging
   int32_t id;
   int32_t kind;
   int32_t value;
@@ -21,6 +22,9 @@ struct NetEvent {
   }
 };
 
+// The next n messaging events are refused (answer 0, not recorded), as a
+// full queue or a suspended VM refuses them.
+void vsTestPortEvents_refuseWma(int32_t n);
 // Forgets the events and trace lines.
 void vsTestPortEvents_reset();
 // The events of one id, waiting until there are at least n of them or a

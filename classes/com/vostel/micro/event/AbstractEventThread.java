@@ -28,8 +28,9 @@ public abstract class AbstractEventThread extends Thread {
         this.words = new int[maxWords];
     }
 
+    /** Serves events until finished() answers true after a wake. */
     public void run() {
-        for (;;) {
+        do {
             beforeNextEvent();
             if (!waitNextEvent(eventThreadId)) {
                 continue;
@@ -38,7 +39,7 @@ public abstract class AbstractEventThread extends Thread {
             if (count > 0) {
                 dispatch(words, count);
             }
-        }
+        } while (!finished());
     }
 
     /** Runs before each wait for the next event; nothing unless a thread has work there. */
@@ -47,6 +48,14 @@ public abstract class AbstractEventThread extends Thread {
 
     /** Handles one event: the first count words of the buffer. */
     protected abstract void dispatch(int[] words, int count);
+
+    /**
+     * Asked after each wake: true ends the thread. A thread that serves for
+     * the whole run answers false.
+     */
+    protected boolean finished() {
+        return false;
+    }
 
     /**
      * True when an event waits for the thread id; otherwise the thread waits

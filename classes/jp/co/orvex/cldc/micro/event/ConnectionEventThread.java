@@ -67,17 +67,8 @@ public final class ConnectionEventThread {
             this.owner = owner;
         }
 
-        public void run() {
-            int[] words = new int[owner.words];
-            do {
-                if (!waitNextEvent(eventThreadId)) {
-                    continue;
-                }
-                int count = getNextEvent(eventThreadId, words);
-                if (count > 0) {
-                    dispatch(words, count);
-                }
-            } while (!owner.done(this));
+        protected boolean finished() {
+            return owner.done(this);
         }
 
         protected void dispatch(int[] words, int count) {

@@ -11,17 +11,8 @@ import com.vostel.micro.thread.NativeThreadJoinnerEventThread;
 final class HttpEventThread extends NativeThreadJoinnerEventThread {
     private static final int EVENT_WORDS = 4;
 
-    public void run() {
-        int[] words = new int[EVENT_WORDS];
-        do {
-            if (!waitNextEvent(eventThreadId)) {
-                continue;
-            }
-            int count = getNextEvent(eventThreadId, words);
-            if (count > 0) {
-                dispatch(words, count);
-            }
-        } while (!HttpNativeConnection.threadDone(this));
+    protected boolean finished() {
+        return HttpNativeConnection.threadDone(this);
     }
 
     protected void dispatch(int[] words, int count) {
