@@ -5,11 +5,11 @@
 #include "vm/compiler/jit_context.h"
 #include "vm/compiler/jit_registers.h"
 #include "vm/compiler/jit_values.h"
+#include "vm/core/bytecode/stack_maps.h"
 #include "vm/core/interp/call_site_map.h"
 #include "vm/core/interp/exceptions.h"
-#include "vm/core/memory/heap_allocators.h"
-#include "vm/core/bytecode/stack_maps.h"
 #include "vm/core/interp/method_helpers.h"
+#include "vm/core/memory/heap_allocators.h"
 #include "vm/core/model/basic_types.h"
 #include "vm/core/model/bytecodes.h"
 #include "vm/core/model/method_access.h"
@@ -360,8 +360,7 @@ VmRef jitFrame_copy(const VmRef* frame) {
 
 void jitFrame_afterCall(const VmRef* frame, int32_t argSlots, int32_t resultType) {
   JitFrameHead* head = jitFrame_head(*frame);
-  for (int32_t i = head->top - argSlots + 1; i <= head->top; ++i)
-    *jitFrame_entry(*frame, i) = kEmptyEntry;
+  for (int32_t i = head->top - argSlots + 1; i <= head->top; ++i) *jitFrame_entry(*frame, i) = kEmptyEntry;
   head->top -= argSlots;
   if (resultType != kTypeVoid) {
     const int32_t slot = head->top + 1;
@@ -369,8 +368,7 @@ void jitFrame_afterCall(const VmRef* frame, int32_t argSlots, int32_t resultType
     head->top += isPairType(type) ? 2 : 1;
     *jitFrame_entry(*frame, slot) =
         JitFrameEntry{static_cast<int8_t>(type), kJitWhereNowhere, kJitInMemory, 0, 0, 0};
-    if (isPairType(type))
-      *jitFrame_entry(*frame, slot + 1) = kEmptyEntry;
+    if (isPairType(type)) *jitFrame_entry(*frame, slot + 1) = kEmptyEntry;
   }
   head->spTop = head->top;
 }
@@ -406,7 +404,8 @@ void moveInto(JitContext* c, VmRef frame, int32_t slot, const SlotRegs& to) {
   const bool pair = isPairType(e->type);
   if (e->where == kJitWhereConstant) {
     const uint32_t high = pair ? jitFrame_entry(frame, slot + 1)->value : 0;
-    if (armAsm_dataProcessingImm(&c->assembler, ArmOp::MOV, to.low, 0, e->value, nullptr, false, ArmCond::AL) == 0 ||
+    if (armAsm_dataProcessingImm(&c->assembler, ArmOp::MOV, to.low, 0, e->value, nullptr, false,
+                                 ArmCond::AL) == 0 ||
         (pair && armAsm_dataProcessingImm(&c->assembler, ArmOp::MOV, to.high, 0, high, nullptr, false,
                                           ArmCond::AL) == 0))
       jitContext_fail(c);
@@ -725,8 +724,7 @@ VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci)
   const VmRef copy = jitFrame_copy(frame);
   if (copy == 0) return 0;
   JitFrameHead* head = jitFrame_head(copy);
-  for (int32_t slot = head->locals; slot < head->slots; ++slot)
-    *jitFrame_entry(copy, slot) = kEmptyEntry;
+  for (int32_t slot = head->locals; slot < head->slots; ++slot) *jitFrame_entry(copy, slot) = kEmptyEntry;
   for (int32_t slot = 0; slot < head->locals; ++slot) jitFrame_entry(copy, slot)->state = kJitInMemory;
   *jitFrame_entry(copy, head->locals) =
       JitFrameEntry{static_cast<int8_t>(kTypeObject), kJitWhereNowhere, kJitInMemory, 0, 0, 0};
@@ -750,8 +748,8 @@ void jitFrame_flush(JitContext* c, const VmRef* frame, const VmRef* method, uint
       if (e.state != kJitInMemory) {
         const SlotRegs have = regsOf(*frame, slot);
         const bool constant = e.where == kJitWhereConstant;
-        const bool shared = !constant && ((taken & (1u << have.low)) != 0 ||
-                                          (pair && (taken & (1u << have.high)) != 0));
+        const bool shared =
+            !constant && ((taken & (1u << have.low)) != 0 || (pair && (taken & (1u << have.high)) != 0));
         if (constant || shared) {
           // Registers of its own, taken without a reference: the frame
           // only caches them.
@@ -762,7 +760,8 @@ void jitFrame_flush(JitContext* c, const VmRef* frame, const VmRef* method, uint
           if (low < 0 || (pair && high < 0)) {
             jitFrame_writeBackSlot(c, frame, slot);
           } else {
-            const SlotRegs to{static_cast<uint32_t>(low), pair ? static_cast<uint32_t>(high) : kJitNoRegister};
+            const SlotRegs to{static_cast<uint32_t>(low),
+                              pair ? static_cast<uint32_t>(high) : kJitNoRegister};
             moveInto(c, *frame, slot, to);
             JitFrameEntry* first = jitFrame_entry(*frame, slot);
             first->where = kJitWhereRegister;

@@ -22,8 +22,8 @@
 #include "vm/compiler/jit_context.h"
 #include "vm/compiler/jit_registers.h"
 #include "vm/compiler/jit_values.h"
-#include "vm/core/interp/call_site_map.h"
 #include "vm/core/bytecode/stack_maps.h"
+#include "vm/core/interp/call_site_map.h"
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_front.h"
@@ -487,7 +487,10 @@ TEST_F(JitFrameTest, TheFirstFrameFollowsTheSignature) {
   const Case kCases[] = {
       {"code/Negations", "not", "(Z)Z", {kTypeInt}},
       {"code/Negations", "zeroOf", "(ZII)Z", {kTypeInt, kTypeInt, kTypeInt, N}},
-      {"code/Maps", "count", "(Ljava/lang/Object;[Ljava/lang/String;)I", {kTypeObject, kTypeObject, kTypeObject, N, N}},
+      {"code/Maps",
+       "count",
+       "(Ljava/lang/Object;[Ljava/lang/String;)I",
+       {kTypeObject, kTypeObject, kTypeObject, N, N}},
       {"code/Maps",
        "many",
        "(Ljava/lang/Object;JLjava/lang/Object;IIIIIIIIIILjava/lang/Object;)J",
@@ -565,9 +568,12 @@ TEST_F(JitFrameTest, FlushingAtAJoinFollowsTheStackMapAndPartsSharedRegisters) {
     ASSERT_NE(k.c.frame.object, 0u);
     ASSERT_EQ(jitFrame_head(k.c.frame.object)->locals, 5);
     *jitFrame_entry(k.c.frame.object, 1) = JitFrameEntry{kTypeObject, kJitWhereRegister, kJitLoaded, 0, 4, 0};
-    *jitFrame_entry(k.c.frame.object, 2) = JitFrameEntry{kTypeObject, kJitWhereRegister, kJitChanged, 0, 4, 0};
-    *jitFrame_entry(k.c.frame.object, 3) = JitFrameEntry{kTypeObject, kJitWhereRegister, kJitChanged, 0, 7, 0};
-    *jitFrame_entry(k.c.frame.object, 4) = JitFrameEntry{kTypeInt, kJitWhereConstant, kJitChanged, 0, 0x55, 0};
+    *jitFrame_entry(k.c.frame.object, 2) =
+        JitFrameEntry{kTypeObject, kJitWhereRegister, kJitChanged, 0, 4, 0};
+    *jitFrame_entry(k.c.frame.object, 3) =
+        JitFrameEntry{kTypeObject, kJitWhereRegister, kJitChanged, 0, 7, 0};
+    *jitFrame_entry(k.c.frame.object, 4) =
+        JitFrameEntry{kTypeInt, kJitWhereConstant, kJitChanged, 0, 0x55, 0};
     k.push({kTypeInt, 3, 0});
     jitFrame_head(k.c.frame.object)->constMask = 1u << 7;
   };
@@ -578,15 +584,16 @@ TEST_F(JitFrameTest, FlushingAtAJoinFollowsTheStackMapAndPartsSharedRegisters) {
   EXPECT_TRUE(emitted(plain).empty());
   std::vector<int32_t> expected = {kJitNoValue, kTypeObject, kTypeObject, kJitNoValue, kTypeInt};
   expected.resize(static_cast<size_t>(jitFrame_head(plain.c.frame.object)->slots), kJitNoValue);
-  EXPECT_EQ(types(plain.c.frame.object), expected) << "the receiver, n as a reference and the stack slot are dead";
+  EXPECT_EQ(types(plain.c.frame.object), expected)
+      << "the receiver, n as a reference and the stack slot are dead";
   EXPECT_EQ(jitFrame_head(plain.c.frame.object)->constMask, 0u);
   // With keep and registers free.
   Compilation kept;
   setUp(kept);
   jitFrame_flush(&kept.c, &kept.c.frame.object, &m.held.object, bci, true);
-  EXPECT_EQ(emitted(kept), (std::vector<uint32_t>{mov(0, 4),
-                                                   *armEnc_dataProcessing(ArmCond::AL, ArmOp::MOV, false, 1, 0,
-                                                                          *armEnc_rotated(0x55))}));
+  EXPECT_EQ(emitted(kept),
+            (std::vector<uint32_t>{mov(0, 4), *armEnc_dataProcessing(ArmCond::AL, ArmOp::MOV, false, 1, 0,
+                                                                     *armEnc_rotated(0x55))}));
   EXPECT_EQ(jitFrame_entry(kept.c.frame.object, 1)->value, 4u);
   EXPECT_EQ(jitFrame_entry(kept.c.frame.object, 2)->value, 0u);
   EXPECT_EQ(jitFrame_entry(kept.c.frame.object, 2)->state, kJitChanged);
@@ -602,9 +609,9 @@ TEST_F(JitFrameTest, FlushingAtAJoinFollowsTheStackMapAndPartsSharedRegisters) {
   for (uint32_t r : {0u, 1u, 2u, 3u, 7u, 8u, 9u, 10u, 12u, 14u}) jitReg_addRef(&full.c, r);
   jitFrame_flush(&full.c, &full.c.frame.object, &m.held.object, bci, true);
   EXPECT_EQ(emitted(full), (std::vector<uint32_t>{mem(false, 4, kArmFrameReg, 16),
-                                                   *armEnc_dataProcessing(ArmCond::AL, ArmOp::MOV, false, 4, 0,
-                                                                          *armEnc_rotated(0x55)),
-                                                   mem(false, 4, kArmFrameReg, 8)}));
+                                                  *armEnc_dataProcessing(ArmCond::AL, ArmOp::MOV, false, 4, 0,
+                                                                         *armEnc_rotated(0x55)),
+                                                  mem(false, 4, kArmFrameReg, 8)}));
   for (int32_t local : {1, 2, 4})
     EXPECT_EQ(jitFrame_entry(full.c.frame.object, local)->state, kJitInMemory) << "local " << local;
 }
@@ -621,7 +628,7 @@ TEST_F(JitFrameTest, SavingWritesBackAndRestoringMatchesTheCopy) {
   const uint32_t movConstant =
       *armEnc_dataProcessing(ArmCond::AL, ArmOp::MOV, false, 0, 0, *armEnc_rotated(0x66));
   EXPECT_EQ(emitted(k), (std::vector<uint32_t>{mem(false, 4, kArmFrameReg, 12), movConstant,
-                                                mem(false, 0, kArmFrameReg, 8)}));
+                                               mem(false, 0, kArmFrameReg, 8)}));
   EXPECT_EQ(jitFrame_entry(k.c.frame.object, 0)->state, kJitInMemory);
   const int32_t saved = k.c.assembler.pos;
   jitFrame_restoreSaved(&k.c, &scope);
@@ -706,7 +713,9 @@ struct Machine {
   int32_t wordOf(int32_t slot) const {
     return slot < locals ? kLocalsAt + 2 + (locals - 1 - slot) : kStackAt - slot;
   }
-  uint32_t r6For(int32_t spTop) const { return vsWord_fromPointer(&mem[kStackAt]) - 4 * static_cast<uint32_t>(spTop); }
+  uint32_t r6For(int32_t spTop) const {
+    return vsWord_fromPointer(&mem[kStackAt]) - 4 * static_cast<uint32_t>(spTop);
+  }
 };
 
 // One slot's value: its words (high only for long and double).
@@ -747,8 +756,8 @@ void randomEntries(std::mt19937& random, VmRef frame, const std::vector<int32_t>
           second->where = kJitWhereConstant;
           second->value = (*values)[static_cast<size_t>(i)].high;
         }
-      } else if (!pair && shareRegisters && !(*fixed)[static_cast<size_t>(i)] && !oneWordRegisterSlots.empty() &&
-                 random() % 4 == 0) {
+      } else if (!pair && shareRegisters && !(*fixed)[static_cast<size_t>(i)] &&
+                 !oneWordRegisterSlots.empty() && random() % 4 == 0) {
         // The value of an earlier slot, in its register.
         const int32_t j = oneWordRegisterSlots[random() % oneWordRegisterSlots.size()];
         e->where = kJitWhereRegister;
@@ -817,8 +826,10 @@ void placeValues(std::mt19937& random, Machine* m, VmRef frame, const std::vecto
 // epilogue load and store.
 void runOver(Compilation& k, Machine* m, int32_t spTop) {
   ArmAssembler* a = &k.c.assembler;
-  armAsm_emitChecked(a, armEnc_memImm(ArmCond::AL, false, false, kArmIpReg, kArmGlobalsReg, 48, ArmIndex::Offset));
-  armAsm_emitChecked(a, armEnc_memImm(ArmCond::AL, false, false, kArmLr, kArmGlobalsReg, 56, ArmIndex::Offset));
+  armAsm_emitChecked(
+      a, armEnc_memImm(ArmCond::AL, false, false, kArmIpReg, kArmGlobalsReg, 48, ArmIndex::Offset));
+  armAsm_emitChecked(a,
+                     armEnc_memImm(ArmCond::AL, false, false, kArmLr, kArmGlobalsReg, 56, ArmIndex::Offset));
   armAsm_emitChecked(a, armEnc_memImm(ArmCond::AL, true, false, kArmPc, kArmSp, 8, ArmIndex::PostIndex));
   armAsm_flushPool(a, true);
   ASSERT_EQ(a->failure, 0);
@@ -839,18 +850,22 @@ void runOver(Compilation& k, Machine* m, int32_t spTop) {
 void prologue(Compilation& k) {
   ArmAssembler* a = &k.c.assembler;
   armAsm_emitChecked(a, armEnc_memImm(ArmCond::AL, false, false, kArmLr, kArmSp, -8, ArmIndex::PreIndex));
-  armAsm_emitChecked(a, armEnc_memImm(ArmCond::AL, true, false, kArmIpReg, kArmGlobalsReg, 48, ArmIndex::Offset));
-  armAsm_emitChecked(a, armEnc_memImm(ArmCond::AL, true, false, kArmLr, kArmGlobalsReg, 56, ArmIndex::Offset));
+  armAsm_emitChecked(
+      a, armEnc_memImm(ArmCond::AL, true, false, kArmIpReg, kArmGlobalsReg, 48, ArmIndex::Offset));
+  armAsm_emitChecked(a,
+                     armEnc_memImm(ArmCond::AL, true, false, kArmLr, kArmGlobalsReg, 56, ArmIndex::Offset));
 }
 
 // Every slot's value where the frame says it is; every other word of the
 // machine's memory as before. The first fault, or "".
-std::string check(const Machine& before, const Machine& after, VmRef frame, const std::vector<SlotValue>& values) {
+std::string check(const Machine& before, const Machine& after, VmRef frame,
+                  const std::vector<SlotValue>& values) {
   std::vector<bool> slotWord(Machine::kWords, false);
   const JitFrameHead* head = jitFrame_head(frame);
   char text[160];
   if (after.regs[6] != after.r6For(head->spTop)) {
-    std::snprintf(text, sizeof text, "r6 %08x, spTop %d wants %08x", after.regs[6], head->spTop, after.r6For(head->spTop));
+    std::snprintf(text, sizeof text, "r6 %08x, spTop %d wants %08x", after.regs[6], head->spTop,
+                  after.r6For(head->spTop));
     return text;
   }
   for (int32_t i = 0; i < head->slots; ++i) slotWord[static_cast<size_t>(after.wordOf(i))] = true;
@@ -868,8 +883,8 @@ std::string check(const Machine& before, const Machine& after, VmRef frame, cons
       const uint32_t high = after.mem[after.wordOf(i)];
       const uint32_t low = pair ? after.mem[after.wordOf(i + 1)] : high;
       if (low != v.low || (pair && high != v.high)) {
-        std::snprintf(text, sizeof text, "slot %d (type %d, state %d): memory %08x:%08x, value %08x:%08x", i, e->type,
-                      e->state, pair ? high : 0, low, pair ? v.high : 0, v.low);
+        std::snprintf(text, sizeof text, "slot %d (type %d, state %d): memory %08x:%08x, value %08x:%08x", i,
+                      e->type, e->state, pair ? high : 0, low, pair ? v.high : 0, v.low);
         return text;
       }
     }
@@ -877,8 +892,9 @@ std::string check(const Machine& before, const Machine& after, VmRef frame, cons
       const uint32_t lowReg = e->value;
       const uint32_t highReg = pair ? jitFrame_entry(frame, i + 1)->value : 0;
       if (after.regs[lowReg] != v.low || (pair && after.regs[highReg] != v.high)) {
-        std::snprintf(text, sizeof text, "slot %d (type %d, state %d): r%u/r%u hold %08x:%08x, value %08x:%08x", i,
-                      e->type, e->state, lowReg, highReg, pair ? after.regs[highReg] : 0, after.regs[lowReg],
+        std::snprintf(text, sizeof text,
+                      "slot %d (type %d, state %d): r%u/r%u hold %08x:%08x, value %08x:%08x", i, e->type,
+                      e->state, lowReg, highReg, pair ? after.regs[highReg] : 0, after.regs[lowReg],
                       pair ? v.high : 0, v.low);
         return text;
       }
@@ -897,8 +913,8 @@ std::string describe(VmRef frame) {
                     std::to_string(jitFrame_head(frame)->top) + ":";
   for (int32_t i = 0; i < jitFrame_head(frame)->slots; ++i) {
     const JitFrameEntry* e = jitFrame_entry(frame, i);
-    out += " [" + std::to_string(e->type) + " s" + std::to_string(e->state) + (e->where == kJitWhereConstant ? " #" : " r") +
-           std::to_string(e->value) + "]";
+    out += " [" + std::to_string(e->type) + " s" + std::to_string(e->state) +
+           (e->where == kJitWhereConstant ? " #" : " r") + std::to_string(e->value) + "]";
   }
   return out;
 }
@@ -912,8 +928,10 @@ TEST_F(JitFrameTest, EmittedFrameCodeKeepsEverySlotsValue) {
     FrameOp op;
     const char* name;
     int32_t rounds;
-  } kOps[] = {{FrameOp::MatchTo, "matchTo", 3000},     {FrameOp::WriteBackAll, "writeBackAll", 300},
-              {FrameOp::FlushKeep, "flush keep", 300}, {FrameOp::Clobber, "clobber", 300},
+  } kOps[] = {{FrameOp::MatchTo, "matchTo", 3000},
+              {FrameOp::WriteBackAll, "writeBackAll", 300},
+              {FrameOp::FlushKeep, "flush keep", 300},
+              {FrameOp::Clobber, "clobber", 300},
               {FrameOp::Uncache, "uncache", 300}};
   for (const auto& op : kOps) {
     int32_t failed = 0;
@@ -923,11 +941,13 @@ TEST_F(JitFrameTest, EmittedFrameCodeKeepsEverySlotsValue) {
       const int32_t maxStack = static_cast<int32_t>(random() % 7);
       k.c.frame.object = jitFrame_new(locals, maxStack);
       const int32_t slots = jitFrame_head(k.c.frame.object)->slots;
-      const int32_t top = locals - 1 + static_cast<int32_t>(random() % static_cast<uint32_t>(slots - locals + 1));
+      const int32_t top =
+          locals - 1 + static_cast<int32_t>(random() % static_cast<uint32_t>(slots - locals + 1));
       const std::vector<int32_t> slotTypes = randomTypes(random, locals, slots, top);
       std::vector<bool> fixed(static_cast<size_t>(slots), false);
       std::vector<SlotValue> values(static_cast<size_t>(slots));
-      for (SlotValue& v : values) v = {static_cast<uint32_t>(random()) >> (random() % 32), static_cast<uint32_t>(random())};
+      for (SlotValue& v : values)
+        v = {static_cast<uint32_t>(random()) >> (random() % 32), static_cast<uint32_t>(random())};
       VmHandle target;
       vsHandle_pushEmpty(&target);
       JitFrameHead* head = jitFrame_head(k.c.frame.object);
@@ -958,8 +978,12 @@ TEST_F(JitFrameTest, EmittedFrameCodeKeepsEverySlotsValue) {
       prologue(k);
       uint32_t trashed = kJitNoRegister;
       switch (op.op) {
-        case FrameOp::MatchTo: jitFrame_matchTo(&k.c, &k.c.frame.object, &target.object); break;
-        case FrameOp::WriteBackAll: jitFrame_writeBackAll(&k.c, &k.c.frame.object); break;
+        case FrameOp::MatchTo:
+          jitFrame_matchTo(&k.c, &k.c.frame.object, &target.object);
+          break;
+        case FrameOp::WriteBackAll:
+          jitFrame_writeBackAll(&k.c, &k.c.frame.object);
+          break;
         case FrameOp::FlushKeep:
           // A bci without a map entry: the types stay.
           jitFrame_flush(&k.c, &k.c.frame.object, &method.held.object, 0xFFFF, true);
