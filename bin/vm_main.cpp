@@ -10,6 +10,7 @@
 #include "bin/vm_window.h"
 #include "ce/core/thread.h"
 #include "ce/gdi/objects.h"
+#include "ce/mm/mmconfig.h"
 #include "ce/proc/process.h"
 #include "ce/user/queue.h"
 #include "port/host/section_snapshot.h"
@@ -116,6 +117,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     std::_Exit(static_cast<int>(msg.wParam));
   }
   WapSms_finish();
+  // The sound layer's mixer thread ends before the static destructors run.
+  vsCeMm_shutdown();
   SectionSnapshotDelete();
   TracePrintfW(u"WinMain ##3 \n");
   TraceClose();

@@ -549,6 +549,10 @@ def case_probe_vibrate_alert(d):
     d.wait_device_log("probe_vibrate_alert", ["vibrate on\n", "vibrate off\n"])
     d.ce("key", d.root, "4")
     d.wait_device_log("probe_vibrate_alert", ["vibrate on\n", "vibrate off\n", "beep 0x20\n"])
+    # The MIDlet prints the beep's answer after the beep is logged; a second
+    # vibration, asked for by the next key, shows it has printed it.
+    d.ce("key", d.root, "3")
+    d.wait_device_log("probe_vibrate_alert", ["vibrate on\n", "vibrate off\n", "beep 0x20\n", "vibrate on\n"])
     stop_vm(d, vm)
     expect_in("probe_vibrate_alert", d.trace(), "the trace", ["vibrate 200 1\n", "alert 1 1\n"])
     return None
