@@ -108,7 +108,9 @@ public class DisplayChecks extends MIDlet implements Runnable {
         timed.setTimeout(1);
         display.setCurrent(timed, probe);
         awaitShown(probe, true);
-        probe.serviceRepaints();
+        // The repaint that showing asks for may come after isShown turns true:
+        // wait for the paint itself.
+        probe.awaitPaints(1);
         print("the timed alert returned to the probe, current " + (display.getCurrent() == probe ? "the probe" : "not it"));
         final Probe p = probe;
         display.callSerially(new Runnable() {
@@ -192,9 +194,19 @@ public class DisplayChecks extends MIDlet implements Runnable {
             setCommandListener(this);
         }
 
+        /** Waits until the probe has been painted n times. */
+        void awaitPaints(int n) {
+            while (paintCount() < n) {
+                Thread.yield();
+            }
+        }
+
+        private synchronized int paintCount() {
+            return paints;
+        }
+
         protected void paint(Graphics g) {
-            paints++;
-            print("paint " + paints + " clip " + g.getClipX() + " " + g.getClipY() + " " + g.getClipWidth() + " "
+            print("paint " + (paintCount() + 1) + " clip " + g.getClipX() + " " + g.getClipY() + " " + g.getClipWidth() + " "
                     + g.getClipHeight() + " translate " + g.getTranslateX() + " " + g.getTranslateY() + " color "
                     + g.getColor() + " default font " + (g.getFont() == Font.getDefaultFont()));
             g.setColor(0xFFFFFF);
@@ -207,6 +219,10 @@ public class DisplayChecks extends MIDlet implements Runnable {
             g.setClip(1, 1, 2, 2);
             g.setColor(0x00FF00);
             g.setFont(Font.getFont(Font.FACE_MONOSPACE, Font.STYLE_BOLD, Font.SIZE_LARGE));
+            // Counted once its line is out (awaitPaints then follows it).
+            synchronized (this) {
+                paints++;
+            }
         }
 
         protected void keyPressed(int keyCode) {
