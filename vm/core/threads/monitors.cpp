@@ -95,6 +95,11 @@ VmRef findOrCreate(const VmRef* object) {
 // The lock of `object` is held through another thread's record: the thread
 // queues behind it.
 int32_t contend(const VmRef* thread, LockRecord* record, const VmRef* object) {
+  // Only the object word of a record that has not taken its lock was
+  // written: the rest are old stack words. The allocation below may collect,
+  // and a stale 1 in the saved-near word would read as a record the
+  // collection prepared, its other words as references.
+  record->savedNear = 0;
   // Offsets survive a move of the stack that the allocation may cause.
   const uint32_t offset = vsRef_of(record) - vsThread_stackBase(*thread);
   const VmRef monitor = findOrCreate(object);

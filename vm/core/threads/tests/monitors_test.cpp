@@ -345,6 +345,24 @@ TEST_F(MonitorTest, ExitsByNonOwnersRaiseAndChangeNothing) {
   EXPECT_EQ(entryQueue(0), std::vector<int>{B});
 }
 
+TEST_F(MonitorTest, AQueuedContenderKeepsNoStaleWordsAsLockState) {
+  ASSERT_EQ(lock(A, 0), 1);
+  // B's record is carved from old stack words: the collection's mark for a
+  // prepared record (1) in the saved-near word, addresses in the others.
+  LockRecord* b = record(B, 0);
+  b->owner = vsRef_of(b);
+  b->savedNear = 1;
+  b->monitor = vsRef_of(b) - 16;
+  b->nearCopy.classRecord.raw = vsRef_of(b) - 16;
+  ASSERT_EQ(lock(B, 0), 1);
+  EXPECT_EQ(entryQueue(0), std::vector<int>{B});
+  // While it queues, nothing of the record reads as a held lock (the
+  // collector visits the words of records whose saved near is 1).
+  EXPECT_EQ(b->object, 0u);
+  EXPECT_NE(b->savedNear, 1u);
+  EXPECT_EQ(owner(0), A);
+}
+
 TEST_F(MonitorTest, UnwindingReleasesOnlyRecordsWithASavedNear) {
   ASSERT_EQ(lock(A, 0, 0), 1);
   ASSERT_EQ(lock(A, 0, 1), 1);
