@@ -29,7 +29,7 @@ struct FontNativesState {
   int32_t idField;
   int32_t isDefaultField;
 };
-VS_VMBSS(FontNativesState) gState;
+VS_VMBSS(FontNativesState) gState{};
 
 // Looks up the field ids and the sizes once per run; false (and an error
 // line) when the class is missing.
