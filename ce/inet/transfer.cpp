@@ -71,7 +71,14 @@ struct VsTransferCallbacks {
   static size_t header(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<VsTransfer*>(user);
     size_t length = size * count;
+    // The block keeps each line with a CRLF ending, whatever ending the
+    // server gave it (curl also takes a bare LF).
     std::string line(data, length);
+    if (!line.empty() && line.back() == '\n') {
+      line.pop_back();
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      line += "\r\n";
+    }
     std::lock_guard<std::mutex> guard(t->lock_);
     if (t->cancelled_) return 0;
     if (t->final_) return length;  // trailers of a chunked body
@@ -88,7 +95,7 @@ struct VsTransferCallbacks {
       t->headerTooLarge_ = true;
       return 0;
     }
-    if (line != "\r\n" && line != "\n") return length;
+    if (line != "\r\n") return length;
     if (t->status_ >= 100 && t->status_ < 200) return length;
     if (t->setup_.follow && isRedirect(t->status_) && t->hops_ < kMaxHops) {
       std::string location = headerValue(t->block_, "Location");

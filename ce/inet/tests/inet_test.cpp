@@ -83,6 +83,20 @@ class Inet : public ::testing::Test {
   HINTERNET session_ = nullptr;
 };
 
+// A server that ends header lines with a bare LF: the raw block still
+// ends every line with CRLF, and the numbers are found in it.
+TEST_F(Inet, BareLfHeaderLinesComeBackWithCrlf) {
+  const std::string response = "HTTP/1.1 200 OK\nContent-Length: 5\nTE: x\n\nhello";
+  VsHttpServer server({{"/lf", response}});
+  HINTERNET r = request(server.port(), u"GET", "/lf");
+  ASSERT_TRUE(HttpSendRequestW(r, nullptr, 0, nullptr, 0)) << GetLastError();
+  EXPECT_EQ(rawHeaders(r), "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nTE: x\r\n\r\n");
+  EXPECT_EQ(number(r, HTTP_QUERY_CONTENT_LENGTH), 5u);
+  DWORD error;
+  EXPECT_EQ(readAll(r, &error), "hello");
+  EXPECT_EQ(error, 0u);
+}
+
 TEST_F(Inet, GetHeadAndPostOnTheWire) {
   VsHttpServer server(
       {{"/get", kOk}, {"/head", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n"}, {"/post", kOk}});
