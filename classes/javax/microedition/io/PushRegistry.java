@@ -14,27 +14,27 @@ public class PushRegistry {
 
     public static void registerConnection(String connection, String midlet, String filter)
             throws ClassNotFoundException, IOException {
-        PushRegistryStorage.registerConnection(connection, midlet, filter);
+        PushRegistryStorage.register(connection, midlet, filter);
     }
 
     public static boolean unregisterConnection(String connection) {
-        return PushRegistryStorage.unregisterConnection(connection);
+        return PushRegistryStorage.unregister(connection);
     }
 
     public static String[] listConnections(boolean available) {
-        return PushRegistryStorage.listConnections(available);
+        return PushRegistryStorage.list(available);
     }
 
     public static String getMIDlet(String connection) {
-        return PushRegistryStorage.getMIDlet(connection);
+        return PushRegistryStorage.midletOf(connection);
     }
 
     public static String getFilter(String connection) {
-        return PushRegistryStorage.getFilter(connection);
+        return PushRegistryStorage.filterOf(connection);
     }
 
     public static long registerAlarm(String midlet, long time)
             throws ClassNotFoundException, ConnectionNotFoundException {
-        return PushRegistryStorage.registerAlarm(midlet, time);
+        return PushRegistryStorage.alarm(midlet, time);
     }
 }

@@ -33,7 +33,7 @@ public final class PushRegistryStorage {
     private PushRegistryStorage() {
     }
 
-    public static void registerConnection(String connection, String midlet, String filter)
+    public static void register(String connection, String midlet, String filter)
             throws ClassNotFoundException, IOException {
         if (connection == null || filter == null) {
             throw new IllegalArgumentException("No connection or filter");
@@ -67,7 +67,7 @@ public final class PushRegistryStorage {
         }
     }
 
-    public static boolean unregisterConnection(String connection) {
+    public static boolean unregister(String connection) {
         if (connection == null) {
             return false;
         }
@@ -81,7 +81,7 @@ public final class PushRegistryStorage {
         return unregisterConnection(connection) == OK;
     }
 
-    public static String[] listConnections(boolean available) {
+    public static String[] list(boolean available) {
         synchronized (PushRegistryStorage.class) {
             int count = listConnections(suiteName(), suiteVendor(), THIS_SUITE | (available ? AVAILABLE : 0));
             String[] out = new String[count > 0 ? count : 0];
@@ -93,17 +93,17 @@ public final class PushRegistryStorage {
         }
     }
 
-    public static String getMIDlet(String connection) {
+    public static String midletOf(String connection) {
         PushConnectionInfo info = ownInfo(connection);
         return info == null ? null : info.midlet;
     }
 
-    public static String getFilter(String connection) {
+    public static String filterOf(String connection) {
         PushConnectionInfo info = ownInfo(connection);
         return info == null ? null : info.filter;
     }
 
-    public static long registerAlarm(String midlet, long time)
+    public static long alarm(String midlet, long time)
             throws ClassNotFoundException, ConnectionNotFoundException {
         checkMidlet(midlet);
         SecurityManager.getInstance().checkPermission(PUSH, null);
