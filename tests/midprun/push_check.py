@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Push end to end on device B (+15550002, a fresh root whose
 "\\Program Files\\Vostel\\Vostel_AMS.exe" is the stand-in pushams.py), with
-suite "push" installed by ojmsctl and one loopback SMS centre:
+suites "push" and "sms" installed by ojmsctl and one loopback SMS
+centre:
 
 1. PushSetup (run by the check) meets the registration's refusals,
    registers sms://:6000 for PushWake and an alarm far ahead, and prints
-   what the registry answers.
+   what the registry answers. A MIDlet of suite "sms" neither sees nor
+   removes that registration.
 2. A message from A (+15550001) to B's port 6000: Sentrel starts pushams
    with "-N ID", whose PushWake lists the waiting connection and receives
    the message.
@@ -75,6 +77,16 @@ def wait_for_launches(root, step, count):
          text[-3000:])
 
 
+def install(env, name):
+    """The suite's id on the device."""
+    installed = subprocess.run([OJMSCTL, "install", os.path.join(MIDLETS, name + ".jad"),
+                                os.path.join(MIDLETS, name + ".jar")], env=env, capture_output=True, text=True)
+    found = re.search(r"^JAR 900 id=(\d+)", installed.stdout, re.M)
+    if not found:
+        sys.exit("install of %s failed: %s%s" % (name, installed.stdout, installed.stderr))
+    return found.group(1)
+
+
 def main():
     centre_process = subprocess.Popen([SMSC, "serve", "--listen", "127.0.0.1:0"], stdout=subprocess.PIPE,
                                       stderr=subprocess.DEVNULL, text=True)
@@ -89,14 +101,11 @@ def main():
             subprocess.run([CEDEVICE, "init", root, "--phone", "+15550002", "--smsc", centre,
                             "--link", AMS + "=" + PUSHAMS], check=True, stdout=subprocess.DEVNULL)
             env = dict(os.environ, CE_ROOT=root, CE_DEVICE_BIN=CEDEVICE, PUSHAMS_MIDPRUN=MIDPRUN)
-            installed = subprocess.run([OJMSCTL, "install", os.path.join(MIDLETS, "push.jad"),
-                                        os.path.join(MIDLETS, "push.jar")], env=env, capture_output=True, text=True)
-            found = re.search(r"^JAR 900 id=(\d+)", installed.stdout, re.M)
-            if not found:
-                sys.exit("install failed: %s%s" % (installed.stdout, installed.stderr))
-            suite = found.group(1)
+            suite = install(env, "push")
+            other = install(env, "sms")
 
             run(env, "B registers", suite, "PushSetup")
+            run(env, "another suite", other, "PushOther")
             subprocess.run([SMSC, "send", "--smsc", centre, "--from", "+15550001:7000", "--to", "+15550002:6000",
                             "--text", "wake"], check=True, capture_output=True, timeout=LIMIT)
             wait_for_launches(root, "a message starts PushWake", 1)
