@@ -89,7 +89,8 @@ void freeList() {
 
 }  // namespace
 
-int32_t vsPush_queueIncoming(JkPushList* list, const uint16_t* chars, int32_t length, const JkPushSuite* entry) {
+int32_t vsPush_queueIncoming(JkPushList* list, const uint16_t* chars, int32_t length,
+                             const JkPushSuite* entry) {
   VsList* own = gPush.list.get();
   if (own == nullptr || reinterpret_cast<VsList*>(list) != own || gPush.mode != kListing || length < 0 ||
       (length > 0 && chars == nullptr))
@@ -98,7 +99,8 @@ int32_t vsPush_queueIncoming(JkPushList* list, const uint16_t* chars, int32_t le
     if (!present(entry->name) || !present(entry->vendor)) return 0;
     if (!sameText(entry->name, gPush.suiteName) || !sameText(entry->vendor, gPush.suiteVendor)) return 1;
   }
-  auto* e = static_cast<Entry*>(vsMemory_allocPointer(static_cast<int32_t>(offsetof(Entry, units)) + 2 * length));
+  auto* e =
+      static_cast<Entry*>(vsMemory_allocPointer(static_cast<int32_t>(offsetof(Entry, units)) + 2 * length));
   if (e == nullptr) return 0;
   e->length = static_cast<uint32_t>(length);
   if (length > 0) std::memcpy(e->units, chars, 2 * static_cast<size_t>(length));
@@ -122,7 +124,8 @@ int32_t vsPush_fillConnectionInfo(JkPushList* list, const JkPushInfo* info) {
   static const uint16_t kNone = 0;
   for (int32_t i = 0; i < kInfoSlots; ++i) {
     const bool some = present(texts[i]);
-    vsNativeMethod_newStringInHandle(some ? texts[i].chars : &kNone, some ? texts[i].length : 0, &slots[i].object);
+    vsNativeMethod_newStringInHandle(some ? texts[i].chars : &kNone, some ? texts[i].length : 0,
+                                     &slots[i].object);
     if (slots[i].object == 0) vsNativeMethod_fatalError("PushConnectionInfo: Out of memory.");
   }
   return 1;
@@ -141,7 +144,8 @@ extern "C" void STORAGE(registerConnection)() {
   Text texts[5];
   bool copied = true;
   for (int32_t i = 0; i < 5; ++i) copied = copyText(&args[i], &texts[i]) && copied;
-  const JkPushRegistration r{pair(texts[0]), pair(texts[1]), pair(texts[2]), {pair(texts[3]), pair(texts[4])}};
+  const JkPushRegistration r{
+      pair(texts[0]), pair(texts[1]), pair(texts[2]), {pair(texts[3]), pair(texts[4])}};
   const int32_t answer = copied ? JkPushRegisterConnection(&r) : kJkPushRefused;
   for (Text& t : texts) freeText(&t);
   if (!copied) vsNativeMethod_fatalError("registerConnection: Out of memory.");
@@ -187,7 +191,8 @@ extern "C" void STORAGE(listConnections)() {
   gPush.error = 0;
   gPush.mode = kListing;
   const JkPushSuite suite{pair(gPush.suiteName), pair(gPush.suiteVendor)};
-  const int32_t answer = JkPushListConnections(&suite, flags, reinterpret_cast<JkPushList*>(gPush.list.get()));
+  const int32_t answer =
+      JkPushListConnections(&suite, flags, reinterpret_cast<JkPushList*>(gPush.list.get()));
   gPush.mode = kIdle;
   freeText(&gPush.suiteName);
   freeText(&gPush.suiteVendor);
@@ -232,8 +237,10 @@ extern "C" void STORAGE(registerAlarm)() {
   Text copies[3];
   bool copied = true;
   for (int32_t i = 0; i < 3; ++i) copied = copyText(&texts[i], &copies[i]) && copied;
-  const JkPushAlarm a{pair(copies[0]), static_cast<uint32_t>(static_cast<uint64_t>(time)),
-                      static_cast<uint32_t>(static_cast<uint64_t>(time) >> 32), {pair(copies[1]), pair(copies[2])}};
+  const JkPushAlarm a{pair(copies[0]),
+                      static_cast<uint32_t>(static_cast<uint64_t>(time)),
+                      static_cast<uint32_t>(static_cast<uint64_t>(time) >> 32),
+                      {pair(copies[1]), pair(copies[2])}};
   int64_t previous = 0;
   const int32_t answer = copied ? JkPushRegisterAlarm(&a, &previous) : kJkPushFailed;
   for (Text& t : copies) freeText(&t);
@@ -272,9 +279,9 @@ extern "C" void Java_jp_co_orvex_cldc_io_j2me_PushConnectionInfo_nativeGetInfo()
   freeText(&t);
   if (answer == kJkPushOk)
     for (int32_t i = 0; i < kInfoSlots; ++i)
-      vsNativeMethod_setObjectField(vsNativeMethod_getFieldIdByClassName(kInfoFields[i], "Ljava/lang/String;",
-                                                                         kInfoClass),
-                                    self.object, slots[i].object);
+      vsNativeMethod_setObjectField(
+          vsNativeMethod_getFieldIdByClassName(kInfoFields[i], "Ljava/lang/String;", kInfoClass), self.object,
+          slots[i].object);
   vsHandle_close(&self);
   vsNativeMethod_setReturnInt(answer);
 }

@@ -88,6 +88,7 @@ int32_t JkPushRegisterAlarm(const JkPushAlarm* alarm, int64_t* previous);
 
 // Defined by the push natives. A listing's URL (mode 1 only): 1 queued or
 // passed over (another suite's entry), 0 refused.
-int32_t vsPush_queueIncoming(JkPushList* list, const uint16_t* chars, int32_t length, const JkPushSuite* entry);
+int32_t vsPush_queueIncoming(JkPushList* list, const uint16_t* chars, int32_t length,
+                             const JkPushSuite* entry);
 // A registration's information (mode 2 only, once): 1 stored, 0 refused.
 int32_t vsPush_fillConnectionInfo(JkPushList* list, const JkPushInfo* info);

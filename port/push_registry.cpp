@@ -61,7 +61,8 @@ int32_t portOf(const std::u16string& url) {
   if (scheme == std::u16string::npos) return -1;
   const size_t start = scheme + 3;
   const size_t slash = url.find(u'/', start);
-  const std::u16string authority = url.substr(start, slash == std::u16string::npos ? std::u16string::npos : slash - start);
+  const std::u16string authority =
+      url.substr(start, slash == std::u16string::npos ? std::u16string::npos : slash - start);
   const size_t colon = authority.find(u':');
   if (colon == std::u16string::npos || colon + 1 == authority.size()) return -1;
   int32_t port = 0;
@@ -140,9 +141,9 @@ int32_t JkPushRegisterConnection(const JkPushRegistration* r) {
   const int32_t port = portOf(url);
   const int32_t suite = findSuite(r->suite);
   if (suite < 0 || port < 0) return kJkPushRefused;
-  const int answer = Sentrel_PushRegisterPort(static_cast<uint16_t>(port), programPath().c_str(),
-                                              commandLine(suite).c_str(), text(r->filter).c_str(),
-                                              entryText(r->suite, r->midlet).c_str());
+  const int answer =
+      Sentrel_PushRegisterPort(static_cast<uint16_t>(port), programPath().c_str(), commandLine(suite).c_str(),
+                               text(r->filter).c_str(), entryText(r->suite, r->midlet).c_str());
   if (answer > 0) return kJkPushOk;
   return answer == SentrelError_PortAlreadyOpened ? kJkPushInUse : kJkPushRefused;
 }
@@ -191,9 +192,10 @@ int32_t JkPushListConnections(const JkPushSuite* suite, int32_t flags, JkPushLis
     if (registration(port, url, &args) != SentrelError_Succeeded) continue;
     const std::vector<std::u16string> f = fields(args.other);
     if ((flags & kJkPushListThisSuite) != 0 && (f[1] != name || f[0] != vendor)) continue;
-    if ((flags & kJkPushListAvailable) != 0 && Sentrel_CheckRecvStatus(static_cast<uint16_t>(port)) != 1) continue;
-    if (vsPush_queueIncoming(list, reinterpret_cast<const uint16_t*>(url.data()), static_cast<int32_t>(url.size()),
-                             suite) != 1)
+    if ((flags & kJkPushListAvailable) != 0 && Sentrel_CheckRecvStatus(static_cast<uint16_t>(port)) != 1)
+      continue;
+    if (vsPush_queueIncoming(list, reinterpret_cast<const uint16_t*>(url.data()),
+                             static_cast<int32_t>(url.size()), suite) != 1)
       result = kJkPushFailed;
   }
   return result;

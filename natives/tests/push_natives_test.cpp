@@ -60,13 +60,15 @@ int32_t JkPushListConnections(const JkPushSuite* suite, int32_t flags, JkPushLis
   for (const auto& [url, name] : gOffers) {
     const JkPushSuite entry{pair(name), pair(vendor)};
     gOfferAnswers.push_back(vsPush_queueIncoming(list, reinterpret_cast<const uint16_t*>(url.data()),
-                                                 static_cast<int32_t>(url.size()), name.empty() ? nullptr : &entry));
+                                                 static_cast<int32_t>(url.size()),
+                                                 name.empty() ? nullptr : &entry));
   }
   return gAnswer;
 }
 int32_t JkPushRegisterAlarm(const JkPushAlarm* a, int64_t* previous) {
-  gCalls.push_back("alarm " + utf8(a->midlet) + " " + std::to_string(uint64_t{a->timeHigh} << 32 | a->timeLow) + " " +
-                   utf8(a->suite.name) + " " + utf8(a->suite.vendor));
+  gCalls.push_back("alarm " + utf8(a->midlet) + " " +
+                   std::to_string(uint64_t{a->timeHigh} << 32 | a->timeLow) + " " + utf8(a->suite.name) +
+                   " " + utf8(a->suite.vendor));
   *previous = 0x1234;
   return gAnswer;
 }
@@ -96,7 +98,10 @@ class PushNativesTest : public RmsNativesTest {
     }
     return out;
   }
-  int32_t list(int32_t flags) { return call(STORAGE(listConnections), {string(0, "Suite"), string(1, "Vendor"), static_cast<VmWord>(flags)}); }
+  int32_t list(int32_t flags) {
+    return call(STORAGE(listConnections),
+                {string(0, "Suite"), string(1, "Vendor"), static_cast<VmWord>(flags)});
+  }
   std::string field(VmRef object, const char* name) {
     return text(vsNativeMethod_getObjectFieldByName(name, "Ljava/lang/String;", object));
   }
@@ -112,10 +117,13 @@ TEST_F(PushNativesTest, ListingWithNoRegistrationAnswersZeroAndTheNextEntryIsNul
 }
 
 TEST_F(PushNativesTest, ListingKeepsTheSuitesEntriesInOrder) {
-  gOffers = {{u"sms://:5000", u"Suite"}, {u"sms://:5001", u"Other"}, {u"sms://:5002", u""},
+  gOffers = {{u"sms://:5000", u"Suite"},
+             {u"sms://:5001", u"Other"},
+             {u"sms://:5002", u""},
              {u"sms://:5003", u"Suite"}};
   EXPECT_EQ(list(3), 3);
-  EXPECT_EQ(gOfferAnswers, (std::vector<int32_t>{1, 1, 1, 1})) << "another suite's entry is passed over, not refused";
+  EXPECT_EQ(gOfferAnswers, (std::vector<int32_t>{1, 1, 1, 1}))
+      << "another suite's entry is passed over, not refused";
   EXPECT_EQ(takeAll(), (std::vector<std::string>{"sms://:5000", "sms://:5002", "sms://:5003"}));
   EXPECT_EQ(gCalls, std::vector<std::string>{"list Suite Vendor 3"});
 
@@ -153,13 +161,14 @@ TEST_F(PushNativesTest, ConnectionInformationFillsTheObjectOnce) {
 
 TEST_F(PushNativesTest, RegistrationsAndAlarmsHandThePortTheirTexts) {
   gAnswer = kJkPushInUse;
-  EXPECT_EQ(call(STORAGE(registerConnection), {string(0, "sms://:6000"), string(1, "tests.Push"), string(2, "*"),
-                                               string(3, "Suite"), string(4, "Vendor")}),
+  EXPECT_EQ(call(STORAGE(registerConnection), {string(0, "sms://:6000"), string(1, "tests.Push"),
+                                               string(2, "*"), string(3, "Suite"), string(4, "Vendor")}),
             kJkPushInUse);
   gAnswer = 0;
   EXPECT_EQ(call(STORAGE(unregisterConnection), {string(0, "sms://:6000")}), 0);
   gCalls.push_back("--");
-  call(STORAGE(registerConnection), {0, string(1, "tests.Push"), string(2, "*"), string(3, "S"), string(4, "V")});
+  call(STORAGE(registerConnection),
+       {0, string(1, "tests.Push"), string(2, "*"), string(3, "S"), string(4, "V")});
   EXPECT_EQ(takePending(), "java/lang/NullPointerException");
   call(STORAGE(unregisterConnection), {0});
   EXPECT_EQ(takePending(), "java/lang/NullPointerException");
@@ -167,8 +176,8 @@ TEST_F(PushNativesTest, RegistrationsAndAlarmsHandThePortTheirTexts) {
   ASSERT_EQ(vsNativeMethod_newObjectByName(kErrorClass, &rms_test::gSlots[5]), 0) << takePending();
   gAnswer = kJkPushFailed;
   // The time as two words in Java order: high, low.
-  EXPECT_EQ(call(STORAGE(registerAlarm), {rms_test::gSlots[5], 1, 2, string(1, "tests.Push"), string(3, "Suite"),
-                                          string(4, "Vendor")}),
+  EXPECT_EQ(call(STORAGE(registerAlarm), {rms_test::gSlots[5], 1, 2, string(1, "tests.Push"),
+                                          string(3, "Suite"), string(4, "Vendor")}),
             0x1234);
   EXPECT_EQ(vsNativeMethod_getFieldByName("error", "I", rms_test::gSlots[5]), kJkPushFailed);
   call(STORAGE(registerAlarm), {0, 0, 0, string(1, "tests.Push"), string(3, "Suite"), string(4, "Vendor")});

@@ -37,8 +37,9 @@ std::vector<std::u16string> gInfo;
 int32_t gAccept = 1;
 
 std::u16string str(const JkPushText& t) {
-  return t.chars != nullptr ? std::u16string(reinterpret_cast<const char16_t*>(t.chars), static_cast<size_t>(t.length))
-                            : std::u16string();
+  return t.chars != nullptr
+             ? std::u16string(reinterpret_cast<const char16_t*>(t.chars), static_cast<size_t>(t.length))
+             : std::u16string();
 }
 
 }  // namespace
@@ -65,19 +66,21 @@ JkPushText text(int slot, const std::u16string& s) {
 
 JkPushSuite suite(const std::u16string& name) { return {text(6, name), text(7, u"Test")}; }
 
-int32_t registerPort(const std::u16string& url, const std::u16string& name, const std::u16string& filter = u"*") {
+int32_t registerPort(const std::u16string& url, const std::u16string& name,
+                     const std::u16string& filter = u"*") {
   const JkPushRegistration r{text(0, url), text(1, u"PushMidlet"), text(2, filter), suite(name)};
   return JkPushRegisterConnection(&r);
 }
 
 int32_t unregisterPort(const std::u16string& url) {
-  return JkPushUnregisterConnection(reinterpret_cast<const uint16_t*>(url.data()), static_cast<int32_t>(url.size()));
+  return JkPushUnregisterConnection(reinterpret_cast<const uint16_t*>(url.data()),
+                                    static_cast<int32_t>(url.size()));
 }
 
 int32_t info(const std::u16string& url) {
   gInfo.clear();
-  return JkPushGetConnectionInfo(reinterpret_cast<const uint16_t*>(url.data()), static_cast<int32_t>(url.size()),
-                                 kList);
+  return JkPushGetConnectionInfo(reinterpret_cast<const uint16_t*>(url.data()),
+                                 static_cast<int32_t>(url.size()), kList);
 }
 
 std::vector<std::u16string> list(const std::u16string& name, int32_t flags, int32_t* answer) {
@@ -88,18 +91,21 @@ std::vector<std::u16string> list(const std::u16string& name, int32_t flags, int3
 }
 
 int32_t alarm(const std::u16string& midlet, const std::u16string& name, int64_t ms, int64_t* previous) {
-  const JkPushAlarm a{text(1, midlet), static_cast<uint32_t>(ms), static_cast<uint32_t>(ms >> 32), suite(name)};
+  const JkPushAlarm a{text(1, midlet), static_cast<uint32_t>(ms), static_cast<uint32_t>(ms >> 32),
+                      suite(name)};
   return JkPushRegisterAlarm(&a, previous);
 }
 
 int32_t install(const std::string& name) {
-  const std::string attributes = "MIDlet-Name: " + name +
-                                 "\nMIDlet-Vendor: Test\nMIDlet-Version: 1.0\nMIDlet-1: P, /p.png, PushMidlet\n"
-                                 "MicroEdition-Profile: MIDP-2.0\nMicroEdition-Configuration: CLDC-1.1\n";
+  const std::string attributes =
+      "MIDlet-Name: " + name +
+      "\nMIDlet-Vendor: Test\nMIDlet-Version: 1.0\nMIDlet-1: P, /p.png, PushMidlet\n"
+      "MicroEdition-Profile: MIDP-2.0\nMicroEdition-Configuration: CLDC-1.1\n";
   const std::string manifest = "Manifest-Version: 1.0\n" + attributes;
   const std::vector<uint8_t> jar = buildZip({{"META-INF/MANIFEST.MF", {manifest.begin(), manifest.end()}},
                                              {"PushMidlet.class", std::vector<uint8_t>(64, 0xCA)}});
-  const std::string jad = attributes + "MIDlet-Jar-URL: p.jar\nMIDlet-Jar-Size: " + std::to_string(jar.size()) + "\n";
+  const std::string jad =
+      attributes + "MIDlet-Jar-URL: p.jar\nMIDlet-Jar-Size: " + std::to_string(jar.size()) + "\n";
   MemorySource jadSource(jad);
   MemorySource jarSource(std::string(jar.begin(), jar.end()));
   return ojms_installDirect(jadSource.get(), jarSource.get());
@@ -155,12 +161,10 @@ TEST_F(PushRegistryTest, RegistrationWritesItsFourValuesAndIsRefusedTwice) {
     int32_t answer;
     DWORD port;  // whose key must not exist afterwards (0: none)
   };
-  const Row rows[] = {{u"sms://:5000", u"Push", kJkPushInUse, 0},
-                      {u"SMS://:5000", u"Other", kJkPushInUse, 0},
-                      {u"http://:5001", u"Push", kJkPushNotSms, 5001},
-                      {u"sms:/:5001", u"Push", kJkPushNotSms, 5001},
-                      {u"sms://:5002", u"Missing", kJkPushRefused, 5002},
-                      {u"sms://:99999", u"Push", kJkPushRefused, 0}};
+  const Row rows[] = {
+      {u"sms://:5000", u"Push", kJkPushInUse, 0},         {u"SMS://:5000", u"Other", kJkPushInUse, 0},
+      {u"http://:5001", u"Push", kJkPushNotSms, 5001},    {u"sms:/:5001", u"Push", kJkPushNotSms, 5001},
+      {u"sms://:5002", u"Missing", kJkPushRefused, 5002}, {u"sms://:99999", u"Push", kJkPushRefused, 0}};
   for (const Row& row : rows) {
     EXPECT_EQ(registerPort(row.url, row.suite), row.answer) << std::string(row.url, row.url + 12);
     if (row.port != 0) {
@@ -199,7 +203,8 @@ TEST_F(PushRegistryTest, ListingKeepsThisSuitesPortsAndWithTheSecondBitThoseWith
   ASSERT_GT(source, 0);
   ASSERT_EQ(Sentrel_OpenPort(static_cast<uint16_t>(source), nullptr), SentrelError_Succeeded);
   const BYTE data[] = {'h', 'i'};
-  ASSERT_EQ(Sentrel_Send(static_cast<uint16_t>(source), u"+15550001", 5012, data, sizeof data), SentrelError_Succeeded);
+  ASSERT_EQ(Sentrel_Send(static_cast<uint16_t>(source), u"+15550001", 5012, data, sizeof data),
+            SentrelError_Succeeded);
   // Waits (up to 5 s) for the message to be there.
   int status = 0;
   for (int i = 0; i < 500 && (status = Sentrel_CheckRecvStatus(5012)) != 1; ++i) Sleep(10);
@@ -212,7 +217,8 @@ TEST_F(PushRegistryTest, ListingKeepsThisSuitesPortsAndWithTheSecondBitThoseWith
   gAccept = 0;
   EXPECT_EQ(list(u"Push", kJkPushListThisSuite, &answer).size(), 2u) << "the walk goes on after a refusal";
   EXPECT_EQ(answer, kJkPushFailed);
-  for (const char16_t* url : {u"sms://:5010", u"sms://:5011", u"sms://:5012"}) EXPECT_EQ(unregisterPort(url), kJkPushOk);
+  for (const char16_t* url : {u"sms://:5010", u"sms://:5011", u"sms://:5012"})
+    EXPECT_EQ(unregisterPort(url), kJkPushOk);
 }
 
 TEST_F(PushRegistryTest, AnAlarmReplacesTheSameMidletsAndAnswersItsTime) {
