@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Push end to end on device B (+15550002, a fresh root whose
 "\\Program Files\\Vostel\\Vostel_AMS.exe" is the stand-in pushams.py), with
-suites "push" and "sms" installed by ojmsctl and one loopback SMS
-centre:
+suites "push" and "sms" installed by ojmsctl, device A (+15550001, suite
+"sms") and one loopback SMS centre:
 
 1. PushSetup (run by the check) meets the registration's refusals,
    registers sms://:6000 for PushWake and an alarm far ahead, and prints
    what the registry answers. A MIDlet of suite "sms" neither sees nor
    removes that registration.
-2. A message from A (+15550001) to B's port 6000: Sentrel starts pushams
+2. PushSend on A sends B's port 6000 a text: Sentrel starts pushams
    with "-N ID", whose PushWake lists the waiting connection and receives
    the message.
 3. PushAlarm moves PushWake's alarm to three seconds ahead (answering the
@@ -97,6 +97,11 @@ def main():
             sys.exit("the SMS centre did not start: " + first)
         centre = found.group(1)
         with tempfile.TemporaryDirectory() as work:
+            root_a = os.path.join(work, "A")
+            subprocess.run([CEDEVICE, "init", root_a, "--phone", "+15550001", "--smsc", centre], check=True,
+                           stdout=subprocess.DEVNULL)
+            env_a = dict(os.environ, CE_ROOT=root_a, CE_DEVICE_BIN=CEDEVICE)
+            sender = install(env_a, "sms")
             root = os.path.join(work, "B")
             subprocess.run([CEDEVICE, "init", root, "--phone", "+15550002", "--smsc", centre,
                             "--link", AMS + "=" + PUSHAMS], check=True, stdout=subprocess.DEVNULL)
@@ -106,8 +111,7 @@ def main():
 
             run(env, "B registers", suite, "PushSetup")
             run(env, "another suite", other, "PushOther")
-            subprocess.run([SMSC, "send", "--smsc", centre, "--from", "+15550001:7000", "--to", "+15550002:6000",
-                            "--text", "wake"], check=True, capture_output=True, timeout=LIMIT)
+            run(env_a, "A sends to B:6000", sender, "PushSend")
             wait_for_launches(root, "a message starts PushWake", 1)
             run(env, "B moves the alarm", suite, "PushAlarm")
             wait_for_launches(root, "the alarm starts PushWake", 2)
