@@ -101,7 +101,10 @@ int32_t vsPush_queueIncoming(JkPushList* list, const uint16_t* chars, int32_t le
   }
   auto* e =
       static_cast<Entry*>(vsMemory_allocPointer(static_cast<int32_t>(offsetof(Entry, units)) + 2 * length));
-  if (e == nullptr) return 0;
+  if (e == nullptr) {
+    gPush.error = 1;
+    return 0;
+  }
   e->length = static_cast<uint32_t>(length);
   if (length > 0) std::memcpy(e->units, chars, 2 * static_cast<size_t>(length));
   if (vsList_append(own, vsWord_fromPointer(e)) != 0) {
