@@ -100,6 +100,19 @@ int PushReg::addAlarm(uint16_t fileNumber) {
   if (file.open(fileNumber, true) != 1 || !readAlarm(file, body))
     return lError(SentrelError_TempFileStreamCannotOpen, __LINE__);
   file.close();
+  // One alarm per owner: an alarm whose non-empty "OtherInfo" equals the
+  // new one's is rewritten in its own key instead of a second being added.
+  if (!body.other.empty())
+    for (StoredAlarm& alarm : alarms_) {
+      const int number = lAlarmNumber(alarm.keyName);
+      if (alarm.body.other != body.other || number < 0 || number >= static_cast<int>(kAlarmSlots)) continue;
+      if (pushStore_storeAlarm(static_cast<uint32_t>(number), body) != ERROR_SUCCESS) {
+        FileLog::Print(u"Cannot create RegKey=HKCU\\%s\\%s", kPushStoreKey, alarm.keyName.c_str());
+        return lError(SentrelError_RegKeyCreateFailed, __LINE__);
+      }
+      alarm.body = std::move(body);
+      return SentrelError_Succeeded;
+    }
   bool used[kAlarmSlots] = {};
   for (const StoredAlarm& alarm : alarms_) {
     const int number = lAlarmNumber(alarm.keyName);

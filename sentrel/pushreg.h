@@ -36,7 +36,9 @@ class PushReg {
   int unregister(DWORD port);                // WM_USER+15: 1, -5
   int listPorts();                           // WM_USER+16: file number, -17
   int portArguments(DWORD port);             // WM_USER+17: file number, -16, -17
-  int addAlarm(uint16_t fileNumber);         // WM_USER+18: 1, -14, -18, -23
+  // WM_USER+18: 1, -14, -18, -23. An alarm with the "OtherInfo" of a
+  // pending one (a non-empty text) replaces it in its key.
+  int addAlarm(uint16_t fileNumber);
 
   // A datagram arrived on a registered port: starts its program. 1 or -14.
   int launchForPort(DWORD port);

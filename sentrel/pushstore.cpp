@@ -164,11 +164,13 @@ LONG pushStore_deleteKey(const std::u16string& name) {
   return RegDeleteKeyW(HKEY_CURRENT_USER, lSubKey(name).c_str());
 }
 
-PushStoreContents pushStore_load() {
-  PushStoreContents contents;
+namespace {
+
+// The base key's sub-key names, collected before any is touched.
+std::vector<std::u16string> lSubKeyNames() {
   std::vector<std::u16string> names;
   HKEY base;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kPushStoreKey, 0, KEY_READ, &base) != ERROR_SUCCESS) return contents;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kPushStoreKey, 0, KEY_READ, &base) != ERROR_SUCCESS) return names;
   for (DWORD index = 0;; ++index) {
     WCHAR name[kNameUnits + 1] = {};
     DWORD units = kNameUnits + 1;
@@ -176,13 +178,37 @@ PushStoreContents pushStore_load() {
     names.emplace_back(name);
   }
   RegCloseKey(base);
-  for (const std::u16string& name : names) {
-    if (name.compare(0, 5, u"Alarm") == 0) {
-      StoredAlarm alarm{name, {}};
-      std::u16string time;
-      if (lRead(name, kAlarmValues,
-                {&time, &alarm.body.module, &alarm.body.commandLine, &alarm.body.other})) {
-        alarm.body.time = pushStore_parseTime(time);
+  return names;
+}
+
+bool lIsAlarmName(const std::u16string& name) { return name.compare(0, 5, u"Alarm") == 0; }
+
+bool lReadAlarm(const std::u16string& name, StoredAlarm* alarm) {
+  alarm->keyName = name;
+  std::u16string time;
+  if (!lRead(name, kAlarmValues, {&time, &alarm->body.module, &alarm->body.commandLine, &alarm->body.other}))
+    return false;
+  alarm->body.time = pushStore_parseTime(time);
+  return true;
+}
+
+}  // namespace
+
+std::vector<StoredAlarm> pushStore_readAlarms() {
+  std::vector<StoredAlarm> alarms;
+  for (const std::u16string& name : lSubKeyNames()) {
+    StoredAlarm alarm;
+    if (lIsAlarmName(name) && lReadAlarm(name, &alarm)) alarms.push_back(std::move(alarm));
+  }
+  return alarms;
+}
+
+PushStoreContents pushStore_load() {
+  PushStoreContents contents;
+  for (const std::u16string& name : lSubKeyNames()) {
+    if (lIsAlarmName(name)) {
+      StoredAlarm alarm;
+      if (lReadAlarm(name, &alarm)) {
         contents.alarms.push_back(std::move(alarm));
         continue;
       }

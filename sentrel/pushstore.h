@@ -1,4 +1,5 @@
-// The push registry's store: push-port and alarm keys under HKCU
+// The push registry's store (module sentrel_store, which the daemon and
+// the VM's push port share): push-port and alarm keys under HKCU
 // "Software\Quennet\Sentrel".
 //
 //   <port in decimal>  "ModuleToRun" "CmdLine" "SenderFilter" "OtherInfo"
@@ -58,3 +59,6 @@ struct PushStoreContents {
 
 // Reads every key; deletes the interrupted ones.
 PushStoreContents pushStore_load();
+// The whole alarm keys, in key order, touching none (for the store's
+// clients, which may read while the daemon writes).
+std::vector<StoredAlarm> pushStore_readAlarms();

@@ -228,6 +228,30 @@ TEST_F(SentrelDaemonTest, AlarmsFillTheirSlotsAndFireOnce) {
   EXPECT_TRUE(takeLaunches().empty()) << "an alarm fired twice";
 }
 
+TEST_F(SentrelDaemonTest, AnAlarmOfTheSameOwnerReplacesItsPendingOne) {
+  const uint64_t t = now();
+  auto owned = [this](uint64_t time, const std::u16string& module, const std::u16string& other) {
+    const int number = writeAlarm({time, module, u"-a", other});
+    return number <= 0 ? number : static_cast<int>(ask(kReqAlarm, 0, number));
+  };
+  ASSERT_EQ(owned(t + 60 * kSecond, u"first", u"v\tsuite\tA"), SentrelError_Succeeded);
+  ASSERT_EQ(owned(t + 60 * kSecond, u"other", u"v\tsuite\tB"), SentrelError_Succeeded);
+  ASSERT_EQ(owned(t + 5 * kSecond, u"second", u"v\tsuite\tA"), SentrelError_Succeeded);
+  const std::vector<StoredAlarm>& alarms = daemon_->pushReg().alarms();
+  ASSERT_EQ(alarms.size(), 2u) << "the same owner's alarm was added twice";
+  EXPECT_EQ(alarms[0].keyName, u"Alarm00");
+  EXPECT_EQ(alarms[0].body.module, u"second");
+  EXPECT_EQ(alarms[0].body.time, t + 5 * kSecond);
+  const PushStoreContents stored = pushStore_load();
+  ASSERT_EQ(stored.alarms.size(), 2u);
+  EXPECT_EQ(stored.alarms[0].body.module, u"second") << "the key kept the replaced alarm";
+  EXPECT_EQ(pushStore_formatTime(stored.alarms[0].body.time), pushStore_formatTime(t + 5 * kSecond));
+  daemon_->timer(t + 6 * kSecond);
+  EXPECT_EQ(takeLaunches(), std::vector<std::u16string>{u"second|-a"});
+  daemon_->timer(t + 61 * kSecond);
+  EXPECT_EQ(takeLaunches(), std::vector<std::u16string>{u"other|-a"});
+}
+
 TEST_F(SentrelDaemonTest, ClientCheckClosesOnlyTheDepartedClientsPort) {
   gLiveWindows = {11, 22};
   ASSERT_EQ(ask(kReqOpenPort, 5000, 11), SentrelError_Succeeded);

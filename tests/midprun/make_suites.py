@@ -11,7 +11,8 @@ rms.jar/.jad (tests.midlet.RmsBasics) and rmsb.jar/.jad
 perm.jar/.jad (tests.midlet.PermStatus and the other permission MIDlets),
 installed by the permission checks; sms.jar/.jad (tests.midlet.SmsReceive
 and the other messaging MIDlets), installed on both devices of the SMS
-checks;
+checks; push.jar/.jad (tests.midlet.PushWake, the MIDlet the push checks
+register, and the other push MIDlets);
 props.jar (manifest "MIDlet-Name: FromManifest", "Manifest-Only") with
 props.jad ("MIDlet-Name: FromJad", a 5000-byte "Long-Value", the keys
 "\u30ad\u30fc" and "\u30ad"); bare.jar (no manifest; also the resource
@@ -93,6 +94,7 @@ def main():
     suite("rmsb", "tests.midlet.RmsShareGuest")
     suite("perm", "tests.midlet.PermStatus")
     suite("sms", "tests.midlet.SmsReceive")
+    suite("push", "tests.midlet.PushWake")
     long_value = "".join(chr(ord("a") + i % 26) for i in range(5000))
     jar = os.path.join(out, "props.jar")
     write_jar(jar, classes, manifest([("MIDlet-Name", "FromManifest"), ("MIDlet-Vendor", "Vostel Tests"),

@@ -53,6 +53,11 @@
 // (close 0). Weak as well: the messaging port (port_wma, whole) replaces
 // them.
 //
+// Push registry (test_port_push.cpp): a device without a push daemon.
+// Registration and unregistration answer -100, listing, information and
+// alarms -8 (previous time 0). Weak: the push port (port_push, whole)
+// replaces them.
+//
 // The VM window's messages (test_port_window.cpp): VmWndPostMessage
 // records each post and answers 0; vsTestPort_takeWindowPosts hands the
 // posts over in order and forgets them. VmWndGetHandle answers the window

@@ -4,9 +4,10 @@ package jp.co.orvex.cldc.wireless.messaging;
  * An SMS URL: "sms://" (any letter case), then the phone (an optional "+"
  * and digits only), then optionally ":" and the port (digits, below 65536);
  * the last ':' separates phone and port. A server URL has no phone and a
- * port; a client URL has a phone and maybe a port.
+ * port; a client URL has a phone and maybe a port. The push registry
+ * parses its URLs here too.
  */
-final class SmsUrl {
+public final class SmsUrl {
     private static final String SCHEME = "sms://";
     private static final int[] RESERVED = {2805, 2923, 2948, 2949, 5502, 5503, 5508, 5511, 5512, 9200, 9201,
         9202, 9203, 9207, 49996, 49999};
@@ -14,19 +15,19 @@ final class SmsUrl {
     /** The phone, "" for a server URL. */
     final String phone;
     /** The port, -1 when there is none. */
-    final int port;
+    public final int port;
 
     private SmsUrl(String phone, int port) {
         this.phone = phone;
         this.port = port;
     }
 
-    boolean isServer() {
+    public boolean isServer() {
         return phone.length() == 0;
     }
 
     /** The URL's parts, or null when it is not an SMS URL. */
-    static SmsUrl parse(String url) {
+    public static SmsUrl parse(String url) {
         if (url == null || url.length() < SCHEME.length()
                 || !url.substring(0, SCHEME.length()).toLowerCase().equals(SCHEME)) {
             return null;
