@@ -97,13 +97,21 @@ class Verifier {
   }
   static void onRoot(VmWord* slot, void* context) { static_cast<Verifier*>(context)->reach(slot); }
   static void onWeak(VmWord* slot, void* context);
-  // Collects a scanned object's slots, noting whether they still rise.
-  static void onSlot(VmWord* slot, void* context) {
+  // Reaches a scanned object's slots while they come in strictly rising
+  // order (which holds none twice); the first that does not ends it.
+  static void onRisingSlot(VmWord* slot, void* context) {
     Verifier* v = static_cast<Verifier*>(context);
     const VmWord at = vsWord_fromPointer(slot);
-    v->rising_ = v->rising_ && at > v->lastSlot_;
+    if (!v->rising_) return;
+    if (at <= v->lastSlot_) {
+      v->rising_ = false;
+      return;
+    }
     v->lastSlot_ = at;
-    v->slots_.push_back(at);
+    v->reach(slot);
+  }
+  static void onSlot(VmWord* slot, void* context) {
+    static_cast<Verifier*>(context)->slots_.push_back(vsWord_fromPointer(slot));
   }
   static void onOldSlot(VmWord* slot, void* context);
 
@@ -120,7 +128,7 @@ class Verifier {
   std::vector<VmWord> nativeArrays_;
   std::vector<std::pair<VmWord, VmRef>> locks_;  // a lock record's near copy, its object
   std::vector<VmWord> slots_;
-  bool rising_ = true;  // slots_ so far in strictly rising order
+  bool rising_ = true;  // the scanned object's slots so far in strictly rising order
   VmWord lastSlot_ = 0;
   VmWord framesFrom_ = 0;  // where the frame slots of the old object checked begin
   std::vector<VmRef> stack_;
@@ -274,18 +282,20 @@ void Verifier::scan(VmRef object) {
   checkHeader(object);
   const VmWord near = *vsRef_as<VmWord>(object);
   if (isObjectStart(near) && !marks_.testAndSet(near)) stack_.push_back(near);
-  slots_.clear();
+  const ClassRecord* cls = vsObject_class(object);
+  // Slots mostly come in strictly rising address order and are reached as
+  // they come. Otherwise the object is visited again, its slots sorted and
+  // searched for a repeat, then all reached (again: reaching is
+  // idempotent; reach adds to stack_, never to slots_).
   rising_ = true;
   lastSlot_ = 0;
-  vsObject_visitReferences(object, vsObject_class(object), onSlot, this);
-  // Slots mostly come in strictly rising address order, which holds no
-  // slot twice; otherwise sorted in place and searched for a repeat (reach
-  // adds to stack_, never to slots_).
-  if (!rising_) {
-    std::sort(slots_.begin(), slots_.end());
-    const auto twice = std::adjacent_find(slots_.begin(), slots_.end());
-    if (twice != slots_.end()) fail("slot visited twice", *twice);
-  }
+  vsObject_visitReferences(object, cls, onRisingSlot, this);
+  if (rising_) return;
+  slots_.clear();
+  vsObject_visitReferences(object, cls, onSlot, this);
+  std::sort(slots_.begin(), slots_.end());
+  const auto twice = std::adjacent_find(slots_.begin(), slots_.end());
+  if (twice != slots_.end()) fail("slot visited twice", *twice);
   for (const VmWord slot : slots_) reach(vsRef_as<VmWord>(slot));
 }
 
