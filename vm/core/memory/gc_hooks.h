@@ -88,6 +88,7 @@ struct ImageBounds {
   uint32_t writableSize;
 };
 extern VmVariable<ImageBounds> vsImage_bounds;
+
 // Every open class-file parse context: its reading position and end become
 // offsets from its array's data before objects move, addresses after.
 void vsClassFile_relocateContexts();
