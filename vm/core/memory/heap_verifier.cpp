@@ -26,26 +26,19 @@ constexpr uint32_t kSmallestFreeEntry = 28;
 
 inline bool inRange(VmWord a, VmWord from, VmWord to) { return a - from < to - from; }
 
-// One bit per word of [base, end). The storage outlives a run: reset
-// clears only the words that the last run could set (those below its
-// `used` bound), unless the heap moved or changed its size.
+// One bit per word of [base, end): the used heap up to the allocation
+// top, which every address tested or set lies below.
 class WordBits {
  public:
-  void reset(VmWord base, VmWord end, VmWord used) {
-    const size_t words = (end - base) / 128 + 1;
-    if (base != base_ || words != bits_.size()) {
-      base_ = base;
-      bits_.assign(words, 0);
-    } else {
-      std::fill_n(bits_.begin(), dirty_, 0u);
-    }
-    dirty_ = (used - base) / 128 + 1;
+  void reset(VmWord base, VmWord end) {
+    base_ = base;
+    bits_.assign((end - base) / 128 + 1, 0);
   }
   bool test(VmWord a) const {
     const uint32_t i = (a - base_) / 4;
     return (bits_[i / 32] >> (i % 32) & 1) != 0;
   }
-  // Returns whether the bit was set before; `a` lies below the `used` bound.
+  // Returns whether the bit was set before.
   bool testAndSet(VmWord a) {
     const uint32_t i = (a - base_) / 4;
     uint32_t& word = bits_[i / 32];
@@ -57,7 +50,6 @@ class WordBits {
 
  private:
   VmWord base_ = 0;
-  size_t dirty_ = 0;
   std::vector<uint32_t> bits_;
 };
 
@@ -121,7 +113,6 @@ class Verifier {
   VmWord oldTop_ = 0;
   VmWord youngStart_ = 0;
   VmWord top_ = 0;
-  // The bits and lists keep their storage from run to run; run empties them.
   WordBits starts_;
   WordBits marks_;
   std::vector<VmRef> objects_;
@@ -323,12 +314,8 @@ void Verifier::run(bool remembered) {
   top_ = g.allocationTop;
   if (!(heapLow_ <= oldTop_ && oldTop_ <= youngStart_ && youngStart_ <= top_ && top_ <= heapHigh_))
     fail("heap bounds", oldTop_);
-  starts_.reset(heapLow_, heapHigh_, top_);
-  marks_.reset(heapLow_, heapHigh_, top_);
-  objects_.clear();
-  nativeArrays_.clear();
-  locks_.clear();
-  stack_.clear();
+  starts_.reset(heapLow_, top_);
+  marks_.reset(heapLow_, top_);
   checkStacks();
   checkNativeArea();
   std::sort(nativeArrays_.begin(), nativeArrays_.end());
@@ -342,8 +329,6 @@ void Verifier::run(bool remembered) {
 
 void vsHeapVerifier_run(bool remembered) {
   if (vsJavaHeap.blockStart == 0) return;
-  // One verifier for all runs, so that its storage is allocated once
-  // (collections are never concurrent).
-  static Verifier verifier;
+  Verifier verifier;
   verifier.run(remembered);
 }
