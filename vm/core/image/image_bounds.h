@@ -24,15 +24,8 @@
 #include "vm/core/memory/gc_hooks.h"
 #include "vm/core/model/object_helpers.h"
 
-struct ImageBounds {
-  VmWord readOnlyStart;
-  uint32_t readOnlySize;
-  VmWord writableStart;
-  uint32_t writableSize;
-};
-
-// Set by the image loader; all zero until an image is loaded.
-extern VmVariable<ImageBounds> vsImage_bounds;
+// vsImage_bounds (declared in gc_hooks.h, for the heap verifier) is set
+// by the image loader; all zero until an image is loaded.
 
 bool vsImage_isInReadOnlyPart(VmWord address);
 bool vsImage_isInWritableArea(VmWord address);

@@ -10,7 +10,8 @@
 //   vsThreadStacks_*                interp (frame_iterator.cpp)
 //   vsVerifier_releaseBciIndex      bytecode (verifier.cpp)
 //   vsImage_encodeReference,
-//   vsImage_decodeReference         image (image_bounds.cpp)
+//   vsImage_decodeReference,
+//   vsImage_bounds                  image (image_bounds.cpp)
 //   vsClassFile_relocateContexts,
 //   vsClassFile_restoreContexts     loader (class_file_context.cpp)
 //   vsThread_shrinkStacks           threads (stack_growth.cpp)
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 
+#include "ce/substrate/vm_sections.h"
 #include "ce/substrate/vm_word.h"
 #include "vm/core/model/object_layout.h"
 
@@ -76,6 +78,17 @@ void vsVerifier_releaseBciIndex();
 // names a near record of the image by it.
 VmWord vsImage_encodeReference(VmWord address);
 VmWord vsImage_decodeReference(VmWord reference);
+
+// Where the image's two ranges lie (image_bounds.h); the heap verifier
+// reads them once a run instead of testing every slot through a call.
+struct ImageBounds {
+  VmWord readOnlyStart;
+  uint32_t readOnlySize;
+  VmWord writableStart;
+  uint32_t writableSize;
+};
+extern VmVariable<ImageBounds> vsImage_bounds;
+
 // Every open class-file parse context: its reading position and end become
 // offsets from its array's data before objects move, addresses after.
 void vsClassFile_relocateContexts();

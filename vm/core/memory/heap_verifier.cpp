@@ -22,28 +22,33 @@
 
 namespace {
 
-constexpr VmWord kNotAnImageReference = 0xffffffffu;
 constexpr uint32_t kSmallestFreeEntry = 28;
 
 inline bool inRange(VmWord a, VmWord from, VmWord to) { return a - from < to - from; }
 
-// One bit per word of [base, base + 4 * count).
+// One bit per word of [base, end): the used heap up to the allocation
+// top, which every address tested or set lies below.
 class WordBits {
  public:
   void reset(VmWord base, VmWord end) {
     base_ = base;
     bits_.assign((end - base) / 128 + 1, 0);
   }
-  bool test(VmWord a) const { return (bits_[index(a) / 32] >> (index(a) % 32) & 1) != 0; }
+  bool test(VmWord a) const {
+    const uint32_t i = (a - base_) / 4;
+    return (bits_[i / 32] >> (i % 32) & 1) != 0;
+  }
   // Returns whether the bit was set before.
   bool testAndSet(VmWord a) {
-    const bool was = test(a);
-    bits_[index(a) / 32] |= 1u << (index(a) % 32);
+    const uint32_t i = (a - base_) / 4;
+    uint32_t& word = bits_[i / 32];
+    const uint32_t bit = 1u << (i % 32);
+    const bool was = (word & bit) != 0;
+    word |= bit;
     return was;
   }
 
  private:
-  uint32_t index(VmWord a) const { return (a - base_) / 4; }
   VmWord base_ = 0;
   std::vector<uint32_t> bits_;
 };
@@ -54,7 +59,10 @@ class Verifier {
 
  private:
   [[noreturn]] void fail(const char* what, VmWord at);
-  bool inImage(VmWord a) const { return vsImage_encodeReference(a) != kNotAnImageReference; }
+  // The image's two ranges, read once a run (vsObject_isInRomImage's test).
+  bool inImage(VmWord a) const {
+    return a - image_.readOnlyStart < image_.readOnlySize || a - image_.writableStart < image_.writableSize;
+  }
   bool inUsedHeap(VmWord a) const {
     return inRange(a, heapLow_, oldTop_) || inRange(a, youngStart_, top_);
   }
@@ -81,10 +89,25 @@ class Verifier {
   }
   static void onRoot(VmWord* slot, void* context) { static_cast<Verifier*>(context)->reach(slot); }
   static void onWeak(VmWord* slot, void* context);
+  // Reaches a scanned object's slots while they come in strictly rising
+  // order (which holds none twice); the first that does not ends it.
+  static void onRisingSlot(VmWord* slot, void* context) {
+    Verifier* v = static_cast<Verifier*>(context);
+    const VmWord at = vsWord_fromPointer(slot);
+    if (!v->rising_) return;
+    if (at <= v->lastSlot_) {
+      v->rising_ = false;
+      return;
+    }
+    v->lastSlot_ = at;
+    v->reach(slot);
+  }
   static void onSlot(VmWord* slot, void* context) {
     static_cast<Verifier*>(context)->slots_.push_back(vsWord_fromPointer(slot));
   }
+  static void onOldSlot(VmWord* slot, void* context);
 
+  ImageBounds image_{};
   VmWord heapLow_ = 0;
   VmWord heapHigh_ = 0;
   VmWord oldTop_ = 0;
@@ -96,6 +119,9 @@ class Verifier {
   std::vector<VmWord> nativeArrays_;
   std::vector<std::pair<VmWord, VmRef>> locks_;  // a lock record's near copy, its object
   std::vector<VmWord> slots_;
+  bool rising_ = true;  // the scanned object's slots so far in strictly rising order
+  VmWord lastSlot_ = 0;
+  VmWord framesFrom_ = 0;  // where the frame slots of the old object checked begin
   std::vector<VmRef> stack_;
 };
 
@@ -205,17 +231,21 @@ void Verifier::checkHeader(VmRef object) {
   if (!isRecord(*vsRef_as<VmWord>(near))) fail("class record", object);
 }
 
+// Each slot is checked as the scanner visits it.
+void Verifier::onOldSlot(VmWord* slot, void* context) {
+  Verifier* v = static_cast<Verifier*>(context);
+  const VmWord at = vsWord_fromPointer(slot);
+  if (at >= v->framesFrom_) return;
+  if (inRange(*slot, v->youngStart_, v->heapHigh_) && !vsGC_testBit(at))
+    v->fail("old slot to a young object not remembered", at);
+}
+
 void Verifier::checkRemembered() {
   for (const VmRef object : objects_) {
     if (object >= oldTop_) break;
-    slots_.clear();
-    vsObject_visitReferences(object, vsObject_class(object), onSlot, this);
-    const bool chunk = vsObject_class(object)->instanceKind == kKindStackChunk;
-    for (const VmWord slot : slots_) {
-      if (chunk && slot >= object + kStackChunkHeadBytes) continue;
-      if (inRange(*vsRef_as<VmWord>(slot), youngStart_, heapHigh_) && !vsGC_testBit(slot))
-        fail("old slot to a young object not remembered", slot);
-    }
+    const ClassRecord* cls = vsObject_class(object);
+    framesFrom_ = cls->instanceKind == kKindStackChunk ? object + kStackChunkHeadBytes : 0xffffffffu;
+    vsObject_visitReferences(object, cls, onOldSlot, this);
   }
 }
 
@@ -243,11 +273,18 @@ void Verifier::scan(VmRef object) {
   checkHeader(object);
   const VmWord near = *vsRef_as<VmWord>(object);
   if (isObjectStart(near) && !marks_.testAndSet(near)) stack_.push_back(near);
+  const ClassRecord* cls = vsObject_class(object);
+  // Slots mostly come in strictly rising address order and are reached as
+  // they come. Otherwise the object is visited again, its slots sorted and
+  // searched for a repeat, then all reached (again: reaching is
+  // idempotent; reach adds to stack_, never to slots_).
+  rising_ = true;
+  lastSlot_ = 0;
+  vsObject_visitReferences(object, cls, onRisingSlot, this);
+  if (rising_) return;
   slots_.clear();
-  vsObject_visitReferences(object, vsObject_class(object), onSlot, this);
-  // Slots mostly come in address order: sorted in place only when not
-  // (reach adds to stack_, never to slots_).
-  if (!std::is_sorted(slots_.begin(), slots_.end())) std::sort(slots_.begin(), slots_.end());
+  vsObject_visitReferences(object, cls, onSlot, this);
+  std::sort(slots_.begin(), slots_.end());
   const auto twice = std::adjacent_find(slots_.begin(), slots_.end());
   if (twice != slots_.end()) fail("slot visited twice", *twice);
   for (const VmWord slot : slots_) reach(vsRef_as<VmWord>(slot));
@@ -269,6 +306,7 @@ void Verifier::trace() {
 void Verifier::run(bool remembered) {
   const VmGlobals& g = vsVmGlobals;
   const JavaHeapState& h = vsJavaHeap;
+  image_ = vsImage_bounds;
   heapLow_ = g.heapLow;
   heapHigh_ = g.heapHigh;
   oldTop_ = h.oldTop;
@@ -276,8 +314,8 @@ void Verifier::run(bool remembered) {
   top_ = g.allocationTop;
   if (!(heapLow_ <= oldTop_ && oldTop_ <= youngStart_ && youngStart_ <= top_ && top_ <= heapHigh_))
     fail("heap bounds", oldTop_);
-  starts_.reset(heapLow_, heapHigh_);
-  marks_.reset(heapLow_, heapHigh_);
+  starts_.reset(heapLow_, top_);
+  marks_.reset(heapLow_, top_);
   checkStacks();
   checkNativeArea();
   std::sort(nativeArrays_.begin(), nativeArrays_.end());
