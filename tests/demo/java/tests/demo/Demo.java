@@ -42,8 +42,8 @@ import javax.microedition.midlet.MIDlet;
  * A game thread takes one key at a time from a queue the canvases'
  * keyPressed and keyRepeated fill, so a key sent at any moment is a step.
  * After each step the thread prints the state and a marker line "@cN"
- * (phase 1), "@gN" (phase 2), "@f0" and "@f1" (phase 3), at which a
- * driver may send the next key or take a shot. Every picture comes from
+ * (phase 1), "@gN" (phase 2), "@f0" and "@f1" (phase 3), flushed, at which
+ * a driver may send the next key or take a shot. Every picture comes from
  * createRGBImage and plain fills: no text, so the screens are the same
  * whatever the fonts.
  */
@@ -103,6 +103,15 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         }
     }
 
+    /**
+     * Prints a marker line and flushes the output, so that a watcher of a
+     * device's trace file sees the step when it is done.
+     */
+    static void marker(String line) {
+        System.out.println(line);
+        System.out.flush();
+    }
+
     /** Waits until d is shown: the event thread gets its turns. */
     static void awaitShown(Displayable d) {
         while (!d.isShown()) {
@@ -154,7 +163,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         for (int step = 0;; step++) {
             System.out.println("c" + step + " ship " + shipColumn + " rocks" + rockList() + " hits " + hits
                 + " missed " + missed + " score " + score);
-            System.out.println("@c" + step);
+            marker("@c" + step);
             int keyCode = takeKey();
             if (keyCode == POUND) {
                 break;
@@ -432,7 +441,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
                 s.append(" pixel ").append(player.collidesWith(drones[i], true));
             }
             System.out.println(s.toString());
-            System.out.println("@g" + step);
+            marker("@g" + step);
         }
 
         protected void keyPressed(int keyCode) {
@@ -478,13 +487,13 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         display.setCurrent(form);
         awaitShown(form);
         System.out.println("form " + form.size() + " items");
-        System.out.println("@f0");
+        marker("@f0");
     }
 
     public void commandAction(Command c, Displayable d) {
         if (c == state) {
             printItems();
-            System.out.println("@f1");
+            marker("@f1");
         } else if (c == quit) {
             System.out.println("quit");
             notifyDestroyed();
