@@ -17,7 +17,8 @@ props.jar (manifest "MIDlet-Name: FromManifest", "Manifest-Only") with
 props.jad ("MIDlet-Name: FromJad", a 5000-byte "Long-Value", the keys
 "\u30ad\u30fc" and "\u30ad"); bare.jar (no manifest; also the resource
 tests/midlet/tiny.png, a 3 x 2 RGBA PNG); selector.jad (lists
-"MIDlet-2"); empty.jar (no bytes); javax-user.jar/.jad, the only suite
+"MIDlet-2"); selector-fail.jad ("MIDlet-2" a missing class, "MIDlet-3"
+tests.midlet.Thrower, whose constructor throws); empty.jar (no bytes); javax-user.jar/.jad, the only suite
 that carries the MIDlets' own class under javax/; tck.jad and
 tck-stub.jar (a manifest only), both naming the test agent's class in
 "MIDlet-1", for test runs whose test suite is preloaded; media.jar/.jad
@@ -107,6 +108,9 @@ def main():
     write_jad(os.path.join(out, "selector.jad"),
               suite_pairs("hello", "tests.midlet.Hello", "hello.jar", os.path.getsize(os.path.join(out, "hello.jar")))
               + [("MIDlet-2", "second, , tests.midlet.Hello")])
+    write_jad(os.path.join(out, "selector-fail.jad"),
+              suite_pairs("hello", "tests.midlet.Hello", "hello.jar", os.path.getsize(os.path.join(out, "hello.jar")))
+              + [("MIDlet-2", "missing, , tests.midlet.NoSuchMidlet"), ("MIDlet-3", "thrower, , tests.midlet.Thrower")])
     open(os.path.join(out, "empty.jar"), "wb").close()
     suite("javax-user", "tests.midlet.UsesJavax", [c for c in all_classes if not c[0].startswith("com/")])
     media = sorted(media_files.files().items())

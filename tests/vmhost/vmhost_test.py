@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Device scenarios of the VM program Vostel_VM.
 
-    vmhost_test.py CASE --bin DIR --ojmsctl FILE --midlets DIR --suites DIR --golden DIR
+    vmhost_test.py CASE --bin DIR --ojmsctl FILE --midlets DIR --suites DIR --demo DIR --golden DIR
 
 Each case makes a fresh device root (TraceLog 1, Vostel_VM, its test-image
 twin Vostel_VM_itest and fakeams linked in), starts its server, installs
 the suites it needs with ojmsctl (the midprun suites of --midlets, the test
-MIDlets KeyPaint and DeviceProbe of --suites), drives the programs with
+MIDlets KeyPaint and DeviceProbe of --suites, the demo suite of --demo), drives the programs with
 cedevice (run, post, key, wait) and compares the log of fakeams, the
 stand-in application manager, with golden/CASE.log, and screens with
 golden/NAME.png. Every wait is a cedevice wait condition, a line in a log
@@ -61,6 +61,8 @@ class Device:
     def install(self, name):
         env = dict(os.environ, CE_ROOT=self.root)
         m = self.args.suites if name in ("keypaint", "deviceprobe") else self.args.midlets
+        if name == "demo":
+            m = self.args.demo
         done = subprocess.run([self.args.ojmsctl, "install", os.path.join(m, name + ".jad"),
                                os.path.join(m, name + ".jar")], capture_output=True, text=True, env=env)
         if done.returncode != 0 or "JAR 900 id=" not in done.stdout:
@@ -102,6 +104,9 @@ class Device:
     def trace(self):
         with open(self.trace_path(), "rb") as f:
             return f.read().decode("utf-16-le")
+
+    def wait_trace(self, case, lines):
+        wait_file(case, "the trace", self.trace_path(), self.trace, lines)
 
     def device_log_path(self, name="device.log"):
         return os.path.join(self.root, ".ce", name)
@@ -592,6 +597,60 @@ def case_probe_declined(d):
     return probe_request(d, "probe_declined", "5", "soft2", [])
 
 
+# The demo on the product VM: the rock field at its start (also the screen
+# the run script writes), after the keys of each phase the phase's screen,
+# the Form with its soft keys "State" and "Quit". Each key waits for the
+# step's marker line in the trace. The pictures are those of the demo's
+# midprun check moved down by the task bar (26 rows); the colours as the
+# screen keeps them (see KeyPaint's): black 000400, orange 0xFF8000
+# FF8600, grass 0x008000 008600, red FF0400.
+BLACK, ORANGE, GRASS, RED = "000400", "FF8600", "008600", "FF0400"
+# Ship at column 5 (its wedge's bottom row at device row 285, the top at
+# 266), rocks at (2,0) (5,2) (3,6).
+DEMO_START = ["110,267=" + LIME, "100,267=" + BLACK, "41,27=" + ORANGE, "40,26=" + BLACK, "101,67=" + ORANGE,
+              "61,147=" + ORANGE]
+# Ship at column 7, rocks at (2,6) and (11,1), the rock of (8,8) shot.
+DEMO_ROCKS = ["150,267=" + LIME, "140,267=" + BLACK, "110,267=" + BLACK, "41,147=" + ORANGE, "221,47=" + ORANGE,
+              "239,65=" + BLACK, "161,187=" + BLACK]
+# Full screen, view (121, 85): the mirrored player at (112, 165) with its
+# eye at x 114-117, the pool from x 167, drone 1's centre at (146, 184).
+DEMO_FIELD = ["117,170=" + WHITE, "123,168=" + RED, "200,196=" + BLUE, "167,165=" + BLUE, "166,165=" + GRASS,
+              "146,184=" + MAGENTA, "143,184=" + GRASS]
+DEMO_FORM = ["0,26=" + WHITE, "120,163=" + WHITE, "239,272=" + WHITE]
+DEMO_ITEMS = ["StringItem Score 10\n", "TextField Name pilot size 5 max 16 constraints 0\n",
+              "ChoiceGroup Ship 3 selected 1 Comet\n", "Gauge Fuel 7/10 interactive false\n",
+              "DateField Date 1728000000000 mode 1\n", "ImageItem Badge 8x8 layout 3 alt badge\n",
+              "Spacer 10x4\n"]
+
+
+def demo_keys(d, case, keys, marker, first):
+    """Sends each key, waiting for the marker line of the step it makes."""
+    for i, key in enumerate(keys):
+        d.ce("key", d.root, key)
+        d.wait_trace(case, ["\n%s%d\n" % (marker, first + i)])
+
+
+def case_demo(d):
+    suite = d.install("demo")
+    vm = d.vm("-R %d_0" % suite)
+    d.wait("--foreground", "--class", "Vostel_VM")
+    d.wait_trace("demo", ["\n@c0\n"])
+    d.screen("demo", "demo-start", DEMO_START)
+    demo_keys(d, "demo", ["right", "enter", "right", "right", "enter", "left"], "@c", 1)
+    d.screen("demo", "demo-rocks", DEMO_ROCKS)
+    demo_keys(d, "demo", ["pound", "right", "right", "right", "down", "down", "down", "down", "left"], "@g", 0)
+    d.screen("demo", "demo-field", DEMO_FIELD)
+    d.ce("key", d.root, "pound")
+    d.wait_trace("demo", ["\n@f0\n"])
+    d.screen("demo", "demo-form", DEMO_FORM)
+    d.ce("key", d.root, "soft1")
+    d.wait_trace("demo", ["\n@f1\n"])
+    d.ce("key", d.root, "soft2")
+    d.exited(vm)
+    expect_in("demo", d.trace(), "the trace", DEMO_ITEMS + ["quit"])
+    return None
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
@@ -602,6 +661,7 @@ def main():
     p.add_argument("--ojmsctl", required=True)
     p.add_argument("--midlets", required=True)
     p.add_argument("--suites", required=True)
+    p.add_argument("--demo", required=True)
     p.add_argument("--golden", required=True)
     args = p.parse_args()
     workdir = tempfile.mkdtemp(prefix="vmhost-")

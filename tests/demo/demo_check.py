@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Plays the demo suite under midprun with its key script and checks it.
+
+    demo_check.py MIDPRUN SUITE_DIR GOLDEN_DIR OUT_DIR
+
+MIDPRUN is midprun's command, its words joined by commas (an emulator
+first in a cross tree). The run posts the keys of KEYS at the demo's marker
+lines and takes the shots of SHOTS there; then its output must equal
+golden/demo.out, its soft-key lines (standard error's "JkSoftkey..."
+lines) golden/demo.softkeys, and each shot golden/NAME.png as well as the
+hand-computed pixels beside it. VS_REBASELINE=1 rewrites the goldens (the
+pixels still hold). A failure names what differs and where first.
+"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "midprun"))
+import ppm_points  # noqa: E402
+
+# Platform key numbers.
+LEFT, RIGHT, DOWN, SELECT, SOFT1, SOFT2, POUND = 16, 18, 19, 20, 21, 22, 11
+
+
+def press(key):
+    return ["key:0,%d,0" % key, "key:1,%d,0" % key]
+
+
+# The keys posted at each marker. Phase 1: the ship moves right, fires on
+# an empty column, moves right twice (a press and a repeat), fires at the
+# rock of column 8 and moves left. Phase 2: right three times onto the
+# first drone, down four times beside the second (their boxes overlap by
+# 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: the
+# left soft key ("State"), then the right one ("Quit").
+KEYS = {
+    "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:1,18,0"],
+    "c4": press(SELECT), "c5": press(LEFT), "c6": press(POUND),
+    "g0": press(RIGHT), "g1": press(RIGHT), "g2": press(RIGHT), "g3": press(DOWN), "g4": press(DOWN),
+    "g5": press(DOWN), "g6": press(DOWN), "g7": press(LEFT), "g8": press(POUND),
+    "f0": press(SOFT1), "f1": press(SOFT2),
+}
+
+BLACK, WHITE, GREEN, ORANGE, YELLOW = "000000", "f8f8f8", "00f800", "f88000", "f8f800"
+RED, GRASS, BLUE, GREY, MAGENTA = "f80000", "008000", "0000f8", "808080", "f800f8"
+
+# Shots at markers: size and hand-computed pixels (X,Y=RRGGBB).
+# Phase 1 cells are 20 pixels, rocks fill a cell but its outer pixel, the
+# ship's wedge is 2 pixels wide on its top row (x 9-10 of its cell) and
+# fills the bottom row; hit marks are 8 x 8 at x 2 + 10 i, y 262.
+# Phase 2 (full screen): the player is drawn at (112, 139) of the view
+# (view = player + 8 - (120, 147), clamped to the 480 x 384 map), 16 x 16
+# with transparent 3 x 3 corners and a 4 x 4 white eye at x 10-13 (frame 0:
+# y 2-5, frame 1: y 6-9), mirrored to x 2-5; tiles are 16 pixels, the pool
+# (columns 18-21, rows 14-17) blue on even steps, yellow on odd ones.
+SHOTS = {
+    # Ship at column 5, rocks (2,0) (5,2) (8,4) (3,6), no hits.
+    "c0": (240, 274, [
+        "110,241=" + GREEN, "100,241=" + BLACK, "100,259=" + GREEN, "41,1=" + ORANGE, "40,0=" + BLACK,
+        "101,41=" + ORANGE, "161,81=" + ORANGE, "61,121=" + ORANGE, "78,138=" + ORANGE, "79,139=" + BLACK,
+        "2,262=" + BLACK]),
+    # Ship at column 7, rocks (2,6) (5,8) (3,5) (1,3) (11,1), the rock of
+    # (8,8) shot: one hit mark; the rock that reached row 12 gone.
+    "c6": (240, 274, [
+        "150,241=" + GREEN, "140,241=" + BLACK, "140,259=" + GREEN, "110,241=" + BLACK,
+        "41,121=" + ORANGE, "40,120=" + BLACK, "101,161=" + ORANGE, "61,101=" + ORANGE, "21,61=" + ORANGE,
+        "221,21=" + ORANGE, "238,38=" + ORANGE, "239,39=" + BLACK, "161,161=" + BLACK, "61,241=" + BLACK,
+        "2,262=" + YELLOW, "9,269=" + YELLOW, "12,262=" + BLACK]),
+    # View (88, 21): player (200,160) frame 0, drone 0 at (160, 139), pool
+    # blue from (200, 203).
+    "g0": (240, 294, [
+        "117,144=" + RED, "123,142=" + WHITE, "112,139=" + GRASS, "167,146=" + MAGENTA, "160,139=" + GRASS,
+        "210,210=" + BLUE, "199,210=" + GRASS, "200,203=" + BLUE, "200,202=" + GRASS]),
+    # View (136, 21): the player over drone 0, frame 1; its corner shows
+    # the grass under both; the pool yellow from (152, 203).
+    "g3": (240, 294, [
+        "117,144=" + RED, "123,146=" + WHITE, "123,142=" + RED, "112,139=" + GRASS, "160,210=" + YELLOW,
+        "152,203=" + YELLOW, "151,203=" + GRASS]),
+    # View (121, 85) (the player at x 233: turning about its reference
+    # pixel (8, 8) moved it by one): the player mirrored (eye at x 2-5),
+    # frame 0; the pool blue at (167-230, 139-202); the bottom wall from
+    # row 283; drone 1 (frame 1, radius 3) at (139, 151).
+    "g8": (240, 294, [
+        "115,142=" + WHITE, "123,142=" + RED, "200,170=" + BLUE, "167,139=" + BLUE, "166,139=" + GRASS,
+        "10,290=" + GREY, "10,282=" + GRASS, "146,158=" + MAGENTA, "143,158=" + GRASS]),
+    # The Form: the screen background.
+    "f0": (240, 274, ["0,0=" + WHITE, "120,137=" + WHITE, "239,273=" + WHITE]),
+}
+
+
+def compare_text(what, golden, actual):
+    """Lines naming the first difference of actual from the golden file."""
+    if os.environ.get("VS_REBASELINE") == "1":
+        with open(golden, "w") as f:
+            f.write(actual)
+        return []
+    try:
+        with open(golden) as f:
+            expected = f.read()
+    except OSError as e:
+        return ["%s: %s" % (what, e)]
+    want, got = expected.splitlines(), actual.splitlines()
+    for i in range(max(len(want), len(got))):
+        w = want[i] if i < len(want) else "(none)"
+        g = got[i] if i < len(got) else "(none)"
+        if w != g:
+            return ["%s: line %d: expected [%s], got [%s]" % (what, i + 1, w, g)]
+    return []
+
+
+def main(argv):
+    if len(argv) != 5:
+        print(__doc__.strip().splitlines()[2].strip())
+        return 2
+    midprun, suites, golden, out = argv[1].split(","), argv[2], argv[3], argv[4]
+    os.makedirs(out, exist_ok=True)
+    command = midprun + ["--jad", os.path.join(suites, "demo.jad"), "--jar", os.path.join(suites, "demo.jar")]
+    for marker, posts in KEYS.items():
+        for post in posts:
+            command += ["--on", marker, "post", post]
+    for marker in SHOTS:
+        command += ["--on", marker, "shot", os.path.join(out, marker + ".ppm")]
+    done = subprocess.run(command, capture_output=True, text=True, errors="replace", timeout=300)
+    failures = []
+    if done.returncode != 0:
+        failures.append("midprun: exit %d\n%s" % (done.returncode, done.stderr[-3000:]))
+    failures += compare_text("output", os.path.join(golden, "demo.out"), done.stdout)
+    softkeys = "".join(line + "\n" for line in done.stderr.splitlines() if line.startswith("JkSoftkey"))
+    failures += compare_text("soft keys", os.path.join(golden, "demo.softkeys"), softkeys)
+    for marker, (width, height, points) in SHOTS.items():
+        failures += ppm_points.check(os.path.join(out, marker + ".ppm"), width, height, points,
+                                     os.path.join(golden, marker + ".png"))
+    for line in failures:
+        print(line)
+    if failures:
+        return 1
+    print("demo: output, soft keys and %d shots as expected" % len(SHOTS))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,523 @@
+package tests.demo;
+
+import java.util.Date;
+import java.util.TimeZone;
+import java.util.Vector;
+import javax.microedition.lcdui.Canvas;
+import javax.microedition.lcdui.ChoiceGroup;
+import javax.microedition.lcdui.Choice;
+import javax.microedition.lcdui.Command;
+import javax.microedition.lcdui.CommandListener;
+import javax.microedition.lcdui.DateField;
+import javax.microedition.lcdui.Display;
+import javax.microedition.lcdui.Displayable;
+import javax.microedition.lcdui.Form;
+import javax.microedition.lcdui.Gauge;
+import javax.microedition.lcdui.Graphics;
+import javax.microedition.lcdui.Image;
+import javax.microedition.lcdui.ImageItem;
+import javax.microedition.lcdui.Item;
+import javax.microedition.lcdui.Spacer;
+import javax.microedition.lcdui.StringItem;
+import javax.microedition.lcdui.TextField;
+import javax.microedition.lcdui.game.GameCanvas;
+import javax.microedition.lcdui.game.LayerManager;
+import javax.microedition.lcdui.game.Sprite;
+import javax.microedition.lcdui.game.TiledLayer;
+import javax.microedition.midlet.MIDlet;
+
+/**
+ * The demo suite: one MIDlet in three phases, each driven by keys alone.
+ *
+ *   1. A rock field on a Canvas: the ship on the bottom row moves LEFT and
+ *      RIGHT, FIRE shoots the lowest rock of its column; after every key
+ *      the rocks fall a row and a new one comes every other step. "#" ends
+ *      the phase.
+ *   2. A full-screen GameCanvas: a LayerManager over a tiled field (walls,
+ *      grass, an animated water pool) with the player and two drones as
+ *      sprites; the view window follows the player; "#" ends the phase.
+ *   3. A Form with one item of each kind and two commands: "State" prints
+ *      every item's state, "Quit" ends the MIDlet.
+ *
+ * A game thread takes one key at a time from a queue the canvases'
+ * keyPressed and keyRepeated fill, so a key sent at any moment is a step.
+ * After each step the thread prints the state and a marker line "@cN"
+ * (phase 1), "@gN" (phase 2), "@f0" and "@f1" (phase 3), flushed, at which
+ * a driver may send the next key or take a shot. Every picture comes from
+ * createRGBImage and plain fills: no text, so the screens are the same
+ * whatever the fonts.
+ */
+public class Demo extends MIDlet implements Runnable, CommandListener {
+    static final int POUND = Canvas.KEY_POUND;
+
+    /** Keys from keyPressed and keyRepeated, oldest first. */
+    private final Vector keys = new Vector();
+    private Display display;
+    private int score;
+    private Form form;
+    private Command state;
+    private Command quit;
+    private final Item[] items = new Item[7];
+
+    protected void startApp() {
+        if (display == null) {
+            display = Display.getDisplay(this);
+            new Thread(this).start();
+        }
+    }
+
+    protected void pauseApp() {
+    }
+
+    protected void destroyApp(boolean unconditional) {
+    }
+
+    public void run() {
+        try {
+            rocks();
+            field();
+            form();
+        } catch (Throwable t) {
+            System.out.println("unexpected " + t);
+            notifyDestroyed();
+        }
+    }
+
+    /** Queues a key of a canvas (the event thread). */
+    void key(int keyCode) {
+        synchronized (keys) {
+            keys.addElement(new Integer(keyCode));
+            keys.notifyAll();
+        }
+    }
+
+    /** The next key, waiting for one. */
+    int takeKey() throws InterruptedException {
+        synchronized (keys) {
+            while (keys.isEmpty()) {
+                keys.wait();
+            }
+            Integer k = (Integer) keys.elementAt(0);
+            keys.removeElementAt(0);
+            return k.intValue();
+        }
+    }
+
+    /**
+     * Prints a marker line and flushes the output, so that a watcher of a
+     * device's trace file sees the step when it is done.
+     */
+    static void marker(String line) {
+        System.out.println(line);
+        System.out.flush();
+    }
+
+    /** Waits until d is shown: the event thread gets its turns. */
+    static void awaitShown(Displayable d) {
+        while (!d.isShown()) {
+            Thread.yield();
+        }
+    }
+
+    /** An image w x h from a function of the pixel, its ARGB value. */
+    static Image picture(int w, int h, Pixels p, boolean alpha) {
+        int[] argb = new int[w * h];
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                argb[y * w + x] = p.at(x, y);
+            }
+        }
+        return Image.createRGBImage(argb, w, h, alpha);
+    }
+
+    /** A picture's pixel as ARGB. */
+    interface Pixels {
+        int at(int x, int y);
+    }
+
+    // ----- Phase 1: the rock field -----
+
+    static final int CELL = 20;
+    static final int COLUMNS = 12;
+    static final int SHIP_ROW = 12;
+    static final int ROCK_COLOR = 0xFFFF8000;
+    static final int SHIP_COLOR = 0xFF00FF00;
+    static final int HIT_COLOR = 0xFFFFFF00;
+
+    /** Rocks as column and row pairs; a rock leaves below row SHIP_ROW - 1. */
+    private final Vector rocks = new Vector();
+    private int shipColumn = 5;
+    private int hits;
+    private int missed;
+
+    private void rocks() throws InterruptedException {
+        int[][] start = {{2, 0}, {5, 2}, {8, 4}, {3, 6}};
+        for (int i = 0; i < start.length; i++) {
+            rocks.addElement(start[i]);
+        }
+        RockCanvas canvas = new RockCanvas();
+        display.setCurrent(canvas);
+        awaitShown(canvas);
+        canvas.repaint();
+        canvas.serviceRepaints();
+        for (int step = 0;; step++) {
+            System.out.println("c" + step + " ship " + shipColumn + " rocks" + rockList() + " hits " + hits
+                + " missed " + missed + " score " + score);
+            marker("@c" + step);
+            int keyCode = takeKey();
+            if (keyCode == POUND) {
+                break;
+            }
+            int action = gameAction(canvas, keyCode);
+            if (action == Canvas.LEFT && shipColumn > 0) {
+                shipColumn--;
+            } else if (action == Canvas.RIGHT && shipColumn < COLUMNS - 1) {
+                shipColumn++;
+            } else if (action == Canvas.FIRE) {
+                fire();
+            }
+            fall(step);
+            canvas.repaint();
+            canvas.serviceRepaints();
+        }
+        System.out.println("rocks done: hits " + hits + " missed " + missed + " score " + score);
+    }
+
+    static int gameAction(Canvas c, int keyCode) {
+        try {
+            return c.getGameAction(keyCode);
+        } catch (IllegalArgumentException e) {
+            return 0;
+        }
+    }
+
+    /** Shoots the lowest rock of the ship's column. */
+    private void fire() {
+        int lowest = -1;
+        for (int i = 0; i < rocks.size(); i++) {
+            int[] r = (int[]) rocks.elementAt(i);
+            if (r[0] == shipColumn && (lowest < 0 || r[1] > ((int[]) rocks.elementAt(lowest))[1])) {
+                lowest = i;
+            }
+        }
+        if (lowest >= 0) {
+            rocks.removeElementAt(lowest);
+            hits++;
+            score += 10;
+        }
+    }
+
+    /** Every rock falls a row; a new one comes at the top every other step. */
+    private void fall(int step) {
+        for (int i = rocks.size() - 1; i >= 0; i--) {
+            int[] r = (int[]) rocks.elementAt(i);
+            r[1]++;
+            if (r[1] >= SHIP_ROW) {
+                rocks.removeElementAt(i);
+                missed++;
+            }
+        }
+        if (step % 2 == 0) {
+            rocks.addElement(new int[] {(step * 5 + 3) % COLUMNS, 0});
+        }
+    }
+
+    private String rockList() {
+        StringBuffer s = new StringBuffer();
+        for (int i = 0; i < rocks.size(); i++) {
+            int[] r = (int[]) rocks.elementAt(i);
+            s.append(' ').append(r[0]).append(',').append(r[1]);
+        }
+        return s.toString();
+    }
+
+    /**
+     * The field: black, rocks 18 x 18 inside their cells, the ship a green
+     * wedge filling its cell's bottom row, a yellow 8 x 8 mark per hit
+     * along the strip under the ship (y 262).
+     */
+    final class RockCanvas extends Canvas {
+        private final Image ship = picture(CELL, CELL, new Pixels() {
+            public int at(int x, int y) {
+                int d = 2 * x - (CELL - 1);
+                return (d < 0 ? -d : d) <= 2 * y + 1 ? SHIP_COLOR : 0;
+            }
+        }, true);
+        private final Image rock = picture(CELL - 2, CELL - 2, new Pixels() {
+            public int at(int x, int y) {
+                return ROCK_COLOR;
+            }
+        }, false);
+
+        protected void paint(Graphics g) {
+            g.setColor(0);
+            g.fillRect(0, 0, getWidth(), getHeight());
+            for (int i = 0; i < rocks.size(); i++) {
+                int[] r = (int[]) rocks.elementAt(i);
+                g.drawImage(rock, r[0] * CELL + 1, r[1] * CELL + 1, Graphics.TOP | Graphics.LEFT);
+            }
+            g.drawImage(ship, shipColumn * CELL, SHIP_ROW * CELL, Graphics.TOP | Graphics.LEFT);
+            g.setColor(HIT_COLOR & 0xFFFFFF);
+            for (int i = 0; i < hits; i++) {
+                g.fillRect(2 + 10 * i, SHIP_ROW * CELL + CELL + 2, 8, 8);
+            }
+        }
+
+        protected void keyPressed(int keyCode) {
+            key(keyCode);
+        }
+
+        protected void keyRepeated(int keyCode) {
+            key(keyCode);
+        }
+    }
+
+    // ----- Phase 2: the tiled field -----
+
+    static final int TILE = 16;
+    static final int MAP_COLUMNS = 30;
+    static final int MAP_ROWS = 24;
+    static final int GRASS = 1;
+    static final int WATER = 2;
+    static final int WALL = 3;
+    static final int SPARKLE = 4;
+    /** The tiles' colours, tile 1 first. */
+    static final int[] TILE_COLORS = {0xFF008000, 0xFF0000FF, 0xFF808080, 0xFFFFFF00};
+    static final int PLAYER_COLOR = 0xFFFF0000;
+    static final int DRONE_COLOR = 0xFFFF00FF;
+
+    private void field() throws InterruptedException {
+        FieldCanvas canvas = new FieldCanvas();
+        display.setCurrent(canvas);
+        awaitShown(canvas);
+        canvas.getKeyStates();
+        canvas.draw();
+        for (int step = 0;; step++) {
+            canvas.print(step);
+            int keyCode = takeKey();
+            if (keyCode == POUND) {
+                break;
+            }
+            canvas.step(canvas.getKeyStates());
+            canvas.draw();
+        }
+    }
+
+    /** The map's tile at a cell: walls round the edge, a pool, grass. */
+    static int mapTile(int column, int row, int pool) {
+        if (column == 0 || row == 0 || column == MAP_COLUMNS - 1 || row == MAP_ROWS - 1) {
+            return WALL;
+        }
+        if (column >= 18 && column <= 21 && row >= 14 && row <= 17) {
+            return pool;
+        }
+        return GRASS;
+    }
+
+    /**
+     * The player (a red square without its 3 x 3 corners, a white eye in
+     * frame 0 at the top right, frame 1 lower) and two drones (magenta
+     * diamonds of radius 6, frame 1 of radius 3) over a 30 x 24 map of
+     * 16-pixel tiles; the view window keeps the player central within the
+     * map.
+     */
+    final class FieldCanvas extends GameCanvas {
+        private final TiledLayer map;
+        private final int pool;
+        private final Sprite player;
+        private final Sprite[] drones = new Sprite[2];
+        private final LayerManager layers = new LayerManager();
+        private int sparkle;
+        private int moved;
+        private int viewX;
+        private int viewY;
+
+        FieldCanvas() {
+            super(false);
+            setFullScreenMode(true);
+            Image tiles = picture(4 * TILE, TILE, new Pixels() {
+                public int at(int x, int y) {
+                    return TILE_COLORS[x / TILE];
+                }
+            }, false);
+            map = new TiledLayer(MAP_COLUMNS, MAP_ROWS, tiles, TILE, TILE);
+            pool = map.createAnimatedTile(WATER);
+            for (int r = 0; r < MAP_ROWS; r++) {
+                for (int c = 0; c < MAP_COLUMNS; c++) {
+                    map.setCell(c, r, mapTile(c, r, pool));
+                }
+            }
+            player = new Sprite(picture(2 * TILE, TILE, new Pixels() {
+                public int at(int x, int y) {
+                    int fx = x % TILE;
+                    boolean corner = (fx < 3 || fx > 12) && (y < 3 || y > 12);
+                    int eyeTop = x < TILE ? 2 : 6;
+                    if (corner) {
+                        return 0;
+                    }
+                    return fx >= 10 && fx <= 13 && y >= eyeTop && y < eyeTop + 4 ? 0xFFFFFFFF : PLAYER_COLOR;
+                }
+            }, true), TILE, TILE);
+            player.defineReferencePixel(TILE / 2, TILE / 2);
+            player.setFrameSequence(new int[] {0, 1});
+            player.setPosition(200, 160);
+            Image drone = picture(2 * TILE, TILE, new Pixels() {
+                public int at(int x, int y) {
+                    int radius = x < TILE ? 6 : 3;
+                    int dx = 2 * (x % TILE) - 15;
+                    int dy = 2 * y - 15;
+                    return (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) <= 2 * radius ? DRONE_COLOR : 0;
+                }
+            }, true);
+            int[][] at = {{248, 160}, {260, 236}};
+            for (int i = 0; i < drones.length; i++) {
+                drones[i] = new Sprite(drone, TILE, TILE);
+                drones[i].setFrameSequence(new int[] {0, 0, 1});
+                drones[i].setPosition(at[i][0], at[i][1]);
+            }
+            layers.append(player);
+            layers.append(drones[0]);
+            layers.append(drones[1]);
+            layers.append(map);
+        }
+
+        /** One step from the latched key states: move, turn, animate. */
+        void step(int states) {
+            int dx = 0;
+            int dy = 0;
+            int transform = -1;
+            if ((states & LEFT_PRESSED) != 0) {
+                dx = -TILE;
+                transform = Sprite.TRANS_MIRROR;
+            } else if ((states & RIGHT_PRESSED) != 0) {
+                dx = TILE;
+                transform = Sprite.TRANS_NONE;
+            } else if ((states & UP_PRESSED) != 0) {
+                dy = -TILE;
+                transform = Sprite.TRANS_ROT270;
+            } else if ((states & DOWN_PRESSED) != 0) {
+                dy = TILE;
+                transform = Sprite.TRANS_ROT90;
+            }
+            if (transform >= 0) {
+                player.setTransform(transform);
+            }
+            int x = player.getX() + dx;
+            int y = player.getY() + dy;
+            if (map.getCell(x / TILE, y / TILE) != WALL && map.getCell((x + TILE - 1) / TILE, (y + TILE - 1) / TILE) != WALL) {
+                player.setPosition(x, y);
+                moved++;
+            }
+            player.nextFrame();
+            for (int i = 0; i < drones.length; i++) {
+                drones[i].nextFrame();
+            }
+            sparkle ^= 1;
+            map.setAnimatedTile(pool, sparkle == 0 ? WATER : SPARKLE);
+        }
+
+        /** Paints the view around the player and flushes it. */
+        void draw() {
+            int vx = clamp(player.getX() + TILE / 2 - getWidth() / 2, MAP_COLUMNS * TILE - getWidth());
+            int vy = clamp(player.getY() + TILE / 2 - getHeight() / 2, MAP_ROWS * TILE - getHeight());
+            layers.setViewWindow(vx, vy, getWidth(), getHeight());
+            viewX = vx;
+            viewY = vy;
+            Graphics g = getGraphics();
+            layers.paint(g, 0, 0);
+            flushGraphics();
+        }
+
+        void print(int step) {
+            StringBuffer s = new StringBuffer("g" + step);
+            s.append(" screen ").append(getWidth()).append('x').append(getHeight());
+            s.append(" player ").append(player.getX()).append(',').append(player.getY());
+            s.append(" frame ").append(player.getFrame()).append(" moved ").append(moved);
+            s.append(" view ").append(viewX).append(',').append(viewY);
+            s.append(" tile ").append(map.getAnimatedTile(pool));
+            for (int i = 0; i < drones.length; i++) {
+                s.append(" drone").append(i).append(" frame ").append(drones[i].getFrame());
+                s.append(" box ").append(player.collidesWith(drones[i], false));
+                s.append(" pixel ").append(player.collidesWith(drones[i], true));
+            }
+            System.out.println(s.toString());
+            marker("@g" + step);
+        }
+
+        protected void keyPressed(int keyCode) {
+            key(keyCode);
+        }
+
+        protected void keyRepeated(int keyCode) {
+            key(keyCode);
+        }
+    }
+
+    static int clamp(int v, int max) {
+        return v < 0 ? 0 : v > max ? max : v;
+    }
+
+    // ----- Phase 3: the form -----
+
+    private void form() {
+        form = new Form("Pilot");
+        items[0] = new StringItem("Score", String.valueOf(score));
+        items[1] = new TextField("Name", "pilot", 16, TextField.ANY);
+        ChoiceGroup ship = new ChoiceGroup("Ship", Choice.EXCLUSIVE, new String[] {"Arrow", "Comet", "Nova"}, null);
+        ship.setSelectedIndex(1, true);
+        items[2] = ship;
+        items[3] = new Gauge("Fuel", false, 10, 7);
+        DateField date = new DateField("Date", DateField.DATE, TimeZone.getTimeZone("GMT"));
+        date.setDate(new Date(20000L * 86400000L));
+        items[4] = date;
+        items[5] = new ImageItem("Badge", picture(8, 8, new Pixels() {
+            public int at(int x, int y) {
+                return (x + y) % 2 == 0 ? 0xFF0000FF : 0xFFFFFFFF;
+            }
+        }, false), Item.LAYOUT_CENTER, "badge");
+        items[6] = new Spacer(10, 4);
+        for (int i = 0; i < items.length; i++) {
+            form.append(items[i]);
+        }
+        state = new Command("State", Command.SCREEN, 1);
+        quit = new Command("Quit", Command.EXIT, 1);
+        form.addCommand(state);
+        form.addCommand(quit);
+        form.setCommandListener(this);
+        display.setCurrent(form);
+        awaitShown(form);
+        System.out.println("form " + form.size() + " items");
+        marker("@f0");
+    }
+
+    public void commandAction(Command c, Displayable d) {
+        if (c == state) {
+            printItems();
+            marker("@f1");
+        } else if (c == quit) {
+            System.out.println("quit");
+            notifyDestroyed();
+        }
+    }
+
+    private void printItems() {
+        StringItem s = (StringItem) items[0];
+        System.out.println("StringItem " + s.getLabel() + " " + s.getText());
+        TextField t = (TextField) items[1];
+        System.out.println("TextField " + t.getLabel() + " " + t.getString() + " size " + t.size() + " max "
+            + t.getMaxSize() + " constraints " + t.getConstraints());
+        ChoiceGroup g = (ChoiceGroup) items[2];
+        System.out.println("ChoiceGroup " + g.getLabel() + " " + g.size() + " selected " + g.getSelectedIndex()
+            + " " + g.getString(g.getSelectedIndex()));
+        Gauge f = (Gauge) items[3];
+        System.out.println("Gauge " + f.getLabel() + " " + f.getValue() + "/" + f.getMaxValue() + " interactive "
+            + f.isInteractive());
+        DateField d = (DateField) items[4];
+        System.out.println("DateField " + d.getLabel() + " " + d.getDate().getTime() + " mode " + d.getInputMode());
+        ImageItem i = (ImageItem) items[5];
+        System.out.println("ImageItem " + i.getLabel() + " " + i.getImage().getWidth() + "x" + i.getImage().getHeight()
+            + " layout " + i.getLayout() + " alt " + i.getAltText());
+        Spacer p = (Spacer) items[6];
+        System.out.println("Spacer " + p.getMinimumWidth() + "x" + p.getMinimumHeight());
+    }
+}
