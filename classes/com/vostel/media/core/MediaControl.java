@@ -23,8 +23,9 @@ import java.util.Vector;
  * events the core does not know go to the player's optional parsers first.
  *
  * Locks: the global lock guards the table of players, each control lock
- * its kept state, seek count and parsers; the global lock is never taken
- * while a control lock is held.
+ * its kept state, seek count and parsers. No control lock is taken while
+ * the global lock is held, and no code outside the control runs under
+ * either.
  */
 public final class MediaControl {
     public static final int STATE_EMPTY = 0;

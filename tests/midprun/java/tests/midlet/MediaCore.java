@@ -1,5 +1,6 @@
 package tests.midlet;
 
+import com.vostel.media.MediaManager;
 import com.vostel.media.core.MediaBuffer;
 import com.vostel.media.core.MediaControl;
 import com.vostel.media.core.MediaEventParser;
@@ -14,7 +15,8 @@ import javax.microedition.midlet.MIDlet;
  * The media core under the players: the order in which Java's events of
  * every kind reach a control's listener, a seek's barrier against the
  * native events of the old position, the kept state's check-and-set and
- * its locks, the optional-event parsers, and the data and load steps.
+ * its locks, the optional-event parsers, the data and load steps, and
+ * through players the loops of a player without media and an ERROR.
  * Native events are handed to the dispatcher on this thread, so their
  * lines come in calling order; Java's are waited for before anything else
  * prints.
@@ -216,6 +218,14 @@ public class MediaCore extends MIDlet {
                 empty.close();
                 e.await(PlayerListener.CLOSED, 1);
             }
+            // A failure Java raises reaches the player's listeners as ERROR.
+            MediaEvents f = new MediaEvents("failed");
+            Player failed = Manager.createPlayer(Manager.TONE_DEVICE_LOCATOR);
+            failed.addPlayerListener(f);
+            MediaManager.controlOf(failed).postErrorEvent(-5);
+            f.await(PlayerListener.ERROR, 1);
+            failed.close();
+            f.await(PlayerListener.CLOSED, 1);
         } catch (Exception e) {
             System.out.println("exception " + e);
         }
