@@ -261,6 +261,7 @@ CASES = [
     ("suspend", "MediaSuspend", check_suspend, ["--suspend-on", "20", "--resume-on", "2"]),
     ("drop", "MediaDrop", check_closed),
     ("http", "MediaHttp", check_http),
+    ("core", "MediaCore", None),
 ]
 
 # The JAD properties a case adds to media.jad.

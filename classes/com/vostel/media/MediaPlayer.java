@@ -2,7 +2,9 @@ package com.vostel.media;
 
 import com.vostel.media.core.MediaBuffer;
 import com.vostel.media.core.MediaControl;
+import com.vostel.media.core.MediaEventParser;
 import com.vostel.media.core.MediaListener;
+import com.vostel.media.core.MediaStopController;
 import com.vostel.media.core.MediaType;
 import java.util.Vector;
 import javax.microedition.media.Control;
@@ -17,19 +19,18 @@ import javax.microedition.media.PlayerListener;
  * stop) it, stop pauses it, deallocate unloads it, close releases it.
  *
  * The tone device's player has no data: it is realized and prefetched
- * without natives, and its native player is made when a sequence is set.
+ * without natives, and its native player is made when a sequence is set;
+ * without one it ends each loop at once (an endless loop over nothing ends
+ * after one).
  * Listeners hear every event on the media event thread, in posting order;
  * no lock of the player is held while they run.
+ *
+ * The MIDP state is the control's kept state. The player's methods change
+ * it under the player's monitor; the event thread ends a started player
+ * (end of media, stop time) with a check-and-set, so that of an end and a
+ * stop, a stop and a close, only one is heard.
  */
-final class MediaPlayer implements Player, MediaListener {
-    // The events Java raises, as MediaControl carries them.
-    static final int EVENT_STARTED = 0;
-    static final int EVENT_STOPPED = 1;
-    static final int EVENT_END_OF_MEDIA = 2;
-    static final int EVENT_DURATION_UPDATED = 3;
-    static final int EVENT_VOLUME_CHANGED = 4;
-    static final int EVENT_CLOSED = 5;
-
+final class MediaPlayer implements Player, MediaListener, MediaEventParser {
     private static final String CONTROL_PACKAGE = "javax.microedition.media.control.";
 
     /** The started players: kept while they play, even when the MIDlet keeps none of them. */
@@ -40,15 +41,20 @@ final class MediaPlayer implements Player, MediaListener {
     private final Vector listeners = new Vector();
     private final PlayerVolumeControl volume;
     private final PlayerToneControl tone;
-    private int state = UNREALIZED;
     private int loopCount = 1;
+    /** Loops left of a started player without media. */
+    private int loopsLeft;
 
     MediaPlayer(MediaType type, MediaBuffer buffer) {
-        this.control = new MediaControl(type);
+        this.control = new MediaControl(type, UNREALIZED);
         this.buffer = buffer;
         this.volume = new PlayerVolumeControl(this);
         this.tone = type.mediaType == MediaType.TONE ? new PlayerToneControl(this) : null;
         control.addListener(this, true);
+        if (MediaStopController.of(control) != null) {
+            // Its type stops at a stop time: the event of that is ours to read.
+            control.addOptionalParser(this);
+        }
         if (buffer != null) {
             control.checkDuration(buffer.getCheckedDuration());
         }
@@ -59,13 +65,16 @@ final class MediaPlayer implements Player, MediaListener {
     }
 
     private void checkOpen() {
-        if (state == CLOSED) {
+        if (control.syncState() == CLOSED) {
             throw new IllegalStateException("closed");
         }
     }
 
-    private void setState(int next) {
-        state = next;
+    /** Changes the state from `from` to `next`: false when it was not `from`. */
+    private boolean moveState(int from, int next) {
+        if (!control.checkAndSetState(from, next)) {
+            return false;
+        }
         synchronized (running) {
             if (next == STARTED) {
                 if (!running.contains(this)) {
@@ -75,6 +84,7 @@ final class MediaPlayer implements Player, MediaListener {
                 running.removeElement(this);
             }
         }
+        return true;
     }
 
     /** A device tone player whose sequence is not set has no native player. */
@@ -84,98 +94,104 @@ final class MediaPlayer implements Player, MediaListener {
 
     public synchronized void realize() throws MediaException {
         checkOpen();
-        if (state != UNREALIZED) {
+        if (control.syncState() != UNREALIZED) {
             return;
         }
-        if (buffer != null) {
-            if (!control.create()) {
-                throw new MediaException("no player for " + control.getMimeType());
-            }
-            if (control.set(buffer) < 0) {
-                control.release();
-                throw new MediaException("the player refused the data");
-            }
-            volume.apply();
+        if (buffer == null) {
+            moveState(UNREALIZED, REALIZED);
+            return;
         }
-        setState(REALIZED);
+        if (control.doSetData(buffer) < 0) {
+            throw new MediaException("no player of " + control.getMimeType() + " takes the data");
+        }
+        control.beforeLoad(volume.deviceVolume(), loopCount, REALIZED);
     }
 
     public synchronized void prefetch() throws MediaException {
         checkOpen();
         realize();
-        if (state != REALIZED) {
+        if (control.syncState() != REALIZED) {
             return;
         }
         if (hasNativePlayer() && control.load() < 0) {
             throw new MediaException("the player cannot be loaded");
         }
-        setState(PREFETCHED);
+        moveState(REALIZED, PREFETCHED);
     }
 
     public synchronized void start() throws MediaException {
         checkOpen();
-        if (state == STARTED) {
+        if (control.syncState() == STARTED) {
             return;
         }
         prefetch();
         if (!hasNativePlayer()) {
-            // Nothing to play: it starts and ends at once.
-            control.postEvent(EVENT_STARTED, 0);
-            control.postEvent(EVENT_END_OF_MEDIA, 0);
+            // Nothing to play: each loop ends at once.
+            moveState(PREFETCHED, STARTED);
+            loopsLeft = loopCount < 0 ? 1 : loopCount;
+            control.postEvent(MediaControl.EVENT_STARTED, 0);
+            control.postRepeatEvent();
             return;
         }
         long time = control.getTime();
-        setState(STARTED);
-        control.postEvent(EVENT_STARTED, time < 0 ? 0 : time);
+        moveState(PREFETCHED, STARTED);
+        control.postEvent(MediaControl.EVENT_STARTED, time < 0 ? 0 : time);
         int result = control.getState() == MediaControl.STATE_PAUSED ? control.restart() : control.start();
         if (result < 0) {
-            setState(PREFETCHED);
+            // The listeners heard STARTED: they hear the failure too.
+            moveState(STARTED, PREFETCHED);
+            control.postErrorEvent(result);
             throw new MediaException("the player cannot be started");
         }
     }
 
     public synchronized void stop() throws MediaException {
         checkOpen();
-        if (state != STARTED) {
+        // The event thread may have ended the player first: then it stays ended.
+        if (!moveState(STARTED, PREFETCHED)) {
             return;
         }
-        control.pause();
-        setState(PREFETCHED);
-        control.postEvent(EVENT_STOPPED, mediaTime());
+        if (hasNativePlayer()) {
+            control.pause();
+        }
+        control.postEvent(MediaControl.EVENT_STOPPED, mediaTime());
     }
 
     public synchronized void deallocate() {
         checkOpen();
-        if (state == STARTED) {
-            try {
-                stop();
-            } catch (MediaException e) {
-                // stop of a started player does not throw
-            }
+        try {
+            stop();
+        } catch (MediaException e) {
+            // stop of an open player does not throw
         }
-        if (state == PREFETCHED) {
+        if (control.syncState() == PREFETCHED) {
             if (hasNativePlayer()) {
                 control.unload();
             }
-            setState(REALIZED);
+            moveState(PREFETCHED, REALIZED);
         }
     }
 
     public synchronized void close() {
-        if (state == CLOSED) {
+        int from = control.syncState();
+        if (from == CLOSED) {
             return;
         }
         if (hasNativePlayer()) {
             control.forceUnload();
             control.release();
         }
-        setState(CLOSED);
-        control.postEvent(EVENT_CLOSED, 0);
+        // A started player the event thread ends meanwhile is closed all the same.
+        while (!moveState(from, CLOSED)) {
+            from = control.syncState();
+        }
+        control.removeOptionalParser(this);
+        control.postEvent(MediaControl.EVENT_CLOSED, 0);
     }
 
     public synchronized long setMediaTime(long now) throws MediaException {
         checkOpen();
-        if (state == UNREALIZED) {
+        if (control.syncState() == UNREALIZED) {
             throw new IllegalStateException("unrealized");
         }
         if (!hasNativePlayer()) {
@@ -189,15 +205,20 @@ final class MediaPlayer implements Player, MediaListener {
             now = 0;
         }
         if (type == MediaType.WAV) {
-            // Queued sound of the old position must not play: stop, set, start again.
+            // Queued sound of the old position must not play: stop, set, start
+            // again. The events of the old position still queued (an end it
+            // reached) are dropped: a started player goes on from the new one.
             int nativeState = control.getState();
-            boolean running = nativeState == MediaControl.STATE_STARTED;
-            if (running || nativeState == MediaControl.STATE_PAUSED) {
+            if (nativeState == MediaControl.STATE_STARTED || nativeState == MediaControl.STATE_PAUSED) {
                 control.stop();
             }
+            control.postSeekEvent(now);
             control.setTime(now);
-            if (running) {
-                control.start();
+            if (control.syncState() == STARTED) {
+                int result = control.start();
+                if (result < 0 && moveState(STARTED, PREFETCHED)) {
+                    control.postErrorEvent(result);
+                }
             }
         } else if (control.setTime(now) < 0) {
             throw new MediaException("the time cannot be set");
@@ -219,7 +240,7 @@ final class MediaPlayer implements Player, MediaListener {
     }
 
     public int getState() {
-        return state;
+        return control.syncState();
     }
 
     public synchronized long getDuration() {
@@ -235,7 +256,7 @@ final class MediaPlayer implements Player, MediaListener {
 
     public synchronized void setLoopCount(int count) {
         checkOpen();
-        if (state == STARTED) {
+        if (control.syncState() == STARTED) {
             throw new IllegalStateException("started");
         }
         if (count == 0) {
@@ -279,6 +300,7 @@ final class MediaPlayer implements Player, MediaListener {
     }
 
     private void checkControls() {
+        int state = control.syncState();
         if (state == UNREALIZED || state == CLOSED) {
             throw new IllegalStateException("no controls while unrealized or closed");
         }
@@ -286,29 +308,19 @@ final class MediaPlayer implements Player, MediaListener {
 
     /** Sets a tone sequence: before prefetch only; a refused sequence throws IllegalArgumentException. */
     synchronized void setSequence(byte[] sequence) {
+        int state = control.syncState();
         if (state == PREFETCHED || state == STARTED || state == CLOSED) {
             throw new IllegalStateException("prefetched");
         }
         if (sequence == null) {
             throw new IllegalArgumentException("no sequence");
         }
-        boolean made = false;
-        if (!hasNativePlayer()) {
-            if (!control.create()) {
-                throw new IllegalArgumentException("no tone player");
-            }
-            made = true;
-        }
         byte[] copy = new byte[sequence.length];
         System.arraycopy(sequence, 0, copy, 0, copy.length);
-        if (control.set(new MediaBuffer(MediaType.TONE, copy)) < 0) {
-            if (made) {
-                control.release();
-            }
+        if (control.doSetData(new MediaBuffer(MediaType.TONE, copy)) < 0) {
             throw new IllegalArgumentException("invalid tone sequence");
         }
-        control.setLoop(loopCount);
-        volume.apply();
+        control.beforeLoad(volume.deviceVolume(), loopCount, state);
     }
 
     // --- events (media event thread)
@@ -325,22 +337,24 @@ final class MediaPlayer implements Player, MediaListener {
                 deliver(PlayerListener.END_OF_MEDIA, new Long(endTime(time)));
                 break;
             case END_OF_MEDIA:
-            case STOPPED_AT_TIME:
-                synchronized (this) {
-                    if (state != STARTED) {
-                        return;
-                    }
-                    setState(PREFETCHED);
-                }
-                if (code == END_OF_MEDIA) {
+                if (moveState(STARTED, PREFETCHED)) {
                     deliver(PlayerListener.END_OF_MEDIA, new Long(endTime(time)));
-                } else {
-                    deliver(PlayerListener.STOPPED, new Long(time));
                 }
                 break;
             default:
                 break;
         }
+    }
+
+    /** The stop time's event: a started player stops there. */
+    public boolean parseEvent(MediaControl c, int code, long value) {
+        if (code != STOPPED_AT_TIME) {
+            return false;
+        }
+        if (moveState(STARTED, PREFETCHED)) {
+            deliver(PlayerListener.STOPPED, new Long(value & 0xFFFFFFFFL));
+        }
+        return true;
     }
 
     /** MIDI players report no time with the end: the end is the duration. */
@@ -353,27 +367,50 @@ final class MediaPlayer implements Player, MediaListener {
 
     public void javaEvent(MediaControl c, int event, long value) {
         switch (event) {
-            case EVENT_STARTED:
+            case MediaControl.EVENT_STARTED:
                 deliver(PlayerListener.STARTED, new Long(value));
                 break;
-            case EVENT_STOPPED:
+            case MediaControl.EVENT_STOPPED:
                 deliver(PlayerListener.STOPPED, new Long(value));
                 break;
-            case EVENT_END_OF_MEDIA:
+            case MediaControl.EVENT_END_OF_MEDIA:
                 deliver(PlayerListener.END_OF_MEDIA, new Long(value));
                 break;
-            case EVENT_DURATION_UPDATED:
+            case MediaControl.EVENT_DURATION_UPDATED:
                 deliver(PlayerListener.DURATION_UPDATED, new Long(value));
                 break;
-            case EVENT_VOLUME_CHANGED:
-                deliver(PlayerListener.VOLUME_CHANGED, volume);
-                break;
-            case EVENT_CLOSED:
+            case MediaControl.EVENT_CLOSED:
                 deliver(PlayerListener.CLOSED, null);
+                break;
+            case MediaControl.EVENT_REPEAT:
+                endLoop();
+                break;
+            case MediaControl.EVENT_ERROR:
+                deliver(PlayerListener.ERROR, "the player failed with code " + value);
+                break;
+            case MediaControl.EVENT_USER:
+                if (value == MediaControl.CONTROLLER_VOLUME) {
+                    deliver(PlayerListener.VOLUME_CHANGED, volume);
+                }
                 break;
             default:
                 break;
         }
+    }
+
+    /** A loop of a player without media ended: the next follows, or the player ends. */
+    private void endLoop() {
+        synchronized (this) {
+            if (control.syncState() != STARTED) {
+                return;
+            }
+            if (--loopsLeft > 0) {
+                control.postRepeatEvent();
+            } else {
+                moveState(STARTED, PREFETCHED);
+            }
+        }
+        deliver(PlayerListener.END_OF_MEDIA, new Long(0));
     }
 
     private void deliver(String event, Object data) {

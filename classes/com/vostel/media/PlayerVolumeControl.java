@@ -1,5 +1,6 @@
 package com.vostel.media;
 
+import com.vostel.media.core.MediaControl;
 import com.vostel.media.core.MediaVolumeController;
 import javax.microedition.media.control.VolumeControl;
 
@@ -17,14 +18,15 @@ final class PlayerVolumeControl implements VolumeControl {
         this.player = player;
     }
 
-    /** Sends the volume to the native player, when there is one. */
-    void apply() {
-        if (!player.mediaControl().isCreated()) {
-            return;
-        }
-        MediaVolumeController ctl = MediaVolumeController.of(player.mediaControl());
-        if (ctl != null) {
-            ctl.setVolume(muted ? 0 : (level * 127 + 50) / 100);
+    /** The device volume, 0..127: 0 while muted. */
+    int deviceVolume() {
+        return muted ? 0 : (level * 127 + 50) / 100;
+    }
+
+    /** Sends a changed volume to the native player, when there is one. */
+    private void apply() {
+        if (player.mediaControl().isCreated()) {
+            MediaVolumeController.send(player.mediaControl(), deviceVolume());
         }
     }
 
@@ -36,7 +38,7 @@ final class PlayerVolumeControl implements VolumeControl {
             muted = mute;
             apply();
         }
-        player.mediaControl().postEvent(MediaPlayer.EVENT_VOLUME_CHANGED, 0);
+        player.mediaControl().postUserEvent(MediaControl.CONTROLLER_VOLUME);
     }
 
     public boolean isMuted() {
@@ -56,7 +58,7 @@ final class PlayerVolumeControl implements VolumeControl {
             level = value;
             apply();
         }
-        player.mediaControl().postEvent(MediaPlayer.EVENT_VOLUME_CHANGED, 0);
+        player.mediaControl().postUserEvent(MediaControl.CONTROLLER_VOLUME);
         return value;
     }
 

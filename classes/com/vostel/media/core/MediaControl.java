@@ -11,9 +11,21 @@ import java.util.Vector;
  * for it, to its listener on the media event thread.
  *
  * Native states: 0 empty, 1 realized, 2 prefetched, 3 started, 4 paused.
+ * Besides the native state a control keeps the state its owner gives it
+ * (the owner's numbers), changed only under the control lock, so that the
+ * owner's calls and the event thread make each change once.
+ *
  * Events that Java raises wait in a Java queue behind a post of their own
  * to the native queue, so they reach the listener in posting order with
- * the players' events.
+ * the players' events. A seek is a barrier in that order: from its post
+ * until the event thread reaches it the player's native events of the old
+ * position (all but the duration) are dropped ({@link #isBlock}). Native
+ * events the core does not know go to the player's optional parsers first.
+ *
+ * Locks: the global lock guards the table of players, each control lock
+ * its kept state, seek count and parsers. No control lock is taken while
+ * the global lock is held, and no code outside the control runs under
+ * either.
  */
 public final class MediaControl {
     public static final int STATE_EMPTY = 0;
@@ -22,10 +34,28 @@ public final class MediaControl {
     public static final int STATE_STARTED = 3;
     public static final int STATE_PAUSED = 4;
 
+    // The events Java raises for a player (javaEvent's numbers).
+    public static final int EVENT_STARTED = 0;
+    public static final int EVENT_STOPPED = 1;
+    public static final int EVENT_END_OF_MEDIA = 2;
+    public static final int EVENT_DURATION_UPDATED = 3;
+    public static final int EVENT_CLOSED = 4;
+    /** A loop ended and the next begins (postRepeatEvent). */
+    public static final int EVENT_REPEAT = 5;
+    /** An operation failed; the value is its code (postErrorEvent). */
+    public static final int EVENT_ERROR = 6;
+    /** A control changed on the MIDlet's request; the value is its controller type (postUserEvent). */
+    public static final int EVENT_USER = 7;
+    /** The media time was set; the value is the time (postSeekEvent). */
+    public static final int EVENT_SEEK = 8;
+
+    /** Controller type numbers, as the natives name the controllers. */
+    public static final int CONTROLLER_VOLUME = 1;
+
     /** The code of an event Java posted. */
     private static final int FROM_JAVA = 32768;
 
-    private static final Object globalLock = new Object();
+    private static final MediaLock globalLock = new MediaLock();
     /** (media type, id) -> a weak reference to the control: a player the MIDlet drops is finalised. */
     private static final Hashtable players = new Hashtable();
     /** Java events: control, event, value, in posting order. */
@@ -37,32 +67,52 @@ public final class MediaControl {
     int playerID;
 
     private final MediaType type;
-    private final Object controlLock = new Object();
+    private final MediaLock controlLock = new MediaLock();
     private MediaListener listener;
     private MediaBuffer buffer;
     private int loopCount = 1;
     private long duration = -1;
+    /** The owner's state of the player (control lock). */
+    private int state;
+    /** Seeks posted and not yet reached by the event thread (control lock). */
+    private int seeks;
+    /** The optional parsers, in the order added (control lock). */
+    private final Vector parsers = new Vector();
 
     static {
         nInit();
         MediaEventThread.startOnce();
     }
 
-    public MediaControl(MediaType type) {
+    /** A control of the type whose kept state starts at the owner's `state`. */
+    public MediaControl(MediaType type, int state) {
         this.type = type;
         this.mediaType = type.mediaType;
+        this.state = state;
     }
 
     public static void init() {
         MediaType.getTypes();
     }
 
-    public static Object getGlobalLock() {
-        return globalLock;
+    /** Takes the global lock (the table of players), waiting while another thread holds it. */
+    public static void getGlobalLock() {
+        globalLock.acquire();
     }
 
-    public Object getControlLock() {
-        return controlLock;
+    /** Gives back one hold of the global lock. */
+    public static void releaseGlobalLock() {
+        globalLock.release();
+    }
+
+    /** Takes the player's control lock, waiting while another thread holds it. */
+    public void getControlLock() {
+        controlLock.acquire();
+    }
+
+    /** Gives back one hold of the control lock. */
+    public void releaseControlLock() {
+        controlLock.release();
     }
 
     public static void notifyBlockingComplete(boolean done) {
@@ -87,7 +137,8 @@ public final class MediaControl {
 
     /** Makes the native player: false when the type makes none. */
     public boolean create() {
-        synchronized (globalLock) {
+        getGlobalLock();
+        try {
             if (playerID != 0) {
                 return true;
             }
@@ -98,6 +149,8 @@ public final class MediaControl {
             playerID = id;
             players.put(key(mediaType, id), new WeakReference(this));
             return true;
+        } finally {
+            releaseGlobalLock();
         }
     }
 
@@ -122,6 +175,23 @@ public final class MediaControl {
         return result;
     }
 
+    /**
+     * Hands the data to the native player, making the player first when
+     * there is none; a player made for data it refuses is released again.
+     * The slot's result, or -1 when no player could be made.
+     */
+    public int doSetData(MediaBuffer data) {
+        boolean made = !isCreated();
+        if (made && !create()) {
+            return -1;
+        }
+        int result = set(data);
+        if (result < 0 && made) {
+            release();
+        }
+        return result;
+    }
+
     /** Detaches the data. */
     public int unset() {
         return set(null);
@@ -129,6 +199,24 @@ public final class MediaControl {
 
     public MediaBuffer getBuffer() {
         return buffer;
+    }
+
+    /**
+     * Readies a player whose data are set for its load: the loop count is
+     * kept for start, the device volume (0..127) goes to the volume
+     * controller when the type has one, and the kept state becomes `next`.
+     * The volume controller's result, 0 without one.
+     */
+    public int beforeLoad(int volume, int loops, int next) {
+        setLoop(loops);
+        int result = MediaVolumeController.send(this, volume);
+        getControlLock();
+        try {
+            state = next;
+        } finally {
+            releaseControlLock();
+        }
+        return result;
     }
 
     public int load() {
@@ -172,6 +260,33 @@ public final class MediaControl {
 
     public int getState() {
         return playerID == 0 ? STATE_EMPTY : nativeGetState(type.controllerID, playerID);
+    }
+
+    /** The kept state, as the last change left it whichever thread made it. */
+    public int syncState() {
+        getControlLock();
+        try {
+            return state;
+        } finally {
+            releaseControlLock();
+        }
+    }
+
+    /**
+     * Changes the kept state from `expected` to `next`: false, and no change,
+     * when it is not `expected` (another thread changed it first).
+     */
+    public boolean checkAndSetState(int expected, int next) {
+        getControlLock();
+        try {
+            if (state != expected) {
+                return false;
+            }
+            state = next;
+            return true;
+        } finally {
+            releaseControlLock();
+        }
     }
 
     public int getIncludedContents() {
@@ -234,9 +349,93 @@ public final class MediaControl {
         nativePostEvent(type.controllerID, playerID, mediaType);
     }
 
+    /** Raises the end of a loop after which playback goes on. */
+    public void postRepeatEvent() {
+        postEvent(EVENT_REPEAT, 0);
+    }
+
+    /** Raises the failure of an operation, with its code. */
+    public void postErrorEvent(int code) {
+        postEvent(EVENT_ERROR, code);
+    }
+
+    /** Raises a change the MIDlet made to the controller of that type number. */
+    public void postUserEvent(int controllerType) {
+        postEvent(EVENT_USER, controllerType);
+    }
+
+    /**
+     * Raises a new media time. Post it once the native player no longer
+     * plays from the old position: until the event thread reaches it, the
+     * player's native events of the old position are dropped.
+     */
+    public void postSeekEvent(long time) {
+        getControlLock();
+        try {
+            seeks++;
+        } finally {
+            releaseControlLock();
+        }
+        postEvent(EVENT_SEEK, time);
+    }
+
+    /** True while a seek waits for the event thread: the native events of the old position are dropped. */
+    public boolean isBlock() {
+        getControlLock();
+        try {
+            return seeks > 0;
+        } finally {
+            releaseControlLock();
+        }
+    }
+
+    /** Adds a parser of the player's optional events (once). */
+    public void addOptionalParser(MediaEventParser parser) {
+        getControlLock();
+        try {
+            if (!parsers.contains(parser)) {
+                parsers.addElement(parser);
+            }
+        } finally {
+            releaseControlLock();
+        }
+    }
+
+    public void removeOptionalParser(MediaEventParser parser) {
+        getControlLock();
+        try {
+            parsers.removeElement(parser);
+        } finally {
+            releaseControlLock();
+        }
+    }
+
+    /**
+     * Offers a native event to the player's optional parsers in the order
+     * they were added: true when one took it. The parsers run without the
+     * control lock, so they may change the player.
+     */
+    public boolean parseOptionalEvent(int code, long value) {
+        MediaEventParser[] each;
+        getControlLock();
+        try {
+            each = new MediaEventParser[parsers.size()];
+            parsers.copyInto(each);
+        } finally {
+            releaseControlLock();
+        }
+        for (int i = 0; i < each.length; i++) {
+            if (each[i].parseEvent(this, code, value)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     /** Releases the native player: it is gone from the event routing as well. */
     public void release() {
-        synchronized (globalLock) {
+        getGlobalLock();
+        try {
             if (playerID == 0) {
                 return;
             }
@@ -246,6 +445,8 @@ public final class MediaControl {
             playerID = 0;
             buffer = null;
             nativeNotifyDeviceReleased(id);
+        } finally {
+            releaseGlobalLock();
         }
     }
 
@@ -256,17 +457,30 @@ public final class MediaControl {
             return;
         }
         MediaControl control = null;
-        synchronized (globalLock) {
+        getGlobalLock();
+        try {
             WeakReference ref = (WeakReference) players.get(key(mediaType, id));
             if (ref != null) {
                 control = (MediaControl) ref.get();
             }
+        } finally {
+            releaseGlobalLock();
         }
-        MediaListener l = control == null ? null : control.listener;
-        if (l != null) {
-            long value = ((long) argument1 << 32) | (argument2 & 0xFFFFFFFFL);
-            l.mediaEvent(control, code, value);
+        if (control == null || (code != MediaListener.DURATION && control.isBlock())) {
+            return;
         }
+        long value = ((long) argument1 << 32) | (argument2 & 0xFFFFFFFFL);
+        if (isCoreEvent(code) || !control.parseOptionalEvent(code, value)) {
+            MediaListener l = control.listener;
+            if (l != null) {
+                l.mediaEvent(control, code, value);
+            }
+        }
+    }
+
+    /** The native codes every player type may post (MediaListener's). */
+    private static boolean isCoreEvent(int code) {
+        return code == MediaListener.END_OF_MEDIA || code == MediaListener.DURATION || code == MediaListener.LOOPED;
     }
 
     private static void drainJavaEvents() {
@@ -280,9 +494,18 @@ public final class MediaControl {
                 javaEvents.removeElementAt(0);
             }
             MediaControl control = (MediaControl) event[0];
+            int kind = ((Integer) event[1]).intValue();
+            if (kind == EVENT_SEEK) {
+                control.getControlLock();
+                try {
+                    control.seeks--;
+                } finally {
+                    control.releaseControlLock();
+                }
+            }
             MediaListener l = control.listener;
             if (l != null) {
-                l.javaEvent(control, ((Integer) event[1]).intValue(), ((Long) event[2]).longValue());
+                l.javaEvent(control, kind, ((Long) event[2]).longValue());
             }
         }
     }

@@ -16,6 +16,12 @@ public final class MediaVolumeController {
         return ctl == 0 ? null : new MediaVolumeController(ctl, control);
     }
 
+    /** Sends the volume to the player when its type has a volume controller: the result, 0 without one. */
+    public static int send(MediaControl control, int level) {
+        MediaVolumeController ctl = of(control);
+        return ctl == null ? 0 : ctl.setVolume(level);
+    }
+
     public int setVolume(int level) {
         return nSetVolume(ctl, control.getPlayerId(), level);
     }

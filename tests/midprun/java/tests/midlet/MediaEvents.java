@@ -42,6 +42,8 @@ final class MediaEvents implements PlayerListener {
         String line = name + " " + event;
         if (data instanceof Long && (startTimes || !event.equals(STARTED))) {
             line += " " + data;
+        } else if (data instanceof String) {
+            line += " " + data;
         } else if (data instanceof VolumeControl) {
             VolumeControl v = (VolumeControl) data;
             line += " " + v.getLevel() + (v.isMuted() ? " muted" : "");
