@@ -1561,7 +1561,8 @@ op_invokestatic_slow : {
   // Code of the image keeps this form; once its entry is bound and the
   // callee's class initialised, the call goes on without the runtime.
   {
-    const ConstantPool* pool = vsMethod_constantPool(p<MethodRecord>(FRAME()->method));
+    // The frame's pool, whose entries cp points at.
+    const ConstantPool* pool = p<ConstantPool>(w(cp) - kPoolEntriesOffset);
     const uint16_t index = u16be(bcp + 1);
     if (index < pool->count && vsConstantPool_tagAt(pool, index) == kTagBoundMethod) {
       MethodRecord* bound = p<MethodRecord>(cp[index]);
