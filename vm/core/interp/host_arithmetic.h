@@ -64,36 +64,65 @@ inline uint32_t floatSumNaN(uint32_t a, uint32_t b) {
 
 }  // namespace vs_host
 
+// dadd..ddiv and fadd..fdiv as the host computes them, before the NaN rule
+// (a NaN keeps the hardware's pattern). The interpreter stores these bits
+// and then, on a NaN result, stores what the checked form below gives, so
+// that its store never waits for the check.
+inline double vsHostArithmetic_daddUnchecked(uint64_t a, uint64_t b) {
+  return vs_host::toDouble(a) + vs_host::toDouble(b);
+}
+inline double vsHostArithmetic_dsubUnchecked(uint64_t a, uint64_t b) {
+  return vs_host::toDouble(a) - vs_host::toDouble(b);
+}
+inline double vsHostArithmetic_dmulUnchecked(uint64_t a, uint64_t b) {
+  return vs_host::toDouble(a) * vs_host::toDouble(b);
+}
+inline double vsHostArithmetic_ddivUnchecked(uint64_t a, uint64_t b) {
+  return vs_host::toDouble(a) / vs_host::toDouble(b);
+}
+inline float vsHostArithmetic_faddUnchecked(uint32_t a, uint32_t b) {
+  return vs_host::toFloat(a) + vs_host::toFloat(b);
+}
+inline float vsHostArithmetic_fsubUnchecked(uint32_t a, uint32_t b) {
+  return vs_host::toFloat(a) - vs_host::toFloat(b);
+}
+inline float vsHostArithmetic_fmulUnchecked(uint32_t a, uint32_t b) {
+  return vs_host::toFloat(a) * vs_host::toFloat(b);
+}
+inline float vsHostArithmetic_fdivUnchecked(uint32_t a, uint32_t b) {
+  return vs_host::toFloat(a) / vs_host::toFloat(b);
+}
+
 inline uint64_t vsHostArithmetic_dadd(uint64_t a, uint64_t b) {
-  return vs_host::doubleResult(vs_host::toDouble(a) + vs_host::toDouble(b));
+  return vs_host::doubleResult(vsHostArithmetic_daddUnchecked(a, b));
 }
 inline uint64_t vsHostArithmetic_dsub(uint64_t a, uint64_t b) {
-  return vs_host::doubleResult(vs_host::toDouble(a) - vs_host::toDouble(b));
+  return vs_host::doubleResult(vsHostArithmetic_dsubUnchecked(a, b));
 }
 inline uint64_t vsHostArithmetic_dmul(uint64_t a, uint64_t b) {
-  return vs_host::doubleResult(vs_host::toDouble(a) * vs_host::toDouble(b));
+  return vs_host::doubleResult(vsHostArithmetic_dmulUnchecked(a, b));
 }
 inline uint64_t vsHostArithmetic_ddiv(uint64_t a, uint64_t b) {
-  return vs_host::doubleResult(vs_host::toDouble(a) / vs_host::toDouble(b));
+  return vs_host::doubleResult(vsHostArithmetic_ddivUnchecked(a, b));
 }
 
 // The sign bit flipped, zeros and NaNs included.
 inline uint64_t vsHostArithmetic_dneg(uint64_t a) { return a ^ 0x8000000000000000; }
 
 inline uint32_t vsHostArithmetic_fadd(uint32_t a, uint32_t b) {
-  const float r = vs_host::toFloat(a) + vs_host::toFloat(b);
+  const float r = vsHostArithmetic_faddUnchecked(a, b);
   return __builtin_expect(r != r, 0) ? vs_host::floatSumNaN(a, b) : vs_host::bitsOf(r);
 }
 inline uint32_t vsHostArithmetic_fsub(uint32_t a, uint32_t b) {
-  const float r = vs_host::toFloat(a) - vs_host::toFloat(b);
+  const float r = vsHostArithmetic_fsubUnchecked(a, b);
   return __builtin_expect(r != r, 0) ? vs_host::floatSumNaN(a, b ^ vs_host::kFloatSign) : vs_host::bitsOf(r);
 }
 inline uint32_t vsHostArithmetic_fmul(uint32_t a, uint32_t b) {
-  const float r = vs_host::toFloat(a) * vs_host::toFloat(b);
+  const float r = vsHostArithmetic_fmulUnchecked(a, b);
   return __builtin_expect(r != r, 0) ? vs_host::kFloatNaN : vs_host::bitsOf(r);
 }
 inline uint32_t vsHostArithmetic_fdiv(uint32_t a, uint32_t b) {
-  const float r = vs_host::toFloat(a) / vs_host::toFloat(b);
+  const float r = vsHostArithmetic_fdivUnchecked(a, b);
   return __builtin_expect(r != r, 0) ? vs_host::kFloatNaN : vs_host::bitsOf(r);
 }
 

@@ -100,6 +100,20 @@ inline uint64_t get64(const VmWord* at) {
   return v;
 }
 inline void put64(VmWord* at, uint64_t v) { std::memcpy(at, &v, 8); }
+inline uint64_t pair64(VmWord low, VmWord high) { return uint64_t{low} | uint64_t{high} << 32; }
+
+// A stack word read on its own. Words are pushed one at a time or in
+// pairs (long and double values), and a load wider than the store that
+// wrote it cannot take the stored value on (store forwarding) but waits
+// for the store to reach the cache. Handlers that move words that may have
+// been pushed one at a time read them through here: the empty asm keeps
+// the compiler from merging two such reads into one wide load. Their
+// writes may be wide: a narrower load within a wider store forwards.
+inline VmWord separateWord(const VmWord* at) {
+  VmWord v = *at;
+  __asm__("" : "+r"(v));
+  return v;
+}
 
 inline int16_t s16be(const uint8_t* b) { return static_cast<int16_t>((b[0] << 8) | b[1]); }
 inline uint16_t u16be(const uint8_t* b) { return static_cast<uint16_t>((b[0] << 8) | b[1]); }
@@ -789,9 +803,9 @@ deliver_results:
     goto next_pending_call;
   }
   if (resultCount == 2) {
+    // One store: the caller reads the value as one (see separateWord).
     sp -= 2;
-    sp[0] = result0;
-    sp[1] = result1;
+    put64(sp, pair64(result0, result1));
   } else if (resultCount == 1) {
     *--sp = result0;
   }
@@ -895,9 +909,9 @@ op_ldc_w_fast:
 op_ldc2_w : {
   const uint16_t index = u16be(bcp + 1);
   sp -= 2;
-  // Long and double entries hold the low word at i, the high at i + 1.
-  sp[0] = cp[index];
-  sp[1] = cp[index + 1];
+  // Long and double entries hold the low word at i, the high at i + 1;
+  // one store, as the value is read (see separateWord).
+  put64(sp, get64(&cp[index]));
   NEXT(3);
 }
 op_ldc2_w_slow : {
@@ -1073,7 +1087,8 @@ op_arraylength:
   sp[0] = static_cast<VmWord>(p<ArrayObject>(sp[0])->length);
   NEXT(1);
 
-// Stack shuffles (words; the cached top is slot 0).
+// Stack shuffles (words; the cached top is slot 0). The words of a pair
+// may have been pushed one at a time: they are read so (see separateWord).
 op_pop:
   sp += 1;
   NEXT(1);
@@ -1085,7 +1100,7 @@ op_dup:
   sp[0] = sp[1];
   NEXT(1);
 op_dup_x1 : {
-  const VmWord a = sp[0], b = sp[1];
+  const VmWord a = separateWord(sp), b = sp[1];
   sp -= 1;
   sp[0] = a;
   sp[1] = b;
@@ -1093,7 +1108,7 @@ op_dup_x1 : {
   NEXT(1);
 }
 op_dup_x2 : {
-  const VmWord a = sp[0], b = sp[1], c = sp[2];
+  const VmWord a = separateWord(sp), b = separateWord(sp + 1), c = sp[2];
   sp -= 1;
   sp[0] = a;
   sp[1] = b;
@@ -1102,14 +1117,13 @@ op_dup_x2 : {
   NEXT(1);
 }
 op_dup2 : {
-  const VmWord a = sp[0], b = sp[1];
+  const VmWord a = separateWord(sp), b = sp[1];
   sp -= 2;
-  sp[0] = a;
-  sp[1] = b;
+  put64(sp, pair64(a, b));
   NEXT(1);
 }
 op_dup2_x1 : {
-  const VmWord a = sp[0], b = sp[1], c = sp[2];
+  const VmWord a = separateWord(sp), b = separateWord(sp + 1), c = sp[2];
   sp -= 2;
   sp[0] = a;
   sp[1] = b;
@@ -1119,7 +1133,7 @@ op_dup2_x1 : {
   NEXT(1);
 }
 op_dup2_x2 : {
-  const VmWord a = sp[0], b = sp[1], c = sp[2], d = sp[3];
+  const VmWord a = separateWord(sp), b = separateWord(sp + 1), c = separateWord(sp + 2), d = sp[3];
   sp -= 2;
   sp[0] = a;
   sp[1] = b;
@@ -1174,6 +1188,34 @@ op_swap : {
     sp += 2;                                                \
     NEXT(1);                                                \
   }
+#if VS_HOST_ARITHMETIC
+// The host's result is stored as it comes; only a NaN result (rare) takes
+// the branch that stores the checked form's bits instead. The store thus
+// never waits for the NaN check, which a select would put on its path.
+#define FLOAT_HOST(label, name)                                        \
+  label : {                                                            \
+    const uint32_t a = sp[1], b = sp[0];                               \
+    const float r = vsHostArithmetic_##name##Unchecked(a, b);          \
+    sp += 1;                                                           \
+    std::memcpy(sp, &r, 4);                                            \
+    if (__builtin_expect(r != r, 0)) {                                 \
+      sp[0] = vsHostArithmetic_##name(a, b);                           \
+      goto float_nan_done;                                             \
+    }                                                                  \
+    NEXT(1);                                                           \
+  }
+#define DOUBLE_HOST(label, name)                                                     \
+  label : {                                                                          \
+    const double r = vsHostArithmetic_##name##Unchecked(get64(sp + 2), get64(sp));   \
+    sp += 2;                                                                         \
+    std::memcpy(sp, &r, 8);                                                          \
+    if (__builtin_expect(r != r, 0)) goto double_nan_result;                         \
+    NEXT(1);                                                                         \
+  }
+#else
+#define FLOAT_HOST(label, name) FLOAT_BINARY(label, FLOAT_OP(name))
+#define DOUBLE_HOST(label, name) DOUBLE_BINARY(label, FLOAT_OP(name))
+#endif
 INT_BINARY(op_iadd, a + b)
 INT_BINARY(op_isub, a - b)
 INT_BINARY(op_imul, a * b)
@@ -1192,21 +1234,30 @@ LONG_BINARY(op_lxor, a ^ b)
 LONG_SHIFT(op_lshl, a << b)
 LONG_SHIFT(op_lshr, static_cast<uint64_t>(static_cast<int64_t>(a) >> b))
 LONG_SHIFT(op_lushr, a >> b)
-FLOAT_BINARY(op_fadd, FLOAT_OP(fadd))
-FLOAT_BINARY(op_fsub, FLOAT_OP(fsub))
-FLOAT_BINARY(op_fmul, FLOAT_OP(fmul))
-FLOAT_BINARY(op_fdiv, FLOAT_OP(fdiv))
+FLOAT_HOST(op_fadd, fadd)
+FLOAT_HOST(op_fsub, fsub)
+FLOAT_HOST(op_fmul, fmul)
+FLOAT_HOST(op_fdiv, fdiv)
 FLOAT_BINARY(op_frem, vsMath_fmodf)
-DOUBLE_BINARY(op_dadd, FLOAT_OP(dadd))
-DOUBLE_BINARY(op_dsub, FLOAT_OP(dsub))
-DOUBLE_BINARY(op_dmul, FLOAT_OP(dmul))
-DOUBLE_BINARY(op_ddiv, FLOAT_OP(ddiv))
+DOUBLE_HOST(op_dadd, dadd)
+DOUBLE_HOST(op_dsub, dsub)
+DOUBLE_HOST(op_dmul, dmul)
+DOUBLE_HOST(op_ddiv, ddiv)
 DOUBLE_BINARY(op_drem, vsMath_fmod)
 #undef INT_BINARY
 #undef LONG_BINARY
 #undef LONG_SHIFT
 #undef FLOAT_BINARY
 #undef DOUBLE_BINARY
+#undef FLOAT_HOST
+#undef DOUBLE_HOST
+#if VS_HOST_ARITHMETIC
+// The NaN results of the host forms: the soft routines' one double NaN.
+double_nan_result:
+  put64(sp, vs_host::kDoubleNaN);
+float_nan_done:
+  NEXT(1);
+#endif
 op_idiv : {
   const uint32_t b = sp[0], a = sp[1];
   if (b == 0) THROW(vsException_raiseWithCode(kArithmeticClass, kErrDivideByZero));
@@ -1510,7 +1561,8 @@ op_invokestatic_slow : {
   // Code of the image keeps this form; once its entry is bound and the
   // callee's class initialised, the call goes on without the runtime.
   {
-    const ConstantPool* pool = vsMethod_constantPool(p<MethodRecord>(FRAME()->method));
+    // The frame's pool, whose entries cp points at.
+    const ConstantPool* pool = p<ConstantPool>(w(cp) - kPoolEntriesOffset);
     const uint16_t index = u16be(bcp + 1);
     if (index < pool->count && vsConstantPool_tagAt(pool, index) == kTagBoundMethod) {
       MethodRecord* bound = p<MethodRecord>(cp[index]);

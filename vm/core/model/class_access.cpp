@@ -119,8 +119,6 @@ void vsClass_setInitialized(ClassRecord* cls) { setStatus(cls, kMirrorInitialize
 
 void vsClass_clearInitialized(ClassRecord* cls) { cls->mirror->status &= ~uint32_t{kMirrorInitialized}; }
 
-bool vsClass_isInitialized(const ClassRecord* cls) { return testStatus(cls, kMirrorInitialized); }
-
 bool vsClass_isBeingInitialized(const ClassRecord* cls) {
   return testStatus(cls, kMirrorInitializing);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "vm/core/model/model_flags.h"
 #include "vm/core/model/object_layout.h"
 
 // The class record of an object: the first word of its near record (inline:
@@ -47,7 +48,8 @@ int32_t vsArrayClass_elementSize(const ClassRecord* arrayClass);
 uint32_t vsClass_setMirrorVerified(ClassRecord* cls);
 void vsClass_setInitialized(ClassRecord* cls);
 void vsClass_clearInitialized(ClassRecord* cls);
-bool vsClass_isInitialized(const ClassRecord* cls);
+// Inline: the interpreter asks it on calls of image code.
+inline bool vsClass_isInitialized(const ClassRecord* cls) { return (cls->mirror->status & kMirrorInitialized) != 0; }
 bool vsClass_isBeingInitialized(const ClassRecord* cls);
 uint32_t vsClass_setOpen(ClassRecord* cls);
 bool vsClass_isOpen(const ClassRecord* cls);

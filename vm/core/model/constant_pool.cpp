@@ -18,10 +18,6 @@ VmWord failBadEntry() {
 
 }  // namespace
 
-uint8_t vsConstantPool_tagAt(const ConstantPool* pool, uint32_t index) {
-  return static_cast<uint8_t>(vsRef_as<ByteArray>(pool->tags)->elements[index]);
-}
-
 VmWord vsConstantPool_checkedEntry(const ConstantPool* pool, uint32_t index, uint8_t tag) {
   if (index >= pool->count || vsConstantPool_tagAt(pool, index) != tag) return failBadEntry();
   return pool->entries[index];

@@ -8,7 +8,10 @@
 
 #include "vm/core/model/object_layout.h"
 
-uint8_t vsConstantPool_tagAt(const ConstantPool* pool, uint32_t index);
+// Inline: the interpreter reads it on calls of image code.
+inline uint8_t vsConstantPool_tagAt(const ConstantPool* pool, uint32_t index) {
+  return static_cast<uint8_t>(vsRef_as<ByteArray>(pool->tags)->elements[index]);
+}
 
 // The raw entry i when index < count and its tag is `tag`; else error 91.
 VmWord vsConstantPool_checkedEntry(const ConstantPool* pool, uint32_t index, uint8_t tag);
