@@ -4,7 +4,7 @@
 #       One static library per module directory. Include paths are rooted at
 #       the repository root. Libraries under vm/ get -fno-rtti and join the
 #       writable-section check.
-#   vs_add_test(<exe> SOURCES ... [LIBS ...] [LABELS x86_64-only|san-only ...])
+#   vs_add_test(<exe> [NO_RTTI] SOURCES ... [LIBS ...] [LABELS x86_64-only|san-only ...])
 #       A GoogleTest executable whose tests run on a low stack (tests/support)
 #       and are discovered at test time, so the armel tree lists them through
 #       qemu-arm. x86_64-only tests are left out of the armel tree, san-only
@@ -78,8 +78,24 @@ function(vs_test_wanted out)
   set(${out} ${wanted} PARENT_SCOPE)
 endfunction()
 
+# Options of all test code (test programs and the targets that precompile
+# their headers). A precompiled header serves only code compiled with the
+# definitions it was made with; some libraries' flags bring these (SDL2,
+# FreeType), so every test program gets them. Under g++, which defines
+# _GNU_SOURCE, they change nothing in the system headers. g++ does not
+# restore the "#pragma GCC diagnostic" state of a precompiled header, so
+# the three warnings the standard library turns off around its string
+# code (false positives of std::string concatenation) would stop the
+# build: test code goes without them.
+function(vs_test_code_options target)
+  target_compile_definitions(${target} PRIVATE _REENTRANT _DEFAULT_SOURCE _XOPEN_SOURCE=600)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+endfunction()
+
 function(vs_add_test exe)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_RTTI" "" "SOURCES;LIBS;LABELS" ${ARGN})
   vs_test_wanted(wanted ${ARG_LABELS})
   if(NOT wanted)
     return()
@@ -88,9 +104,18 @@ function(vs_add_test exe)
   # A test program compiles as one unit: its files share one parse of the
   # test framework's headers, which costs more than most test files
   # themselves. Helpers that two files of one program both define live in a
-  # namespace named after their file.
+  # namespace named after their file. The common headers come precompiled
+  # (tests/support).
   set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} vs_test_main vs_warnings)
+  vs_test_code_options(${exe})
+  # (vs_finish_tree hands them over: their targets come later in the tree.)
+  if(ARG_NO_RTTI)
+    target_compile_options(${exe} PRIVATE -fno-rtti)
+    set_property(GLOBAL APPEND PROPERTY VS_TEST_PROGRAMS_NO_RTTI ${exe})
+  else()
+    set_property(GLOBAL APPEND PROPERTY VS_TEST_PROGRAMS ${exe})
+  endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -157,6 +182,14 @@ endfunction()
 # that need every module of the tree.
 function(vs_finish_tree)
   get_property(vm_libs GLOBAL PROPERTY VS_VM_LIBRARIES)
+  get_property(programs GLOBAL PROPERTY VS_TEST_PROGRAMS)
+  get_property(programs_no_rtti GLOBAL PROPERTY VS_TEST_PROGRAMS_NO_RTTI)
+  foreach(program IN LISTS programs)
+    target_precompile_headers(${program} REUSE_FROM vs_test_main)
+  endforeach()
+  foreach(program IN LISTS programs_no_rtti)
+    target_precompile_headers(${program} REUSE_FROM vs_test_pch_no_rtti)
+  endforeach()
   vs_finish_fuzzers()
   vs_finish_benchmarks()
   if(VS_BUILD_TESTS AND VS_TARGET_X86_64 AND NOT VS_SANITIZE AND vm_libs)
