@@ -77,6 +77,17 @@ def wait_for_launches(root, step, count):
          text[-3000:])
 
 
+def wait_for_sentrel_log(root, pattern):
+    """Sentrel's log once a line matches PATTERN (or as it is at the limit)."""
+    path = os.path.join(root, "Temp", "sentrel.txt")
+    deadline = time.monotonic() + LIMIT
+    while True:
+        text = open(path, encoding="utf-16-le", errors="replace").read() if os.path.exists(path) else ""
+        if re.search(pattern, text) or time.monotonic() > deadline:
+            return text
+        time.sleep(0.1)
+
+
 def install(env, name):
     """The suite's id on the device."""
     installed = subprocess.run([OJMSCTL, "install", os.path.join(MIDLETS, name + ".jad"),
@@ -116,7 +127,9 @@ def main():
             run(env, "B moves the alarm", suite, "PushAlarm")
             wait_for_launches(root, "the alarm starts PushWake", 2)
 
-            log = open(os.path.join(root, "Temp", "sentrel.txt"), encoding="utf-16-le", errors="replace").read()
+            # Sentrel writes its log from a queue: the alarm's key deletion,
+            # queued after its launch line, shows that line has been written.
+            log = wait_for_sentrel_log(root, r"Delete RegKey \S*Alarm")
             exported = subprocess.run([CEDEVICE, "reg", root, "export", "HKCU\\Software\\Quennet\\Sentrel"],
                                       capture_output=True, text=True).stdout
             keep("after the alarm", "alarm launches %d\nalarm keys %d" % (
