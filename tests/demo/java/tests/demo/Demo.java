@@ -290,6 +290,11 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         FieldCanvas canvas = new FieldCanvas();
         display.setCurrent(canvas);
         awaitShown(canvas);
+        // The first paint follows the switch to full screen: only then
+        // does the canvas have its full-screen size.
+        while (!canvas.painted) {
+            Thread.yield();
+        }
         canvas.getKeyStates();
         canvas.draw();
         for (int step = 0;; step++) {
@@ -331,6 +336,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         private int moved;
         private int viewX;
         private int viewY;
+        volatile boolean painted;
 
         FieldCanvas() {
             super(false);
@@ -414,6 +420,11 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
             }
             sparkle ^= 1;
             map.setAnimatedTile(pool, sparkle == 0 ? WATER : SPARKLE);
+        }
+
+        public void paint(Graphics g) {
+            super.paint(g);
+            painted = true;
         }
 
         /** Paints the view around the player and flushes it. */
