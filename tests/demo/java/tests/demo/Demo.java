@@ -119,6 +119,28 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         }
     }
 
+    /**
+     * Waits until the event thread has painted what it was asked to paint:
+     * a serial call runs after the pending repaint (and after the event
+     * that showed a displayable, which asked for it).
+     */
+    void awaitPainted() throws InterruptedException {
+        final boolean[] done = new boolean[1];
+        display.callSerially(new Runnable() {
+            public void run() {
+                synchronized (done) {
+                    done[0] = true;
+                    done.notifyAll();
+                }
+            }
+        });
+        synchronized (done) {
+            while (!done[0]) {
+                done.wait();
+            }
+        }
+    }
+
     /** An image w x h from a function of the pixel, its ARGB value. */
     static Image picture(int w, int h, Pixels p, boolean alpha) {
         int[] argb = new int[w * h];
@@ -470,7 +492,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
 
     // ----- Phase 3: the form -----
 
-    private void form() {
+    private void form() throws InterruptedException {
         form = new Form("Pilot");
         items[0] = new StringItem("Score", String.valueOf(score));
         items[1] = new TextField("Name", "pilot", 16, TextField.ANY);
@@ -497,6 +519,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         form.setCommandListener(this);
         display.setCurrent(form);
         awaitShown(form);
+        awaitPainted();
         System.out.println("form " + form.size() + " items");
         marker("@f0");
     }
