@@ -53,26 +53,12 @@ bool isSms(const std::u16string& url) {
   return true;
 }
 
-// The URL's port: the authority (after "://", up to the first '/') splits
-// at its first ':'; the port text's decimal value, -1 when it has none or
-// it is not a port number.
+// The URL's port (the messaging URL grammar), -1 when it is not an SMS URL
+// or has no port.
 int32_t portOf(const std::u16string& url) {
-  const size_t scheme = url.find(u"://");
-  if (scheme == std::u16string::npos) return -1;
-  const size_t start = scheme + 3;
-  const size_t slash = url.find(u'/', start);
-  const std::u16string authority =
-      url.substr(start, slash == std::u16string::npos ? std::u16string::npos : slash - start);
-  const size_t colon = authority.find(u':');
-  if (colon == std::u16string::npos || colon + 1 == authority.size()) return -1;
-  int32_t port = 0;
-  for (size_t i = colon + 1; i < authority.size(); ++i) {
-    const char16_t c = authority[i];
-    if (c < u'0' || c > u'9') return -1;
-    port = port * 10 + (c - u'0');
-    if (port > 65535) return -1;
-  }
-  return port;
+  const std::string bytes = utf8(url);
+  WmaUrl parsed;
+  return vsWmaUrl_parse(bytes.data(), bytes.size(), &parsed) ? parsed.port : -1;
 }
 
 // The suite's number, or -1 (traced) when none has this name and vendor.
