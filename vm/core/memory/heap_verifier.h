@@ -28,3 +28,6 @@
 // Verifies the heap; with `remembered` set also the remembered set (the
 // caller is about to run a young collection).
 void vsHeapVerifier_run(bool remembered);
+// Frees the verifier's storage (kept from run to run while the heap lives);
+// the heap's reset calls it.
+void vsHeapVerifier_release();
