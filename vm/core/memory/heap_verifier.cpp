@@ -331,8 +331,8 @@ void Verifier::run(bool remembered) {
 
 // One verifier for the heap's lifetime: under collection stress it runs
 // twice per allocation, and its lists and bits keep their storage from run
-// to run instead of being allocated afresh each time. The heap's reset
-// releases it.
+// to run instead of being allocated afresh each time. The heap's reset and
+// a test's snapshot restore release it (vsHeapVerifier_release).
 VS_VMBSS(Verifier*) gVerifier;
 
 }  // namespace
