@@ -9,6 +9,7 @@
 #include "vm/core/loader/class_loading.h"
 #include "vm/core/loader/class_path.h"
 #include "vm/core/loader/image_less_start.h"
+#include "vm/core/memory/heap_verifier.h"
 #include "vm/core/memory/java_heap.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/memory_split.h"
@@ -82,6 +83,8 @@ void vsTestCore_snapshot() {
 }
 
 void vsTestCore_restore() {
+  // The copy puts back the variable that holds the heap verifier's storage.
+  vsHeapVerifier_release();
   const VmSectionBounds b = vsSections_bounds();
   std::memcpy(b.dataStart, gSnapshot.data.data(), gSnapshot.data.size());
   std::memcpy(b.bssStart, gSnapshot.bss.data(), gSnapshot.bss.size());

@@ -304,6 +304,10 @@ void Verifier::trace() {
 }
 
 void Verifier::run(bool remembered) {
+  objects_.clear();
+  nativeArrays_.clear();
+  locks_.clear();
+  stack_.clear();
   const VmGlobals& g = vsVmGlobals;
   const JavaHeapState& h = vsJavaHeap;
   image_ = vsImage_bounds;
@@ -325,10 +329,21 @@ void Verifier::run(bool remembered) {
   trace();
 }
 
+// One verifier for the heap's lifetime: under collection stress it runs
+// twice per allocation, and its lists and bits keep their storage from run
+// to run instead of being allocated afresh each time. The heap's reset and
+// a test's snapshot restore release it (vsHeapVerifier_release).
+VS_VMBSS(Verifier*) gVerifier;
+
 }  // namespace
 
 void vsHeapVerifier_run(bool remembered) {
   if (vsJavaHeap.blockStart == 0) return;
-  Verifier verifier;
-  verifier.run(remembered);
+  if (gVerifier == nullptr) gVerifier = new Verifier;
+  gVerifier->run(remembered);
+}
+
+void vsHeapVerifier_release() {
+  delete gVerifier;
+  gVerifier = nullptr;
 }

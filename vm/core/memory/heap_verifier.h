@@ -28,3 +28,8 @@
 // Verifies the heap; with `remembered` set also the remembered set (the
 // caller is about to run a young collection).
 void vsHeapVerifier_run(bool remembered);
+// Frees the verifier's storage, which a VM variable holds from run to run
+// while the heap lives: the heap's reset calls it, and so must whatever
+// overwrites the VM variables of a live heap (a test's snapshot restore).
+// Without the gcdebug core it does nothing.
+void vsHeapVerifier_release();

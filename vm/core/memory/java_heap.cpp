@@ -6,6 +6,7 @@
 
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_front.h"
+#include "vm/core/memory/heap_verifier.h"
 #include "vm/core/memory/write_barrier.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/vm_flags.h"
@@ -138,7 +139,13 @@ int32_t vsJavaHeap_setup(uint32_t imageReadOnlySize, uint32_t imageWritableSize)
   return 1;
 }
 
+// Programs without the collector-debugging core have no verifier storage:
+// the verifier's own definition takes the place of this one in the gcdebug
+// programs.
+__attribute__((weak)) void vsHeapVerifier_release() {}
+
 void vsJavaHeap_reset() {
+  vsHeapVerifier_release();
   JavaHeapState& h = vsJavaHeap;
   if (h.sideTable != 0) vsAlignedArea_free(h.sideTable);
   if (h.blockStart != 0) vsAlignedArea_free(h.blockStart);
