@@ -60,6 +60,22 @@ set(VS_TEST_ENVIRONMENT
     "ASAN_OPTIONS=detect_stack_use_after_return=0:abort_on_error=1"
     "UBSAN_OPTIONS=print_stacktrace=1")
 
+# Test programs run as one check each per case (the x86_64 tree: a check
+# names its case, `ctest -R` picks cases) or one check per program. A
+# sanitizer or emulator process costs 0.2-0.3 CPU-seconds to start and end
+# (shadow memory, the leak check, the emulator), ten times a plain one:
+# those trees run each program once, all its cases in one process.
+# PER_CASE keeps a program's cases apart in every tree: cases that run for
+# many seconds each (they run side by side), or that each take the test
+# thread's message queue from its first message.
+if(VS_SANITIZE OR CMAKE_CROSSCOMPILING)
+  set(vs_per_program_default ON)
+else()
+  set(vs_per_program_default OFF)
+endif()
+option(VS_TEST_PER_PROGRAM "Run each test program as one check instead of one check per case"
+       ${vs_per_program_default})
+
 # Whether a test with these labels belongs in this tree.
 function(vs_test_wanted out)
   set(wanted ${VS_BUILD_TESTS})
@@ -89,13 +105,19 @@ endfunction()
 # build: test code goes without them.
 function(vs_test_code_options target)
   target_compile_definitions(${target} PRIVATE _REENTRANT _DEFAULT_SOURCE _XOPEN_SOURCE=600)
+  # Test code is compiled for the cost of building it, in every tree: the
+  # optimizations that keep debugging exact (-Og, a third of -O2's compile
+  # time on a test program) and line tables (-g1: file and line of every
+  # frame a failure or a sanitizer prints). The code under test keeps the
+  # tree's own options.
+  target_compile_options(${target} PRIVATE -Og -g1)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
 endfunction()
 
 function(vs_add_test exe)
-  cmake_parse_arguments(ARG "NO_RTTI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_RTTI;PER_CASE" "" "SOURCES;LIBS;LABELS" ${ARGN})
   vs_test_wanted(wanted ${ARG_LABELS})
   if(NOT wanted)
     return()
@@ -116,6 +138,14 @@ function(vs_add_test exe)
   else()
     set_property(GLOBAL APPEND PROPERTY VS_TEST_PROGRAMS ${exe})
   endif()
+  set(labels unit ${ARG_LABELS})
+  if(VS_TEST_PER_PROGRAM AND NOT ARG_PER_CASE)
+    # One check runs the whole program; its output names each failing case.
+    add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${exe} PROPERTIES LABELS "${labels}" TIMEOUT 1200
+      ENVIRONMENT "${VS_TEST_ENVIRONMENT}")
+    return()
+  endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -123,7 +153,6 @@ function(vs_add_test exe)
   # List-valued properties do not survive gtest_discover_tests (it flattens
   # them into its argument list), so a second include file, read after the
   # discovered tests, sets them on the test list whole.
-  set(labels unit ${ARG_LABELS})
   set(props "${CMAKE_CURRENT_BINARY_DIR}/${exe}_properties.cmake")
   file(WRITE "${props}"
     "if(${exe}_TESTS)\n"

@@ -8,6 +8,7 @@
 #include "ce/substrate/low_memory.h"
 #include "tools/testport/test_port.h"
 #include "vm/core/startup/vm_control.h"
+#include "vm/core/startup/vm_flags.h"
 
 namespace {
 
@@ -52,6 +53,12 @@ TEST(HeapSize, AreasBelowTheFixedCostGetNoHeap) {
 }
 
 TEST(HeapSize, SizingSetsTheHeapParametersAndKeepsTheAreaForReservedBlocks) {
+  // Sizing sets the heap flags: the next tests of the program see the defaults.
+  const VmFlagValues saved = vsVmFlags();
+  struct Restore {
+    const VmFlagValues& values;
+    ~Restore() { vsVmFlags() = values; }
+  } restore{saved};
   ASSERT_EQ(vsVm_sizeHeap({0x10002, 3784706}, 0, 0), 0);
   EXPECT_EQ(vsVm_getParameter(2), 3659776);
   EXPECT_EQ(vsVm_getParameter(3), 3659776);
