@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "ce/base/crt_printf.h"
@@ -18,10 +19,36 @@ std::mutex gLock;
 FILE* gFile = nullptr;  // guarded by gLock; null: tracing off
 std::u16string gPath;   // guarded by gLock
 
+// The console line a thread is putting a character at a time, written
+// whole at its "\n", at kTraceBoundedChars units, before that thread's next
+// other write, when another thread puts a character, and at a flush, a close
+// or the program's end; texts other threads write meanwhile land before it.
+struct PendingLine {
+  WCHAR units[kTraceBoundedChars];  // trivially destroyed: threads may put after the program's end
+  size_t count = 0;
+  std::thread::id owner;
+  ~PendingLine();
+};
+PendingLine gPending;  // guarded by gLock
+
+// Writes the pending line out unit by unit; gLock held.
+void lWritePending() {
+  for (size_t i = 0; gFile != nullptr && i < gPending.count; ++i)
+    fputwc(gPending.units[i], gFile);
+  gPending.count = 0;
+}
+
+PendingLine::~PendingLine() {
+  std::lock_guard<std::mutex> guard(gLock);
+  lWritePending();
+}
+
 void lWrite(const WCHAR* first, const WCHAR* second = nullptr) {
   std::lock_guard<std::mutex> guard(gLock);
   if (gFile == nullptr)
     return;
+  if (gPending.owner == std::this_thread::get_id())
+    lWritePending();
   fputws(first, gFile);
   if (second != nullptr)
     fputws(second, gFile);
@@ -60,8 +87,15 @@ void TraceLineW(const WCHAR* text) {
 
 void TracePutCharW(WCHAR unit) {
   std::lock_guard<std::mutex> guard(gLock);
-  if (gFile != nullptr)
-    fputwc(unit, gFile);
+  if (gFile == nullptr)
+    return;
+  if (gPending.owner != std::this_thread::get_id()) {
+    lWritePending();
+    gPending.owner = std::this_thread::get_id();
+  }
+  gPending.units[gPending.count++] = unit;
+  if (unit == u'\n' || gPending.count == static_cast<size_t>(kTraceBoundedChars))
+    lWritePending();
 }
 
 void TraceWriteCountedA(const char* text, uint32_t length) {
@@ -104,6 +138,7 @@ int TraceFlush() {
   std::lock_guard<std::mutex> guard(gLock);
   if (gFile == nullptr)
     return 0;
+  lWritePending();
   std::fclose(gFile);
   gFile = _wfopen(gPath.c_str(), u"ab");
   return gFile != nullptr ? 1 : 0;
@@ -111,6 +146,7 @@ int TraceFlush() {
 
 void TraceClose() {
   std::lock_guard<std::mutex> guard(gLock);
+  lWritePending();
   if (gFile != nullptr)
     std::fclose(gFile);
   gFile = nullptr;

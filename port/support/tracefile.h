@@ -8,8 +8,10 @@
 // Invariants: while the file is not open every printer does nothing. One
 // mutex guards the stream in every printer, TraceFlush and TraceClose, so
 // each call's text lands whole even while another thread flushes (which
-// closes and re-opens the file). The bounded printers keep the first 256
-// characters of their output.
+// closes and re-opens the file). The characters a thread puts one at a
+// time (the console's) land as whole lines: texts other threads write while
+// a line is being put land before it, never inside it. The bounded printers
+// keep the first 256 characters of their output.
 #pragma once
 
 #include <cstdint>

@@ -9,8 +9,9 @@ One test PKI (a CA stored in the Root store of a fresh device root, which
 midprun runs on through CE_ROOT, and the servers' certificates) and one
 netserver.py set serve every case. Each case writes its suite (the
 MIDlets' classes and data.txt; a JAD naming the servers in "Net-*"
-properties and declaring the permissions it uses), runs midprun once with
---net-timeout 400 and checks its output against DIR/<case>.txt. Run values
+properties and declaring the permissions it uses), runs midprun once (with
+--net-timeout 2000 where it waits for a time-out) and checks its output
+against DIR/<case>.txt. Run values
 are written as tokens before the comparison: each server's port as
 {HTTP}, {ECHO}, ..., the echo server's logged client port as
 {ECHO_CLIENT}, and the suites the TLS echo servers negotiated (by their
@@ -34,13 +35,19 @@ FIXED_TIME = (1980, 1, 1, 0, 0, 0)
 PERMISSIONS = ("javax.microedition.io.Connector.http, javax.microedition.io.Connector.https, "
                "javax.microedition.io.Connector.socket, javax.microedition.io.Connector.ssl")
 
+# The cap of the cases that wait for a time-out (a silent server, a full
+# backlog): long enough for their other connections on a loaded machine.
+# The others run with the network layer's own time-outs: a cap ended a TLS
+# handshake that a loaded machine made slow.
+TIMED_OUT = ["--net-timeout", "2000"]
+
 # name: (MIDlet class, extra midprun arguments)
 CASES = {
     "http_get": ("tests.net.HttpGet", []),
     "http_post": ("tests.net.HttpPost", []),
     "http_post_trusted": ("tests.net.HttpPost", ["--trusted"]),
-    "http_hostile": ("tests.net.HttpHostile", []),
-    "socket_echo": ("tests.net.SocketEcho", []),
+    "http_hostile": ("tests.net.HttpHostile", TIMED_OUT),
+    "socket_echo": ("tests.net.SocketEcho", TIMED_OUT),
     "registry": ("tests.net.Registry", []),
     "secure_echo": ("tests.net.SecureEcho", []),
     "https_get": ("tests.net.HttpsGet", []),
@@ -202,7 +209,7 @@ def main():
         for name in args.case or sorted(CASES):
             main_class, extra = CASES[name]
             jad, jar = write_suite(args.work, name, args.classes, main_class, ports)
-            command = args.midprun + ["--jad", jad, "--jar", jar, "--net-timeout", "400"] + extra
+            command = args.midprun + ["--jad", jad, "--jar", jar] + extra
             started = time.time()
             try:
                 run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, env=env)

@@ -93,6 +93,38 @@ TEST_F(TraceFileTest, WritesUtf16WithoutMarkAndCutsBoundedPrinters) {
   expectSameText(traceText(root_, "t.txt"), want);
 }
 
+// Runs the writes on a thread of their own and waits for it.
+template <typename Writes>
+void onOtherThread(Writes writes) {
+  std::thread(writes).join();
+}
+
+void putUnits(const std::u16string& units) {
+  for (char16_t unit : units)
+    TracePutCharW(unit);
+}
+
+TEST_F(TraceFileTest, ConsoleLinesLandWholeAmidOtherThreadsTexts) {
+  setTraceLog(1);
+  ASSERT_EQ(TraceLogOpen(u"t.txt"), 1);
+  putUnits(u"a");
+  TraceWriteW(u"b\n");  // the same thread's next write keeps its order
+  putUnits(u"@f0");
+  onOtherThread([] { TraceLineW(u"other"); });  // lands before the line being put
+  putUnits(u"\n");
+  putUnits(u"x");
+  ASSERT_EQ(TraceFlush(), 1);  // a flush writes the part put so far
+  onOtherThread([] { TraceLineW(u"y"); });
+  putUnits(u"p");
+  onOtherThread([] { putUnits(u"q\n"); });  // another thread's put ends the line
+  putUnits(std::u16string(300, u'c'));       // written at kTraceBoundedChars units
+  onOtherThread([] { TraceLineW(u"z"); });
+  TraceClose();  // the close writes the rest
+  const std::u16string want = u"ab\nother\n@f0\nxy\npq\n" + std::u16string(256, u'c') + u"z\n" +
+                              std::u16string(44, u'c');
+  expectSameText(traceText(root_, "t.txt"), want);
+}
+
 TEST_F(TraceFileTest, ThreadsWriteWholeLinesWhileAnotherFlushes) {
   setTraceLog(1);
   ASSERT_EQ(TraceLogOpen(u"t.txt"), 1);
