@@ -1765,6 +1765,83 @@ op_getfield_word1 : {
 op_inot:
   sp[0] = sp[0] == 0 ? 1 : 0;
   NEXT(1);
+
+// The fused loads (superinstructions.h): the load and the instructions
+// fused with it in one handler. Where a later instruction of the sequence
+// would throw, or is not (yet) the form the handler runs, the handler
+// leaves the operand stack and bcp as the plain instructions before it
+// would and dispatches that instruction, which then runs (or throws) on its
+// own.
+op_aload_getfield : {
+  // aload n; getfield of a word or a two-word field once it is quickened.
+  const VmRef object = lp[-static_cast<int32_t>(bcp[1])];
+  const uint8_t next = bcp[2];
+  if (object != 0) {
+    const uint8_t* field = p<const uint8_t>(object) + 4 * u16le(bcp + 3);
+    if (next == kOpGetfieldDoubleFast || next == kOpGetfieldLongFast) {
+      sp -= 2;
+      std::memcpy(sp, field, 8);
+      NEXT(5);
+    }
+    if (next == kOpGetfieldIntFast || next == kOpGetfieldRefFast || next == kOpGetfieldFloatFast) {
+      sp -= 1;
+      std::memcpy(sp, field, 4);
+      NEXT(5);
+    }
+  }
+  *--sp = object;
+  NEXT(2);
+}
+op_iload_array_load : {
+  // iload n; iaload, faload, aaload, baload, caload or saload.
+  const VmWord index = lp[-static_cast<int32_t>(bcp[1])];
+  const VmRef array = sp[0];
+  if (array == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(array)->length)) {
+    *--sp = index;
+    NEXT(2);
+  }
+  const uint8_t* elements = p<const uint8_t>(array) + kArrayElementsOffset;
+  switch (bcp[2]) {
+    case kOpBaload:
+      sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(elements[index])));
+      break;
+    case kOpCaload: {
+      uint16_t v;
+      std::memcpy(&v, elements + 2 * index, 2);
+      sp[0] = v;
+      break;
+    }
+    case kOpSaload: {
+      int16_t v;
+      std::memcpy(&v, elements + 2 * index, 2);
+      sp[0] = static_cast<VmWord>(static_cast<int32_t>(v));
+      break;
+    }
+    default:
+      std::memcpy(sp, elements + 4 * index, 4);
+      break;
+  }
+  NEXT(3);
+}
+op_iload_length_branch : {
+  // iload n; aload m or aload_m; arraylength; if_icmplt: a branch, and so
+  // a switch point, before anything of the sequence has run.
+  YIELD_CHECK();
+  const VmWord index = lp[-static_cast<int32_t>(bcp[1])];
+  const uint8_t* load = bcp + 2;
+  const bool operandForm = *load == kOpAload;
+  const VmRef array = lp[-static_cast<int32_t>(operandForm ? load[1] : *load - kOpAload0)];
+  const uint8_t* length = load + (operandForm ? 2 : 1);
+  if (array == 0) {
+    sp -= 2;
+    sp[1] = index;
+    sp[0] = array;
+    bcp = length;
+    DISPATCH();
+  }
+  bcp = length + 1;
+  NEXT(static_cast<int32_t>(index) < p<ArrayObject>(array)->length ? s16be(bcp + 1) : 3);
+}
 op_monitorenter : {
   VmRef object = sp[0];
   NULL_CHECK(object);
