@@ -305,6 +305,7 @@ int32_t decode(vsBytecodeClosure* c, uint32_t bci) {
     case kOpAloadGetfield: return c->loadLocal(kLocalTypes[kOpAload - kOpIload], byte1);
     case kOpIloadArrayLoad:
     case kOpIloadLengthBranch: return c->loadLocal(kLocalTypes[0], byte1);
+    case kOpDloadArith: return c->loadLocal(kLocalTypes[kOpDload - kOpIload], byte1);
     case kOpInvokeNative: {
       uint32_t function;
       std::memcpy(&function, m->code + 4, 4);
@@ -312,7 +313,7 @@ int32_t decode(vsBytecodeClosure* c, uint32_t bci) {
       if (pending()) return result;
       return c->returnValue(byte1);
     }
-    default: return c->illegalInstruction();  // jsr, ret, jsr_w, 186, 202, 244 .. 255
+    default: return c->illegalInstruction();  // jsr, ret, jsr_w, 186, 202, 245 .. 255
   }
 }
 

@@ -1823,6 +1823,26 @@ op_iload_array_load : {
   }
   NEXT(3);
 }
+op_dload_arith : {
+  // dload n; dadd, dsub, dmul or ddiv, the local the right operand.
+  const uint64_t b = get64(&lp[-static_cast<int32_t>(bcp[1]) - 1]);
+  const uint64_t a = get64(sp);
+  const uint8_t op = bcp[2];
+#if VS_HOST_ARITHMETIC
+  const double r = op == kOpDmul   ? vsHostArithmetic_dmulUnchecked(a, b)
+                   : op == kOpDadd ? vsHostArithmetic_daddUnchecked(a, b)
+                   : op == kOpDsub ? vsHostArithmetic_dsubUnchecked(a, b)
+                                   : vsHostArithmetic_ddivUnchecked(a, b);
+  std::memcpy(sp, &r, 8);
+  if (__builtin_expect(r != r, 0)) put64(sp, vs_host::kDoubleNaN);
+#else
+  put64(sp, op == kOpDmul   ? FLOAT_OP(dmul)(a, b)
+            : op == kOpDadd ? FLOAT_OP(dadd)(a, b)
+            : op == kOpDsub ? FLOAT_OP(dsub)(a, b)
+                            : FLOAT_OP(ddiv)(a, b));
+#endif
+  NEXT(3);
+}
 op_iload_length_branch : {
   // iload n; aload m or aload_m; arraylength; if_icmplt: a branch, and so
   // a switch point, before anything of the sequence has run.

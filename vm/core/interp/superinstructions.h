@@ -1,11 +1,12 @@
 // The load-time pass that fuses a load with the instructions after it into
-// one of the fused loads of the bytecode table (241 to 243):
+// one of the fused loads of the bytecode table (241 to 244):
 //
 //   iload n; aload m (or aload_m); arraylength; if_icmplt
 //                                          ->  iload_length_branch n
 //   iload n; iaload, faload, aaload, baload, caload or saload
 //                                          ->  iload_array_load n
 //   aload n; getfield                      ->  aload_getfield n
+//   dload n; dadd, dsub, dmul or ddiv      ->  dload_arith n
 //
 // Only the load's opcode changes: its operand and length, and the
 // instructions after it, stay as they are, so every bci, branch target,

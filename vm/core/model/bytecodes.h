@@ -11,7 +11,7 @@
 // on them. The load-time preparation refuses code that contains them, so
 // prepared code never yields them.
 //
-// 241 to 243 are loads fused with the instructions that follow them
+// 241 to 244 are loads fused with the instructions that follow them
 // (superinstructions.h): each keeps its load's length and operand, the
 // instructions after it stay in place, and everything that walks code
 // reads it as that load.
@@ -272,7 +272,7 @@
   X(kOpAloadGetfield,                  "aload_getfield",                    241,   2, 255, op_aload_getfield) \
   X(kOpIloadArrayLoad,                 "iload_array_load",                  242,   2, 255, op_iload_array_load) \
   X(kOpIloadLengthBranch,              "iload_length_branch",               243,   2, 255, op_iload_length_branch) \
-  X(kOpUnused244,                      "unused_244",                        244,   8,   7, op_unimplemented) \
+  X(kOpDloadArith,                     "dload_arith",                       244,   2, 255, op_dload_arith) \
   X(kOpUnused245,                      "unused_245",                        245,   6,   6, op_unimplemented) \
   X(kOpUnused246,                      "unused_246",                        246,   5,   5, op_unimplemented) \
   X(kOpUnused247,                      "unused_247",                        247,   5,   5, op_unimplemented) \
@@ -343,4 +343,5 @@ static_assert(kOpGetfieldWord1IntFast == 236 && kOpGetfieldWord1RefFast == 237 &
               kOpAload0GetfieldWord1RefFast == 238 && kOpAload0GetfieldWord1IntFast == 239 &&
               kOpInot == 240);
 // The fused loads, each as long as the load it stands for.
-static_assert(kOpAloadGetfield == 241 && kOpIloadArrayLoad == 242 && kOpIloadLengthBranch == 243);
+static_assert(kOpAloadGetfield == 241 && kOpIloadArrayLoad == 242 && kOpIloadLengthBranch == 243 &&
+              kOpDloadArith == 244);
