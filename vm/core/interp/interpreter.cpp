@@ -151,6 +151,25 @@ int32_t compareFloatBits(uint32_t a, uint32_t b, int32_t nan) {
 }
 #endif
 
+// a op b into the two words at `at`, for op dadd, dsub, dmul or ddiv; the
+// host's result is stored before its NaN check, as the handlers of these
+// bytecodes store theirs.
+inline void storeDoubleArith(VmWord* at, uint8_t op, uint64_t a, uint64_t b) {
+#if VS_HOST_ARITHMETIC
+  const double r = op == kOpDmul   ? vsHostArithmetic_dmulUnchecked(a, b)
+                   : op == kOpDadd ? vsHostArithmetic_daddUnchecked(a, b)
+                   : op == kOpDsub ? vsHostArithmetic_dsubUnchecked(a, b)
+                                   : vsHostArithmetic_ddivUnchecked(a, b);
+  std::memcpy(at, &r, 8);
+  if (__builtin_expect(r != r, 0)) put64(at, vs_host::kDoubleNaN);
+#else
+  put64(at, op == kOpDmul   ? FLOAT_OP(dmul)(a, b)
+            : op == kOpDadd ? FLOAT_OP(dadd)(a, b)
+            : op == kOpDsub ? FLOAT_OP(dsub)(a, b)
+                            : FLOAT_OP(ddiv)(a, b));
+#endif
+}
+
 inline int64_t javaLdiv(int64_t a, int64_t b) {
   return b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b;
 }
@@ -1773,20 +1792,34 @@ op_inot:
 // would and dispatches that instruction, which then runs (or throws) on its
 // own.
 op_aload_getfield : {
-  // aload n; getfield of a word or a two-word field once it is quickened.
+  // aload n, a dup or not, then a getfield of a word or a two-word field
+  // once it is quickened; a double field's getfield then dmul (without the
+  // dup) multiplies the value below the object by the field.
   const VmRef object = lp[-static_cast<int32_t>(bcp[1])];
-  const uint8_t next = bcp[2];
+  const bool dup = bcp[2] == kOpDup;
+  const uint8_t* get = bcp + (dup ? 3 : 2);
   if (object != 0) {
-    const uint8_t* field = p<const uint8_t>(object) + 4 * u16le(bcp + 3);
-    if (next == kOpGetfieldDoubleFast || next == kOpGetfieldLongFast) {
+    const uint8_t* field = p<const uint8_t>(object) + 4 * u16le(get + 1);
+    if (*get == kOpGetfieldDoubleFast || *get == kOpGetfieldLongFast) {
+      if (*get == kOpGetfieldDoubleFast && get[3] == kOpDmul && !dup) {
+        uint64_t value;
+        std::memcpy(&value, field, 8);
+        storeDoubleArith(sp, kOpDmul, get64(sp), value);
+        bcp = get + 4;
+        DISPATCH();
+      }
+      if (dup) *--sp = object;
       sp -= 2;
       std::memcpy(sp, field, 8);
-      NEXT(5);
+      bcp = get + 3;
+      DISPATCH();
     }
-    if (next == kOpGetfieldIntFast || next == kOpGetfieldRefFast || next == kOpGetfieldFloatFast) {
+    if (*get == kOpGetfieldIntFast || *get == kOpGetfieldRefFast || *get == kOpGetfieldFloatFast) {
+      if (dup) *--sp = object;
       sp -= 1;
       std::memcpy(sp, field, 4);
-      NEXT(5);
+      bcp = get + 3;
+      DISPATCH();
     }
   }
   *--sp = object;
@@ -1825,22 +1858,7 @@ op_iload_array_load : {
 }
 op_dload_arith : {
   // dload n; dadd, dsub, dmul or ddiv, the local the right operand.
-  const uint64_t b = get64(&lp[-static_cast<int32_t>(bcp[1]) - 1]);
-  const uint64_t a = get64(sp);
-  const uint8_t op = bcp[2];
-#if VS_HOST_ARITHMETIC
-  const double r = op == kOpDmul   ? vsHostArithmetic_dmulUnchecked(a, b)
-                   : op == kOpDadd ? vsHostArithmetic_daddUnchecked(a, b)
-                   : op == kOpDsub ? vsHostArithmetic_dsubUnchecked(a, b)
-                                   : vsHostArithmetic_ddivUnchecked(a, b);
-  std::memcpy(sp, &r, 8);
-  if (__builtin_expect(r != r, 0)) put64(sp, vs_host::kDoubleNaN);
-#else
-  put64(sp, op == kOpDmul   ? FLOAT_OP(dmul)(a, b)
-            : op == kOpDadd ? FLOAT_OP(dadd)(a, b)
-            : op == kOpDsub ? FLOAT_OP(dsub)(a, b)
-                            : FLOAT_OP(ddiv)(a, b));
-#endif
+  storeDoubleArith(sp, bcp[2], get64(sp), get64(&lp[-static_cast<int32_t>(bcp[1]) - 1]));
   NEXT(3);
 }
 op_iload_length_branch : {

@@ -36,6 +36,8 @@ uint8_t vsMethod_fusedLoadAt(const VmRef* method, uint32_t bci) {
     if (isArrayLoad(next)) return kOpIloadArrayLoad;
   }
   if (code[bci] == kOpAload && next == kOpGetfield && bci + 5 <= end) return kOpAloadGetfield;
+  if (code[bci] == kOpAload && next == kOpDup && bci + 6 <= end && code[bci + 3] == kOpGetfield)
+    return kOpAloadGetfield;
   if (code[bci] == kOpDload && (next == kOpDadd || next == kOpDsub || next == kOpDmul || next == kOpDdiv))
     return kOpDloadArith;
   return 0;

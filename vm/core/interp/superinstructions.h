@@ -5,7 +5,8 @@
 //                                          ->  iload_length_branch n
 //   iload n; iaload, faload, aaload, baload, caload or saload
 //                                          ->  iload_array_load n
-//   aload n; getfield                      ->  aload_getfield n
+//   aload n; getfield, or aload n; dup; getfield
+//                                          ->  aload_getfield n
 //   dload n; dadd, dsub, dmul or ddiv      ->  dload_arith n
 //
 // Only the load's opcode changes: its operand and length, and the

@@ -4,7 +4,9 @@ package tests;
  * Loads that the VM fuses with what follows them (locals 4 and above, so
  * that javac writes the loads with an operand): iload before an array load
  * of every kind, iload before an array-length loop test, aload before a
- * getfield of every field type. Each sequence also meets a null reference,
+ * getfield of every field type (with a dup between them too, and a dmul
+ * after a double field), dload before double arithmetic. Each sequence also
+ * meets a null reference,
  * an index out of range and a handler, where the plain instructions must
  * throw as they would unfused.
  */
@@ -42,6 +44,16 @@ public final class FusedLoads {
         return p.d * k + p.l + p.i * p.f;
     }
 
+    static double bump(FusedLoads unused1, FusedLoads unused2, FusedLoads unused3, double k, FusedLoads p) {
+        double x = k;
+        p.d += k;
+        p.i += 2;
+        p.l -= 1;
+        p.f *= 2;
+        p.o = p.o + "!";
+        return x * p.d + k / x - x * k + (x - k) + p.l * x - x + x;
+    }
+
     static int countTo(int unused1, int unused2, int unused3, int[] a, int k) {
         int n = 0;
         while (k < a.length) {
@@ -72,7 +84,15 @@ public final class FusedLoads {
                 case 13: return "count " + countTo(0, 0, 0, ints, 0);
                 case 14: return "count " + countTo(0, 0, 0, null, 0);
                 case 15: return "count " + countTo(0, 0, 0, ints, -1);
-                default: return "count " + countTo(0, 0, 0, ints, 9);
+                case 17: {
+                    FusedLoads p = new FusedLoads();
+                    double r = bump(null, null, null, 0.5, p);
+                    return "bump " + r + " " + fields(null, null, null, null, p);
+                }
+                case 18: return "bump " + bump(null, null, null, 0.5, null);
+                case 19: return "bump " + bump(null, null, null, 0.0 / 0.0, new FusedLoads());
+                case 16: return "count " + countTo(0, 0, 0, ints, 9);
+                default: return "none";
             }
         } catch (NullPointerException e) {
             return "null";
@@ -82,8 +102,8 @@ public final class FusedLoads {
     }
 
     public static void main(String[] args) {
-        for (int which = 0; which <= 16; which++) System.out.println(which + ": " + attempt(which));
-        // The sequences again, after their first run quickened their getfields.
-        for (int which = 9; which <= 12; which++) System.out.println(which + ": " + attempt(which));
+        for (int which = 0; which <= 19; which++) System.out.println(which + ": " + attempt(which));
+        // The field sequences again, after their first run quickened their getfields.
+        for (int which = 9; which <= 19; which++) System.out.println(which + ": " + attempt(which));
     }
 }
