@@ -1793,18 +1793,21 @@ op_inot:
 // own.
 op_aload_getfield : {
   // aload n, a dup or not, then a getfield of a word or a two-word field
-  // once it is quickened; a double field's getfield then dmul (without the
-  // dup) multiplies the value below the object by the field.
+  // once it is quickened; without the dup, a double field's getfield then
+  // dadd, dsub, dmul or ddiv computes the value below the object with the
+  // field.
   const VmRef object = lp[-static_cast<int32_t>(bcp[1])];
   const bool dup = bcp[2] == kOpDup;
   const uint8_t* get = bcp + (dup ? 3 : 2);
   if (object != 0) {
     const uint8_t* field = p<const uint8_t>(object) + 4 * u16le(get + 1);
     if (*get == kOpGetfieldDoubleFast || *get == kOpGetfieldLongFast) {
-      if (*get == kOpGetfieldDoubleFast && get[3] == kOpDmul && !dup) {
+      const uint8_t arith = get[3];
+      if (*get == kOpGetfieldDoubleFast && !dup &&
+          (arith == kOpDadd || arith == kOpDsub || arith == kOpDmul || arith == kOpDdiv)) {
         uint64_t value;
         std::memcpy(&value, field, 8);
-        storeDoubleArith(sp, kOpDmul, get64(sp), value);
+        storeDoubleArith(sp, arith, get64(sp), value);
         bcp = get + 4;
         DISPATCH();
       }
