@@ -46,7 +46,10 @@ public final class FusedLoads {
 
     static double bump(FusedLoads unused1, FusedLoads unused2, FusedLoads unused3, double k, FusedLoads p) {
         double x = k;
+        double y = k + 1;
         p.d += k;
+        p.d -= x * y;
+        p.d += y / x;
         p.i += 2;
         p.l -= 1;
         p.f *= 2;
