@@ -301,6 +301,11 @@ int32_t decode(vsBytecodeClosure* c, uint32_t bci) {
     case kOpAload0GetfieldWord1RefFast: return c->fastLoadThisGetField(kTypeObject);
     case kOpAload0GetfieldWord1IntFast: return c->fastLoadThisGetField(kTypeInt);
     case kOpInot: return c->booleanNot();
+    // The fused loads stand for their load; what follows them stays in place.
+    case kOpAloadGetfield: return c->loadLocal(kLocalTypes[kOpAload - kOpIload], byte1);
+    case kOpIloadArrayLoad:
+    case kOpIloadLengthBranch: return c->loadLocal(kLocalTypes[0], byte1);
+    case kOpDloadArith: return c->loadLocal(kLocalTypes[kOpDload - kOpIload], byte1);
     case kOpInvokeNative: {
       uint32_t function;
       std::memcpy(&function, m->code + 4, 4);
@@ -308,7 +313,7 @@ int32_t decode(vsBytecodeClosure* c, uint32_t bci) {
       if (pending()) return result;
       return c->returnValue(byte1);
     }
-    default: return c->illegalInstruction();  // jsr, ret, jsr_w, 186, 202, 241 .. 255
+    default: return c->illegalInstruction();  // jsr, ret, jsr_w, 186, 202, 245 .. 255
   }
 }
 

@@ -6,6 +6,7 @@
 #include "vm/core/bytecode/branch_relocator.h"
 #include "vm/core/bytecode/stack_maps.h"
 #include "vm/core/interp/jit_entry_counts.h"
+#include "vm/core/interp/superinstructions.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/object_size.h"
 #include "vm/core/model/bytecodes.h"
@@ -132,6 +133,7 @@ void vsClass_setupMethodEntries(const VmRef* cls) {
     if (vsMethod_isCompiled(m) || vsMethod_isNative(m) || vsMethod_isAbstract(m)) continue;
     vsMethod_optimizeBooleanNot(&method.object);
     if (vsException_isPending()) break;
+    vsMethod_fuseLoads(&method.object);
   }
   vsHandle_close(&method);
 }

@@ -34,7 +34,7 @@ void vsMethod_rewriteBooleanNot(const VmRef* method, uint32_t b);
 // stops with an exception pending when counting the entries failed.
 void vsMethod_optimizeBooleanNot(const VmRef* method);
 // For a class loaded from the class path (not one of the image) that is not
-// abstract: the pass over each of its methods in method-array order,
-// skipping compiled, native and abstract methods; stops at a pending
-// exception.
+// abstract: the pass over each of its methods in method-array order, then
+// the fused loads (superinstructions.h), skipping compiled, native and
+// abstract methods; stops at a pending exception.
 void vsClass_setupMethodEntries(const VmRef* cls);

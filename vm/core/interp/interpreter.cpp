@@ -151,6 +151,25 @@ int32_t compareFloatBits(uint32_t a, uint32_t b, int32_t nan) {
 }
 #endif
 
+// a op b into the two words at `at`, for op dadd, dsub, dmul or ddiv; the
+// host's result is stored before its NaN check, as the handlers of these
+// bytecodes store theirs.
+inline void storeDoubleArith(VmWord* at, uint8_t op, uint64_t a, uint64_t b) {
+#if VS_HOST_ARITHMETIC
+  const double r = op == kOpDmul   ? vsHostArithmetic_dmulUnchecked(a, b)
+                   : op == kOpDadd ? vsHostArithmetic_daddUnchecked(a, b)
+                   : op == kOpDsub ? vsHostArithmetic_dsubUnchecked(a, b)
+                                   : vsHostArithmetic_ddivUnchecked(a, b);
+  std::memcpy(at, &r, 8);
+  if (__builtin_expect(r != r, 0)) put64(at, vs_host::kDoubleNaN);
+#else
+  put64(at, op == kOpDmul   ? FLOAT_OP(dmul)(a, b)
+            : op == kOpDadd ? FLOAT_OP(dadd)(a, b)
+            : op == kOpDsub ? FLOAT_OP(dsub)(a, b)
+                            : FLOAT_OP(ddiv)(a, b));
+#endif
+}
+
 inline int64_t javaLdiv(int64_t a, int64_t b) {
   return b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b;
 }
@@ -1765,6 +1784,105 @@ op_getfield_word1 : {
 op_inot:
   sp[0] = sp[0] == 0 ? 1 : 0;
   NEXT(1);
+
+// The fused loads (superinstructions.h): the load and the instructions
+// fused with it in one handler. Where a later instruction of the sequence
+// would throw, or is not (yet) the form the handler runs, the handler
+// leaves the operand stack and bcp as the plain instructions before it
+// would and dispatches that instruction, which then runs (or throws) on its
+// own.
+op_aload_getfield : {
+  // aload n, a dup or not, then a getfield of a word or a two-word field
+  // once it is quickened; without the dup, a double field's getfield then
+  // dadd, dsub, dmul or ddiv computes the value below the object with the
+  // field.
+  const VmRef object = lp[-static_cast<int32_t>(bcp[1])];
+  const bool dup = bcp[2] == kOpDup;
+  const uint8_t* get = bcp + (dup ? 3 : 2);
+  if (object != 0) {
+    const uint8_t* field = p<const uint8_t>(object) + 4 * u16le(get + 1);
+    if (*get == kOpGetfieldDoubleFast || *get == kOpGetfieldLongFast) {
+      const uint8_t arith = get[3];
+      if (*get == kOpGetfieldDoubleFast && !dup &&
+          (arith == kOpDadd || arith == kOpDsub || arith == kOpDmul || arith == kOpDdiv)) {
+        uint64_t value;
+        std::memcpy(&value, field, 8);
+        storeDoubleArith(sp, arith, get64(sp), value);
+        bcp = get + 4;
+        DISPATCH();
+      }
+      if (dup) *--sp = object;
+      sp -= 2;
+      std::memcpy(sp, field, 8);
+      bcp = get + 3;
+      DISPATCH();
+    }
+    if (*get == kOpGetfieldIntFast || *get == kOpGetfieldRefFast || *get == kOpGetfieldFloatFast) {
+      if (dup) *--sp = object;
+      sp -= 1;
+      std::memcpy(sp, field, 4);
+      bcp = get + 3;
+      DISPATCH();
+    }
+  }
+  *--sp = object;
+  NEXT(2);
+}
+op_iload_array_load : {
+  // iload n; iaload, faload, aaload, baload, caload or saload.
+  const VmWord index = lp[-static_cast<int32_t>(bcp[1])];
+  const VmRef array = sp[0];
+  if (array == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(array)->length)) {
+    *--sp = index;
+    NEXT(2);
+  }
+  const uint8_t* elements = p<const uint8_t>(array) + kArrayElementsOffset;
+  switch (bcp[2]) {
+    case kOpBaload:
+      sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(elements[index])));
+      break;
+    case kOpCaload: {
+      uint16_t v;
+      std::memcpy(&v, elements + 2 * index, 2);
+      sp[0] = v;
+      break;
+    }
+    case kOpSaload: {
+      int16_t v;
+      std::memcpy(&v, elements + 2 * index, 2);
+      sp[0] = static_cast<VmWord>(static_cast<int32_t>(v));
+      break;
+    }
+    default:
+      std::memcpy(sp, elements + 4 * index, 4);
+      break;
+  }
+  NEXT(3);
+}
+op_dload_arith : {
+  // dload n; dadd, dsub, dmul or ddiv, the local the right operand.
+  storeDoubleArith(sp, bcp[2], get64(sp), get64(&lp[-static_cast<int32_t>(bcp[1]) - 1]));
+  NEXT(3);
+}
+op_iload_length_branch : {
+  // iload n; aload m or aload_m; arraylength; if_icmplt: a branch, and so
+  // a switch point, before anything of the sequence has run.
+  YIELD_CHECK();
+  const VmWord index = lp[-static_cast<int32_t>(bcp[1])];
+  const uint8_t* load = bcp + 2;
+  const bool operandForm = *load == kOpAload;
+  const VmRef array = lp[-static_cast<int32_t>(operandForm ? load[1] : *load - kOpAload0)];
+  const uint8_t* length = load + (operandForm ? 2 : 1);
+  if (array == 0) {
+    sp -= 2;
+    sp[1] = index;
+    sp[0] = array;
+    bcp = length;
+    DISPATCH();
+  }
+  bcp = length + 1;
+  NEXT(static_cast<int32_t>(index) < p<ArrayObject>(array)->length ? s16be(bcp + 1) : 3);
+}
 op_monitorenter : {
   VmRef object = sp[0];
   NULL_CHECK(object);

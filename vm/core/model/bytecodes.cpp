@@ -28,8 +28,15 @@ constexpr bool rowsInCodeOrder() {
 static_assert(rowsInCodeOrder(), "the bytecode table lists codes 0 to 255 once each, in order");
 static_assert(kRows[0].normal == 1 && kRows[177].normal == 1 && kRows[191].normal == 1);
 static_assert(kRows[132].wide == 6 && kRows[21].wide == 4 && kRows[167].wide == 255);
-static_assert(kRows[170].normal == 0 && kRows[196].normal == 0 && kRows[242].normal == 0);
-static_assert(kRows[200].normal == 5 && kRows[201].normal == 255 && kRows[244].wide == 7);
+static_assert(kRows[170].normal == 0 && kRows[196].normal == 0 && kRows[171].normal == 0);
+// A fused load is as long as the load it stands for, and has no wide form.
+static_assert(kRows[kOpAloadGetfield].normal == kRows[kOpAload].normal &&
+              kRows[kOpIloadArrayLoad].normal == kRows[kOpIload].normal &&
+              kRows[kOpIloadLengthBranch].normal == kRows[kOpIload].normal &&
+              kRows[kOpDloadArith].normal == kRows[kOpDload].normal);
+static_assert(kRows[kOpAloadGetfield].wide == 255 && kRows[kOpIloadArrayLoad].wide == 255 &&
+              kRows[kOpIloadLengthBranch].wide == 255 && kRows[kOpDloadArith].wide == 255);
+static_assert(kRows[200].normal == 5 && kRows[201].normal == 255 && kRows[245].wide == 6);
 
 }  // namespace
 

@@ -5,11 +5,16 @@
 // Everything else is generated from the list: the `Opcode` enum, the
 // length table, the name table of dumps and traces, and the interpreter's
 // dispatch fill. A length of 0 means a variable length (tableswitch,
-// lookupswitch, wide) or, for 241 to 243, no length at all; 255 means the
+// lookupswitch, wide); 255 means the
 // opcode may not occur (jsr, ret, jsr_w, 186) or may not follow `wide`.
 // Both are error markers, never step sizes: a caller that walks code stops
 // on them. The load-time preparation refuses code that contains them, so
 // prepared code never yields them.
+//
+// 241 to 244 are loads fused with the instructions that follow them
+// (superinstructions.h): each keeps its load's length and operand, the
+// instructions after it stay in place, and everything that walks code
+// reads it as that load.
 //
 // Handlers, the decoder and the visitors rely on the order of some groups
 // (the loads and stores by type, the arithmetic block, the conditions, the
@@ -264,10 +269,10 @@
   X(kOpAload0GetfieldWord1RefFast,     "aload_0_getfield_word1_ref_fast",   238,   2, 255, op_getfield_word1) \
   X(kOpAload0GetfieldWord1IntFast,     "aload_0_getfield_word1_int_fast",   239,   2, 255, op_getfield_word1) \
   X(kOpInot,                           "inot",                              240,   1, 255, op_inot) \
-  X(kOpUnused241,                      "unused_241",                        241,   0, 255, op_unimplemented) \
-  X(kOpUnused242,                      "unused_242",                        242,   0, 255, op_unimplemented) \
-  X(kOpUnused243,                      "unused_243",                        243,   0, 255, op_unimplemented) \
-  X(kOpUnused244,                      "unused_244",                        244,   8,   7, op_unimplemented) \
+  X(kOpAloadGetfield,                  "aload_getfield",                    241,   2, 255, op_aload_getfield) \
+  X(kOpIloadArrayLoad,                 "iload_array_load",                  242,   2, 255, op_iload_array_load) \
+  X(kOpIloadLengthBranch,              "iload_length_branch",               243,   2, 255, op_iload_length_branch) \
+  X(kOpDloadArith,                     "dload_arith",                       244,   2, 255, op_dload_arith) \
   X(kOpUnused245,                      "unused_245",                        245,   6,   6, op_unimplemented) \
   X(kOpUnused246,                      "unused_246",                        246,   5,   5, op_unimplemented) \
   X(kOpUnused247,                      "unused_247",                        247,   5,   5, op_unimplemented) \
@@ -337,3 +342,6 @@ static_assert(kOpPutfieldByteFast == 211 && kOpPutfieldRefFast == kOpPutfieldByt
 static_assert(kOpGetfieldWord1IntFast == 236 && kOpGetfieldWord1RefFast == 237 &&
               kOpAload0GetfieldWord1RefFast == 238 && kOpAload0GetfieldWord1IntFast == 239 &&
               kOpInot == 240);
+// The fused loads, each as long as the load it stands for.
+static_assert(kOpAloadGetfield == 241 && kOpIloadArrayLoad == 242 && kOpIloadLengthBranch == 243 &&
+              kOpDloadArith == 244);

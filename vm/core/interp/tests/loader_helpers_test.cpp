@@ -178,7 +178,8 @@ TEST_F(LoaderHelpersTest, PreparationRefusesBrokenCode) {
   const Case cases[] = {
       {{}, "java/lang/Error \"104\""},                          // no code at all
       {{0xca, 0xb1}, "java/lang/Error \"104\""},                // breakpoint
-      {{0xf1, 0xb1}, "java/lang/Error \"104\""},                // a VM opcode of no length
+      {{0xf1, 0x04, 0xb4, 0x00, 0x01, 0xb1}, "java/lang/Error \"104\""},  // a fused load: only the VM writes one
+      {{0xf3, 0x04, 0x2c, 0xbe, 0xa1, 0xff, 0xfc, 0xb1}, "java/lang/Error \"104\""},
       {{0xa8, 0x00, 0x03, 0xb1}, "java/lang/Error \"104\""},    // jsr
       {{0xc4, 0xa9, 0x00, 0x01, 0xb1}, "java/lang/Error \"104\""},  // wide ret
       {{0xc4, 0x00, 0xb1}, "java/lang/Error \"105\""},          // wide nop

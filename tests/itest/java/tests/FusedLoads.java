@@ -1,0 +1,112 @@
+package tests;
+
+/**
+ * Loads that the VM fuses with what follows them (locals 4 and above, so
+ * that javac writes the loads with an operand): iload before an array load
+ * of every kind, iload before an array-length loop test, aload before a
+ * getfield of every field type (with a dup between them too, and a dmul
+ * after a double field), dload before double arithmetic. Each sequence also
+ * meets a null reference,
+ * an index out of range and a handler, where the plain instructions must
+ * throw as they would unfused.
+ */
+public final class FusedLoads {
+    int i = 7;
+    float f = 1.5f;
+    long l = -3L;
+    double d = 2.25;
+    byte b = -4;
+    short s = -300;
+    char c = 'q';
+    boolean z = true;
+    Object o = "o";
+
+    static int sumInts(int[] a, int[] unused1, int[] unused2, int from) {
+        int sum = 0;
+        for (int k = from; k < a.length; k++) sum += a[k];
+        return sum;
+    }
+
+    static String elements(Object[] objects, byte[] bytes, char[] chars, short[] shorts, int at) {
+        int[] ints = {1, -2, 3};
+        float[] floats = {0.5f, -0.25f, 8f};
+        StringBuffer out = new StringBuffer();
+        out.append(ints[at]).append(' ').append(floats[at]).append(' ').append(objects[at]).append(' ');
+        out.append(bytes[at]).append(' ').append((int) chars[at]).append(' ').append(shorts[at]);
+        return out.toString();
+    }
+
+    static String fields(FusedLoads first, FusedLoads second, FusedLoads third, FusedLoads fourth, FusedLoads p) {
+        return p.i + " " + p.f + " " + p.l + " " + p.d + " " + p.b + " " + p.s + " " + p.c + " " + p.z + " " + p.o;
+    }
+
+    static double scaled(FusedLoads unused1, FusedLoads unused2, FusedLoads unused3, double k, FusedLoads p) {
+        return p.d * k + p.l + p.i * p.f;
+    }
+
+    static double bump(FusedLoads unused1, FusedLoads unused2, FusedLoads unused3, double k, FusedLoads p) {
+        double x = k;
+        double y = k + 1;
+        p.d += k;
+        p.d -= x * y;
+        p.d += y / x;
+        p.i += 2;
+        p.l -= 1;
+        p.f *= 2;
+        p.o = p.o + "!";
+        return x * p.d + k / x - x * k + (x - k) + p.l * x - x + x;
+    }
+
+    static int countTo(int unused1, int unused2, int unused3, int[] a, int k) {
+        int n = 0;
+        while (k < a.length) {
+            n += a[k];
+            k++;
+        }
+        return n;
+    }
+
+    static String attempt(int which) {
+        int[] ints = {5, 6};
+        try {
+            switch (which) {
+                case 0: return "sum " + sumInts(ints, null, null, 0);
+                case 1: return "sum " + sumInts(null, null, null, 0);
+                case 2: return "sum " + sumInts(ints, null, null, 5);
+                case 3: return elements(new Object[] {"x", "y", "z"}, new byte[] {-1, 2, -128},
+                                        new char[] {'a', 0xffff, 'c'}, new short[] {-32768, 7, 9}, 1);
+                case 4: return elements(new Object[] {"x"}, new byte[] {1}, new char[] {'a'}, new short[] {1}, 3);
+                case 5: return elements(new Object[] {"x"}, new byte[] {1}, new char[] {'a'}, new short[] {1}, -1);
+                case 6: return elements(null, null, null, null, 0);
+                case 7: return elements(new Object[] {"x", "y", "z"}, null, null, null, 2);
+                case 8: return elements(new Object[] {"x", "y", "z"}, new byte[3], null, null, 2);
+                case 9: return fields(null, null, null, null, new FusedLoads());
+                case 10: return fields(null, null, null, null, null);
+                case 11: return "scaled " + scaled(null, null, null, 3.0, new FusedLoads());
+                case 12: return "scaled " + scaled(null, null, null, 3.0, null);
+                case 13: return "count " + countTo(0, 0, 0, ints, 0);
+                case 14: return "count " + countTo(0, 0, 0, null, 0);
+                case 15: return "count " + countTo(0, 0, 0, ints, -1);
+                case 17: {
+                    FusedLoads p = new FusedLoads();
+                    double r = bump(null, null, null, 0.5, p);
+                    return "bump " + r + " " + fields(null, null, null, null, p);
+                }
+                case 18: return "bump " + bump(null, null, null, 0.5, null);
+                case 19: return "bump " + bump(null, null, null, 0.0 / 0.0, new FusedLoads());
+                case 16: return "count " + countTo(0, 0, 0, ints, 9);
+                default: return "none";
+            }
+        } catch (NullPointerException e) {
+            return "null";
+        } catch (ArrayIndexOutOfBoundsException e) {
+            return "index";
+        }
+    }
+
+    public static void main(String[] args) {
+        for (int which = 0; which <= 19; which++) System.out.println(which + ": " + attempt(which));
+        // The field sequences again, after their first run quickened their getfields.
+        for (int which = 9; which <= 19; which++) System.out.println(which + ": " + attempt(which));
+    }
+}

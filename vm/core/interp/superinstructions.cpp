@@ -1,0 +1,55 @@
+// The fused-load pass (see superinstructions.h).
+#include "vm/core/interp/superinstructions.h"
+
+#include "vm/core/model/bytecodes.h"
+#include "vm/core/model/method_access.h"
+
+namespace {
+
+const MethodRecord* methodOf(const VmRef* method) { return vsRef_as<MethodRecord>(*method); }
+
+bool isArrayLoad(uint8_t op) {
+  return op == kOpIaload || op == kOpFaload || op == kOpAaload || op == kOpBaload || op == kOpCaload ||
+         op == kOpSaload;
+}
+
+// The length of the array test that starts at `at` (aload m or aload_m,
+// arraylength, if_icmplt), or 0; `end` is the code's length.
+uint32_t arrayTestLength(const uint8_t* code, uint32_t at, uint32_t end) {
+  uint32_t load = 0;
+  if (at < end && code[at] >= kOpAload0 && code[at] <= kOpAload3) load = 1;
+  if (at + 1 < end && code[at] == kOpAload) load = 2;
+  if (load == 0 || at + load + 4 > end) return 0;
+  return code[at + load] == kOpArraylength && code[at + load + 1] == kOpIfIcmplt ? load + 4 : 0;
+}
+
+}  // namespace
+
+uint8_t vsMethod_fusedLoadAt(const VmRef* method, uint32_t bci) {
+  const MethodRecord* m = methodOf(method);
+  const uint32_t end = m->codeLength;
+  const uint8_t* code = m->code;
+  if (bci + 2 >= end) return 0;
+  const uint8_t next = code[bci + 2];
+  if (code[bci] == kOpIload) {
+    if (arrayTestLength(code, bci + 2, end) != 0) return kOpIloadLengthBranch;
+    if (isArrayLoad(next)) return kOpIloadArrayLoad;
+  }
+  if (code[bci] == kOpAload && next == kOpGetfield && bci + 5 <= end) return kOpAloadGetfield;
+  if (code[bci] == kOpAload && next == kOpDup && bci + 6 <= end && code[bci + 3] == kOpGetfield)
+    return kOpAloadGetfield;
+  if (code[bci] == kOpDload && (next == kOpDadd || next == kOpDsub || next == kOpDmul || next == kOpDdiv))
+    return kOpDloadArith;
+  return 0;
+}
+
+void vsMethod_fuseLoads(const VmRef* method) {
+  const uint32_t end = methodOf(method)->codeLength;
+  for (uint32_t bci = 0; bci < end;) {
+    const int32_t length = vsBytecodes_lengthAt(method, bci);
+    if (length <= 0 || length == kLengthNotAllowed) return;
+    const uint8_t fused = vsMethod_fusedLoadAt(method, bci);
+    if (fused != 0) vsRef_as<MethodRecord>(*method)->code[bci] = fused;
+    bci += static_cast<uint32_t>(length);
+  }
+}

@@ -1,0 +1,36 @@
+// The load-time pass that fuses a load with the instructions after it into
+// one of the fused loads of the bytecode table (241 to 244):
+//
+//   iload n; aload m (or aload_m); arraylength; if_icmplt
+//                                          ->  iload_length_branch n
+//   iload n; iaload, faload, aaload, baload, caload or saload
+//                                          ->  iload_array_load n
+//   aload n; getfield, or aload n; dup; getfield
+//                                          ->  aload_getfield n
+//   dload n; dadd, dsub, dmul or ddiv      ->  dload_arith n
+//
+// Only the load's opcode changes: its operand and length, and the
+// instructions after it, stay as they are, so every bci, branch target,
+// handler range and stack-map entry keeps its meaning, a branch into the
+// sequence runs the plain instructions, and everything that walks code
+// reads the fused load as the load. Its handler runs the whole sequence in
+// one dispatch; where a later instruction would throw, or (getfield, which
+// resolves on its first run) is not yet the fast form the handler knows, it
+// runs the load alone and leaves the rest to their own handlers.
+//
+// Only the operand forms of the loads are fused (the one-byte forms have no
+// byte that could keep the local's number), and only at instruction starts.
+// The pass runs over code of the class path once the verifier has accepted
+// it, before any of it runs; the image's code is never rewritten, so no
+// fused load ever stands in an image.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/core/model/object_layout.h"
+
+// The fused form of the load at bci of the method's code, from the
+// instructions that follow it; 0 where none applies.
+uint8_t vsMethod_fusedLoadAt(const VmRef* method, uint32_t bci);
+// Rewrites every load of the method that has a fused form into it.
+void vsMethod_fuseLoads(const VmRef* method);

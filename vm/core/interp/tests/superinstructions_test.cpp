@@ -1,0 +1,88 @@
+// The fused-load pass over hand-made code: which loads it fuses, and every
+// reason to leave one as it is.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/core/heap_fixture.h"
+#include "vm/core/interp/superinstructions.h"
+#include "vm/core/memory/heap_allocators.h"
+#include "vm/core/model/bytecodes.h"
+#include "vm/core/model/handles.h"
+#include "vm/core/model/method_access.h"
+#include "vm/core/model/model_flags.h"
+
+namespace {
+
+using Code = std::vector<uint8_t>;
+using SuperinstructionsTest = HeapTest;
+
+std::string show(const Code& code) {
+  std::string out;
+  for (uint8_t b : code) out += std::string(vsBytecodes_name(b)) + "(" + std::to_string(b) + ") ";
+  return out;
+}
+
+TEST_F(SuperinstructionsTest, TheOperandLoadsBeforeTheirSequencesAreFused) {
+  constexpr uint8_t kIload = kOpIload, kAload = kOpAload;
+  const struct {
+    const char* what;
+    Code code;
+    Code fused;  // empty: the code stays as it is
+  } cases[] = {
+      {"iload, iaload", {kIload, 4, kOpIaload, kOpReturn}, {kOpIloadArrayLoad, 4, kOpIaload, kOpReturn}},
+      {"iload, faload", {kIload, 4, kOpFaload, kOpReturn}, {kOpIloadArrayLoad, 4, kOpFaload, kOpReturn}},
+      {"iload, aaload", {kIload, 4, kOpAaload, kOpReturn}, {kOpIloadArrayLoad, 4, kOpAaload, kOpReturn}},
+      {"iload, baload", {kIload, 4, kOpBaload, kOpReturn}, {kOpIloadArrayLoad, 4, kOpBaload, kOpReturn}},
+      {"iload, caload", {kIload, 4, kOpCaload, kOpReturn}, {kOpIloadArrayLoad, 4, kOpCaload, kOpReturn}},
+      {"iload, saload", {kIload, 4, kOpSaload, kOpReturn}, {kOpIloadArrayLoad, 4, kOpSaload, kOpReturn}},
+      {"iload, laload (two words)", {kIload, 4, kOpLaload, kOpReturn}, {}},
+      {"iload, daload (two words)", {kIload, 4, kOpDaload, kOpReturn}, {}},
+      {"iload_1, iaload (no operand)", {kOpIload1, kOpIaload, kOpReturn}, {}},
+      {"loop test over aload_2",
+       {kIload, 9, kOpAload2, kOpArraylength, kOpIfIcmplt, 0xff, 0xfe, kOpReturn},
+       {kOpIloadLengthBranch, 9, kOpAload2, kOpArraylength, kOpIfIcmplt, 0xff, 0xfe, kOpReturn}},
+      {"loop test over aload 5",
+       {kIload, 9, kAload, 5, kOpArraylength, kOpIfIcmplt, 0xff, 0xfe, kOpReturn},
+       {kOpIloadLengthBranch, 9, kAload, 5, kOpArraylength, kOpIfIcmplt, 0xff, 0xfe, kOpReturn}},
+      {"if_icmpge after the length", {kIload, 9, kOpAload2, kOpArraylength, kOpIfIcmpge, 0, 4, kOpReturn}, {}},
+      {"no branch after the length", {kIload, 9, kOpAload2, kOpArraylength, kOpIreturn}, {}},
+      {"the test cut by the end", {kIload, 9, kAload, 5, kOpArraylength, kOpIfIcmplt, 0xff}, {}},
+      {"aload, getfield", {kAload, 6, kOpGetfield, 0, 1, kOpReturn}, {kOpAloadGetfield, 6, kOpGetfield, 0, 1, kOpReturn}},
+      {"aload, dup, getfield",
+       {kAload, 6, kOpDup, kOpGetfield, 0, 1, kOpReturn},
+       {kOpAloadGetfield, 6, kOpDup, kOpGetfield, 0, 1, kOpReturn}},
+      {"aload, dup, putfield", {kAload, 6, kOpDup, kOpPutfield, 0, 1, kOpReturn}, {}},
+      {"aload, dup, getfield cut by the end", {kAload, 6, kOpDup, kOpGetfield, 0}, {}},
+      {"aload, putfield", {kAload, 6, kOpIconst0, kOpPutfield, 0, 1, kOpReturn}, {}},
+      {"aload, getfield cut by the end", {kAload, 6, kOpGetfield, 0}, {}},
+      {"aload_0, getfield (no operand)", {kOpAload0, kOpGetfield, 0, 1, kOpReturn}, {}},
+      {"dload, dadd", {kOpDload, 7, kOpDadd, kOpReturn}, {kOpDloadArith, 7, kOpDadd, kOpReturn}},
+      {"dload, dsub", {kOpDload, 7, kOpDsub, kOpReturn}, {kOpDloadArith, 7, kOpDsub, kOpReturn}},
+      {"dload, dmul", {kOpDload, 7, kOpDmul, kOpReturn}, {kOpDloadArith, 7, kOpDmul, kOpReturn}},
+      {"dload, ddiv", {kOpDload, 7, kOpDdiv, kOpReturn}, {kOpDloadArith, 7, kOpDdiv, kOpReturn}},
+      {"dload, drem", {kOpDload, 7, kOpDrem, kOpReturn}, {}},
+      {"lload, ladd", {kOpLload, 7, kOpLadd, kOpReturn}, {}},
+      {"a load's opcode as an operand", {kOpSipush, kIload, 4, kOpIaload, kOpReturn}, {}},
+      {"wide iload", {kOpWide, kIload, 0, 4, kOpIaload, kOpReturn}, {}},
+      {"two in a row",
+       {kAload, 4, kIload, 5, kOpIaload, kAload, 4, kOpGetfield, 0, 2, kOpReturn},
+       {kAload, 4, kOpIloadArrayLoad, 5, kOpIaload, kOpAloadGetfield, 4, kOpGetfield, 0, 2, kOpReturn}},
+  };
+  for (const auto& c : cases) {
+    VmHandle method;
+    vsHandle_push(&method, vsJavaHeap_newMethod(static_cast<uint16_t>(c.code.size())));
+    MethodRecord* m = vsRef_as<MethodRecord>(method.object);
+    std::memcpy(m->code, c.code.data(), c.code.size());
+    m->accessFlags = kMethodStatic;
+    m->maxLocals = 10;
+    vsMethod_fuseLoads(&method.object);
+    m = vsRef_as<MethodRecord>(method.object);
+    EXPECT_EQ(show(Code(m->code, m->code + m->codeLength)), show(c.fused.empty() ? c.code : c.fused)) << c.what;
+    vsHandle_close(&method);
+  }
+}
+
+}  // namespace
