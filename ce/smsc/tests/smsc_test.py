@@ -52,8 +52,10 @@ class Device:
 
     def next(self, timeout=LIMIT):
         """The next datagram from the centre, passing over resends of a
-        delivery already acknowledged (the ack crossed the resend); None
-        when nothing comes within `timeout` (0: nothing waiting)."""
+        delivery already acknowledged, which it acknowledges again (the ack
+        crossed the resend, or came after the centre gave up on it and
+        stored it again); None when nothing comes within `timeout` (0:
+        nothing waiting)."""
         self.sock.settimeout(timeout)
         while True:
             try:
@@ -65,6 +67,7 @@ class Device:
             m = parse(data)
             if not (m["kind"] == DELIVER and m["id"] in self.acked):
                 return m
+            self.ack(m["id"])
 
     def ack(self, rid):
         self.acked.add(rid)
@@ -180,7 +183,11 @@ with tempfile.TemporaryDirectory() as tmp:
     if m:
         a.ack(m["id"])
 
-    # Malformed datagrams are dropped and logged; traffic goes on.
+    # Malformed datagrams are dropped and logged; traffic goes on. (A's
+    # registration is refreshed: on a loaded machine the ack of "y" can come
+    # after its three resends, when the centre has ended the registration and
+    # stored "y" again; registering afresh sends it again, and next() acks it.)
+    a.register()
     junk = [b"", b"x", record(SUBMIT)[:39], record(99), record(SUBMIT, dport=5000, snum="+1", dnum="+2") + b"!",
             record(SUBMIT, dport=5000, snum="+1a", dnum="+2")]
     for j in junk:
