@@ -31,6 +31,7 @@ import sys
 import tempfile
 import time
 
+from sms_devices import install_suite, sms_centre
 from transcript import compare
 
 CEDEVICE, OJMSCTL, MIDPRUN, SMSC, PUSHAMS, MIDLETS, GOLDEN = [os.path.abspath(a) for a in sys.argv[1:8]]
@@ -88,37 +89,20 @@ def wait_for_sentrel_log(root, pattern):
         time.sleep(0.1)
 
 
-def install(env, name):
-    """The suite's id on the device."""
-    installed = subprocess.run([OJMSCTL, "install", os.path.join(MIDLETS, name + ".jad"),
-                                os.path.join(MIDLETS, name + ".jar")], env=env, capture_output=True, text=True)
-    found = re.search(r"^JAR 900 id=(\d+)", installed.stdout, re.M)
-    if not found:
-        sys.exit("install of %s failed: %s%s" % (name, installed.stdout, installed.stderr))
-    return found.group(1)
-
-
 def main():
-    centre_process = subprocess.Popen([SMSC, "serve", "--listen", "127.0.0.1:0"], stdout=subprocess.PIPE,
-                                      stderr=subprocess.DEVNULL, text=True)
-    try:
-        first = centre_process.stdout.readline()
-        found = re.search(r"smsc listening on (\S+)", first)
-        if not found:
-            sys.exit("the SMS centre did not start: " + first)
-        centre = found.group(1)
+    with sms_centre(SMSC) as centre:
         with tempfile.TemporaryDirectory() as work:
             root_a = os.path.join(work, "A")
             subprocess.run([CEDEVICE, "init", root_a, "--phone", "+15550001", "--smsc", centre], check=True,
                            stdout=subprocess.DEVNULL)
             env_a = dict(os.environ, CE_ROOT=root_a, CE_DEVICE_BIN=CEDEVICE)
-            sender = install(env_a, "sms")
+            sender = install_suite(OJMSCTL, env_a, MIDLETS, "sms")
             root = os.path.join(work, "B")
             subprocess.run([CEDEVICE, "init", root, "--phone", "+15550002", "--smsc", centre,
                             "--link", AMS + "=" + PUSHAMS], check=True, stdout=subprocess.DEVNULL)
             env = dict(os.environ, CE_ROOT=root, CE_DEVICE_BIN=CEDEVICE, PUSHAMS_MIDPRUN=MIDPRUN)
-            suite = install(env, "push")
-            other = install(env, "sms")
+            suite = install_suite(OJMSCTL, env, MIDLETS, "push")
+            other = install_suite(OJMSCTL, env, MIDLETS, "sms")
 
             run(env, "B registers", suite, "PushSetup")
             run(env, "another suite", other, "PushOther")
@@ -134,9 +118,6 @@ def main():
                                       capture_output=True, text=True).stdout
             keep("after the alarm", "alarm launches %d\nalarm keys %d" % (
                 log.count("is Launching midlet"), len(re.findall(r"\\Alarm\d\d\]", exported))), log[-3000:])
-    finally:
-        centre_process.kill()
-        centre_process.wait()
     compare(out, GOLDEN, traces, "PUSH_CHECK_PRINT")
 
 

@@ -13,12 +13,12 @@ With SMS_CHECK_PRINT set the transcript is printed first.
 Usage: sms_check.py CEDEVICE OJMSCTL MIDPRUN SMSC MIDLETS-DIR GOLDEN
 """
 import os
-import re
 import signal
 import subprocess
 import sys
 import tempfile
 
+from sms_devices import install_suite, sms_centre
 from transcript import compare
 
 CEDEVICE, OJMSCTL, MIDPRUN, SMSC, MIDLETS, GOLDEN = [os.path.abspath(a) for a in sys.argv[1:7]]
@@ -76,12 +76,7 @@ def device(work, name, centre):
     subprocess.run([CEDEVICE, "init", root, "--phone", PHONES[name], "--smsc", centre], check=True,
                    stdout=subprocess.DEVNULL)
     env = dict(os.environ, CE_ROOT=root, CE_DEVICE_BIN=CEDEVICE)
-    installed = subprocess.run([OJMSCTL, "install", os.path.join(MIDLETS, "sms.jad"),
-                                os.path.join(MIDLETS, "sms.jar")], env=env, capture_output=True, text=True)
-    found = re.search(r"^JAR 900 id=(\d+)", installed.stdout, re.M)
-    if not found:
-        sys.exit("install on %s failed: %s%s" % (name, installed.stdout, installed.stderr))
-    return env, found.group(1)
+    return env, install_suite(OJMSCTL, env, MIDLETS, "sms")
 
 
 def smsc(centre, *args):
@@ -90,14 +85,7 @@ def smsc(centre, *args):
 
 
 def main():
-    centre_process = subprocess.Popen([SMSC, "serve", "--listen", "127.0.0.1:0"], stdout=subprocess.PIPE,
-                                      stderr=subprocess.DEVNULL, text=True)
-    try:
-        first = centre_process.stdout.readline()
-        found = re.search(r"smsc listening on (\S+)", first)
-        if not found:
-            sys.exit("the SMS centre did not start: " + first)
-        centre = found.group(1)
+    with sms_centre(SMSC) as centre:
         with tempfile.TemporaryDirectory() as work:
             env_a, suite_a = device(work, "A", centre)
             env_b, suite_b = device(work, "B", centre)
@@ -125,9 +113,6 @@ def main():
                 if "reopened" in result.stdout:
                     break
             keep("A opens the port again", result.stdout, result.stderr)
-    finally:
-        centre_process.kill()
-        centre_process.wait()
     compare(out, GOLDEN, traces, "SMS_CHECK_PRINT")
 
 

@@ -1,0 +1,34 @@
+"""The messaging checks' set-up: one loopback SMS centre, and suites
+installed by ojmsctl on device roots that the checks make."""
+import contextlib
+import os
+import re
+import subprocess
+import sys
+
+
+@contextlib.contextmanager
+def sms_centre(smsc):
+    """Runs `smsc serve` on a loopback port for the block; yields its
+    address ("127.0.0.1:PORT")."""
+    process = subprocess.Popen([smsc, "serve", "--listen", "127.0.0.1:0"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+    try:
+        first = process.stdout.readline()
+        found = re.search(r"smsc listening on (\S+)", first)
+        if not found:
+            sys.exit("the SMS centre did not start: " + first)
+        yield found.group(1)
+    finally:
+        process.kill()
+        process.wait()
+
+
+def install_suite(ojmsctl, env, midlets, name):
+    """Installs MIDLETS/NAME.jad and .jar on the device of `env`; the suite's id."""
+    installed = subprocess.run([ojmsctl, "install", os.path.join(midlets, name + ".jad"),
+                                os.path.join(midlets, name + ".jar")], env=env, capture_output=True, text=True)
+    found = re.search(r"^JAR 900 id=(\d+)", installed.stdout, re.M)
+    if not found:
+        sys.exit("install of %s on %s failed: %s%s" % (name, env["CE_ROOT"], installed.stdout, installed.stderr))
+    return found.group(1)
