@@ -23,11 +23,12 @@ std::u16string gPath;   // guarded by gLock
 // whole at its "\n", at kTraceBoundedChars units, before that thread's next
 // other write, when another thread puts a character, and at a flush, a close
 // or the program's end; texts other threads write meanwhile land before it.
+// Trivially destroyed: threads may still put characters after the
+// program's end has written it out.
 struct PendingLine {
-  WCHAR units[kTraceBoundedChars];  // trivially destroyed: threads may put after the program's end
+  WCHAR units[kTraceBoundedChars];
   size_t count = 0;
   std::thread::id owner;
-  ~PendingLine();
 };
 PendingLine gPending;  // guarded by gLock
 
@@ -38,10 +39,14 @@ void lWritePending() {
   gPending.count = 0;
 }
 
-PendingLine::~PendingLine() {
-  std::lock_guard<std::mutex> guard(gLock);
-  lWritePending();
-}
+// Writes the pending line at the program's end (destroyed before gLock,
+// which is defined earlier).
+struct WritePendingAtExit {
+  ~WritePendingAtExit() {
+    std::lock_guard<std::mutex> guard(gLock);
+    lWritePending();
+  }
+} gWritePendingAtExit;
 
 void lWrite(const WCHAR* first, const WCHAR* second = nullptr) {
   std::lock_guard<std::mutex> guard(gLock);
