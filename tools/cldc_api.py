@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The public API of the system library, as javap shows it.
 
-Usage: cldc_api.py --javap <javap> --jar <system.jar> --golden <cldc11.txt>
-                   [--listing <file>]... [--rebaseline]
+Usage: cldc_api.py (--javap <javap> --jar <system.jar> | --texts <file>)
+                   --golden <cldc11.txt> [--listing <file>]... [--rebaseline]
+       cldc_api.py --javap <javap> --jar <system.jar> --texts <file> --save
 
 Dumps every public class of the java.* and javax.* packages of the archive
 with its public and protected members, their descriptors and constant
@@ -21,9 +22,14 @@ each java.* member against HotSpot's class of that name: the member must
 exist there, declared or inherited (constructors declared), with the same
 descriptor, static-ness and constant value and no narrower access.
 Exits 1 on any difference.
+
+The javap texts the check reads (the archive's and HotSpot's) depend only
+on the archive and the JDK: --save writes them to a file once per build,
+and checks of that archive read it with --texts instead of running javap.
 """
 import argparse
 import difflib
+import json
 import os
 import re
 import subprocess
@@ -66,6 +72,34 @@ def parse(text):
         if current is not None and stripped.endswith(";"):
             pending = stripped[:-1]
     return classes
+
+
+def public_classes(classes):
+    return sorted(n for n, (h, _) in classes.items() if h.startswith("public"))
+
+
+def javap_texts(tool, archive):
+    """What the checks read of javap: {"archive": the text of the archive's
+    java.* and javax.* classes, "hotspot": [[names, text], ...]}, HotSpot's
+    classes of the public java.* names and all their supertypes, a javap
+    run (of the names not yet seen) for each level of the hierarchy."""
+    with tempfile.TemporaryDirectory() as work:
+        with zipfile.ZipFile(archive) as jar:
+            files = sorted(n for n in jar.namelist() if n.endswith(".class") and n.startswith(("java/", "javax/")))
+            jar.extractall(work, files)
+        ours = javap(tool, [os.path.join(work, f) for f in files])
+    levels = []
+    seen = {}
+    wanted = [n for n in public_classes(parse(ours)) if n.startswith("java.")]
+    while wanted:
+        text = javap(tool, wanted, strict=False)
+        levels.append([wanted, text])
+        seen.update(parse(text))
+        for name in wanted:
+            seen.setdefault(name, None)
+        wanted = sorted({sup for cls in seen.values() if cls is not None
+                         for sup in supertypes(cls[0]) + ["java.lang.Object"]} - set(seen))
+    return {"archive": ours, "hotspot": levels}
 
 
 def member_key(owner, declaration, descriptor):
@@ -198,21 +232,31 @@ def compare_listing(listed, dumped, archive):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--javap", required=True)
-    parser.add_argument("--jar", required=True)
-    parser.add_argument("--golden", required=True)
+    parser.add_argument("--javap")
+    parser.add_argument("--jar")
+    parser.add_argument("--texts")
+    parser.add_argument("--save", action="store_true")
+    parser.add_argument("--golden")
     parser.add_argument("--listing", action="append", default=[])
     parser.add_argument("--rebaseline", action="store_true")
     args = parser.parse_args()
+    if args.save:
+        if not (args.javap and args.jar and args.texts):
+            parser.error("--save needs --javap, --jar and --texts")
+        with open(args.texts, "w") as f:
+            json.dump(javap_texts(args.javap, args.jar), f)
+        return 0
+    if not args.golden or not (args.texts or (args.javap and args.jar)):
+        parser.error("a check needs --golden and either --texts or --javap and --jar")
+    if args.texts:
+        with open(args.texts) as f:
+            texts = json.load(f)
+    else:
+        texts = javap_texts(args.javap, args.jar)
 
-    with tempfile.TemporaryDirectory() as work:
-        with zipfile.ZipFile(args.jar) as jar:
-            files = sorted(n for n in jar.namelist() if n.endswith(".class") and n.startswith(("java/", "javax/")))
-            jar.extractall(work, files)
-        ours = parse(javap(args.javap, [os.path.join(work, f) for f in files]))
-
+    ours = parse(texts["archive"])
     lines = []
-    public = sorted(n for n, (h, _) in ours.items() if h.startswith("public"))
+    public = public_classes(ours)
     listed = {}
     for path in args.listing:
         listed.update(read_listing(path))
@@ -245,16 +289,11 @@ def main():
                 if shown >= 30:
                     break
 
-    # HotSpot's classes of these names and all their supertypes, a javap
-    # run for each level of the hierarchy.
     hotspot_classes = {}
-    wanted = [n for n in public if n.startswith("java.")]
-    while wanted:
-        hotspot_classes.update(parse(javap(args.javap, wanted, strict=False)))
+    for wanted, text in texts["hotspot"]:
+        hotspot_classes.update(parse(text))
         for name in wanted:
             hotspot_classes.setdefault(name, None)
-        wanted = sorted({sup for cls in hotspot_classes.values() if cls is not None
-                         for sup in supertypes(cls[0]) + ["java.lang.Object"]} - set(hotspot_classes))
 
     def hotspot(name):
         return hotspot_classes.get(name)
