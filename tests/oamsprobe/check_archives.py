@@ -4,12 +4,16 @@
 check_archives.py CORPUS [--emulator PROGRAM] OAMSPROBE
 For every archive, `oamsprobe list` must print what `unzip -Z1` printed, and
 for every entry `oamsprobe entry` (in memory and with --callback) must print
-what `unzip -p` printed, with exit 0 and nothing on stderr.
+what `unzip -p` printed, with exit 0 and nothing on stderr. One `oamsprobe
+batch` process runs all those commands, each as it would run alone, and
+reports each one's status and output.
 """
 import argparse
 import json
+import os
 import subprocess
 import sys
+import tempfile
 
 
 def main():
@@ -21,26 +25,44 @@ def main():
     prefix = ([a.emulator] if a.emulator else []) + [a.oamsprobe]
     with open(f"{a.corpus}/cases.json") as f:
         cases = json.load(f)
-    checks = failures = 0
-
-    def check(what, args, expected_path):
-        nonlocal checks, failures
-        checks += 1
-        got = subprocess.run(prefix + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        with open(expected_path, "rb") as f:
-            want = f.read()
-        if got.returncode != 0 or got.stdout != want or got.stderr:
-            failures += 1
-            print(f"FAIL {what}: exit {got.returncode}, {len(got.stdout)} bytes (want {len(want)}), "
-                  f"stderr {got.stderr[:200]!r}")
-
+    checks = []  # (what, args, expected file)
     for c in cases:
-        check(f"list {c['archive']}", ["list", c["archive"]], c["listing"])
+        checks.append((f"list {c['archive']}", ["list", c["archive"]], c["listing"]))
         for e in c["entries"]:
             for mode in ([], ["--callback"]):
-                check(f"entry {' '.join(mode)} {c['archive']} {e['name']!r}",
-                      ["entry"] + mode + [c["archive"], e["name"]], e["expected"])
-    print(f"{checks - failures} of {checks} outputs identical to unzip")
+                checks.append((f"entry {' '.join(mode)} {c['archive']} {e['name']!r}",
+                               ["entry"] + mode + [c["archive"], e["name"]], e["expected"]))
+    with tempfile.NamedTemporaryFile("w", suffix=".batch", delete=False) as batch:
+        for _, args, _ in checks:
+            if any("\t" in word or "\n" in word for word in args):
+                sys.exit(f"a tab or a line end in {args!r}")
+            batch.write("\t".join(args) + "\n")
+    try:
+        run = subprocess.run(prefix + ["batch", batch.name], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    finally:
+        os.unlink(batch.name)
+    if run.returncode != 0 or run.stderr:
+        print(f"FAIL oamsprobe batch: exit {run.returncode}, stderr {run.stderr[:200]!r}")
+        return 1
+    report = run.stdout
+    failures = 0
+    for what, _, expected_path in checks:
+        head, _, report = report.partition(b"\n")
+        try:
+            status, out_size, err_size = (int(n) for n in head.split())
+        except ValueError:
+            print(f"FAIL {what}: no result from oamsprobe batch")
+            return 1
+        stdout, stderr, report = report[:out_size], report[out_size:out_size + err_size], report[out_size + err_size:]
+        with open(expected_path, "rb") as f:
+            want = f.read()
+        if status != 0 or stdout != want or stderr:
+            failures += 1
+            print(f"FAIL {what}: exit {status}, {len(stdout)} bytes (want {len(want)}), stderr {stderr[:200]!r}")
+    if report:
+        print(f"FAIL oamsprobe batch: {len(report)} bytes after the last result")
+        return 1
+    print(f"{len(checks) - failures} of {len(checks)} outputs identical to unzip")
     return 1 if failures else 0
 
 

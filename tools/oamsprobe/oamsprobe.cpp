@@ -4,6 +4,7 @@
 //   oamsprobe entry [--callback] JAR NAME      writes the entry's bytes
 //   oamsprobe manifest [--callback] JAR        prints the manifest, "key: value"
 //   oamsprobe list JAR                         prints the entry names in order
+//   oamsprobe batch FILE                       runs each line of FILE
 //
 // The archive is read into low memory and opened from there, or with
 // --callback through a read callback that delivers 1 to 7 bytes per call and
@@ -11,8 +12,18 @@
 // plus the archive's size). A failing operation prints its code on standard
 // error (standard output for `open`) and exits 1; a usage or file error
 // exits 2, a request outside the archive made to the callback exits 3.
+//
+// `batch` spares a checker one process per request: each line of FILE holds
+// the arguments of one command above, separated by tabs, and runs as that
+// command alone would (its own copy of the archive, work area and callback
+// count, all released after it). For each line standard output gets
+// "STATUS OUT ERR\n" (the exit status and the byte counts of what the
+// command printed on standard output and standard error), then those bytes.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ce/substrate/low_memory.h"
@@ -31,6 +42,19 @@ const uint8_t* gArchive = nullptr;
 int32_t gArchiveSize = 0;
 uint32_t gCalls = 0;
 bool gOutside = false;
+FILE* gOut = stdout;  // the running command's standard output and error
+FILE* gErr = stderr;
+
+// A block of low memory, released when the command ends.
+struct LowBlock {
+  void* block = nullptr;
+  LowBlock() = default;
+  LowBlock(const LowBlock&) = delete;
+  LowBlock& operator=(const LowBlock&) = delete;
+  ~LowBlock() {
+    if (block != nullptr) vsLow_free(block);
+  }
+};
 
 int32_t readArchive(void* buffer, int32_t offset, int32_t size) {
   if (offset < 0 || size < 0 || offset > gArchiveSize || size > gArchiveSize - offset) {
@@ -45,13 +69,14 @@ int32_t readArchive(void* buffer, int32_t offset, int32_t size) {
 }
 
 int usage(const char* why) {
-  std::fprintf(stderr,
-               "oamsprobe: %s\nusage: oamsprobe open|entry|manifest|list [--callback] JAR [NAME]\n",
+  std::fprintf(gErr,
+               "oamsprobe: %s\nusage: oamsprobe open|entry|manifest|list [--callback] JAR [NAME]\n"
+               "       oamsprobe batch FILE\n",
                why);
   return kUsageError;
 }
 
-bool readFile(const char* path) {
+bool readFile(const char* path, LowBlock& copy) {
   FILE* f = std::fopen(path, "rb");
   if (f == nullptr) return false;
   std::vector<uint8_t> bytes;
@@ -62,6 +87,7 @@ bool readFile(const char* path) {
   if (bytes.size() > 0x7FFFFFFF - kWorkBytes) return false;
   auto* data = static_cast<uint8_t*>(vsLow_alloc(bytes.size() + 1));
   if (data == nullptr) return false;
+  copy.block = data;
   if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
   gArchive = data;
   gArchiveSize = static_cast<int32_t>(bytes.size());
@@ -69,7 +95,7 @@ bool readFile(const char* path) {
 }
 
 int failed(const char* what, int32_t code) {
-  std::fprintf(stderr, "%s: %d\n", what, code);
+  std::fprintf(gErr, "%s: %d\n", what, code);
   return kFailed;
 }
 
@@ -77,12 +103,12 @@ int writeEntry(OamsHandle env, OamsHandle jar, const char* name) {
   const auto length = static_cast<int32_t>(std::strlen(name));
   const int32_t size = OamsJarGetEntrySize(env, jar, name, length);
   if (size < 0) return failed(name, size);
-  auto* buffer = static_cast<uint8_t*>(vsLow_alloc(static_cast<size_t>(size) + 1));
-  if (buffer == nullptr) return failed(name, kOamsNoMemory);
-  const int32_t n = OamsJarReadEntry(env, jar, name, length, buffer, size);
+  LowBlock buffer;
+  buffer.block = vsLow_alloc(static_cast<size_t>(size) + 1);
+  if (buffer.block == nullptr) return failed(name, kOamsNoMemory);
+  const int32_t n = OamsJarReadEntry(env, jar, name, length, buffer.block, size);
   if (n < 0) return failed(name, n);
-  std::fwrite(buffer, 1, static_cast<size_t>(n), stdout);
-  vsLow_free(buffer);
+  std::fwrite(buffer.block, 1, static_cast<size_t>(n), gOut);
   return 0;
 }
 
@@ -92,7 +118,7 @@ int printManifest(OamsHandle env, OamsHandle jar) {
   if (manifest == kOamsInvalidHandle) return failed("manifest", error);
   for (const OamsAttribute* a = vsDescriptor_open(manifest)->attributes.get(); a != nullptr;
        a = a->next.get())
-    std::printf("%.*s: %.*s\n", a->keyLength, a->key.get(), a->valueLength, a->value.get());
+    std::fprintf(gOut, "%.*s: %.*s\n", a->keyLength, a->key.get(), a->valueLength, a->value.get());
   OamsDescriptorClose(env, manifest);
   return 0;
 }
@@ -101,16 +127,17 @@ int listEntries(OamsHandle jar) {
   VsDescriptorCursor cursor = vsDescriptorJar_getDirectory(vsDescriptor_record<OamsJar>(jar));
   int32_t length = 0;
   while (const char* name = vsDescriptorJar_nextEntry(&cursor, &length))
-    std::printf("%.*s\n", length, name);
+    std::fprintf(gOut, "%.*s\n", length, name);
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) return usage("missing arguments");
-  const char* command = argv[1];
-  int at = 2;
+// One command: args are the command's words after the program's name.
+int probe(int argc, char** argv) {
+  gCalls = 0;
+  gOutside = false;
+  if (argc < 2) return usage("missing arguments");
+  const char* command = argv[0];
+  int at = 1;
   const bool callback = std::strcmp(argv[at], "--callback") == 0;
   if (callback) ++at;
   const bool isEntry = std::strcmp(command, "entry") == 0;
@@ -120,18 +147,20 @@ int main(int argc, char** argv) {
     return usage("unknown command");
   if (argc != at + (isEntry ? 2 : 1)) return usage("wrong number of arguments");
   if (isList && callback) return usage("list walks a JAR in memory");
-  if (!readFile(argv[at])) return usage("cannot read the archive");
+  LowBlock archive;
+  if (!readFile(argv[at], archive)) return usage("cannot read the archive");
 
-  void* area = vsLow_alloc(kWorkBytes + static_cast<size_t>(gArchiveSize));
+  LowBlock area;
+  area.block = vsLow_alloc(kWorkBytes + static_cast<size_t>(gArchiveSize));
   int32_t error = 0;
   const OamsHandle env =
-      OamsEnvInitialize(static_cast<int32_t>(kWorkBytes) + gArchiveSize, area, &error);
+      OamsEnvInitialize(static_cast<int32_t>(kWorkBytes) + gArchiveSize, area.block, &error);
   if (env == kOamsInvalidHandle) return failed("environment", error);
   const OamsHandle jar = OamsJarOpen(env, gArchiveSize, callback ? nullptr : gArchive,
                                      callback ? readArchive : nullptr, &error);
   int status;
   if (std::strcmp(command, "open") == 0) {
-    std::printf("%d\n", error);
+    std::fprintf(gOut, "%d\n", error);
     status = jar == kOamsInvalidHandle ? kFailed : 0;
   } else if (jar == kOamsInvalidHandle) {
     status = failed("open", error);
@@ -145,8 +174,67 @@ int main(int argc, char** argv) {
   if (jar != kOamsInvalidHandle) OamsJarClose(env, jar);
   OamsEnvFinalize(env);
   if (gOutside) {
-    std::fprintf(stderr, "the callback was asked for bytes outside the archive\n");
+    std::fprintf(gErr, "the callback was asked for bytes outside the archive\n");
     return kOutsideRead;
   }
   return status;
+}
+
+// What a command printed on one stream, gathered in memory.
+struct Captured {
+  char* bytes = nullptr;
+  size_t size = 0;
+  FILE* stream = open_memstream(&bytes, &size);
+  Captured() = default;
+  Captured(const Captured&) = delete;
+  Captured& operator=(const Captured&) = delete;
+  ~Captured() {
+    if (stream != nullptr) std::fclose(stream);
+    std::free(bytes);
+  }
+};
+
+int batch(const char* path) {
+  FILE* list = std::fopen(path, "rb");
+  if (list == nullptr) return usage("cannot read the batch file");
+  std::string line;
+  for (int c = std::fgetc(list); c != EOF || !line.empty(); c = std::fgetc(list)) {
+    if (c != '\n' && c != EOF) {
+      line.push_back(static_cast<char>(c));
+      continue;
+    }
+    std::vector<char*> words;
+    for (char* word = line.data(); word != nullptr;) {
+      words.push_back(word);
+      word = std::strchr(word, '\t');
+      if (word != nullptr) *word++ = '\0';
+    }
+    Captured out;
+    Captured err;
+    if (out.stream == nullptr || err.stream == nullptr) {
+      std::fclose(list);
+      return usage("cannot gather a command's output");
+    }
+    gOut = out.stream;
+    gErr = err.stream;
+    const int status = probe(static_cast<int>(words.size()), words.data());
+    gOut = stdout;
+    gErr = stderr;
+    std::fflush(out.stream);
+    std::fflush(err.stream);
+    std::printf("%d %zu %zu\n", status, out.size, err.size);
+    std::fwrite(out.bytes, 1, out.size, stdout);
+    std::fwrite(err.bytes, 1, err.size, stdout);
+    line.clear();
+    if (c == EOF) break;
+  }
+  std::fclose(list);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "batch") == 0) return batch(argv[2]);
+  return probe(argc - 1, argv + 1);
 }
