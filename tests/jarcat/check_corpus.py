@@ -3,12 +3,16 @@
 
 check_corpus.py CORPUS [--emulator PROGRAM] -- JARCAT
 Every entry must come out byte for byte as unzip printed it, with exit 0 and
-nothing on stderr.
+nothing on stderr. One `jarcat batch` process makes every lookup, each as a
+run of its own would.
 """
 import argparse
 import json
-import subprocess
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from batch_report import run_batch  # noqa: E402
 
 
 def main():
@@ -20,16 +24,19 @@ def main():
     prefix = [a.emulator] if a.emulator else []
     with open(f"{a.corpus}/cases.json") as f:
         cases = json.load(f)
+    try:
+        results = run_batch(prefix + [a.jarcat], [[c["archive"], c["entry"]] for c in cases])
+    except RuntimeError as e:
+        print(f"FAIL jarcat {e}")
+        return 1
     failures = 0
-    for c in cases:
-        got = subprocess.run(prefix + [a.jarcat, c["archive"], c["entry"]],
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    for c, (status, stdout, stderr) in zip(cases, results):
         with open(c["expected"], "rb") as f:
             want = f.read()
-        if got.returncode != 0 or got.stdout != want or got.stderr:
+        if status != 0 or stdout != want or stderr:
             failures += 1
-            print(f"FAIL {c['archive']} {c['entry']!r}: exit {got.returncode}, "
-                  f"{len(got.stdout)} bytes (want {len(want)}), stderr {got.stderr[:200]!r}")
+            print(f"FAIL {c['archive']} {c['entry']!r}: exit {status}, "
+                  f"{len(stdout)} bytes (want {len(want)}), stderr {stderr[:200]!r}")
     print(f"{len(cases) - failures} of {len(cases)} entries identical to unzip -p")
     return 1 if failures else 0
 

@@ -5,15 +5,15 @@ check_archives.py CORPUS [--emulator PROGRAM] OAMSPROBE
 For every archive, `oamsprobe list` must print what `unzip -Z1` printed, and
 for every entry `oamsprobe entry` (in memory and with --callback) must print
 what `unzip -p` printed, with exit 0 and nothing on stderr. One `oamsprobe
-batch` process runs all those commands, each as it would run alone, and
-reports each one's status and output.
+batch` process runs all those commands, each as it would run alone.
 """
 import argparse
 import json
 import os
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from batch_report import run_batch  # noqa: E402
 
 
 def main():
@@ -25,43 +25,26 @@ def main():
     prefix = ([a.emulator] if a.emulator else []) + [a.oamsprobe]
     with open(f"{a.corpus}/cases.json") as f:
         cases = json.load(f)
-    checks = []  # (what, args, expected file)
+    checks = []  # (what, the command's words, the expected output's file)
     for c in cases:
         checks.append((f"list {c['archive']}", ["list", c["archive"]], c["listing"]))
         for e in c["entries"]:
             for mode in ([], ["--callback"]):
                 checks.append((f"entry {' '.join(mode)} {c['archive']} {e['name']!r}",
                                ["entry"] + mode + [c["archive"], e["name"]], e["expected"]))
-    with tempfile.NamedTemporaryFile("w", suffix=".batch", delete=False) as batch:
-        for _, args, _ in checks:
-            if any("\t" in word or "\n" in word for word in args):
-                sys.exit(f"a tab or a line end in {args!r}")
-            batch.write("\t".join(args) + "\n")
     try:
-        run = subprocess.run(prefix + ["batch", batch.name], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    finally:
-        os.unlink(batch.name)
-    if run.returncode != 0 or run.stderr:
-        print(f"FAIL oamsprobe batch: exit {run.returncode}, stderr {run.stderr[:200]!r}")
+        results = run_batch(prefix, [words for _, words, _ in checks])
+    except RuntimeError as e:
+        print(f"FAIL oamsprobe {e}")
         return 1
-    report = run.stdout
     failures = 0
-    for what, _, expected_path in checks:
-        head, _, report = report.partition(b"\n")
-        try:
-            status, out_size, err_size = (int(n) for n in head.split())
-        except ValueError:
-            print(f"FAIL {what}: no result from oamsprobe batch")
-            return 1
-        stdout, stderr, report = report[:out_size], report[out_size:out_size + err_size], report[out_size + err_size:]
+    for (what, _, expected_path), (status, stdout, stderr) in zip(checks, results):
         with open(expected_path, "rb") as f:
             want = f.read()
         if status != 0 or stdout != want or stderr:
             failures += 1
-            print(f"FAIL {what}: exit {status}, {len(stdout)} bytes (want {len(want)}), stderr {stderr[:200]!r}")
-    if report:
-        print(f"FAIL oamsprobe batch: {len(report)} bytes after the last result")
-        return 1
+            print(f"FAIL {what}: exit {status}, {len(stdout)} bytes (want {len(want)}), "
+                  f"stderr {stderr[:200]!r}")
     print(f"{len(checks) - failures} of {len(checks)} outputs identical to unzip")
     return 1 if failures else 0
 

@@ -1,6 +1,7 @@
 // jarcat: reads one entry of an archive through the VM's class path.
 //
 //   jarcat [VM options] ARCHIVE ENTRY [--as NAME] [--class]
+//   jarcat batch FILE
 //
 // The archive becomes the memory file NAME ("/app.jar" by default) and the
 // whole class path; ENTRY is then looked up as a resource, or as the class
@@ -12,6 +13,11 @@
 // trace goes to standard error; a fatal VM error ends the tool through its
 // exit point with status 255. A test tool: the heap is the core's test
 // bootstrap.
+//
+// `batch` makes the lookups of FILE's lines in one process
+// (tests/support/batch_main.h), each as a run of its own would: its own VM
+// thread, freshly booted heap and VM variables, and copy of the archive,
+// released after it.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -19,6 +25,7 @@
 #include "ce/substrate/low_memory.h"
 #include "ce/substrate/low_thread.h"
 #include "tests/core/heap_boot.h"
+#include "tests/support/batch_main.h"
 #include "vm/core/interp/stack_trace.h"
 #include "vm/core/loader/class_path.h"
 #include "vm/core/model/vm_globals.h"
@@ -45,7 +52,8 @@ struct Request {
 };
 
 int usage(const char* why) {
-  std::fprintf(stderr, "jarcat: %s\nusage: jarcat [VM options] ARCHIVE ENTRY [--as NAME] [--class]\n", why);
+  std::fprintf(stderr, "jarcat: %s\nusage: jarcat [VM options] ARCHIVE ENTRY [--as NAME] [--class]\n"
+                       "       jarcat batch FILE\n", why);
   return kUsageError;
 }
 
@@ -113,12 +121,11 @@ void* run(void* argument) {
   return nullptr;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// One run: args are the run's words after the program's name.
+int lookUpOnce(int argc, char** argv) {
   Request r;
   std::vector<char*> positional;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--as") == 0 && i + 1 < argc) {
       r.name = argv[++i];
     } else if (std::strcmp(argv[i], "--class") == 0) {
@@ -136,5 +143,13 @@ int main(int argc, char** argv) {
   LowThread t;
   if (!vsLowThread_start(&t, run, &r, kStackBytes)) return usage("cannot start the VM thread");
   vsLowThread_join(&t, nullptr);
+  vsLow_free(r.data);
   return r.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "batch") == 0) return vsBatch_main(argv[2], lookUpOnce);
+  return lookUpOnce(argc - 1, argv + 1);
 }

@@ -13,20 +13,15 @@
 // error (standard output for `open`) and exits 1; a usage or file error
 // exits 2, a request outside the archive made to the callback exits 3.
 //
-// `batch` spares a checker one process per request: each line of FILE holds
-// the arguments of one command above, separated by tabs, and runs as that
-// command alone would (its own copy of the archive, work area and callback
-// count, all released after it). For each line standard output gets
-// "STATUS OUT ERR\n" (the exit status and the byte counts of what the
-// command printed on standard output and standard error), then those bytes.
+// `batch` runs the commands of FILE's lines in one process
+// (tests/support/batch_main.h), each as it would run alone: its own copy of
+// the archive, work area and callback count, all released after it.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "ce/substrate/low_memory.h"
+#include "tests/support/batch_main.h"
 #include "vm/services/descriptor/descriptor.h"
 #include "vm/services/descriptor/descriptor_jar.h"
 #include "vm/services/descriptor/jar_entries.h"
@@ -42,8 +37,6 @@ const uint8_t* gArchive = nullptr;
 int32_t gArchiveSize = 0;
 uint32_t gCalls = 0;
 bool gOutside = false;
-FILE* gOut = stdout;  // the running command's standard output and error
-FILE* gErr = stderr;
 
 // A block of low memory, released when the command ends.
 struct LowBlock {
@@ -69,7 +62,7 @@ int32_t readArchive(void* buffer, int32_t offset, int32_t size) {
 }
 
 int usage(const char* why) {
-  std::fprintf(gErr,
+  std::fprintf(stderr,
                "oamsprobe: %s\nusage: oamsprobe open|entry|manifest|list [--callback] JAR [NAME]\n"
                "       oamsprobe batch FILE\n",
                why);
@@ -95,7 +88,7 @@ bool readFile(const char* path, LowBlock& copy) {
 }
 
 int failed(const char* what, int32_t code) {
-  std::fprintf(gErr, "%s: %d\n", what, code);
+  std::fprintf(stderr, "%s: %d\n", what, code);
   return kFailed;
 }
 
@@ -108,7 +101,7 @@ int writeEntry(OamsHandle env, OamsHandle jar, const char* name) {
   if (buffer.block == nullptr) return failed(name, kOamsNoMemory);
   const int32_t n = OamsJarReadEntry(env, jar, name, length, buffer.block, size);
   if (n < 0) return failed(name, n);
-  std::fwrite(buffer.block, 1, static_cast<size_t>(n), gOut);
+  std::fwrite(buffer.block, 1, static_cast<size_t>(n), stdout);
   return 0;
 }
 
@@ -118,7 +111,7 @@ int printManifest(OamsHandle env, OamsHandle jar) {
   if (manifest == kOamsInvalidHandle) return failed("manifest", error);
   for (const OamsAttribute* a = vsDescriptor_open(manifest)->attributes.get(); a != nullptr;
        a = a->next.get())
-    std::fprintf(gOut, "%.*s: %.*s\n", a->keyLength, a->key.get(), a->valueLength, a->value.get());
+    std::printf("%.*s: %.*s\n", a->keyLength, a->key.get(), a->valueLength, a->value.get());
   OamsDescriptorClose(env, manifest);
   return 0;
 }
@@ -127,7 +120,7 @@ int listEntries(OamsHandle jar) {
   VsDescriptorCursor cursor = vsDescriptorJar_getDirectory(vsDescriptor_record<OamsJar>(jar));
   int32_t length = 0;
   while (const char* name = vsDescriptorJar_nextEntry(&cursor, &length))
-    std::fprintf(gOut, "%.*s\n", length, name);
+    std::printf("%.*s\n", length, name);
   return 0;
 }
 
@@ -160,7 +153,7 @@ int probe(int argc, char** argv) {
                                      callback ? readArchive : nullptr, &error);
   int status;
   if (std::strcmp(command, "open") == 0) {
-    std::fprintf(gOut, "%d\n", error);
+    std::printf("%d\n", error);
     status = jar == kOamsInvalidHandle ? kFailed : 0;
   } else if (jar == kOamsInvalidHandle) {
     status = failed("open", error);
@@ -174,67 +167,15 @@ int probe(int argc, char** argv) {
   if (jar != kOamsInvalidHandle) OamsJarClose(env, jar);
   OamsEnvFinalize(env);
   if (gOutside) {
-    std::fprintf(gErr, "the callback was asked for bytes outside the archive\n");
+    std::fprintf(stderr, "the callback was asked for bytes outside the archive\n");
     return kOutsideRead;
   }
   return status;
 }
 
-// What a command printed on one stream, gathered in memory.
-struct Captured {
-  char* bytes = nullptr;
-  size_t size = 0;
-  FILE* stream = open_memstream(&bytes, &size);
-  Captured() = default;
-  Captured(const Captured&) = delete;
-  Captured& operator=(const Captured&) = delete;
-  ~Captured() {
-    if (stream != nullptr) std::fclose(stream);
-    std::free(bytes);
-  }
-};
-
-int batch(const char* path) {
-  FILE* list = std::fopen(path, "rb");
-  if (list == nullptr) return usage("cannot read the batch file");
-  std::string line;
-  for (int c = std::fgetc(list); c != EOF || !line.empty(); c = std::fgetc(list)) {
-    if (c != '\n' && c != EOF) {
-      line.push_back(static_cast<char>(c));
-      continue;
-    }
-    std::vector<char*> words;
-    for (char* word = line.data(); word != nullptr;) {
-      words.push_back(word);
-      word = std::strchr(word, '\t');
-      if (word != nullptr) *word++ = '\0';
-    }
-    Captured out;
-    Captured err;
-    if (out.stream == nullptr || err.stream == nullptr) {
-      std::fclose(list);
-      return usage("cannot gather a command's output");
-    }
-    gOut = out.stream;
-    gErr = err.stream;
-    const int status = probe(static_cast<int>(words.size()), words.data());
-    gOut = stdout;
-    gErr = stderr;
-    std::fflush(out.stream);
-    std::fflush(err.stream);
-    std::printf("%d %zu %zu\n", status, out.size, err.size);
-    std::fwrite(out.bytes, 1, out.size, stdout);
-    std::fwrite(err.bytes, 1, err.size, stdout);
-    line.clear();
-    if (c == EOF) break;
-  }
-  std::fclose(list);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "batch") == 0) return batch(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "batch") == 0) return vsBatch_main(argv[2], probe);
   return probe(argc - 1, argv + 1);
 }
