@@ -1,4 +1,4 @@
-"""Runs a test tool's `batch` mode (tests/support/batch_main.h) over a list
+"""Runs a test tool's `batch` mode (tools/batch/batch_main.h) over a list
 of runs and reads back each run's exit status, standard output and standard
 error, as if each run had been a process of its own."""
 import os

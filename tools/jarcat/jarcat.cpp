@@ -15,7 +15,7 @@
 // bootstrap.
 //
 // `batch` makes the lookups of FILE's lines in one process
-// (tests/support/batch_main.h), each as a run of its own would: its own VM
+// (tools/batch/batch_main.h), each as a run of its own would: its own VM
 // thread, freshly booted heap and VM variables, and copy of the archive,
 // released after it.
 #include <cstdio>
@@ -25,7 +25,7 @@
 #include "ce/substrate/low_memory.h"
 #include "ce/substrate/low_thread.h"
 #include "tests/core/heap_boot.h"
-#include "tests/support/batch_main.h"
+#include "tools/batch/batch_main.h"
 #include "vm/core/interp/stack_trace.h"
 #include "vm/core/loader/class_path.h"
 #include "vm/core/model/vm_globals.h"

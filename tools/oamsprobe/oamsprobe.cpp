@@ -14,14 +14,14 @@
 // exits 2, a request outside the archive made to the callback exits 3.
 //
 // `batch` runs the commands of FILE's lines in one process
-// (tests/support/batch_main.h), each as it would run alone: its own copy of
+// (tools/batch/batch_main.h), each as it would run alone: its own copy of
 // the archive, work area and callback count, all released after it.
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "ce/substrate/low_memory.h"
-#include "tests/support/batch_main.h"
+#include "tools/batch/batch_main.h"
 #include "vm/services/descriptor/descriptor.h"
 #include "vm/services/descriptor/descriptor_jar.h"
 #include "vm/services/descriptor/jar_entries.h"

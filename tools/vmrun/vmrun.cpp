@@ -61,6 +61,14 @@
 // it ends; the run's status is then vsVm_lastExitStatus(). The trace goes to
 // standard error, the console (System.out) to standard output. The exit
 // status is the last run's status & 0xff; 2 for a usage or file error.
+//
+//   vmrun batch FILE
+//
+// runs each line of FILE (the arguments above, separated by tabs) as vmrun
+// would run them, one after the other in this process
+// (tools/batch/batch_main.h): the options and test port options of a line
+// hold for it alone, its low memory is released after it, and each run
+// resets the VM variables from the snapshot as any run does.
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -82,6 +90,7 @@
 #include "port/jk_socket.h"
 #include "port/vm_sync.h"
 #include "port/vm_tick.h"
+#include "tools/batch/batch_main.h"
 #include "tools/testport/launcher_posts.h"
 #include "tools/testport/test_port.h"
 #include "vm/core/interp/jit_policy.h"
@@ -235,6 +244,15 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
+// The low blocks of the command being run, released after it.
+std::vector<void*> gLowBlocks;
+
+void* lowBlock(size_t bytes) {
+  void* block = vsLow_alloc(bytes);
+  if (block != nullptr) gLowBlocks.push_back(block);
+  return block;
+}
+
 // The whole archive in a low block; exits when the file cannot be read.
 // Bytes that are no archive are handed to the VM all the same (it then finds
 // no classes in them), after a line that says so.
@@ -261,7 +279,7 @@ uint8_t* readArchive(const char* path, uint32_t* size) {
     std::fprintf(stderr, "vmrun: %s is not a readable archive (cannot read it)\n", path);
     std::exit(kUsageError);
   }
-  auto* copy = static_cast<uint8_t*>(vsLow_alloc(bytes.size() + 1));
+  auto* copy = static_cast<uint8_t*>(lowBlock(bytes.size() + 1));
   if (copy == nullptr) {
     std::fprintf(stderr, "vmrun: no low memory for %s\n", path);
     std::exit(kUsageError);
@@ -276,7 +294,7 @@ uint8_t* readArchive(const char* path, uint32_t* size) {
 // A low copy of a string.
 const char* lowString(const char* text) {
   const size_t n = std::strlen(text);
-  auto* copy = static_cast<char*>(vsLow_alloc(n + 1));
+  auto* copy = static_cast<char*>(lowBlock(n + 1));
   if (copy == nullptr) {
     std::fprintf(stderr, "vmrun: out of low memory\n");
     std::exit(kUsageError);
@@ -320,19 +338,14 @@ void* runThread(void* arg) {
   return nullptr;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (!SectionSnapshotCreate()) {
-    std::fprintf(stderr, "vmrun: cannot take the snapshot of the VM variables\n");
-    return kUsageError;
-  }
+// One command: argc words of argv, argv[0] standing for the program.
+int runCommand(int argc, char** argv) {
   Options options = parse(argc, argv);
 
-  auto* params = static_cast<VmStartParams*>(vsLow_alloc(sizeof(VmStartParams)));
+  auto* params = static_cast<VmStartParams*>(lowBlock(sizeof(VmStartParams)));
   auto* args =
-      static_cast<VmPtr<const char>*>(vsLow_alloc((options.appArgs.size() + 1) * sizeof(VmPtr<const char>)));
-  auto* memory = static_cast<uint8_t*>(vsLow_alloc(size_t{options.memory} + options.memoryOffset + 4));
+      static_cast<VmPtr<const char>*>(lowBlock((options.appArgs.size() + 1) * sizeof(VmPtr<const char>)));
+  auto* memory = static_cast<uint8_t*>(lowBlock(size_t{options.memory} + options.memoryOffset + 4));
   if (params == nullptr || args == nullptr || memory == nullptr) {
     std::fprintf(stderr, "vmrun: out of low memory\n");
     return kUsageError;
@@ -344,7 +357,7 @@ int main(int argc, char** argv) {
   params->memorySize = options.memory;
   params->memoryAddress = vsWord_fromPointer(memory + options.memoryOffset);
   if (options.tckJar != nullptr) {
-    auto* harness = static_cast<VmWord*>(vsLow_alloc(8 * sizeof(VmWord)));
+    auto* harness = static_cast<VmWord*>(lowBlock(8 * sizeof(VmWord)));
     if (harness == nullptr) {
       std::fprintf(stderr, "vmrun: out of low memory\n");
       return kUsageError;
@@ -386,7 +399,31 @@ int main(int argc, char** argv) {
     VmSyncDelete();
     status = in.status;
   }
-  SectionSnapshotDelete();
   if (options.gcPause) std::fprintf(stderr, "longest GC pause %u us\n", unsigned{vsGC_longestPauseMicros()});
   return status & 0xff;
+}
+
+// A batch line's command: the line's words after a stand-in program name,
+// with the test port's options and the low blocks of that line alone.
+int runLine(int argc, char** argv) {
+  std::vector<char*> words{const_cast<char*>("vmrun")};
+  words.insert(words.end(), argv, argv + argc);
+  vsTestPort_clearOptions();
+  const int status = runCommand(static_cast<int>(words.size()), words.data());
+  for (void* block : gLowBlocks) vsLow_free(block);
+  gLowBlocks.clear();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!SectionSnapshotCreate()) {
+    std::fprintf(stderr, "vmrun: cannot take the snapshot of the VM variables\n");
+    return kUsageError;
+  }
+  const int status = argc == 3 && std::strcmp(argv[1], "batch") == 0 ? vsBatch_main(argv[2], runLine)
+                                                                      : runCommand(argc, argv);
+  SectionSnapshotDelete();
+  return status;
 }

@@ -1,5 +1,5 @@
 // Many runs of a test tool in one process (batch_main.h).
-#include "tests/support/batch_main.h"
+#include "tools/batch/batch_main.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -10,7 +10,8 @@
 // files during a run, so that all a run writes there is caught, whoever
 // writes it; then standard output gets, per line, "STATUS OUT ERR\n" (the
 // run's exit status and the byte counts of its standard output and standard
-// error), then those bytes. tests/support/batch_report.py reads it back.
+// error), then those bytes. A checker reads it back with
+// tests/support/batch_report.py.
 #pragma once
 
 // The tool's single run: argc words of argv, after the program's name.
