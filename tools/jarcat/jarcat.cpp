@@ -52,8 +52,10 @@ struct Request {
 };
 
 int usage(const char* why) {
-  std::fprintf(stderr, "jarcat: %s\nusage: jarcat [VM options] ARCHIVE ENTRY [--as NAME] [--class]\n"
-                       "       jarcat batch FILE\n", why);
+  std::fprintf(stderr,
+               "jarcat: %s\nusage: jarcat [VM options] ARCHIVE ENTRY [--as NAME] [--class]\n"
+               "       jarcat batch FILE\n",
+               why);
   return kUsageError;
 }
 

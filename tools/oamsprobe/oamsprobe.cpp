@@ -119,8 +119,7 @@ int printManifest(OamsHandle env, OamsHandle jar) {
 int listEntries(OamsHandle jar) {
   VsDescriptorCursor cursor = vsDescriptorJar_getDirectory(vsDescriptor_record<OamsJar>(jar));
   int32_t length = 0;
-  while (const char* name = vsDescriptorJar_nextEntry(&cursor, &length))
-    std::printf("%.*s\n", length, name);
+  while (const char* name = vsDescriptorJar_nextEntry(&cursor, &length)) std::printf("%.*s\n", length, name);
   return 0;
 }
 
@@ -135,8 +134,7 @@ int probe(int argc, char** argv) {
   if (callback) ++at;
   const bool isEntry = std::strcmp(command, "entry") == 0;
   const bool isList = std::strcmp(command, "list") == 0;
-  if (!isEntry && !isList && std::strcmp(command, "open") != 0 &&
-      std::strcmp(command, "manifest") != 0)
+  if (!isEntry && !isList && std::strcmp(command, "open") != 0 && std::strcmp(command, "manifest") != 0)
     return usage("unknown command");
   if (argc != at + (isEntry ? 2 : 1)) return usage("wrong number of arguments");
   if (isList && callback) return usage("list walks a JAR in memory");
@@ -149,8 +147,8 @@ int probe(int argc, char** argv) {
   const OamsHandle env =
       OamsEnvInitialize(static_cast<int32_t>(kWorkBytes) + gArchiveSize, area.block, &error);
   if (env == kOamsInvalidHandle) return failed("environment", error);
-  const OamsHandle jar = OamsJarOpen(env, gArchiveSize, callback ? nullptr : gArchive,
-                                     callback ? readArchive : nullptr, &error);
+  const OamsHandle jar =
+      OamsJarOpen(env, gArchiveSize, callback ? nullptr : gArchive, callback ? readArchive : nullptr, &error);
   int status;
   if (std::strcmp(command, "open") == 0) {
     std::printf("%d\n", error);

@@ -146,7 +146,8 @@ struct RunInput {
                "             [--net-timeout MS] [--check-image | --dump-image | --dump-start]\n"
                "             [--gc-pause] [--jit-requests]\n"
                "             [--post KIND:WORDS]... [--option K=V]...\n"
-               "             [VM arguments] [JAR] [CLASS [ARGUMENTS...]]\n");
+               "             [VM arguments] [JAR] [CLASS [ARGUMENTS...]]\n"
+               "       vmrun batch FILE\n");
   std::exit(kUsageError);
 }
 
@@ -423,7 +424,7 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   const int status = argc == 3 && std::strcmp(argv[1], "batch") == 0 ? vsBatch_main(argv[2], runLine)
-                                                                      : runCommand(argc, argv);
+                                                                     : runCommand(argc, argv);
   SectionSnapshotDelete();
   return status;
 }
