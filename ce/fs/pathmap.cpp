@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "ce/base/codepage.h"
@@ -22,7 +23,7 @@ std::atomic<bool> gWarned{false};
 
 char lFold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool lEqualFolded(const std::string& a, const std::string& b) {
+bool lEqualFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -42,15 +43,15 @@ std::string lUtf8(const WCHAR* text) {
   return out;
 }
 
-// The name in directory dir that folds equal to name, or name itself. The
-// entries are read into a buffer on the stack: this runs for every lookup of
-// a name that does not exist as spelt, and a directory stream would cost a
-// heap block of tens of kilobytes each time.
-std::string lFindFolded(const std::string& dir, const std::string& name) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The name in directory dir that folds equal to name, into *best: false when
+// there is none. The entries are read into a buffer on the stack and compared
+// in place: this runs for every lookup of a name that does not exist as
+// spelt, and a directory stream would cost a heap block of tens of kilobytes
+// each time.
+bool lFindFolded(const char* dir, std::string_view name, std::string* best) {
+  const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
-    return name;
-  std::string best;
+    return false;
   bool found = false;
   alignas(dirent64) char buffer[4096];
   for (;;) {
@@ -60,18 +61,15 @@ std::string lFindFolded(const std::string& dir, const std::string& name) {
     for (ssize_t at = 0; at < got;) {
       const dirent64* e = reinterpret_cast<const dirent64*>(buffer + at);
       at += e->d_reclen;
-      const size_t length = strnlen(e->d_name, sizeof e->d_name);
-      if (length != name.size())
-        continue;
-      const std::string entry(e->d_name, length);
-      if (lEqualFolded(entry, name) && (!found || entry < best)) {
-        best = entry;
+      const std::string_view entry(e->d_name, strnlen(e->d_name, sizeof e->d_name));
+      if (lEqualFolded(entry, name) && (!found || entry < *best)) {
+        best->assign(entry);
         found = true;
       }
     }
   }
   close(fd);
-  return found ? best : name;
+  return found;
 }
 
 bool lInside(const std::string& realRoot, const std::string& path) {
@@ -80,10 +78,10 @@ bool lInside(const std::string& realRoot, const std::string& path) {
 }
 
 // Whether a link in the CE directory of these components may leave the root.
-bool lProgramLinkDirectory(const std::vector<std::string>& parents) {
-  if (parents.size() == 1)
+bool lProgramLinkDirectory(const std::string_view* parents, size_t count) {
+  if (count == 1)
     return lEqualFolded(parents[0], "windows");
-  return parents.size() == 2 && lEqualFolded(parents[0], "program files") && lEqualFolded(parents[1], "vostel");
+  return count == 2 && lEqualFolded(parents[0], "program files") && lEqualFolded(parents[1], "vostel");
 }
 
 }  // namespace
@@ -102,10 +100,14 @@ bool vsCeFs_deviceRoot(std::string* root) {
   return true;
 }
 
+// Every file operation maps its paths here, so the mapping keeps to a few
+// heap blocks: the components are views of the converted path, and the host
+// path grows in one string.
 bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
-  std::string root;
-  if (!vsCeFs_deviceRoot(&root))
+  std::string current;
+  if (!vsCeFs_deviceRoot(&current))
     return false;
+  const size_t rootLength = current.size();
   if (cePath == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -115,13 +117,14 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  std::vector<std::string> components;
+  std::vector<std::string_view> components;
+  components.reserve(8);
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find_first_of("\\/", start);
     if (end == std::string::npos)
       end = path.size();
-    std::string component = path.substr(start, end - start);
+    const std::string_view component(path.data() + start, end - start);
     start = end + 1;
     if (component.empty() || component == ".")
       continue;
@@ -132,35 +135,39 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
     components.push_back(component);
   }
   char resolved[PATH_MAX];
-  std::string current = root;
+  current.reserve(rootLength + path.size() + 1);
+  std::string folded;
   bool existing = true;
   bool trusted = false;  // inside a program link
   for (size_t i = 0; i < components.size(); ++i) {
-    const std::string& name = components[i];
+    const std::string_view name = components[i];
     const size_t parentLength = current.size();
     current += '/';
     current += name;
     struct stat st;
     if (existing && lstat(current.c_str(), &st) != 0) {
-      const std::string folded = lFindFolded(current.substr(0, parentLength), name);
-      current.replace(parentLength + 1, std::string::npos, folded);
-      existing = lstat(current.c_str(), &st) == 0;
+      current.resize(parentLength);
+      existing = lFindFolded(current.c_str(), name, &folded);
+      current += '/';
+      current += existing ? std::string_view(folded) : name;
+      existing = existing && lstat(current.c_str(), &st) == 0;
     }
     if (!existing || trusted || !S_ISLNK(st.st_mode))
       continue;
-    if (lProgramLinkDirectory(std::vector<std::string>(components.begin(), components.begin() + i))) {
+    if (lProgramLinkDirectory(components.data(), i)) {
       trusted = true;
       continue;
     }
     // The root is resolved only here: most paths cross no link.
     char resolvedRoot[PATH_MAX];
+    const std::string root(current, 0, rootLength);
     const std::string realRoot = realpath(root.c_str(), resolvedRoot) != nullptr ? resolvedRoot : root;
     if (realpath(current.c_str(), resolved) == nullptr || !lInside(realRoot, resolved)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return false;
     }
   }
-  *hostPath = current;
+  *hostPath = std::move(current);
   return true;
 }
 

@@ -5,14 +5,16 @@
 //
 // Speed: one device root serves every input (each input rewrites its files),
 // kept in memory (/dev/shm) where the host has it and removed at exit, and
-// the CE layer skips its flushes: no input tests durability.
+// the CE layer skips its flushes: no input tests durability. The files are
+// written with plain system calls: a stream's buffer would be a fresh heap
+// block for every file of every input.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,9 @@ void check(bool ok) {
 }
 
 void put(const std::string& path, const uint8_t* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  check(fd >= 0 && (size == 0 || write(fd, data, size) == static_cast<ssize_t>(size)));
+  close(fd);
 }
 
 bool terminated(const char* text, size_t size) { return strnlen(text, size) < size; }
