@@ -44,32 +44,25 @@ std::string lUtf8(const WCHAR* text) {
 }
 
 // The name in directory dir that folds equal to name, into *best: false when
-// there is none. The entries are read into a buffer on the stack and compared
-// in place: this runs for every lookup of a name that does not exist as
-// spelt, and a directory stream would cost a heap block of tens of kilobytes
-// each time.
+// there is none. This runs for every lookup of a name that does not exist
+// as spelt.
 bool lFindFolded(const char* dir, std::string_view name, std::string* best) {
-  const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  bool found = false;
-  alignas(dirent64) char buffer[4096];
-  for (;;) {
-    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
-    if (got <= 0)
-      break;
-    for (ssize_t at = 0; at < got;) {
-      const dirent64* e = reinterpret_cast<const dirent64*>(buffer + at);
-      at += e->d_reclen;
-      const std::string_view entry(e->d_name, strnlen(e->d_name, sizeof e->d_name));
-      if (lEqualFolded(entry, name) && (!found || entry < *best)) {
-        best->assign(entry);
-        found = true;
-      }
-    }
-  }
-  close(fd);
-  return found;
+  struct Search {
+    std::string_view name;
+    std::string* best;
+    bool found;
+  } search{name, best, false};
+  vsCeFs_listDirectory(
+      dir,
+      [](void* context, std::string_view entry) {
+        auto* s = static_cast<Search*>(context);
+        if (lEqualFolded(entry, s->name) && (!s->found || entry < *s->best)) {
+          s->best->assign(entry);
+          s->found = true;
+        }
+      },
+      &search);
+  return search.found;
 }
 
 bool lInside(const std::string& realRoot, const std::string& path) {
@@ -85,6 +78,25 @@ bool lProgramLinkDirectory(const std::string_view* parents, size_t count) {
 }
 
 }  // namespace
+
+bool vsCeFs_listDirectory(const char* dir, void (*each)(void* context, std::string_view name), void* context) {
+  const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  alignas(dirent64) char buffer[4096];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got <= 0)
+      break;
+    for (ssize_t at = 0; at < got;) {
+      const dirent64* e = reinterpret_cast<const dirent64*>(buffer + at);
+      at += e->d_reclen;
+      each(context, std::string_view(e->d_name, strnlen(e->d_name, sizeof e->d_name)));
+    }
+  }
+  close(fd);
+  return true;
+}
 
 bool vsCeFs_deviceRoot(std::string* root) {
   const char* value = getenv("CE_ROOT");
@@ -183,7 +195,7 @@ bool vsCeFs_splitLast(const WCHAR* cePath, std::u16string* directory, std::u16st
   return true;
 }
 
-bool vsCeFs_matchPattern(const std::string& pattern, const std::string& name) {
+bool vsCeFs_matchPattern(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*" || pattern == "*")
     return true;
   // Iterative wildcard match with one back-tracking point.

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "ce/base/crt_string.h"
 #include "ce/base/lasterror.h"
@@ -102,6 +105,39 @@ TEST(CeFsPath, FoldsToTheFirstMatchInByteOrderInALargeDirectory) {
     const std::string name(c.path, c.path + wcslen(c.path));
     ASSERT_TRUE(vsCeFs_hostPath(c.path, &host)) << name;
     EXPECT_EQ(host, root.host(c.host)) << name;
+  }
+}
+
+// A listing that takes many reads gives every name once, "." and ".." too;
+// a file or a missing path is no directory.
+TEST(CeFsPath, ListsEveryNameOfALargeDirectory) {
+  CeDeviceRoot root;
+  const std::string dir = root.host("Temp/list");
+  ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+  std::set<std::string> made = {".", ".."};
+  for (int i = 0; i < 300; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "entry-%03d-with-a-name-long-enough-to-fill-the-listing", i);
+    touch(dir + "/" + name);
+    made.insert(name);
+  }
+  std::multiset<std::string> listed;
+  ASSERT_TRUE(vsCeFs_listDirectory(
+      dir.c_str(),
+      [](void* context, std::string_view name) { static_cast<std::multiset<std::string>*>(context)->emplace(name); },
+      &listed));
+  EXPECT_EQ(listed, std::multiset<std::string>(made.begin(), made.end()));
+  struct Case {
+    std::string path;
+    int error;
+  };
+  const Case failing[] = {{dir + "/" + *made.rbegin(), ENOTDIR}, {dir + "/none", ENOENT}};
+  for (const Case& c : failing) {
+    errno = 0;
+    EXPECT_FALSE(vsCeFs_listDirectory(
+        c.path.c_str(), [](void*, std::string_view) { ADD_FAILURE() << "a name listed"; }, nullptr))
+        << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
   }
 }
 
