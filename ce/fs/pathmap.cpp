@@ -4,8 +4,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -65,6 +67,21 @@ bool lFindFolded(const char* dir, std::string_view name, std::string* best) {
   return search.found;
 }
 
+// Whether host names an existing entry reached without any symbolic link,
+// the root's own directories and the last component included: one lookup
+// in the kernel. For such a path the walk below would find every component
+// as spelt and no link, and give the path unchanged.
+bool lPlainExisting(const std::string& host) {
+  open_how how{};
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long fd = syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how);
+  if (fd < 0)
+    return false;
+  close(static_cast<int>(fd));
+  return true;
+}
+
 bool lInside(const std::string& realRoot, const std::string& path) {
   return path == realRoot || (path.size() > realRoot.size() && path.compare(0, realRoot.size(), realRoot) == 0 &&
                               path[realRoot.size()] == '/');
@@ -113,8 +130,9 @@ bool vsCeFs_deviceRoot(std::string* root) {
 }
 
 // Every file operation maps its paths here, so the mapping keeps to a few
-// heap blocks: the components are views of the converted path, and the host
-// path grows in one string.
+// heap blocks (the components are views of the converted path, and the host
+// path grows in one string) and a path that exists as spelt, through no
+// link, costs one lookup instead of one per component.
 bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
   std::string current;
   if (!vsCeFs_deviceRoot(&current))
@@ -146,8 +164,17 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
     }
     components.push_back(component);
   }
-  char resolved[PATH_MAX];
   current.reserve(rootLength + path.size() + 1);
+  for (const std::string_view name : components) {
+    current += '/';
+    current += name;
+  }
+  if (!components.empty() && lPlainExisting(current)) {
+    *hostPath = std::move(current);
+    return true;
+  }
+  current.resize(rootLength);
+  char resolved[PATH_MAX];
   std::string folded;
   bool existing = true;
   bool trusted = false;  // inside a program link
