@@ -186,11 +186,14 @@ int32_t gfsOpen(const char* path, OjfsOpenMode mode) {
   }
   if (file == INVALID_HANDLE_VALUE) {
     // Opening a directory fails; only then is the path looked at again, to
-    // refuse a directory as a bad path.
+    // refuse a directory as a bad path. A path that is not found is none:
+    // the common failure (a file not there) costs no second lookup.
     const DWORD error = GetLastError();
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-      return lFail(OJFS_ERR_BAD_PATH);
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+      const DWORD attributes = GetFileAttributesW(wide.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return lFail(OJFS_ERR_BAD_PATH);
+    }
     SetLastError(error);
     return lPlatformFailed();
   }

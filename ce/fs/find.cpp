@@ -1,7 +1,6 @@
 // Directory enumeration (see find.h).
 #include "ce/fs/find.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <sys/stat.h>
 
@@ -90,18 +89,26 @@ HANDLE FindFirstFileW(const WCHAR* pattern, WIN32_FIND_DATAW* data) {
   std::string host;
   if (!vsCeFs_hostPath(directory.c_str(), &host))
     return INVALID_HANDLE_VALUE;
-  DIR* dir = opendir(host.c_str());
-  if (dir == nullptr) {
-    SetLastError(errno == ENOTDIR || errno == ENOENT ? ERROR_PATH_NOT_FOUND
-                                                     : vsCeFs_errorFromErrno(errno, host, ERROR_FILE_EXISTS));
+  auto* find = new FindObject{{kKernelObjectMagic, KernelObjectKind::Find}, host, {}, 0};
+  struct Listing {
+    std::string match;
+    std::vector<std::string>* names;
+  } listing{lUtf8(last), &find->names};
+  const bool listed = vsCeFs_listDirectory(
+      host.c_str(),
+      [](void* context, std::string_view name) {
+        auto* l = static_cast<Listing*>(context);
+        if (vsCeFs_matchPattern(l->match, name))
+          l->names->emplace_back(name);
+      },
+      &listing);
+  if (!listed) {
+    const int error = errno;
+    delete find;
+    SetLastError(error == ENOTDIR || error == ENOENT ? ERROR_PATH_NOT_FOUND
+                                                     : vsCeFs_errorFromErrno(error, host, ERROR_FILE_EXISTS));
     return INVALID_HANDLE_VALUE;
   }
-  auto* find = new FindObject{{kKernelObjectMagic, KernelObjectKind::Find}, host, {}, 0};
-  const std::string match = lUtf8(last);
-  while (dirent* e = readdir(dir))
-    if (vsCeFs_matchPattern(match, e->d_name))
-      find->names.emplace_back(e->d_name);
-  closedir(dir);
   std::sort(find->names.begin(), find->names.end());
   if (!lNext(find, data)) {
     delete find;

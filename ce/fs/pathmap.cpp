@@ -4,13 +4,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "ce/base/codepage.h"
@@ -22,7 +25,7 @@ std::atomic<bool> gWarned{false};
 
 char lFold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool lEqualFolded(const std::string& a, const std::string& b) {
+bool lEqualFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -42,36 +45,41 @@ std::string lUtf8(const WCHAR* text) {
   return out;
 }
 
-// The name in directory dir that folds equal to name, or name itself. The
-// entries are read into a buffer on the stack: this runs for every lookup of
-// a name that does not exist as spelt, and a directory stream would cost a
-// heap block of tens of kilobytes each time.
-std::string lFindFolded(const std::string& dir, const std::string& name) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The name in directory dir that folds equal to name, into *best: false when
+// there is none. This runs for every lookup of a name that does not exist
+// as spelt.
+bool lFindFolded(const char* dir, std::string_view name, std::string* best) {
+  struct Search {
+    std::string_view name;
+    std::string* best;
+    bool found;
+  } search{name, best, false};
+  vsCeFs_listDirectory(
+      dir,
+      [](void* context, std::string_view entry) {
+        auto* s = static_cast<Search*>(context);
+        if (lEqualFolded(entry, s->name) && (!s->found || entry < *s->best)) {
+          s->best->assign(entry);
+          s->found = true;
+        }
+      },
+      &search);
+  return search.found;
+}
+
+// Whether host names an existing entry reached without any symbolic link,
+// the root's own directories and the last component included: one lookup
+// in the kernel. For such a path the walk below would find every component
+// as spelt and no link, and give the path unchanged.
+bool lPlainExisting(const std::string& host) {
+  open_how how{};
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long fd = syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how);
   if (fd < 0)
-    return name;
-  std::string best;
-  bool found = false;
-  alignas(dirent64) char buffer[4096];
-  for (;;) {
-    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
-    if (got <= 0)
-      break;
-    for (ssize_t at = 0; at < got;) {
-      const dirent64* e = reinterpret_cast<const dirent64*>(buffer + at);
-      at += e->d_reclen;
-      const size_t length = strnlen(e->d_name, sizeof e->d_name);
-      if (length != name.size())
-        continue;
-      const std::string entry(e->d_name, length);
-      if (lEqualFolded(entry, name) && (!found || entry < best)) {
-        best = entry;
-        found = true;
-      }
-    }
-  }
-  close(fd);
-  return found ? best : name;
+    return false;
+  close(static_cast<int>(fd));
+  return true;
 }
 
 bool lInside(const std::string& realRoot, const std::string& path) {
@@ -80,13 +88,32 @@ bool lInside(const std::string& realRoot, const std::string& path) {
 }
 
 // Whether a link in the CE directory of these components may leave the root.
-bool lProgramLinkDirectory(const std::vector<std::string>& parents) {
-  if (parents.size() == 1)
+bool lProgramLinkDirectory(const std::string_view* parents, size_t count) {
+  if (count == 1)
     return lEqualFolded(parents[0], "windows");
-  return parents.size() == 2 && lEqualFolded(parents[0], "program files") && lEqualFolded(parents[1], "vostel");
+  return count == 2 && lEqualFolded(parents[0], "program files") && lEqualFolded(parents[1], "vostel");
 }
 
 }  // namespace
+
+bool vsCeFs_listDirectory(const char* dir, void (*each)(void* context, std::string_view name), void* context) {
+  const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  alignas(dirent64) char buffer[4096];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got <= 0)
+      break;
+    for (ssize_t at = 0; at < got;) {
+      const dirent64* e = reinterpret_cast<const dirent64*>(buffer + at);
+      at += e->d_reclen;
+      each(context, std::string_view(e->d_name, strnlen(e->d_name, sizeof e->d_name)));
+    }
+  }
+  close(fd);
+  return true;
+}
 
 bool vsCeFs_deviceRoot(std::string* root) {
   const char* value = getenv("CE_ROOT");
@@ -102,10 +129,15 @@ bool vsCeFs_deviceRoot(std::string* root) {
   return true;
 }
 
+// Every file operation maps its paths here, so the mapping keeps to a few
+// heap blocks (the components are views of the converted path, and the host
+// path grows in one string) and a path that exists as spelt, through no
+// link, costs one lookup instead of one per component.
 bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
-  std::string root;
-  if (!vsCeFs_deviceRoot(&root))
+  std::string current;
+  if (!vsCeFs_deviceRoot(&current))
     return false;
+  const size_t rootLength = current.size();
   if (cePath == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -115,13 +147,14 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  std::vector<std::string> components;
+  std::vector<std::string_view> components;
+  components.reserve(8);
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find_first_of("\\/", start);
     if (end == std::string::npos)
       end = path.size();
-    std::string component = path.substr(start, end - start);
+    const std::string_view component(path.data() + start, end - start);
     start = end + 1;
     if (component.empty() || component == ".")
       continue;
@@ -131,36 +164,49 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
     }
     components.push_back(component);
   }
+  current.reserve(rootLength + path.size() + 1);
+  for (const std::string_view name : components) {
+    current += '/';
+    current += name;
+  }
+  if (!components.empty() && lPlainExisting(current)) {
+    *hostPath = std::move(current);
+    return true;
+  }
+  current.resize(rootLength);
   char resolved[PATH_MAX];
-  std::string current = root;
+  std::string folded;
   bool existing = true;
   bool trusted = false;  // inside a program link
   for (size_t i = 0; i < components.size(); ++i) {
-    const std::string& name = components[i];
+    const std::string_view name = components[i];
     const size_t parentLength = current.size();
     current += '/';
     current += name;
     struct stat st;
     if (existing && lstat(current.c_str(), &st) != 0) {
-      const std::string folded = lFindFolded(current.substr(0, parentLength), name);
-      current.replace(parentLength + 1, std::string::npos, folded);
-      existing = lstat(current.c_str(), &st) == 0;
+      current.resize(parentLength);
+      existing = lFindFolded(current.c_str(), name, &folded);
+      current += '/';
+      current += existing ? std::string_view(folded) : name;
+      existing = existing && lstat(current.c_str(), &st) == 0;
     }
     if (!existing || trusted || !S_ISLNK(st.st_mode))
       continue;
-    if (lProgramLinkDirectory(std::vector<std::string>(components.begin(), components.begin() + i))) {
+    if (lProgramLinkDirectory(components.data(), i)) {
       trusted = true;
       continue;
     }
     // The root is resolved only here: most paths cross no link.
     char resolvedRoot[PATH_MAX];
+    const std::string root(current, 0, rootLength);
     const std::string realRoot = realpath(root.c_str(), resolvedRoot) != nullptr ? resolvedRoot : root;
     if (realpath(current.c_str(), resolved) == nullptr || !lInside(realRoot, resolved)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return false;
     }
   }
-  *hostPath = current;
+  *hostPath = std::move(current);
   return true;
 }
 
@@ -176,7 +222,7 @@ bool vsCeFs_splitLast(const WCHAR* cePath, std::u16string* directory, std::u16st
   return true;
 }
 
-bool vsCeFs_matchPattern(const std::string& pattern, const std::string& name) {
+bool vsCeFs_matchPattern(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*" || pattern == "*")
     return true;
   // Iterative wildcard match with one back-tracking point.

@@ -15,11 +15,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ce/core/windows_types.h"
 
 // The host path of a CE path; false with the last error set when refused.
 bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath);
+
+// Calls each(context, name) for every entry of the host directory dir ("."
+// and ".." too, in the order the host gives), reading the listing into a
+// buffer on the stack: a directory stream would cost a heap block of tens
+// of kilobytes on every call. False, with errno set, when dir cannot be
+// opened as a directory.
+bool vsCeFs_listDirectory(const char* dir, void (*each)(void* context, std::string_view name), void* context);
 
 // The device root (CE_ROOT), or false with ERROR_PATH_NOT_FOUND.
 bool vsCeFs_deviceRoot(std::string* root);
@@ -30,7 +38,7 @@ bool vsCeFs_splitLast(const WCHAR* cePath, std::u16string* directory, std::u16st
 
 // Whether name matches a pattern of "*" and "?" without regard to ASCII
 // case; "*.*" matches every name.
-bool vsCeFs_matchPattern(const std::string& pattern, const std::string& name);
+bool vsCeFs_matchPattern(std::string_view pattern, std::string_view name);
 
 // Forgets the per-process state (the warning once given), for tests.
 void vsCeFs_reset();

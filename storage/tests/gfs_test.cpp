@@ -125,7 +125,10 @@ TEST_F(Gfs, FilesOpenReadWriteSeekAndStat) {
   ASSERT_EQ(ojfs_mkdir("gfs://java/d"), 0);
   EXPECT_EQ(ojfs_mkdir("gfs://java/d"), -1);
   EXPECT_EQ(ojfs_getLastError(), OJFS_ERR_EXISTS);
-  for (const OjfsOpenMode mode : {OJFS_READ_EXISTING, OJFS_CREATE_WRITE}) {
+  // Every access and disposition: a directory is a bad path, never a
+  // platform failure.
+  for (const OjfsOpenMode mode : {OJFS_READ_EXISTING, OJFS_WRITE_EXISTING, OJFS_CREATE_WRITE, OjfsOpenMode{0x1001},
+                                  OjfsOpenMode{0x2004}, OjfsOpenMode{0x0008}}) {
     EXPECT_EQ(ojfs_open("gfs://java/d", mode), -1) << "mode " << mode;
     EXPECT_EQ(ojfs_getLastError(), OJFS_ERR_BAD_PATH) << "mode " << mode;
   }

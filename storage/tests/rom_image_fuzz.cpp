@@ -1,11 +1,11 @@
 // Any input as "OJFS2_Rom.bin": ojfs_init loads it or refuses it, then a
-// recursive listing of "rom:" reads and seeks every file it finds.
-#include <fstream>
+// recursive listing of "rom:" reads and seeks every file it finds. One
+// device root in memory serves every input (fuzz_device.h).
 #include <string>
 #include <vector>
 
-#include "ce/testing/devroot.h"
 #include "storage/ojfs.h"
+#include "storage/tests/fuzz_device.h"
 #include "storage/trace.h"
 #include "tests/support/fuzz_main.h"
 
@@ -48,12 +48,9 @@ void walk(const std::string& uri, int depth) {
 }
 
 void body(const uint8_t* data, size_t size) {
-  static CeDeviceRoot* root = new CeDeviceRoot;
+  static const std::string image = vsStorageFuzz_root().host("Storage/Vostel/java/OJFS2_Rom.bin");
   trace_setLineWriter(quiet);
-  {
-    std::ofstream out(root->host("Storage/Vostel/java/OJFS2_Rom.bin"), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  vsStorageFuzz_put(image, data, size);
   ojfs_init();
   walk("rom:", 0);
   ojfs_fini();

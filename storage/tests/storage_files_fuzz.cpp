@@ -3,27 +3,22 @@
 // and a card .jad (beside its .jar). Start-up, every list and every read
 // either fails cleanly or answers with terminated texts.
 //
-// Speed: one device root serves every input (each input rewrites its files),
-// kept in memory (/dev/shm) where the host has it and removed at exit, and
+// Speed: one device root in memory serves every input (fuzz_device.h), and
 // the CE layer skips its flushes: no input tests durability.
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ce/fs/testhooks.h"
-#include "ce/testing/devroot.h"
 #include "storage/categories.h"
 #include "storage/ojfs.h"
 #include "storage/rawfile.h"
 #include "storage/sdindex.h"
 #include "storage/suitefiles.h"
 #include "storage/suitestore.h"
+#include "storage/tests/fuzz_device.h"
 #include "tests/support/fuzz_main.h"
 
 namespace {
@@ -31,11 +26,6 @@ namespace {
 void check(bool ok) {
   if (!ok)
     __builtin_trap();
-}
-
-void put(const std::string& path, const uint8_t* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 bool terminated(const char* text, size_t size) { return strnlen(text, size) < size; }
@@ -83,19 +73,14 @@ void readSuite(int32_t id) {
   }
 }
 
-CeDeviceRoot* gRoot = nullptr;
-
-void removeRoot() { delete gRoot; }
-
 CeDeviceRoot* deviceRoot() {
-  if (gRoot == nullptr) {
-    if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
-    gRoot = new CeDeviceRoot;
-    std::atexit(removeRoot);
-    mkdir(gRoot->host("Storage/Vostel/java/java").c_str(), 0755);
+  static CeDeviceRoot* root = [] {
+    CeDeviceRoot& r = vsStorageFuzz_root();
+    mkdir(r.host("Storage/Vostel/java/java").c_str(), 0755);
     vsCeFs_setFlushSkipped(true);
-  }
-  return gRoot;
+    return &r;
+  }();
+  return root;
 }
 
 void body(const uint8_t* data, size_t size) {
@@ -108,10 +93,10 @@ void body(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < kSlices; ++i) {
     size_t length = static_cast<size_t>(data[2 * i] | data[2 * i + 1] << 8);
     if (i + 1 == kSlices || length > size - at) length = size - at;
-    put(root->host(std::string("Storage/Vostel/java/") + kFiles[i]), data + at, length);
+    vsStorageFuzz_put(root->host(std::string("Storage/Vostel/java/") + kFiles[i]), data + at, length);
     at += length;
   }
-  put(root->host("Storage/Vostel/java/java/c.jar"), data, 0);
+  vsStorageFuzz_put(root->host("Storage/Vostel/java/java/c.jar"), data, 0);
   ojms_setSdCardInUse((size & 1) != 0);
   if (ojms_init() == 0) {
     const int32_t total = ojms_getSuiteCount(-1);

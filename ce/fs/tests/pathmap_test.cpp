@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "ce/base/crt_string.h"
 #include "ce/base/lasterror.h"
@@ -46,6 +49,8 @@ TEST(CeFsPath, MapsFoldsAndConfines) {
       {u"\\.ce\\registry.db", nullptr, ERROR_ACCESS_DENIED},
       {u"\\.CE", nullptr, ERROR_ACCESS_DENIED},
       {u"\\Temp\\etc\\passwd", nullptr, ERROR_ACCESS_DENIED},
+      {u"\\Temp\\etc", nullptr, ERROR_ACCESS_DENIED},
+      {u"\\temp\\STORE", "Temp/store", 0},
       {u"\\Temp\\store\\Vostel", "Temp/store/Vostel", 0},
       {u"\\Windows\\sh.exe", "Windows/sh.exe", 0},
       {u"Temp\\x", nullptr, ERROR_PATH_NOT_FOUND},
@@ -102,6 +107,77 @@ TEST(CeFsPath, FoldsToTheFirstMatchInByteOrderInALargeDirectory) {
     const std::string name(c.path, c.path + wcslen(c.path));
     ASSERT_TRUE(vsCeFs_hostPath(c.path, &host)) << name;
     EXPECT_EQ(host, root.host(c.host)) << name;
+  }
+}
+
+// A listing that takes many reads gives every name once, "." and ".." too;
+// a file or a missing path is no directory.
+// A root reached through a link maps as spelt, and a link inside it is
+// judged against where the root really is.
+TEST(CeFsPath, RootThroughALink) {
+  CeDeviceRoot root;
+  touch(root.host("Temp/x"));
+  ASSERT_EQ(symlink(root.host("Storage").c_str(), root.host("Temp/store").c_str()), 0);
+  ASSERT_EQ(symlink("/etc", root.host("Temp/etc").c_str()), 0);
+  const std::string link = root.path() + "-link";
+  ASSERT_EQ(symlink(root.path().c_str(), link.c_str()), 0);
+  setenv("CE_ROOT", link.c_str(), 1);
+  struct Case {
+    const char16_t* path;
+    const char* host;  // relative to the link, or nullptr when refused
+  };
+  const Case cases[] = {
+      {u"\\Temp\\x", "Temp/x"},
+      {u"\\TEMP\\X", "Temp/x"},
+      {u"\\Temp\\store\\Vostel", "Temp/store/Vostel"},
+      {u"\\Temp\\none\\y", "Temp/none/y"},
+      {u"\\Temp\\etc", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    const std::string name(c.path, c.path + wcslen(c.path));
+    SetLastError(0);
+    const bool ok = vsCeFs_hostPath(c.path, &host);
+    if (c.host == nullptr) {
+      EXPECT_FALSE(ok) << name;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << name;
+    } else {
+      ASSERT_TRUE(ok) << name;
+      EXPECT_EQ(host, link + "/" + c.host) << name;
+    }
+  }
+  setenv("CE_ROOT", root.path().c_str(), 1);
+  unlink(link.c_str());
+}
+
+TEST(CeFsPath, ListsEveryNameOfALargeDirectory) {
+  CeDeviceRoot root;
+  const std::string dir = root.host("Temp/list");
+  ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+  std::set<std::string> made = {".", ".."};
+  for (int i = 0; i < 300; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "entry-%03d-with-a-name-long-enough-to-fill-the-listing", i);
+    touch(dir + "/" + name);
+    made.insert(name);
+  }
+  std::multiset<std::string> listed;
+  ASSERT_TRUE(vsCeFs_listDirectory(
+      dir.c_str(),
+      [](void* context, std::string_view name) { static_cast<std::multiset<std::string>*>(context)->emplace(name); },
+      &listed));
+  EXPECT_EQ(listed, std::multiset<std::string>(made.begin(), made.end()));
+  struct Case {
+    std::string path;
+    int error;
+  };
+  const Case failing[] = {{dir + "/" + *made.rbegin(), ENOTDIR}, {dir + "/none", ENOENT}};
+  for (const Case& c : failing) {
+    errno = 0;
+    EXPECT_FALSE(vsCeFs_listDirectory(
+        c.path.c_str(), [](void*, std::string_view) { ADD_FAILURE() << "a name listed"; }, nullptr))
+        << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
   }
 }
 

@@ -1,10 +1,10 @@
 // Arbitrary bytes as a message file: every reader runs over them; none reads
 // past the file, and what a reader accepts is whole (addresses terminated).
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,18 +14,23 @@
 
 namespace {
 
-char gRoot[] = "/tmp/msgfile_fuzzXXXXXX";
+std::string gRoot;
 
 void removeRoot() { std::filesystem::remove_all(gRoot); }
 
 // One device root for the whole run, made at the first input and removed at
-// exit.
-std::string hostFile() {
+// exit; kept in memory (/dev/shm) where the host has it, as every input
+// rewrites the file.
+const std::string& hostFile() {
   static const std::string path = [] {
-    if (mkdtemp(gRoot) == nullptr) __builtin_trap();
+    char root[] = "/dev/shm/msgfile_fuzzXXXXXX";
+    char fallback[] = "/tmp/msgfile_fuzzXXXXXX";
+    const char* made = mkdtemp(access("/dev/shm", W_OK) == 0 ? root : fallback);
+    if (made == nullptr) __builtin_trap();
+    gRoot = made;
     std::atexit(removeRoot);
-    setenv("CE_ROOT", gRoot, 1);
-    const std::string temp = std::string(gRoot) + "/Temp";
+    setenv("CE_ROOT", gRoot.c_str(), 1);
+    const std::string temp = gRoot + "/Temp";
     mkdir(temp.c_str(), 0700);
     return temp + "/00001";
   }();
@@ -42,9 +47,11 @@ void over(Read read) {
 }
 
 void body(const uint8_t* data, size_t size) {
-  FILE* out = std::fopen(hostFile().c_str(), "wb");
-  if (out == nullptr || (size > 0 && std::fwrite(data, 1, size, out) != size)) __builtin_trap();
-  std::fclose(out);
+  // Plain system calls: a stdio stream's buffer would be a fresh heap block
+  // for every input.
+  const int out = ::open(hostFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0 || (size > 0 && write(out, data, size) != static_cast<ssize_t>(size))) __builtin_trap();
+  close(out);
   over([size](SentrelMessageFile& file) {
     WapMsg msg;
     if (msg.readFromFile(file) &&
