@@ -151,24 +151,42 @@ int32_t compareFloatBits(uint32_t a, uint32_t b, int32_t nan) {
 }
 #endif
 
-// a op b into the two words at `at`, for op dadd, dsub, dmul or ddiv; the
-// host's result is stored before its NaN check, as the handlers of these
-// bytecodes store theirs.
-inline void storeDoubleArith(VmWord* at, uint8_t op, uint64_t a, uint64_t b) {
+// a op b for op dadd, dsub, dmul or ddiv. On the host build the value is
+// the host's result before the NaN rule, so that a chain of such
+// operations stays in registers; storeDouble applies the rule as the
+// handlers of these bytecodes do: the result is stored before its NaN
+// check. A NaN met inside a chain gives a NaN at its end, where the rule
+// turns it into the one double NaN, as the soft routines give at every
+// step.
 #if VS_HOST_ARITHMETIC
-  const double r = op == kOpDmul   ? vsHostArithmetic_dmulUnchecked(a, b)
-                   : op == kOpDadd ? vsHostArithmetic_daddUnchecked(a, b)
-                   : op == kOpDsub ? vsHostArithmetic_dsubUnchecked(a, b)
-                                   : vsHostArithmetic_ddivUnchecked(a, b);
+using DoubleValue = double;
+inline DoubleValue doubleArith(uint8_t op, DoubleValue a, DoubleValue b) {
+  const uint64_t x = vs_host::bitsOf(a), y = vs_host::bitsOf(b);
+  return op == kOpDmul   ? vsHostArithmetic_dmulUnchecked(x, y)
+         : op == kOpDadd ? vsHostArithmetic_daddUnchecked(x, y)
+         : op == kOpDsub ? vsHostArithmetic_dsubUnchecked(x, y)
+                         : vsHostArithmetic_ddivUnchecked(x, y);
+}
+inline DoubleValue doubleAt(const VmWord* at) {
+  double v;
+  std::memcpy(&v, at, 8);
+  return v;
+}
+inline void storeDouble(VmWord* at, DoubleValue r) {
   std::memcpy(at, &r, 8);
   if (__builtin_expect(r != r, 0)) put64(at, vs_host::kDoubleNaN);
-#else
-  put64(at, op == kOpDmul   ? FLOAT_OP(dmul)(a, b)
-            : op == kOpDadd ? FLOAT_OP(dadd)(a, b)
-            : op == kOpDsub ? FLOAT_OP(dsub)(a, b)
-                            : FLOAT_OP(ddiv)(a, b));
-#endif
 }
+#else
+using DoubleValue = uint64_t;
+inline DoubleValue doubleArith(uint8_t op, DoubleValue a, DoubleValue b) {
+  return op == kOpDmul   ? FLOAT_OP(dmul)(a, b)
+         : op == kOpDadd ? FLOAT_OP(dadd)(a, b)
+         : op == kOpDsub ? FLOAT_OP(dsub)(a, b)
+                         : FLOAT_OP(ddiv)(a, b);
+}
+inline DoubleValue doubleAt(const VmWord* at) { return get64(at); }
+inline void storeDouble(VmWord* at, DoubleValue r) { put64(at, r); }
+#endif
 
 inline int64_t javaLdiv(int64_t a, int64_t b) {
   return b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b;
@@ -1803,11 +1821,8 @@ op_aload_getfield : {
     const uint8_t* field = p<const uint8_t>(object) + 4 * u16le(get + 1);
     if (*get == kOpGetfieldDoubleFast || *get == kOpGetfieldLongFast) {
       const uint8_t arith = get[3];
-      if (*get == kOpGetfieldDoubleFast && !dup &&
-          (arith == kOpDadd || arith == kOpDsub || arith == kOpDmul || arith == kOpDdiv)) {
-        uint64_t value;
-        std::memcpy(&value, field, 8);
-        storeDoubleArith(sp, arith, get64(sp), value);
+      if (*get == kOpGetfieldDoubleFast && !dup && vsBytecodes_isDoubleArith(arith)) {
+        storeDouble(sp, doubleArith(arith, doubleAt(sp), doubleAt(reinterpret_cast<const VmWord*>(field))));
         bcp = get + 4;
         DISPATCH();
       }
@@ -1860,9 +1875,32 @@ op_iload_array_load : {
   NEXT(3);
 }
 op_dload_arith : {
-  // dload n; dadd, dsub, dmul or ddiv, the local the right operand.
-  storeDoubleArith(sp, bcp[2], get64(sp), get64(&lp[-static_cast<int32_t>(bcp[1]) - 1]));
-  NEXT(3);
+  // dload n; dadd, dsub, dmul or ddiv, the local the right operand; or
+  // dload n; dload m (fused itself); one of them: the two locals' result.
+  // Either result is the right operand of one more of them right after.
+  const DoubleValue local = doubleAt(&lp[-static_cast<int32_t>(bcp[1]) - 1]);
+  DoubleValue r;
+  if (bcp[2] == kOpDloadArith) {
+    r = doubleArith(bcp[4], local, doubleAt(&lp[-static_cast<int32_t>(bcp[3]) - 1]));
+    sp -= 2;
+    bcp += 5;
+  } else {
+    r = doubleArith(bcp[2], doubleAt(sp), local);
+    bcp += 3;
+  }
+  if (vsBytecodes_isDoubleArith(*bcp)) {
+    sp += 2;
+    r = doubleArith(*bcp, doubleAt(sp), r);
+    bcp += 1;
+    if (*bcp == kOpPutfieldDoubleFast && sp[2] != 0) {
+      // ... and the putfield that stores that result into the object below.
+      storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), r);
+      sp += 3;
+      NEXT(3);
+    }
+  }
+  storeDouble(sp, r);
+  DISPATCH();
 }
 op_iload_length_branch : {
   // iload n; aload m or aload_m; arraylength; if_icmplt: a branch, and so

@@ -38,7 +38,8 @@ uint8_t vsMethod_fusedLoadAt(const VmRef* method, uint32_t bci) {
   if (code[bci] == kOpAload && next == kOpGetfield && bci + 5 <= end) return kOpAloadGetfield;
   if (code[bci] == kOpAload && next == kOpDup && bci + 6 <= end && code[bci + 3] == kOpGetfield)
     return kOpAloadGetfield;
-  if (code[bci] == kOpDload && (next == kOpDadd || next == kOpDsub || next == kOpDmul || next == kOpDdiv))
+  if (code[bci] == kOpDload && vsBytecodes_isDoubleArith(next)) return kOpDloadArith;
+  if (code[bci] == kOpDload && next == kOpDload && bci + 4 < end && vsBytecodes_isDoubleArith(code[bci + 4]))
     return kOpDloadArith;
   return 0;
 }

@@ -8,6 +8,12 @@
 //   aload n; getfield, or aload n; dup; getfield
 //                                          ->  aload_getfield n
 //   dload n; dadd, dsub, dmul or ddiv      ->  dload_arith n
+//   dload n; dload m; dadd, dsub, dmul or ddiv
+//                                          ->  dload_arith n (and dload_arith m)
+//
+// A dload_arith's result is the right operand of a dadd, dsub, dmul or
+// ddiv right after it, which its handler runs as well, and then a
+// putfield of a double field (once quickened) that stores that result.
 //
 // Only the load's opcode changes: its operand and length, and the
 // instructions after it, stay as they are, so every bci, branch target,
