@@ -325,6 +325,8 @@ void run(Mode mode) {
   int32_t calleeExtra = 0;
   uint32_t resultCount = 0;
   VmWord result0 = 0, result1 = 0;
+  // The value a fused handler passes on to double_chain.
+  DoubleValue chained{};
 
 #define DISPATCH() goto* p<void>(vsVmGlobals.dispatchTable[*bcp])
 #define NEXT(n)   \
@@ -1337,6 +1339,11 @@ op_dneg:
   NEXT(1);
 op_iinc:
   lp[-static_cast<int32_t>(bcp[1])] += static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(bcp[2])));
+  // The step of a counted loop goes straight on into its test.
+  if (bcp[3] == kOpIloadLengthBranch) {
+    bcp += 3;
+    goto op_iload_length_branch;
+  }
   NEXT(3);
 
 // Conversions 133-147 and the comparisons 148-152, a handler each.
@@ -1813,7 +1820,7 @@ op_aload_getfield : {
   // aload n, a dup or not, then a getfield of a word or a two-word field
   // once it is quickened; without the dup, a double field's getfield then
   // dadd, dsub, dmul or ddiv computes the value below the object with the
-  // field.
+  // field and goes on into double_chain.
   const VmRef object = lp[-static_cast<int32_t>(bcp[1])];
   const bool dup = bcp[2] == kOpDup;
   const uint8_t* get = bcp + (dup ? 3 : 2);
@@ -1822,9 +1829,9 @@ op_aload_getfield : {
     if (*get == kOpGetfieldDoubleFast || *get == kOpGetfieldLongFast) {
       const uint8_t arith = get[3];
       if (*get == kOpGetfieldDoubleFast && !dup && vsBytecodes_isDoubleArith(arith)) {
-        storeDouble(sp, doubleArith(arith, doubleAt(sp), doubleAt(reinterpret_cast<const VmWord*>(field))));
+        chained = doubleArith(arith, doubleAt(sp), doubleAt(reinterpret_cast<const VmWord*>(field)));
         bcp = get + 4;
-        DISPATCH();
+        goto double_chain;
       }
       if (dup) *--sp = object;
       sp -= 2;
@@ -1844,15 +1851,25 @@ op_aload_getfield : {
   NEXT(2);
 }
 op_iload_array_load : {
-  // iload n; iaload, faload, aaload, baload, caload or saload.
+  // iload n, a dup2 or not, then iaload, laload, faload, daload, aaload,
+  // baload, caload or saload; a daload's element goes on into the double
+  // arithmetic after it (double_chain).
   const VmWord index = lp[-static_cast<int32_t>(bcp[1])];
   const VmRef array = sp[0];
   if (array == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(array)->length)) {
     *--sp = index;
     NEXT(2);
   }
+  const bool dup = bcp[2] == kOpDup2;
+  if (dup) {
+    // The index and the array stay below the element.
+    sp -= 2;
+    sp[1] = index;
+  }
+  const uint8_t load = bcp[dup ? 3 : 2];
   const uint8_t* elements = p<const uint8_t>(array) + kArrayElementsOffset;
-  switch (bcp[2]) {
+  bcp += dup ? 4 : 3;
+  switch (load) {
     case kOpBaload:
       sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(elements[index])));
       break;
@@ -1868,40 +1885,59 @@ op_iload_array_load : {
       sp[0] = static_cast<VmWord>(static_cast<int32_t>(v));
       break;
     }
+    case kOpDaload:
+      sp -= 1;
+      chained = doubleAt(reinterpret_cast<const VmWord*>(elements + 8 * index));
+      goto double_chain;
+    case kOpLaload:
+      sp -= 1;
+      std::memcpy(sp, elements + 8 * index, 8);
+      break;
     default:
       std::memcpy(sp, elements + 4 * index, 4);
       break;
   }
-  NEXT(3);
+  DISPATCH();
 }
 op_dload_arith : {
   // dload n; dadd, dsub, dmul or ddiv, the local the right operand; or
   // dload n; dload m (fused itself); one of them: the two locals' result.
-  // Either result is the right operand of one more of them right after.
   const DoubleValue local = doubleAt(&lp[-static_cast<int32_t>(bcp[1]) - 1]);
-  DoubleValue r;
   if (bcp[2] == kOpDloadArith) {
-    r = doubleArith(bcp[4], local, doubleAt(&lp[-static_cast<int32_t>(bcp[3]) - 1]));
+    chained = doubleArith(bcp[4], local, doubleAt(&lp[-static_cast<int32_t>(bcp[3]) - 1]));
     sp -= 2;
     bcp += 5;
   } else {
-    r = doubleArith(bcp[2], doubleAt(sp), local);
+    chained = doubleArith(bcp[2], doubleAt(sp), local);
     bcp += 3;
   }
+  goto double_chain;
+}
+double_chain:
+  // A fused handler's double result, `chained`, is the value on top, at sp
+  // but not yet stored there, with bcp at the next instruction. Each dadd,
+  // dsub, dmul or ddiv that follows takes it as its right operand; after at
+  // least one of them, a putfield of a double field (once quickened) or a
+  // dastore stores it where it would go when it cannot throw.
   if (vsBytecodes_isDoubleArith(*bcp)) {
-    sp += 2;
-    r = doubleArith(*bcp, doubleAt(sp), r);
-    bcp += 1;
+    do {
+      sp += 2;
+      chained = doubleArith(*bcp, doubleAt(sp), chained);
+      bcp += 1;
+    } while (vsBytecodes_isDoubleArith(*bcp));
     if (*bcp == kOpPutfieldDoubleFast && sp[2] != 0) {
-      // ... and the putfield that stores that result into the object below.
-      storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), r);
+      storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), chained);
       sp += 3;
       NEXT(3);
     }
+    if (*bcp == kOpDastore && sp[3] != 0 && sp[2] < static_cast<uint32_t>(p<ArrayObject>(sp[3])->length)) {
+      storeDouble(p<VmWord>(sp[3] + kArrayElementsOffset) + 2 * sp[2], chained);
+      sp += 4;
+      NEXT(1);
+    }
   }
-  storeDouble(sp, r);
+  storeDouble(sp, chained);
   DISPATCH();
-}
 op_iload_length_branch : {
   // iload n; aload m or aload_m; arraylength; if_icmplt: a branch, and so
   // a switch point, before anything of the sequence has run.
