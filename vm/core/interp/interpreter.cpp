@@ -151,24 +151,42 @@ int32_t compareFloatBits(uint32_t a, uint32_t b, int32_t nan) {
 }
 #endif
 
-// a op b into the two words at `at`, for op dadd, dsub, dmul or ddiv; the
-// host's result is stored before its NaN check, as the handlers of these
-// bytecodes store theirs.
-inline void storeDoubleArith(VmWord* at, uint8_t op, uint64_t a, uint64_t b) {
+// a op b for op dadd, dsub, dmul or ddiv. On the host build the value is
+// the host's result before the NaN rule, so that a chain of such
+// operations stays in registers; storeDouble applies the rule as the
+// handlers of these bytecodes do: the result is stored before its NaN
+// check. A NaN met inside a chain gives a NaN at its end, where the rule
+// turns it into the one double NaN, as the soft routines give at every
+// step.
 #if VS_HOST_ARITHMETIC
-  const double r = op == kOpDmul   ? vsHostArithmetic_dmulUnchecked(a, b)
-                   : op == kOpDadd ? vsHostArithmetic_daddUnchecked(a, b)
-                   : op == kOpDsub ? vsHostArithmetic_dsubUnchecked(a, b)
-                                   : vsHostArithmetic_ddivUnchecked(a, b);
+using DoubleValue = double;
+inline DoubleValue doubleArith(uint8_t op, DoubleValue a, DoubleValue b) {
+  const uint64_t x = vs_host::bitsOf(a), y = vs_host::bitsOf(b);
+  return op == kOpDmul   ? vsHostArithmetic_dmulUnchecked(x, y)
+         : op == kOpDadd ? vsHostArithmetic_daddUnchecked(x, y)
+         : op == kOpDsub ? vsHostArithmetic_dsubUnchecked(x, y)
+                         : vsHostArithmetic_ddivUnchecked(x, y);
+}
+inline DoubleValue doubleAt(const VmWord* at) {
+  double v;
+  std::memcpy(&v, at, 8);
+  return v;
+}
+inline void storeDouble(VmWord* at, DoubleValue r) {
   std::memcpy(at, &r, 8);
   if (__builtin_expect(r != r, 0)) put64(at, vs_host::kDoubleNaN);
-#else
-  put64(at, op == kOpDmul   ? FLOAT_OP(dmul)(a, b)
-            : op == kOpDadd ? FLOAT_OP(dadd)(a, b)
-            : op == kOpDsub ? FLOAT_OP(dsub)(a, b)
-                            : FLOAT_OP(ddiv)(a, b));
-#endif
 }
+#else
+using DoubleValue = uint64_t;
+inline DoubleValue doubleArith(uint8_t op, DoubleValue a, DoubleValue b) {
+  return op == kOpDmul   ? FLOAT_OP(dmul)(a, b)
+         : op == kOpDadd ? FLOAT_OP(dadd)(a, b)
+         : op == kOpDsub ? FLOAT_OP(dsub)(a, b)
+                         : FLOAT_OP(ddiv)(a, b);
+}
+inline DoubleValue doubleAt(const VmWord* at) { return get64(at); }
+inline void storeDouble(VmWord* at, DoubleValue r) { put64(at, r); }
+#endif
 
 inline int64_t javaLdiv(int64_t a, int64_t b) {
   return b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b;
@@ -307,6 +325,8 @@ void run(Mode mode) {
   int32_t calleeExtra = 0;
   uint32_t resultCount = 0;
   VmWord result0 = 0, result1 = 0;
+  // The value a fused handler passes on to double_chain.
+  DoubleValue chained{};
 
 #define DISPATCH() goto* p<void>(vsVmGlobals.dispatchTable[*bcp])
 #define NEXT(n)   \
@@ -1319,6 +1339,11 @@ op_dneg:
   NEXT(1);
 op_iinc:
   lp[-static_cast<int32_t>(bcp[1])] += static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(bcp[2])));
+  // The step of a counted loop goes straight on into its test.
+  if (bcp[3] == kOpIloadLengthBranch) {
+    bcp += 3;
+    goto op_iload_length_branch;
+  }
   NEXT(3);
 
 // Conversions 133-147 and the comparisons 148-152, a handler each.
@@ -1795,7 +1820,7 @@ op_aload_getfield : {
   // aload n, a dup or not, then a getfield of a word or a two-word field
   // once it is quickened; without the dup, a double field's getfield then
   // dadd, dsub, dmul or ddiv computes the value below the object with the
-  // field.
+  // field and goes on into double_chain.
   const VmRef object = lp[-static_cast<int32_t>(bcp[1])];
   const bool dup = bcp[2] == kOpDup;
   const uint8_t* get = bcp + (dup ? 3 : 2);
@@ -1803,13 +1828,10 @@ op_aload_getfield : {
     const uint8_t* field = p<const uint8_t>(object) + 4 * u16le(get + 1);
     if (*get == kOpGetfieldDoubleFast || *get == kOpGetfieldLongFast) {
       const uint8_t arith = get[3];
-      if (*get == kOpGetfieldDoubleFast && !dup &&
-          (arith == kOpDadd || arith == kOpDsub || arith == kOpDmul || arith == kOpDdiv)) {
-        uint64_t value;
-        std::memcpy(&value, field, 8);
-        storeDoubleArith(sp, arith, get64(sp), value);
+      if (*get == kOpGetfieldDoubleFast && !dup && vsBytecodes_isDoubleArith(arith)) {
+        chained = doubleArith(arith, doubleAt(sp), doubleAt(reinterpret_cast<const VmWord*>(field)));
         bcp = get + 4;
-        DISPATCH();
+        goto double_chain;
       }
       if (dup) *--sp = object;
       sp -= 2;
@@ -1829,15 +1851,25 @@ op_aload_getfield : {
   NEXT(2);
 }
 op_iload_array_load : {
-  // iload n; iaload, faload, aaload, baload, caload or saload.
+  // iload n, a dup2 or not, then iaload, laload, faload, daload, aaload,
+  // baload, caload or saload; a daload's element goes on into the double
+  // arithmetic after it (double_chain).
   const VmWord index = lp[-static_cast<int32_t>(bcp[1])];
   const VmRef array = sp[0];
   if (array == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(array)->length)) {
     *--sp = index;
     NEXT(2);
   }
+  const bool dup = bcp[2] == kOpDup2;
+  if (dup) {
+    // The index and the array stay below the element.
+    sp -= 2;
+    sp[1] = index;
+  }
+  const uint8_t load = bcp[dup ? 3 : 2];
   const uint8_t* elements = p<const uint8_t>(array) + kArrayElementsOffset;
-  switch (bcp[2]) {
+  bcp += dup ? 4 : 3;
+  switch (load) {
     case kOpBaload:
       sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(elements[index])));
       break;
@@ -1853,17 +1885,59 @@ op_iload_array_load : {
       sp[0] = static_cast<VmWord>(static_cast<int32_t>(v));
       break;
     }
+    case kOpDaload:
+      sp -= 1;
+      chained = doubleAt(reinterpret_cast<const VmWord*>(elements + 8 * index));
+      goto double_chain;
+    case kOpLaload:
+      sp -= 1;
+      std::memcpy(sp, elements + 8 * index, 8);
+      break;
     default:
       std::memcpy(sp, elements + 4 * index, 4);
       break;
   }
-  NEXT(3);
+  DISPATCH();
 }
 op_dload_arith : {
-  // dload n; dadd, dsub, dmul or ddiv, the local the right operand.
-  storeDoubleArith(sp, bcp[2], get64(sp), get64(&lp[-static_cast<int32_t>(bcp[1]) - 1]));
-  NEXT(3);
+  // dload n; dadd, dsub, dmul or ddiv, the local the right operand; or
+  // dload n; dload m (fused itself); one of them: the two locals' result.
+  const DoubleValue local = doubleAt(&lp[-static_cast<int32_t>(bcp[1]) - 1]);
+  if (bcp[2] == kOpDloadArith) {
+    chained = doubleArith(bcp[4], local, doubleAt(&lp[-static_cast<int32_t>(bcp[3]) - 1]));
+    sp -= 2;
+    bcp += 5;
+  } else {
+    chained = doubleArith(bcp[2], doubleAt(sp), local);
+    bcp += 3;
+  }
+  goto double_chain;
 }
+double_chain:
+  // A fused handler's double result, `chained`, is the value on top, at sp
+  // but not yet stored there, with bcp at the next instruction. Each dadd,
+  // dsub, dmul or ddiv that follows takes it as its right operand; after at
+  // least one of them, a putfield of a double field (once quickened) or a
+  // dastore stores it where it would go when it cannot throw.
+  if (vsBytecodes_isDoubleArith(*bcp)) {
+    do {
+      sp += 2;
+      chained = doubleArith(*bcp, doubleAt(sp), chained);
+      bcp += 1;
+    } while (vsBytecodes_isDoubleArith(*bcp));
+    if (*bcp == kOpPutfieldDoubleFast && sp[2] != 0) {
+      storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), chained);
+      sp += 3;
+      NEXT(3);
+    }
+    if (*bcp == kOpDastore && sp[3] != 0 && sp[2] < static_cast<uint32_t>(p<ArrayObject>(sp[3])->length)) {
+      storeDouble(p<VmWord>(sp[3] + kArrayElementsOffset) + 2 * sp[2], chained);
+      sp += 4;
+      NEXT(1);
+    }
+  }
+  storeDouble(sp, chained);
+  DISPATCH();
 op_iload_length_branch : {
   // iload n; aload m or aload_m; arraylength; if_icmplt: a branch, and so
   // a switch point, before anything of the sequence has run.

@@ -8,10 +8,7 @@ namespace {
 
 const MethodRecord* methodOf(const VmRef* method) { return vsRef_as<MethodRecord>(*method); }
 
-bool isArrayLoad(uint8_t op) {
-  return op == kOpIaload || op == kOpFaload || op == kOpAaload || op == kOpBaload || op == kOpCaload ||
-         op == kOpSaload;
-}
+bool isArrayLoad(uint8_t op) { return op >= kOpIaload && op <= kOpSaload; }
 
 // The length of the array test that starts at `at` (aload m or aload_m,
 // arraylength, if_icmplt), or 0; `end` is the code's length.
@@ -34,11 +31,13 @@ uint8_t vsMethod_fusedLoadAt(const VmRef* method, uint32_t bci) {
   if (code[bci] == kOpIload) {
     if (arrayTestLength(code, bci + 2, end) != 0) return kOpIloadLengthBranch;
     if (isArrayLoad(next)) return kOpIloadArrayLoad;
+    if (next == kOpDup2 && bci + 3 < end && isArrayLoad(code[bci + 3])) return kOpIloadArrayLoad;
   }
   if (code[bci] == kOpAload && next == kOpGetfield && bci + 5 <= end) return kOpAloadGetfield;
   if (code[bci] == kOpAload && next == kOpDup && bci + 6 <= end && code[bci + 3] == kOpGetfield)
     return kOpAloadGetfield;
-  if (code[bci] == kOpDload && (next == kOpDadd || next == kOpDsub || next == kOpDmul || next == kOpDdiv))
+  if (code[bci] == kOpDload && vsBytecodes_isDoubleArith(next)) return kOpDloadArith;
+  if (code[bci] == kOpDload && next == kOpDload && bci + 4 < end && vsBytecodes_isDoubleArith(code[bci + 4]))
     return kOpDloadArith;
   return 0;
 }

@@ -3,20 +3,30 @@
 //
 //   iload n; aload m (or aload_m); arraylength; if_icmplt
 //                                          ->  iload_length_branch n
-//   iload n; iaload, faload, aaload, baload, caload or saload
+//   iload n; an array load (iaload .. saload), or dup2 and one
 //                                          ->  iload_array_load n
 //   aload n; getfield, or aload n; dup; getfield
 //                                          ->  aload_getfield n
 //   dload n; dadd, dsub, dmul or ddiv      ->  dload_arith n
+//   dload n; dload m; dadd, dsub, dmul or ddiv
+//                                          ->  dload_arith n (and dload_arith m)
+//
+// The double result of a dload_arith, of an aload_getfield with its
+// arithmetic and of an iload_array_load of a daload is the right operand
+// of the dadd, dsub, dmul or ddiv instructions right after it, which its
+// handler runs as well, and then of a putfield of a double field (once
+// quickened) or a dastore that stores the last result.
 //
 // Only the load's opcode changes: its operand and length, and the
 // instructions after it, stay as they are, so every bci, branch target,
 // handler range and stack-map entry keeps its meaning, a branch into the
 // sequence runs the plain instructions, and everything that walks code
 // reads the fused load as the load. Its handler runs the whole sequence in
-// one dispatch; where a later instruction would throw, or (getfield, which
-// resolves on its first run) is not yet the fast form the handler knows, it
-// runs the load alone and leaves the rest to their own handlers.
+// one dispatch; where a later instruction would throw, or (getfield,
+// putfield, which resolve on their first run) is not yet the fast form the
+// handler knows, it stops before that instruction, with the operand stack
+// as the plain instructions leave it there, and leaves the rest to their
+// own handlers.
 //
 // Only the operand forms of the loads are fused (the one-byte forms have no
 // byte that could keep the local's number), and only at instruction starts.

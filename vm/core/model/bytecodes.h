@@ -327,6 +327,11 @@ static_assert(kOpIsub == kOpIadd + 4 && kOpImul == kOpIadd + 8 && kOpIdiv == kOp
               kOpIrem == kOpIadd + 16 && kOpIneg == kOpIadd + 20 && kOpDneg == 119);
 static_assert(kOpIshl == 120 && kOpLshl == 121 && kOpIshr == 122 && kOpIushr == 124 &&
               kOpIand == 126 && kOpIor == 128 && kOpIxor == 130 && kOpLxor == 131);
+
+// dadd, dsub, dmul or ddiv.
+inline bool vsBytecodes_isDoubleArith(uint8_t op) {
+  return op == kOpDadd || op == kOpDsub || op == kOpDmul || op == kOpDdiv;
+}
 static_assert(kOpI2l == 133 && kOpI2s == 147 && kOpLcmp == 148 && kOpDcmpg == 152);
 static_assert(kOpIfeq + 5 == kOpIfle && kOpIfle + 1 == kOpIfIcmpeq &&
               kOpIfIcmpeq + 5 == kOpIfIcmple && kOpIfIcmple + 1 == kOpIfAcmpeq &&

@@ -5,10 +5,12 @@ package tests;
  * that javac writes the loads with an operand): iload before an array load
  * of every kind, iload before an array-length loop test, aload before a
  * getfield of every field type (with a dup between them too, and a dmul
- * after a double field), dload before double arithmetic. Each sequence also
- * meets a null reference,
- * an index out of range and a handler, where the plain instructions must
- * throw as they would unfused.
+ * after a double field), dload before double arithmetic, two dloads before
+ * it, an iload with a dup2 before an array load, and the double arithmetic
+ * after them ending in a putfield or a dastore. Each sequence also meets a
+ * null reference, an index out of range and a handler, where the plain
+ * instructions must throw as they would unfused, after the effects before
+ * them (kept in `seen`).
  */
 public final class FusedLoads {
     int i = 7;
@@ -66,8 +68,31 @@ public final class FusedLoads {
         return n;
     }
 
+    static double[] seen;
+
+    static String chain(double[] a, double[] b, FusedLoads q, int unused, double k, double m, double x, int j) {
+        seen = a;
+        a[j] -= k * b[j];
+        q.d = x - k * m;
+        a[j + 1] = x + k * m * x;
+        return a[j] + " " + q.d + " " + a[j + 1];
+    }
+
+    static String counters(int[] c, long[] ls, int unused2, int unused3, int j) {
+        c[j] += 3;
+        return c[j] + " " + ls[j];
+    }
+
+    static String trail() {
+        if (seen == null) return "";
+        String out = "";
+        for (int k = 0; k < seen.length; k++) out += " " + seen[k];
+        return out;
+    }
+
     static String attempt(int which) {
         int[] ints = {5, 6};
+        seen = null;
         try {
             switch (which) {
                 case 0: return "sum " + sumInts(ints, null, null, 0);
@@ -95,18 +120,34 @@ public final class FusedLoads {
                 case 18: return "bump " + bump(null, null, null, 0.5, null);
                 case 19: return "bump " + bump(null, null, null, 0.0 / 0.0, new FusedLoads());
                 case 16: return "count " + countTo(0, 0, 0, ints, 9);
+                case 20: return "chain " + chain(new double[] {1, 2, 3}, new double[] {4, 5}, new FusedLoads(), 0,
+                                                 0.5, 3.0, 10.0, 1);
+                case 21: return "chain " + chain(new double[] {1, 2, 3}, new double[] {4, 5}, new FusedLoads(), 0,
+                                                 0.5, 3.0, 10.0, 3);
+                case 22: return "chain " + chain(null, new double[] {4, 5}, new FusedLoads(), 0, 0.5, 3.0, 10.0, 1);
+                case 23: return "chain " + chain(new double[] {1, 2, 3}, new double[] {4}, new FusedLoads(), 0,
+                                                 0.5, 3.0, 10.0, 1);
+                case 24: return "chain " + chain(new double[] {1, 2, 3}, new double[] {4, 5}, null, 0,
+                                                 0.5, 3.0, 10.0, 1);
+                case 25: return "chain " + chain(new double[] {1, 2}, new double[] {4, 5}, new FusedLoads(), 0,
+                                                 0.5, 3.0, 10.0, 1);
+                case 26: return "chain " + chain(new double[] {1, 2, 3}, new double[] {4, 5}, new FusedLoads(), 0,
+                                                 0.0 / 0.0, 1.0 / 0.0, -0.0, 0);
+                case 27: return "counters " + counters(new int[] {1, 2}, new long[] {-7L, 1L << 40}, 0, 0, 1);
+                case 28: return "counters " + counters(new int[] {1, 2}, new long[] {-7L, 1L << 40}, 0, 0, 2);
+                case 29: return "counters " + counters(new int[] {1, 2}, null, 0, 0, 1);
                 default: return "none";
             }
         } catch (NullPointerException e) {
-            return "null";
+            return "null" + trail();
         } catch (ArrayIndexOutOfBoundsException e) {
-            return "index";
+            return "index" + trail();
         }
     }
 
     public static void main(String[] args) {
-        for (int which = 0; which <= 19; which++) System.out.println(which + ": " + attempt(which));
-        // The field sequences again, after their first run quickened their getfields.
-        for (int which = 9; which <= 19; which++) System.out.println(which + ": " + attempt(which));
+        for (int which = 0; which <= 29; which++) System.out.println(which + ": " + attempt(which));
+        // The field sequences again, after their first run quickened their getfields and putfields.
+        for (int which = 9; which <= 29; which++) System.out.println(which + ": " + attempt(which));
     }
 }
