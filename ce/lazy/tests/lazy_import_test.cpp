@@ -6,8 +6,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <string>
-
 extern "C" {
 extern VsLazyLibrary vsLazy_probe;
 double vsLazyProbe_mix(long a, long b, long c, long d, long e, long f, double x0, double x1,
@@ -63,20 +61,7 @@ TEST(LazyImport, LoadsOnFirstCallPassesEveryArgumentAndKeepsTheFunction) {
   }
 }
 
-// The death tests fork without re-executing the program.
-class LazyImportDeathTest : public testing::Test {
- protected:
-  void SetUp() override {
-    style_ = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "fast");
-  }
-  void TearDown() override { GTEST_FLAG_SET(death_test_style, style_); }
-
- private:
-  std::string style_;
-};
-
-TEST_F(LazyImportDeathTest, MissingLibraryOrFunctionIsNamed) {
+TEST(LazyImportDeathTest, MissingLibraryOrFunctionIsNamed) {
   EXPECT_DEATH(vsLazyAbsent_call(), "^Vostel: cannot load libvostel-absent\\.so\\.0 for vsLazyAbsent_call: ");
   EXPECT_DEATH(vsLazyProbe_missing(), "^Vostel: no function in libvslazyprobe\\.so for vsLazyProbe_missing: ");
 }
