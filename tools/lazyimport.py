@@ -8,7 +8,7 @@ calls in it:
 
   # comment lines and blank lines are skipped
   library <name>        the name the import is known by (a C identifier)
-  soname <file>         what dlopen loads, e.g. libcurl.so.4
+  soname <file>         what dlopen loads, e.g. libcurl.so.4 (or a path)
   <function>            one function a line, each once
 
 The output is one C++ file holding, for x86-64:
@@ -28,7 +28,7 @@ import re
 import sys
 
 IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
-SONAME = re.compile(r"^[A-Za-z0-9_.+-]+$")
+SONAME = re.compile(r"^[A-Za-z0-9_.+/-]+$")
 
 
 class ListError(Exception):

@@ -18,8 +18,6 @@ int vsLazyAbsent_call();
 
 namespace {
 
-constexpr char kProbe[] = "libvslazyprobe.so";
-
 double mix() { return vsLazyProbe_mix(1, 2, 3, 4, 5, 6, 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 7, 8.5); }
 
 // What vsLazyProbe_mix computes from those arguments.
@@ -32,7 +30,7 @@ constexpr double kSum = 0.25 * (1 + 4 + 9 + 16 + 25 + 36 + 49 + 64 + 81);
 double sum() { return vsLazyProbe_sum(9, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.25); }
 
 bool probeLoaded() {
-  void* handle = dlopen(kProbe, RTLD_LAZY | RTLD_NOLOAD);
+  void* handle = dlopen(vsLazy_probe.soname, RTLD_LAZY | RTLD_NOLOAD);
   if (handle != nullptr) {
     dlclose(handle);
   }
@@ -42,7 +40,7 @@ bool probeLoaded() {
 // One case: the library is loaded once, by the first call of its first
 // function, whatever ran before in this process.
 TEST(LazyImport, LoadsOnFirstCallPassesEveryArgumentAndKeepsTheFunction) {
-  ASSERT_FALSE(probeLoaded()) << kProbe << " was loaded before its first call";
+  ASSERT_FALSE(probeLoaded()) << vsLazy_probe.soname << " was loaded before its first call";
   struct Case {
     const char* name;
     double (*call)();
@@ -54,7 +52,7 @@ TEST(LazyImport, LoadsOnFirstCallPassesEveryArgumentAndKeepsTheFunction) {
     EXPECT_EQ(c.expected, c.call()) << c.name << ", second call (through the slot)";
   }
   for (unsigned i = 0; i < 2; ++i) {
-    void* handle = dlopen(kProbe, RTLD_LAZY | RTLD_NOLOAD);
+    void* handle = dlopen(vsLazy_probe.soname, RTLD_LAZY | RTLD_NOLOAD);
     ASSERT_NE(nullptr, handle);
     EXPECT_EQ(dlsym(handle, vsLazy_probe.names[i]), vsLazy_probe.slots[i]) << vsLazy_probe.names[i];
     dlclose(handle);
@@ -63,7 +61,7 @@ TEST(LazyImport, LoadsOnFirstCallPassesEveryArgumentAndKeepsTheFunction) {
 
 TEST(LazyImportDeathTest, MissingLibraryOrFunctionIsNamed) {
   EXPECT_DEATH(vsLazyAbsent_call(), "^Vostel: cannot load libvostel-absent\\.so\\.0 for vsLazyAbsent_call: ");
-  EXPECT_DEATH(vsLazyProbe_missing(), "^Vostel: no function in libvslazyprobe\\.so for vsLazyProbe_missing: ");
+  EXPECT_DEATH(vsLazyProbe_missing(), "^Vostel: no function in /.*/libvslazyprobe\\.so for vsLazyProbe_missing: ");
 }
 
 }  // namespace
