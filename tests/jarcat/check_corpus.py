@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from batch_report import run_batch  # noqa: E402
+from batch_report import count_mismatches, run_batch  # noqa: E402
 
 
 def main():
@@ -29,14 +29,7 @@ def main():
     except RuntimeError as e:
         print(f"FAIL jarcat {e}")
         return 1
-    failures = 0
-    for c, (status, stdout, stderr) in zip(cases, results):
-        with open(c["expected"], "rb") as f:
-            want = f.read()
-        if status != 0 or stdout != want or stderr:
-            failures += 1
-            print(f"FAIL {c['archive']} {c['entry']!r}: exit {status}, "
-                  f"{len(stdout)} bytes (want {len(want)}), stderr {stderr[:200]!r}")
+    failures = count_mismatches([(f"{c['archive']} {c['entry']!r}", c["expected"]) for c in cases], results)
     print(f"{len(cases) - failures} of {len(cases)} entries identical to unzip -p")
     return 1 if failures else 0
 

@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from batch_report import run_batch  # noqa: E402
+from batch_report import count_mismatches, run_batch  # noqa: E402
 
 
 def main():
@@ -37,14 +37,7 @@ def main():
     except RuntimeError as e:
         print(f"FAIL oamsprobe {e}")
         return 1
-    failures = 0
-    for (what, _, expected_path), (status, stdout, stderr) in zip(checks, results):
-        with open(expected_path, "rb") as f:
-            want = f.read()
-        if status != 0 or stdout != want or stderr:
-            failures += 1
-            print(f"FAIL {what}: exit {status}, {len(stdout)} bytes (want {len(want)}), "
-                  f"stderr {stderr[:200]!r}")
+    failures = count_mismatches([(what, expected) for what, _, expected in checks], results)
     print(f"{len(checks) - failures} of {len(checks)} outputs identical to unzip")
     return 1 if failures else 0
 

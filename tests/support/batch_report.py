@@ -34,3 +34,18 @@ def run_batch(command, runs):
     if report:
         raise RuntimeError(f"batch: {len(report)} bytes after the last result")
     return results
+
+
+def count_mismatches(runs, results):
+    """Prints a FAIL line for each run (label, expected output's file) whose
+    result did not exit 0 with exactly that file's bytes on standard output
+    and nothing on standard error; returns how many did not."""
+    failures = 0
+    for (label, expected_path), (status, stdout, stderr) in zip(runs, results):
+        with open(expected_path, "rb") as f:
+            want = f.read()
+        if status != 0 or stdout != want or stderr:
+            failures += 1
+            print(f"FAIL {label}: exit {status}, {len(stdout)} bytes (want {len(want)}), "
+                  f"stderr {stderr[:200]!r}")
+    return failures
