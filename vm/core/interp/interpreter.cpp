@@ -188,6 +188,36 @@ inline DoubleValue doubleAt(const VmWord* at) { return get64(at); }
 inline void storeDouble(VmWord* at, DoubleValue r) { put64(at, r); }
 #endif
 
+// The right operand of a dload_arith n whose local is the left one, where
+// the sequence at `at` after it pushes that operand and the arithmetic
+// after the sequence takes both: a fused dload m, an aload_getfield of a
+// double field, or an aload (either form) and an iload_array_load of a
+// daload. Returns the arithmetic's address, or null where the sequence
+// would throw or is not (yet) in the form read here. Inlined into each
+// caller: a call would take the operand through memory.
+[[gnu::always_inline]] inline const uint8_t* pairedOperand(const uint8_t* at, const VmWord* lp, DoubleValue* right) {
+  const auto local = [lp](uint8_t n) { return &lp[-static_cast<int32_t>(n)]; };
+  if (at[0] == kOpDloadArith && vsBytecodes_isDoubleArith(at[2])) {
+    *right = doubleAt(local(at[1]) - 1);
+    return at + 2;
+  }
+  if (at[0] == kOpAloadGetfield && at[2] == kOpGetfieldDoubleFast && vsBytecodes_isDoubleArith(at[5])) {
+    const VmRef object = *local(at[1]);
+    if (object == 0) return nullptr;
+    *right = doubleAt(p<const VmWord>(object) + u16le(at + 3));
+    return at + 5;
+  }
+  const bool operandForm = at[0] == kOpAload;
+  if (!operandForm && (at[0] < kOpAload0 || at[0] > kOpAload3)) return nullptr;
+  const uint8_t* load = at + (operandForm ? 2 : 1);
+  if (load[0] != kOpIloadArrayLoad || load[2] != kOpDaload || !vsBytecodes_isDoubleArith(load[3])) return nullptr;
+  const VmRef array = *local(operandForm ? at[1] : static_cast<uint8_t>(at[0] - kOpAload0));
+  const VmWord index = *local(load[1]);
+  if (array == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(array)->length)) return nullptr;
+  *right = doubleAt(p<const VmWord>(array + kArrayElementsOffset) + 2 * index);
+  return load + 3;
+}
+
 inline int64_t javaLdiv(int64_t a, int64_t b) {
   return b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b;
 }
@@ -1901,30 +1931,57 @@ op_iload_array_load : {
 }
 op_dload_arith : {
   // dload n; dadd, dsub, dmul or ddiv, the local the right operand; or
-  // dload n; dload m (fused itself); one of them: the two locals' result.
+  // dload n and a sequence that pushes a double (pairedOperand), then one
+  // of them: the local's and that value's result.
   const DoubleValue local = doubleAt(&lp[-static_cast<int32_t>(bcp[1]) - 1]);
-  if (bcp[2] == kOpDloadArith) {
-    chained = doubleArith(bcp[4], local, doubleAt(&lp[-static_cast<int32_t>(bcp[3]) - 1]));
-    sp -= 2;
-    bcp += 5;
-  } else {
+  if (vsBytecodes_isDoubleArith(bcp[2])) {
     chained = doubleArith(bcp[2], doubleAt(sp), local);
     bcp += 3;
+    goto double_chain;
   }
+  DoubleValue right;
+  const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
+  if (arith == nullptr) {
+    sp -= 2;
+    std::memcpy(sp, &lp[-static_cast<int32_t>(bcp[1]) - 1], 8);
+    NEXT(2);
+  }
+  chained = doubleArith(*arith, local, right);
+  sp -= 2;
+  bcp = arith + 1;
   goto double_chain;
 }
-double_chain:
+double_chain: {
   // A fused handler's double result, `chained`, is the value on top, at sp
   // but not yet stored there, with bcp at the next instruction. Each dadd,
-  // dsub, dmul or ddiv that follows takes it as its right operand; after at
-  // least one of them, a putfield of a double field (once quickened) or a
-  // dastore stores it where it would go when it cannot throw.
-  if (vsBytecodes_isDoubleArith(*bcp)) {
-    do {
+  // dsub, dmul or ddiv that follows takes it as its right operand, and each
+  // dload_arith as its left one or, where the dload_arith computes its own
+  // pair, as the value below that pair's result. After at least one of
+  // them, a putfield of a double field (once quickened) or a dastore stores
+  // the last result where it would go when it cannot throw.
+  const uint8_t* const start = bcp;
+  for (;;) {
+    while (vsBytecodes_isDoubleArith(*bcp)) {
       sp += 2;
       chained = doubleArith(*bcp, doubleAt(sp), chained);
       bcp += 1;
-    } while (vsBytecodes_isDoubleArith(*bcp));
+    }
+    if (*bcp != kOpDloadArith) break;
+    const DoubleValue local = doubleAt(&lp[-static_cast<int32_t>(bcp[1]) - 1]);
+    if (vsBytecodes_isDoubleArith(bcp[2])) {
+      chained = doubleArith(bcp[2], chained, local);
+      bcp += 3;
+      continue;
+    }
+    DoubleValue right;
+    const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
+    if (arith == nullptr) break;
+    storeDouble(sp, chained);
+    sp -= 2;
+    chained = doubleArith(*arith, local, right);
+    bcp = arith + 1;
+  }
+  if (bcp != start) {
     if (*bcp == kOpPutfieldDoubleFast && sp[2] != 0) {
       storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), chained);
       sp += 3;
@@ -1938,6 +1995,7 @@ double_chain:
   }
   storeDouble(sp, chained);
   DISPATCH();
+}
 op_iload_length_branch : {
   // iload n; aload m or aload_m; arraylength; if_icmplt: a branch, and so
   // a switch point, before anything of the sequence has run.

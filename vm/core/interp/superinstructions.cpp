@@ -20,6 +20,20 @@ uint32_t arrayTestLength(const uint8_t* code, uint32_t at, uint32_t end) {
   return code[at + load] == kOpArraylength && code[at + load + 1] == kOpIfIcmplt ? load + 4 : 0;
 }
 
+// Whether the instructions at `at` push a double that a dadd, dsub, dmul or
+// ddiv right after them takes (with the value below it) and that the
+// dload_arith handler reads itself: aload m, getfield; or aload m (or
+// aload_m), iload k, daload.
+bool pushesPairedOperand(const uint8_t* code, uint32_t at, uint32_t end) {
+  if (at + 6 <= end && code[at] == kOpAload && code[at + 2] == kOpGetfield)
+    return vsBytecodes_isDoubleArith(code[at + 5]);
+  uint32_t load = 0;
+  if (at < end && code[at] >= kOpAload0 && code[at] <= kOpAload3) load = at + 1;
+  if (at + 1 < end && code[at] == kOpAload) load = at + 2;
+  return load != 0 && load + 4 <= end && code[load] == kOpIload && code[load + 2] == kOpDaload &&
+         vsBytecodes_isDoubleArith(code[load + 3]);
+}
+
 }  // namespace
 
 uint8_t vsMethod_fusedLoadAt(const VmRef* method, uint32_t bci) {
@@ -39,6 +53,7 @@ uint8_t vsMethod_fusedLoadAt(const VmRef* method, uint32_t bci) {
   if (code[bci] == kOpDload && vsBytecodes_isDoubleArith(next)) return kOpDloadArith;
   if (code[bci] == kOpDload && next == kOpDload && bci + 4 < end && vsBytecodes_isDoubleArith(code[bci + 4]))
     return kOpDloadArith;
+  if (code[bci] == kOpDload && pushesPairedOperand(code, bci + 2, end)) return kOpDloadArith;
   return 0;
 }
 

@@ -10,12 +10,17 @@
 //   dload n; dadd, dsub, dmul or ddiv      ->  dload_arith n
 //   dload n; dload m; dadd, dsub, dmul or ddiv
 //                                          ->  dload_arith n (and dload_arith m)
+//   dload n; aload m; getfield; dadd, dsub, dmul or ddiv
+//                                          ->  dload_arith n (and aload_getfield m)
+//   dload n; aload m (or aload_m); iload k; daload; dadd, dsub, dmul or ddiv
+//                                          ->  dload_arith n (and iload_array_load k)
 //
 // The double result of a dload_arith, of an aload_getfield with its
 // arithmetic and of an iload_array_load of a daload is the right operand
 // of the dadd, dsub, dmul or ddiv instructions right after it, which its
-// handler runs as well, and then of a putfield of a double field (once
-// quickened) or a dastore that stores the last result.
+// handler runs as well, and of the dload_arith sequences after those, and
+// then of a putfield of a double field (once quickened) or a dastore that
+// stores the last result.
 //
 // Only the load's opcode changes: its operand and length, and the
 // instructions after it, stay as they are, so every bci, branch target,

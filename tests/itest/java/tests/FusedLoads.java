@@ -7,7 +7,9 @@ package tests;
  * getfield of every field type (with a dup between them too, and a dmul
  * after a double field), dload before double arithmetic, two dloads before
  * it, an iload with a dup2 before an array load, and the double arithmetic
- * after them ending in a putfield or a dastore. Each sequence also meets a
+ * after them ending in a putfield or a dastore, a dload before an aload
+ * and a getfield of a double or an aload, an iload and a daload, and
+ * those sequences inside a chain of double arithmetic. Each sequence also meets a
  * null reference, an index out of range and a handler, where the plain
  * instructions must throw as they would unfused, after the effects before
  * them (kept in `seen`).
@@ -78,6 +80,17 @@ public final class FusedLoads {
         return a[j] + " " + q.d + " " + a[j + 1];
     }
 
+    static String paired(double[] a, FusedLoads unused1, int unused2, int unused3, double k, FusedLoads q,
+                         double[] b, int j, double x) {
+        seen = b;
+        double r = k * q.d;
+        b[j] -= k * b[j];
+        q.d = x - k * a[j];
+        double s = x * k * x + k * q.d;
+        double t = x / q.d - k / b[j];
+        return r + " " + b[j] + " " + q.d + " " + s + " " + t;
+    }
+
     static String counters(int[] c, long[] ls, int unused2, int unused3, int j) {
         c[j] += 3;
         return c[j] + " " + ls[j];
@@ -136,6 +149,20 @@ public final class FusedLoads {
                 case 27: return "counters " + counters(new int[] {1, 2}, new long[] {-7L, 1L << 40}, 0, 0, 1);
                 case 28: return "counters " + counters(new int[] {1, 2}, new long[] {-7L, 1L << 40}, 0, 0, 2);
                 case 29: return "counters " + counters(new int[] {1, 2}, null, 0, 0, 1);
+                case 30: return "paired " + paired(new double[] {1, 2, 3}, null, 0, 0, 0.5, new FusedLoads(),
+                                                   new double[] {4, 5, 6}, 1, 10.0);
+                case 31: return "paired " + paired(new double[] {1, 2, 3}, null, 0, 0, 0.5, null,
+                                                   new double[] {4, 5, 6}, 1, 10.0);
+                case 32: return "paired " + paired(new double[] {1, 2, 3}, null, 0, 0, 0.5, new FusedLoads(),
+                                                   null, 1, 10.0);
+                case 33: return "paired " + paired(new double[] {1, 2, 3}, null, 0, 0, 0.5, new FusedLoads(),
+                                                   new double[] {4, 5, 6}, 3, 10.0);
+                case 34: return "paired " + paired(new double[] {1}, null, 0, 0, 0.5, new FusedLoads(),
+                                                   new double[] {4, 5, 6}, 1, 10.0);
+                case 35: return "paired " + paired(null, null, 0, 0, 0.5, new FusedLoads(),
+                                                   new double[] {4, 5, 6}, 1, 10.0);
+                case 36: return "paired " + paired(new double[] {1, 2, 3}, null, 0, 0, 0.0 / 0.0, new FusedLoads(),
+                                                   new double[] {4, 5, 6}, 2, -1.0 / 0.0);
                 default: return "none";
             }
         } catch (NullPointerException e) {
@@ -146,8 +173,8 @@ public final class FusedLoads {
     }
 
     public static void main(String[] args) {
-        for (int which = 0; which <= 29; which++) System.out.println(which + ": " + attempt(which));
+        for (int which = 0; which <= 36; which++) System.out.println(which + ": " + attempt(which));
         // The field sequences again, after their first run quickened their getfields and putfields.
-        for (int which = 9; which <= 29; which++) System.out.println(which + ": " + attempt(which));
+        for (int which = 9; which <= 36; which++) System.out.println(which + ": " + attempt(which));
     }
 }
