@@ -69,6 +69,8 @@
 // (tools/batch/batch_main.h): the options and test port options of a line
 // hold for it alone, its low memory is released after it, and each run
 // resets the VM variables from the snapshot as any run does.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -79,8 +81,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "ce/substrate/low_memory.h"
 #include "ce/substrate/low_thread.h"
