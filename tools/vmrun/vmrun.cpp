@@ -271,7 +271,8 @@ uint8_t* readArchive(const char* path, uint32_t* size) {
     std::exit(kUsageError);
   }
   struct stat info;
-  const bool sized = fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxMemory;
+  const bool sized =
+      fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= off_t{kMaxMemory};
   // One byte more than the file, so that the read meeting its end has room.
   size_t capacity = sized ? static_cast<size_t>(info.st_size) + 1 : size_t{65536};
   auto* block = static_cast<uint8_t*>(vsLow_alloc(capacity));
