@@ -66,6 +66,10 @@ struct Slot {
   int32_t handle = -1;
   HANDLE event = nullptr;
   HANDLE thread = nullptr;
+  // The worker is created suspended at HttpInitialize and resumed by the
+  // slot's first command: a run that opens no connection runs no worker
+  // (the CE layer starts a host thread at the first resume).
+  bool workerResumed = false;
   int32_t state = kCommandNone;
   int32_t command = kCommandNone;
   uint32_t param = 0;
@@ -153,9 +157,17 @@ void releaseLocked(Slot& slot) {
   slot.bodyStarted = false;
 }
 
-// Hands a command to the worker; with the slot's lock held. A command still
-// waiting is replaced and ends with 10000.
+// Hands a command to the worker, resumed by its slot's first command; with
+// the slot's lock held. A command still waiting is replaced and ends with
+// 10000.
 int32_t handOverLocked(Slot& slot, int32_t command, const char* name) {
+  if (!slot.workerResumed) {
+    if (ResumeThread(slot.thread) == kSuspendCountFailed) {
+      TracePrintfA("%s : Error can not ResumeThread\n", name);
+      return -1;
+    }
+    slot.workerResumed = true;
+  }
   if (slot.command != kCommandNone && slot.command != command)
     post(slot.param, kJkHttpEventError, kJkHttpErrorCustomerSpecMin);
   slot.state = command;
@@ -531,9 +543,7 @@ int32_t HttpInitialize() {
     slot.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (slot.event == nullptr) return 0;
     slot.thread = CreateThread(nullptr, 0, HttpThread, &slot, CREATE_SUSPENDED, nullptr);
-    if (slot.thread == nullptr || !SetThreadPriority(slot.thread, kWorkerPriority) ||
-        ResumeThread(slot.thread) == kSuspendCountFailed)
-      return 0;
+    if (slot.thread == nullptr || !SetThreadPriority(slot.thread, kWorkerPriority)) return 0;
   }
   if (session != nullptr) return 1;
   session = InternetOpenW(u"MSIE", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
@@ -556,11 +566,18 @@ int32_t HttpFinalize() {
   }
   for (Slot& slot : slots) {
     if (slot.thread == nullptr) continue;
-    if (WaitForSingleObject(slot.thread, kWorkerEndWaitMs) != WAIT_OBJECT_0) TerminateThread(slot.thread, 0);
+    if (!slot.workerResumed) {
+      // A worker that never ran ends at once, with the line it would write.
+      TracePrintfA("HttpThread : HTTP_THREAD_END\n");
+      TerminateThread(slot.thread, 0);
+    } else if (WaitForSingleObject(slot.thread, kWorkerEndWaitMs) != WAIT_OBJECT_0) {
+      TerminateThread(slot.thread, 0);
+    }
     CloseHandle(slot.thread);
     CloseHandle(slot.event);
     std::lock_guard<std::mutex> guard(slot.lock);
     slot.thread = nullptr;
+    slot.workerResumed = false;
     slot.event = nullptr;
     slot.command = kCommandNone;
   }

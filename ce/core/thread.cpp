@@ -19,14 +19,16 @@ namespace {
 
 struct Thread {
   KernelObject header;
-  LowThread low;
+  LowThread low;  // its host thread, once started
   LPTHREAD_START_ROUTINE start;
   LPVOID parameter;
   DWORD id;
+  size_t stackBytes;
   // Guarded by the kernel lock.
   int priority;
   pid_t kernelId;  // 0 until the thread runs
   DWORD suspendCount;
+  bool hostStarted;  // a created-suspended thread's host thread waits for its first resume
   bool terminateRequested;
   DWORD terminateCode;
   bool finished;
@@ -68,7 +70,8 @@ void applyPriority(const Thread* t) {
 }
 
 void release(Thread* t) {
-  vsLowThread_join(&t->low, nullptr);
+  if (t->hostStarted)
+    vsLowThread_join(&t->low, nullptr);
   ::close(t->interruptFd);
   delete t;
 }
@@ -132,6 +135,12 @@ void* threadMain(void* arg) {
   return nullptr;
 }
 
+// Starts t's host thread; false when the host has no thread for it.
+bool startHost(Thread* t) {
+  t->hostStarted = vsLowThread_start(&t->low, threadMain, t, t->stackBytes);
+  return t->hostStarted;
+}
+
 }  // namespace
 
 size_t vsCeThread_stackBytes(DWORD requested) {
@@ -151,6 +160,7 @@ HANDLE CreateThread(LPVOID, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOI
   t->start = start;
   t->parameter = parameter;
   t->id = gNextThreadId.fetch_add(1);
+  t->stackBytes = vsCeThread_stackBytes(stackSize);
   t->priority = THREAD_PRIORITY_NORMAL;
   t->suspendCount = (creationFlags & CREATE_SUSPENDED) != 0 ? 1 : 0;
   t->interruptFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -164,7 +174,9 @@ HANDLE CreateThread(LPVOID, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOI
     created(t->id);
     vsCeKernel_unlock();
   }
-  if (!vsLowThread_start(&t->low, threadMain, t, vsCeThread_stackBytes(stackSize))) {
+  // A thread created suspended cannot run before its first resume: its host
+  // thread starts there, so one that is never resumed costs none.
+  if (t->suspendCount == 0 && !startHost(t)) {
     if (void (*ended)(DWORD) = gEndedHook.load()) {
       vsCeKernel_lock();
       ended(t->id);
@@ -212,8 +224,15 @@ DWORD ResumeThread(HANDLE thread) {
     return kSuspendCountFailed;
   vsCeKernel_lock();
   const DWORD previous = t->suspendCount;
-  if (previous > 0 && --t->suspendCount == 0)
+  if (previous > 0 && --t->suspendCount == 0) {
+    if (!t->hostStarted && !t->finished && !startHost(t)) {
+      t->suspendCount = previous;
+      vsCeKernel_unlock();
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return kSuspendCountFailed;
+    }
     vsCeKernel_broadcast();
+  }
   vsCeKernel_unlock();
   return previous;
 }
@@ -223,7 +242,10 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
   if (t == nullptr)
     return FALSE;
   vsCeKernel_lock();
-  if (!t->finished && !t->terminateRequested) {
+  if (!t->finished && !t->hostStarted) {
+    // Never resumed: it ends here, without ever having run.
+    finishLocked(t, exitCode);
+  } else if (!t->finished && !t->terminateRequested) {
     t->terminateRequested = true;
     t->terminateCode = exitCode;
     vsCeKernel_broadcast();

@@ -21,9 +21,10 @@
 // of ce/user). A suspended thread stays there, even when its wait is
 // satisfied, until its count is back at zero; a terminated one ends there
 // (pthread_exit unwinds its stack) with the given code. A thread created
-// suspended meets its first suspension point before its function, so when
-// terminated before ResumeThread it never runs. A thread in pure computation
-// goes on until its next such call.
+// suspended has no host thread until the ResumeThread that brings its count
+// to zero starts one, which meets its first suspension point before the
+// function; terminated before that, it ends at once without ever running. A
+// thread in pure computation goes on until its next such call.
 //
 // Host waits: a call that blocks in the host (poll on sockets, ce/net)
 // cannot be reached by the kernel's broadcast, so every thread made by
@@ -83,13 +84,16 @@ HANDLE CreateThread(LPVOID attributes, DWORD stackSize, LPTHREAD_START_ROUTINE s
 DWORD GetCurrentThreadId();
 
 // Both return the previous suspension count, or kSuspendCountFailed (with
-// ERROR_INVALID_HANDLE for a handle that is no thread). SuspendThread of the
-// calling thread suspends it at once.
+// ERROR_INVALID_HANDLE for a handle that is no thread; for ResumeThread also
+// ERROR_NOT_ENOUGH_MEMORY when the host thread of a thread created suspended
+// cannot be started, its count left as it was). SuspendThread of the calling
+// thread suspends it at once.
 DWORD SuspendThread(HANDLE thread);
 DWORD ResumeThread(HANDLE thread);
 
 // Makes the thread end with exitCode at its next suspension point (at once
-// when it is the calling thread). TRUE also for a thread that has ended.
+// when it is the calling thread or was created suspended and never resumed).
+// TRUE also for a thread that has ended.
 BOOL TerminateThread(HANDLE thread, DWORD exitCode);
 
 // Ends the calling thread with exitCode.

@@ -197,6 +197,14 @@ size_t LowBlockAllocator::blockSize(const void* block) const {
   return it == used_.end() ? 0 : it->second.bytes;
 }
 
+bool LowBlockAllocator::holds(uintptr_t start, size_t bytes) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (const Arena& a : arenas_)
+    if (start >= a.base && bytes <= a.bytes && start - a.base <= a.bytes - bytes)
+      return true;
+  return false;
+}
+
 namespace {
 LowBlockAllocator& processAllocator() {
   static LowBlockAllocator* allocator = new LowBlockAllocator(size_t{1} << 30, size_t{16} << 20);
@@ -206,3 +214,21 @@ LowBlockAllocator& processAllocator() {
 
 void* vsLow_alloc(size_t bytes) { return processAllocator().alloc(bytes); }
 void vsLow_free(void* block) { processAllocator().free(block); }
+
+void vsLow_clear(void* start, size_t bytes) {
+#if defined(__x86_64__)
+  // Only here: an emulator of another processor may take MADV_DONTNEED as a
+  // hint and leave the bytes as they were.
+  const uintptr_t from = reinterpret_cast<uintptr_t>(start);
+  const uintptr_t end = from + bytes;
+  const uintptr_t firstPage = roundUp(from, pageSize());
+  const uintptr_t pagesEnd = end / pageSize() * pageSize();
+  if (firstPage < pagesEnd && processAllocator().holds(firstPage, pagesEnd - firstPage) &&
+      madvise(reinterpret_cast<void*>(firstPage), pagesEnd - firstPage, MADV_DONTNEED) == 0) {
+    std::memset(start, 0, firstPage - from);
+    std::memset(reinterpret_cast<void*>(pagesEnd), 0, end - pagesEnd);
+    return;
+  }
+#endif
+  std::memset(start, 0, bytes);
+}

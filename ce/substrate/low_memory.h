@@ -50,6 +50,8 @@ class LowBlockAllocator {
   void free(void* block);
   // Size the block was allocated with; 0 for a pointer that is not a block.
   size_t blockSize(const void* block) const;
+  // Whether [start, start + bytes) lies within one of its arenas.
+  bool holds(uintptr_t start, size_t bytes) const;
 
  private:
   struct Arena {
@@ -78,3 +80,10 @@ class LowBlockAllocator {
 // The process-wide allocator (limit 1 GiB, 16 MiB arenas).
 void* vsLow_alloc(size_t bytes);
 void vsLow_free(void* block);
+
+// Sets [start, start + bytes) to zero. On x86-64 the pages it covers whole,
+// when they lie in an arena of the process-wide allocator (private
+// anonymous mappings), go back to the kernel, which gives them again as zero
+// pages on their next touch: a large table cleared and never used costs no
+// resident page. Everything else, and all of it elsewhere, is written.
+void vsLow_clear(void* start, size_t bytes);

@@ -3,6 +3,7 @@
 // work, and the data connection's references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -208,6 +209,31 @@ TEST_F(JkHttp, SlotsUrlsAndStates) {
   EXPECT_EQ(JkHttpOpen(nullptr, 3, kJkHttpMethodGet, 50), -1);
   EXPECT_EQ(JkHttpClose(-1), -1);
   EXPECT_EQ(JkHttpFinishRequest(123456), -1);
+}
+
+// A slot's worker runs from the slot's first command; at HttpFinalize each of
+// the three ends with its line, whether it ran or not.
+TEST_F(JkHttp, EveryWorkerEndsWithItsLineWhetherItRanOrNot) {
+  VsHttpServer server(std::vector<Route>{{"/", kHead + "hello"}});
+  const std::string endLine = "HttpThread : HTTP_THREAD_END\n";
+  for (uint32_t used = 0; used <= 3; ++used) {
+    SCOPED_TRACE("slots used: " + std::to_string(used));
+    for (uint32_t i = 0; i < used; ++i) {
+      const uint32_t param = 60 + 10 * used + i;
+      const int32_t h = open(url(server.port(), "/"), kJkHttpMethodGet, param);
+      ASSERT_GE(h, 0);
+      expectEvent(param, 0, kJkHttpEventOpen, 0, "open");
+      EXPECT_EQ(JkHttpClose(h), 0);
+      expectEvent(param, 1, kJkHttpEventClose, 0, "close");
+    }
+    vsTestPortEvents_reset();
+    HttpFinalize();
+    const std::vector<std::string> trace = vsTestPortEvents_trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "HttpFinalize()\n");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), endLine), 3);
+    ASSERT_EQ(HttpInitialize(), 1);
+  }
 }
 
 TEST_F(JkHttp, UnsafeHeadersAndHostileResponsesPostErrors) {

@@ -69,6 +69,9 @@
 // (tools/batch/batch_main.h): the options and test port options of a line
 // hold for it alone, its low memory is released after it, and each run
 // resets the VM variables from the snapshot as any run does.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -256,7 +259,10 @@ void* lowBlock(size_t bytes) {
 
 // The whole archive in a low block; exits when the file cannot be read.
 // Bytes that are no archive are handed to the VM all the same (it then finds
-// no classes in them), after a line that says so.
+// no classes in them), after a line that says so. The bytes are read straight
+// into the block, sized by the file's size when it has one (each page is
+// touched once); a block that fills up (a pipe, a file that grew) is
+// replaced by one twice as large.
 uint8_t* readArchive(const char* path, uint32_t* size) {
   FILE* f = std::fopen(path, "rb");
   if (f == nullptr) {
@@ -264,12 +270,31 @@ uint8_t* readArchive(const char* path, uint32_t* size) {
                  std::strerror(errno));
     std::exit(kUsageError);
   }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + n);
-    if (bytes.size() > kMaxMemory) {
+  struct stat info;
+  const bool sized =
+      fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= off_t{kMaxMemory};
+  // One byte more than the file, so that the read meeting its end has room.
+  size_t capacity = sized ? static_cast<size_t>(info.st_size) + 1 : size_t{65536};
+  auto* block = static_cast<uint8_t*>(vsLow_alloc(capacity));
+  size_t used = 0;
+  for (;;) {
+    if (block == nullptr) {
+      std::fprintf(stderr, "vmrun: no low memory for %s\n", path);
+      std::exit(kUsageError);
+    }
+    if (used == capacity) {
+      // Room for one byte beyond the largest archive, which then stops it.
+      capacity = std::min<size_t>(2 * capacity, size_t{kMaxMemory} + 2);
+      auto* larger = static_cast<uint8_t*>(vsLow_alloc(capacity));
+      if (larger != nullptr) std::memcpy(larger, block, used);
+      vsLow_free(block);
+      block = larger;
+      continue;
+    }
+    const size_t n = std::fread(block + used, 1, capacity - used, f);
+    if (n == 0) break;
+    used += n;
+    if (used > kMaxMemory) {
       std::fprintf(stderr, "vmrun: %s is too large\n", path);
       std::exit(kUsageError);
     }
@@ -280,16 +305,11 @@ uint8_t* readArchive(const char* path, uint32_t* size) {
     std::fprintf(stderr, "vmrun: %s is not a readable archive (cannot read it)\n", path);
     std::exit(kUsageError);
   }
-  auto* copy = static_cast<uint8_t*>(lowBlock(bytes.size() + 1));
-  if (copy == nullptr) {
-    std::fprintf(stderr, "vmrun: no low memory for %s\n", path);
-    std::exit(kUsageError);
-  }
-  if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-  *size = static_cast<uint32_t>(bytes.size());
-  if (!vs_zip::isReadableArchive(copy, *size))
+  gLowBlocks.push_back(block);
+  *size = static_cast<uint32_t>(used);
+  if (!vs_zip::isReadableArchive(block, *size))
     std::fprintf(stderr, "vmrun: %s is not a readable archive\n", path);
-  return copy;
+  return block;
 }
 
 // A low copy of a string.

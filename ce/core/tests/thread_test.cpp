@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <time.h>
 
 #include <cstdint>
@@ -76,6 +77,55 @@ TEST(CeThread, PriorityIsKeptExactly) {
   HANDLE u = CreateThread(nullptr, 0, probe, &q, 0, nullptr);
   ASSERT_EQ(WaitForSingleObject(q.done, 30000), WAIT_OBJECT_0);
   CloseHandle(u);
+  CloseHandle(p.done);
+  CloseHandle(p.release);
+  CloseHandle(q.done);
+}
+
+// The host threads of this process.
+int hostThreads() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr)
+    return -1;
+  int n = 0;
+  while (const dirent* entry = readdir(tasks))
+    n += entry->d_name[0] != '.';
+  closedir(tasks);
+  return n;
+}
+
+// A thread created suspended has no host thread until the resume that lets
+// it run; one terminated before that never gets one.
+TEST(CeThread, CreatedSuspendedTakesItsHostThreadAtTheResume) {
+  const int before = hostThreads();
+  ASSERT_GT(before, 0);
+  Probe p{CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr),
+          0, 0, 0};
+  DWORD id = 0;
+  HANDLE resumed = CreateThread(nullptr, 0, probe, &p, CREATE_SUSPENDED, &id);
+  Probe q{CreateEventW(nullptr, TRUE, FALSE, nullptr), nullptr, 0, 0, 0};
+  HANDLE terminated = CreateThread(nullptr, 0, probe, &q, CREATE_SUSPENDED, nullptr);
+  ASSERT_NE(resumed, nullptr);
+  ASSERT_NE(terminated, nullptr);
+  EXPECT_EQ(hostThreads(), before) << "created suspended";
+  EXPECT_EQ(SuspendThread(resumed), 1u);
+  EXPECT_EQ(ResumeThread(resumed), 2u);
+  EXPECT_EQ(hostThreads(), before) << "still suspended once";
+  EXPECT_TRUE(TerminateThread(terminated, 5));
+  EXPECT_EQ(WaitForSingleObject(terminated, 0), WAIT_OBJECT_0) << "ended at once";
+  EXPECT_EQ(ResumeThread(resumed), 1u);
+  EXPECT_EQ(hostThreads(), before + 1) << "resumed, waiting in its function";
+  EXPECT_EQ(ResumeThread(terminated), 1u);
+  EXPECT_EQ(hostThreads(), before + 1) << "a resumed thread that has ended gets none";
+  SetEvent(p.release);
+  ASSERT_EQ(WaitForSingleObject(resumed, 30000), WAIT_OBJECT_0);
+  EXPECT_EQ(p.seenId, id);
+  EXPECT_EQ(q.parameterCheck, 0) << "the terminated thread never ran";
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(terminated, &code));
+  EXPECT_EQ(code, 5u);
+  CloseHandle(resumed);
+  CloseHandle(terminated);
   CloseHandle(p.done);
   CloseHandle(p.release);
   CloseHandle(q.done);

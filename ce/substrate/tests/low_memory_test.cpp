@@ -15,6 +15,13 @@ namespace {
 
 bool isLow(const void* p) { return reinterpret_cast<uintptr_t>(p) <= 0xFFFFFFFFu; }
 
+// Where vsLow_clear hands whole low pages back.
+#if defined(__x86_64__)
+constexpr bool kHostDropsPages = true;
+#else
+constexpr bool kHostDropsPages = false;
+#endif
+
 TEST(LowMemory, MappedRegionsAreLowAndWritable) {
   void* r = vsLow_map(3 * 4096 + 1);
   ASSERT_NE(r, nullptr);
@@ -119,6 +126,43 @@ TEST(LowMemory, BlocksAcrossReusedAndFreshSpaceAreZeroAndFreshPagesStayUntouched
     touched += r & 1;
   EXPECT_EQ(touched, 0u);
   EXPECT_EQ(big[(size_t{4} << 20) - 1], 0);
+}
+
+// vsLow_clear zeroes exactly its range, in a low block and in memory of
+// the host's heap; on x86-64 the low block's whole pages in the range are
+// handed back (not resident) until touched again.
+TEST(LowMemory, ClearZeroesItsRangeAndHandsBackWholeLowPages) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t bytes = 6 * page;
+  std::vector<uint8_t> host(bytes);
+  auto* low = static_cast<uint8_t*>(vsLow_alloc(bytes));
+  ASSERT_NE(low, nullptr);
+  const struct {
+    const char* what;
+    uint8_t* memory;
+    bool handsBack;
+  } kCases[] = {{"low block", low, kHostDropsPages}, {"host heap", host.data(), false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::memset(c.memory, 0xA5, bytes);
+    // From within the first page to within the last: four pages whole.
+    const auto firstPage = reinterpret_cast<uintptr_t>(c.memory + page + 100) / page * page;
+    uint8_t* from = reinterpret_cast<uint8_t*>(firstPage) - 100;
+    const size_t length = 4 * page + 200;
+    vsLow_clear(from, length);
+    // Before any read: reading maps the pages again.
+    if (c.handsBack) {
+      std::vector<unsigned char> resident(4);
+      ASSERT_EQ(mincore(reinterpret_cast<void*>(firstPage), 4 * page, resident.data()), 0);
+      for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(resident[i] & 1, 0) << "page " << i;
+    }
+    for (uint8_t* p = c.memory; p < c.memory + bytes; ++p) {
+      const bool inside = p >= from && p < from + length;
+      ASSERT_EQ(*p, inside ? 0 : 0xA5) << "offset " << (p - c.memory);
+    }
+  }
+  vsLow_free(low);
 }
 
 TEST(LowMemory, ConcurrentAllocationGivesDistinctBlocks) {

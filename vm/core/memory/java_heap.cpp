@@ -43,6 +43,29 @@ Reservation reservationFor(uint32_t size, uint32_t capacity, const HeapGeometry&
 
 void clearBitmap(VmWord from, VmWord to) { vsGC_clearBits(from, to); }
 
+// vsJavaHeap_setNativeAreaSize but for the bitmap over the new native area,
+// which the caller clears (the set-up's bitmap is clear already).
+int32_t placeNativeArea(uint32_t nativeSize) {
+  JavaHeapState& h = vsJavaHeap;
+  VmGlobals& g = vsVmGlobals;
+  const uint64_t blockEnd = h.nativeUpper;
+  const uint64_t wanted = uint64_t{nativeSize} + kHeapReserveBytes;
+  uint64_t newEnd = wanted <= blockEnd - g.heapLow ? roundDown64(blockEnd - wanted) : g.heapLow;
+  const uint64_t least = uint64_t{g.allocationTop} + kMinJavaSpaceAboveTop;
+  if (newEnd < least) {
+    newEnd = roundUp64(least, kHeapAlignment);
+    if (newEnd >= g.heapHigh) return 0;
+  }
+  const uint64_t newLower = newEnd + kHeapReserveBytes;
+  if (newLower > h.nativeTop) return 0;
+  g.heapHigh = static_cast<VmWord>(newEnd);
+  if (g.allocationEnd > g.heapHigh) g.allocationEnd = g.heapHigh;
+  h.youngTarget = (g.heapHigh - g.heapLow) / 5;
+  h.nativeLower = static_cast<VmWord>(newLower);
+  h.nativeSize = h.nativeUpper - h.nativeLower;
+  return 1;
+}
+
 }  // namespace
 
 HeapGeometry vsJavaHeap_geometry(uint32_t size, uint32_t imageReadOnlySize,
@@ -125,7 +148,9 @@ int32_t vsJavaHeap_setup(uint32_t imageReadOnlySize, uint32_t imageWritableSize)
   g.allocationEnd = g.heapHigh;
   h.youngStart = h.oldTop = h.collectionStart = start;
   h.youngTarget = roundDown(size / 5 + 3, 4);
-  std::memset(vsWord_toPointer(h.sideTable), 0, want.sideBytes);
+  // Cleared without writing its whole pages where the memory allows it: an
+  // empty run never touches most of the bitmap.
+  vsLow_clear(vsWord_toPointer<uint8_t>(h.sideTable), want.sideBytes);
 
   h.nativeUpper = start + want.blockUsed;
   h.nativeLower = h.nativeTop = h.nativeUpper;
@@ -134,8 +159,7 @@ int32_t vsJavaHeap_setup(uint32_t imageReadOnlySize, uint32_t imageWritableSize)
   h.freeTotal = h.largestFree = 0;
   h.stackChunkList = 0;
   vsJit_heapWords = JitHeapWords{0, 1, 0, 0, 1};
-  if (fixed && vsJavaHeap_setNativeAreaSize(static_cast<uint32_t>(uint64_t{capacity} * 50 / 100)) == 0)
-    return 0;
+  if (fixed && placeNativeArea(static_cast<uint32_t>(uint64_t{capacity} * 50 / 100)) == 0) return 0;
   return 1;
 }
 
@@ -195,24 +219,8 @@ uint32_t vsJavaHeap_nativeAreaSize() { return vsJavaHeap.nativeSize; }
 uint32_t vsJavaHeap_heapSizeSetting() { return vsJavaHeap.heapSizeSetting; }
 
 int32_t vsJavaHeap_setNativeAreaSize(uint32_t nativeSize) {
-  JavaHeapState& h = vsJavaHeap;
-  VmGlobals& g = vsVmGlobals;
-  const uint64_t blockEnd = h.nativeUpper;
-  const uint64_t wanted = uint64_t{nativeSize} + kHeapReserveBytes;
-  uint64_t newEnd = wanted <= blockEnd - g.heapLow ? roundDown64(blockEnd - wanted) : g.heapLow;
-  const uint64_t least = uint64_t{g.allocationTop} + kMinJavaSpaceAboveTop;
-  if (newEnd < least) {
-    newEnd = roundUp64(least, kHeapAlignment);
-    if (newEnd >= g.heapHigh) return 0;
-  }
-  const uint64_t newLower = newEnd + kHeapReserveBytes;
-  if (newLower > h.nativeTop) return 0;
-  g.heapHigh = static_cast<VmWord>(newEnd);
-  if (g.allocationEnd > g.heapHigh) g.allocationEnd = g.heapHigh;
-  h.youngTarget = (g.heapHigh - g.heapLow) / 5;
-  h.nativeLower = static_cast<VmWord>(newLower);
-  h.nativeSize = h.nativeUpper - h.nativeLower;
-  clearBitmap(g.heapHigh, h.nativeUpper);
+  if (placeNativeArea(nativeSize) == 0) return 0;
+  clearBitmap(vsVmGlobals.heapHigh, vsJavaHeap.nativeUpper);
   return 1;
 }
 
