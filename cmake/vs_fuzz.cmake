@@ -1,6 +1,7 @@
 # Fuzz targets (the `fuzz` preset: clang, libFuzzer, ASan and UBSan).
 #
-#   vs_add_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS <dir>...] [RUNS <n>] [REPLAY])
+#   vs_add_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS <dir>...] [RUNS <n>] [REPLAY]
+#                 [LEAKS_AT_EXIT])
 #       Builds a libFuzzer program (only in the fuzz tree) and registers the
 #       CTest test fuzz_<name> (<name> itself when it begins with "fuzz_"):
 #       it runs the seed corpus directories and then
@@ -10,6 +11,13 @@
 #       of the build tree, never into the seed folders. With REPLAY, the
 #       other test trees build the same entry point as <name>_replay, and
 #       the test replay_<name> runs it once on every seed.
+#       LEAKS_AT_EXIT is for code under test whose caches grow with the
+#       inputs: libFuzzer takes every input that allocates more blocks than
+#       it frees for a leak, runs it again and scans the whole heap, up to a
+#       thousand times, none of which can find what the caches still point
+#       to. The check at exit stays and fails the run on any block left
+#       unreachable by any input, naming where it was allocated (not which
+#       input).
 #
 # A target body that runs VM code must not run on libFuzzer's main thread,
 # whose stack lies above 4 GiB: tests/support/fuzz_main.h hands every input to
@@ -18,7 +26,7 @@
 set_property(GLOBAL PROPERTY VS_FUZZ_TARGETS "")
 
 function(vs_add_fuzzer name)
-  cmake_parse_arguments(ARG "REPLAY" "RUNS" "SOURCES;LIBS;CORPUS" ${ARGN})
+  cmake_parse_arguments(ARG "REPLAY;LEAKS_AT_EXIT" "RUNS" "SOURCES;LIBS;CORPUS" ${ARGN})
   if(NOT VS_FUZZ)
     if(ARG_REPLAY AND VS_BUILD_TESTS)
       add_executable(${name}_replay ${ARG_SOURCES})
@@ -39,6 +47,10 @@ function(vs_add_fuzzer name)
   set_property(GLOBAL APPEND PROPERTY VS_FUZZ_TARGETS ${name})
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/${name}.scratch")
   string(JOIN "|@|" corpus ${ARG_CORPUS})
+  set(options "-runs=${ARG_RUNS}|@|-seed=1|@|-print_final_stats=1")
+  if(ARG_LEAKS_AT_EXIT)
+    string(APPEND options "|@|-detect_leaks=0")
+  endif()
   if(name MATCHES "^fuzz_")
     set(test ${name})
   else()
@@ -52,7 +64,7 @@ function(vs_add_fuzzer name)
   endif()
   add_test(NAME ${test}
     COMMAND ${CMAKE_COMMAND} "-DSCRATCH=${scratch}"
-            "-DRUN=$<TARGET_FILE:${name}>|@|-runs=${ARG_RUNS}|@|-seed=1|@|-print_final_stats=1"
+            "-DRUN=$<TARGET_FILE:${name}>|@|${options}"
             "-DCORPUS=${corpus}" "-DSEED_TREE=${seed_tree}"
             -P "${PROJECT_SOURCE_DIR}/cmake/run_fuzzer.cmake")
   set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT 1200

@@ -1,7 +1,8 @@
 // The persistent low-stack thread of the fuzz targets (see fuzz_main.h).
 #include "tests/support/fuzz_main.h"
 
-#include <condition_variable>
+#include <semaphore.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -12,30 +13,41 @@ namespace {
 
 constexpr size_t kStackBytes = size_t{16} << 20;
 
+// The input goes over in these fields, and each side waits on its own
+// semaphore: a hand-off costs one wake and one wait each way, where a
+// shared mutex and condition made the woken side contend for the lock.
 struct Handoff {
-  std::mutex lock;
-  std::condition_variable changed;
+  sem_t toWorker;
+  sem_t toMain;
   VsFuzzBody body = nullptr;
   const uint8_t* data = nullptr;
   size_t size = 0;
-  bool pending = false;
 };
 
 Handoff& handoff() {
-  static Handoff* h = new Handoff;
+  static Handoff* h = [] {
+    auto* made = new Handoff;
+    if (sem_init(&made->toWorker, 0, 0) != 0 || sem_init(&made->toMain, 0, 0) != 0) {
+      std::fprintf(stderr, "cannot make the fuzz thread's semaphores\n");
+      std::abort();
+    }
+    return made;
+  }();
   return *h;
+}
+
+// Waits for a post, going on after a signal's interruption.
+void take(sem_t* semaphore) {
+  while (sem_wait(semaphore) != 0) {
+  }
 }
 
 void* worker(void*) {
   Handoff& h = handoff();
-  std::unique_lock<std::mutex> guard(h.lock);
   for (;;) {
-    h.changed.wait(guard, [&] { return h.pending; });
-    guard.unlock();
+    take(&h.toWorker);
     h.body(h.data, h.size);
-    guard.lock();
-    h.pending = false;
-    h.changed.notify_all();
+    sem_post(&h.toMain);
   }
   return nullptr;
 }
@@ -54,11 +66,9 @@ void vsFuzz_runOnLowStack(VsFuzzBody body, const uint8_t* data, size_t size) {
   static std::once_flag started;
   std::call_once(started, startWorker);
   Handoff& h = handoff();
-  std::unique_lock<std::mutex> guard(h.lock);
   h.body = body;
   h.data = data;
   h.size = size;
-  h.pending = true;
-  h.changed.notify_all();
-  h.changed.wait(guard, [&] { return !h.pending; });
+  sem_post(&h.toWorker);
+  take(&h.toMain);
 }
