@@ -60,7 +60,8 @@ fluid_sfont_t* lSharedSoundFont(const std::string& path) {
 
 VsCeMmMidiDevice::~VsCeMmMidiDevice() {
   if (synth_ != nullptr) {
-    if (soundFont_ != nullptr) fluid_synth_remove_sfont(synth_, soundFont_);  // the holder's, not this synth's
+    if (soundFont_ != nullptr)
+      fluid_synth_remove_sfont(synth_, soundFont_);  // the holder's, not this synth's
     delete_fluid_synth(synth_);
   }
   if (settings_ != nullptr) delete_fluid_settings(settings_);
