@@ -166,6 +166,10 @@ int vsCeDevice_init(const std::string& root, const CeDeviceInitOptions& options)
   }
   if (const int status = vsCeDevice_initTimeZone(options.timeZone); status != 0) return status;
   if (options.hostRoots) lSeedRoots(options.hostRootBundle);
+  // Closing the registry folds its log into the database: every program
+  // that opens the root later reads the database alone instead of first
+  // replaying the log of init's many small writes.
+  vsCeReg_reset();
   return 0;
 }
 

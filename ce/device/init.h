@@ -2,7 +2,8 @@
 //
 // It creates the device's directories (one table) and the host-only .ce/
 // directory with the registry, and writes the registry defaults (one
-// table) where they are absent. A second run changes no file or value that
+// table) where they are absent. It ends with the registry closed, its
+// writes in the database file and no log beside it. A second run changes no file or value that
 // exists, except the values given as options, which are written every time.
 #pragma once
 

@@ -3,6 +3,7 @@
 
 #include <fluidsynth.h>
 
+#include <map>
 #include <mutex>
 
 namespace {
@@ -22,10 +23,47 @@ void lQuietLogs() {
   });
 }
 
+fluid_settings_t* lNewSettings() {
+  fluid_settings_t* settings = new_fluid_settings();
+  if (settings == nullptr) return nullptr;
+  fluid_settings_setnum(settings, "synth.sample-rate", static_cast<double>(kRate));
+  fluid_settings_setint(settings, "synth.cpu-cores", 1);
+  fluid_settings_setint(settings, "synth.reverb.active", 0);
+  fluid_settings_setint(settings, "synth.chorus.active", 0);
+  return settings;
+}
+
+// The SoundFont at a host path, loaded once per process: a synthesiser of
+// its own that never plays holds it for the process's life, and every
+// sequencer of that path adds it to its synthesiser (playing only reads a
+// SoundFont). Null while the path cannot be loaded; a failure is not kept,
+// the next open tries again.
+fluid_sfont_t* lSharedSoundFont(const std::string& path) {
+  static std::mutex lock;
+  static auto* holders = new std::map<std::string, fluid_synth_t*>;
+  std::lock_guard<std::mutex> guard(lock);
+  auto found = holders->find(path);
+  if (found == holders->end()) {
+    fluid_settings_t* settings = lNewSettings();
+    fluid_synth_t* holder = settings == nullptr ? nullptr : new_fluid_synth(settings);
+    if (holder == nullptr || fluid_synth_sfload(holder, path.c_str(), 1) == FLUID_FAILED) {
+      if (holder != nullptr) delete_fluid_synth(holder);
+      if (settings != nullptr) delete_fluid_settings(settings);
+      return nullptr;
+    }
+    found = holders->emplace(path, holder).first;
+  }
+  return fluid_synth_get_sfont(found->second, 0);
+}
+
 }  // namespace
 
 VsCeMmMidiDevice::~VsCeMmMidiDevice() {
-  if (synth_ != nullptr) delete_fluid_synth(synth_);
+  if (synth_ != nullptr) {
+    if (soundFont_ != nullptr)
+      fluid_synth_remove_sfont(synth_, soundFont_);  // the holder's, not this synth's
+    delete_fluid_synth(synth_);
+  }
   if (settings_ != nullptr) delete_fluid_settings(settings_);
 }
 
@@ -36,15 +74,13 @@ std::unique_ptr<VsCeMmMidiDevice> VsCeMmMidiDevice::create(const WAVEFORMAT_MIDI
   std::unique_ptr<VsCeMmMidiDevice> d(new VsCeMmMidiDevice);
   d->ticksPerQuarter_ = format.TicksPerQuarterNote;
   d->tempo_ = format.USecPerQuarterNote;
-  d->settings_ = new_fluid_settings();
+  fluid_sfont_t* shared = lSharedSoundFont(soundFont);
+  if (shared == nullptr) return nullptr;
+  d->settings_ = lNewSettings();
   if (d->settings_ == nullptr) return nullptr;
-  fluid_settings_setnum(d->settings_, "synth.sample-rate", static_cast<double>(kRate));
-  fluid_settings_setint(d->settings_, "synth.cpu-cores", 1);
-  fluid_settings_setint(d->settings_, "synth.reverb.active", 0);
-  fluid_settings_setint(d->settings_, "synth.chorus.active", 0);
   d->synth_ = new_fluid_synth(d->settings_);
-  if (d->synth_ == nullptr || fluid_synth_sfload(d->synth_, soundFont.c_str(), 1) == FLUID_FAILED)
-    return nullptr;
+  if (d->synth_ == nullptr || fluid_synth_add_sfont(d->synth_, shared) == FLUID_FAILED) return nullptr;
+  d->soundFont_ = shared;
   return d;
 }
 

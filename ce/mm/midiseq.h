@@ -6,7 +6,8 @@
 // (frames counted from an anchor that moves at every tempo update, in
 // 128-bit arithmetic, so no delta or tempo overflows), applies it there and
 // renders a FluidSynth synthesiser of its own between messages (no driver,
-// one core, 44,100 Hz, reverb and chorus off). A record written while the
+// one core, 44,100 Hz, reverb and chorus off). The SoundFont is loaded once
+// per process and path, and shared by the sequencers' synthesisers. A record written while the
 // device has nothing queued counts its delta from the frame being rendered.
 //
 // Messages: 0x10000000 | tempo sets µs per quarter note; the frequency
@@ -24,6 +25,7 @@
 #include "ce/mm/pcm.h"
 
 struct _fluid_hashtable_t;
+struct _fluid_sfont_t;
 struct _fluid_synth_t;
 
 // What the sequencer reports of its work (the capture back end's midi-N files).
@@ -58,6 +60,7 @@ class VsCeMmMidiDevice {
 
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
+  _fluid_sfont_t* soundFont_ = nullptr;  // the process's, lent to synth_
   uint64_t ticksPerQuarter_ = 1;
   uint64_t tempo_ = 500000;
   PcmCursor cursor_;

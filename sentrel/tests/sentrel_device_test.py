@@ -7,7 +7,8 @@ device server, with a loopback SMS centre on an ephemeral port.
 `exports` goes through every export, two-device traffic, push ports, alarms
 and launches; `kills` kills Sentrel amid registrations and a client amid
 receptions. Each check names itself when it fails. Waits are bounded polls
-of a condition, bounded generously for a loaded machine."""
+of a condition, bounded generously for a loaded machine. The device
+roots hold no root certificate: nothing here uses one."""
 import os
 import re
 import shutil
@@ -173,7 +174,8 @@ def init_devices(work, address, phones):
     marker = "\\Windows\\marker.exe=" + os.path.join(BIN, "cemarker")
     for name, phone in phones:
         root = os.path.join(work, name)
-        check("init " + name, cedevice("init", root, "--phone", phone, "--smsc", address, "--link", marker).returncode == 0)
+        check("init " + name, cedevice("init", root, "--no-host-roots", "--phone", phone, "--smsc", address,
+                                                  "--link", marker).returncode == 0)
         roots.append(root)
     return roots
 

@@ -93,12 +93,13 @@ def main():
     with sms_centre(SMSC) as centre:
         with tempfile.TemporaryDirectory() as work:
             root_a = os.path.join(work, "A")
-            subprocess.run([CEDEVICE, "init", root_a, "--phone", "+15550001", "--smsc", centre], check=True,
-                           stdout=subprocess.DEVNULL)
+            # No root certificates on either device: messages and alarms use none.
+            subprocess.run([CEDEVICE, "init", root_a, "--no-host-roots", "--phone", "+15550001", "--smsc", centre],
+                           check=True, stdout=subprocess.DEVNULL)
             env_a = dict(os.environ, CE_ROOT=root_a, CE_DEVICE_BIN=CEDEVICE)
             sender = install_suite(OJMSCTL, env_a, MIDLETS, "sms")
             root = os.path.join(work, "B")
-            subprocess.run([CEDEVICE, "init", root, "--phone", "+15550002", "--smsc", centre,
+            subprocess.run([CEDEVICE, "init", root, "--no-host-roots", "--phone", "+15550002", "--smsc", centre,
                             "--link", AMS + "=" + PUSHAMS], check=True, stdout=subprocess.DEVNULL)
             env = dict(os.environ, CE_ROOT=root, CE_DEVICE_BIN=CEDEVICE, PUSHAMS_MIDPRUN=MIDPRUN)
             suite = install_suite(OJMSCTL, env, MIDLETS, "push")

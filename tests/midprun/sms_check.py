@@ -73,7 +73,8 @@ class Background:
 
 def device(work, name, centre):
     root = os.path.join(work, name)
-    subprocess.run([CEDEVICE, "init", root, "--phone", PHONES[name], "--smsc", centre], check=True,
+    # No root certificates: messages use none.
+    subprocess.run([CEDEVICE, "init", root, "--no-host-roots", "--phone", PHONES[name], "--smsc", centre], check=True,
                    stdout=subprocess.DEVNULL)
     env = dict(os.environ, CE_ROOT=root, CE_DEVICE_BIN=CEDEVICE)
     return env, install_suite(OJMSCTL, env, MIDLETS, "sms")

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Command tests of ojfsctl, each case on a fresh device root made by
-`cedevice init`. A failing case prints its name and what differed.
+`cedevice init` (without the host's root certificates: no case uses a
+certificate). A failing case prints its name and what differed.
 
 Usage: ojfsctl_test.py CEDEVICE OJFSCTL
 """
@@ -24,7 +25,7 @@ def case(name):
     def wrap(body):
         root = tempfile.mkdtemp(prefix="ojfsctl.")
         try:
-            if subprocess.run([CEDEVICE, "init", root]).returncode != 0:
+            if subprocess.run([CEDEVICE, "init", root, "--no-host-roots"]).returncode != 0:
                 failures.append(f"{name}: cedevice init failed")
                 return body
             body(root)
