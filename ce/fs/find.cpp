@@ -24,7 +24,7 @@ struct FindObject {
   size_t next;
 };
 
-BOOL lClose(HANDLE handle) {
+BOOL closeFind(HANDLE handle) {
   auto* find = reinterpret_cast<FindObject*>(vsCeObject_get(handle, KernelObjectKind::Find));
   if (find == nullptr)
     return FALSE;
@@ -33,7 +33,7 @@ BOOL lClose(HANDLE handle) {
   return TRUE;
 }
 
-const bool gCloserSet = (vsCeObject_setCloser(KernelObjectKind::Find, lClose), true);
+const bool gFindCloserSet = (vsCeObject_setCloser(KernelObjectKind::Find, closeFind), true);
 
 std::string lUtf8(const std::u16string& text) {
   std::string out(text.size() * 3, '\0');
@@ -80,7 +80,7 @@ bool lNext(FindObject* find, WIN32_FIND_DATAW* data) {
 }  // namespace
 
 HANDLE FindFirstFileW(const WCHAR* pattern, WIN32_FIND_DATAW* data) {
-  (void)gCloserSet;
+  (void)gFindCloserSet;
   std::u16string directory, last;
   if (data == nullptr || !vsCeFs_splitLast(pattern, &directory, &last)) {
     SetLastError(pattern == nullptr || data == nullptr ? ERROR_INVALID_PARAMETER : ERROR_PATH_NOT_FOUND);
@@ -132,7 +132,7 @@ BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data) {
 }
 
 BOOL FindClose(HANDLE handle) {
-  if (!lClose(handle)) {
+  if (!closeFind(handle)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

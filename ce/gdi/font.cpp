@@ -7,7 +7,7 @@
 
 namespace {
 
-uint32_t valueOf(HGDIOBJ object) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object)); }
+uint32_t fontValue(HGDIOBJ object) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object)); }
 
 // The largest cell or em height a font may ask for, in pixels.
 constexpr LONG kMaxHeight = 1024;
@@ -29,7 +29,7 @@ CeFont* makeFont(const LOGFONTW& logfont, bool stock) {
 }  // namespace
 
 CeFont* vsCeGdi_font(HGDIOBJ font) {
-  return static_cast<CeFont*>(vsCeHandle_get(valueOf(font), CeHandleKind::Font));
+  return static_cast<CeFont*>(vsCeHandle_get(fontValue(font), CeHandleKind::Font));
 }
 
 HGDIOBJ vsCeGdi_systemFont() {

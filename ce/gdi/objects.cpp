@@ -15,11 +15,11 @@ constexpr COLORREF kStockColors[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB
                                      RGB(64, 64, 64),    RGB(0, 0, 0),       0};
 constexpr int kStockBrushes = sizeof kStockColors / sizeof kStockColors[0];
 
-uint32_t valueOf(HGDIOBJ object) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object)); }
+uint32_t objectValue(HGDIOBJ object) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object)); }
 HGDIOBJ objectOf(uint32_t handle) { return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(handle)); }
 
 // The kind of a handle, without touching the last error.
-CeHandleKind kindOf(HGDIOBJ object) { return static_cast<CeHandleKind>(valueOf(object) >> 28); }
+CeHandleKind kindOf(HGDIOBJ object) { return static_cast<CeHandleKind>(objectValue(object) >> 28); }
 
 // DCs holding each brush, by record (brush records live in ce/user).
 int& brushUses(const CeBrush* brush) {
@@ -54,7 +54,7 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 const CeBrush* vsCeGdi_brush(HGDIOBJ brush) {
-  return static_cast<const CeBrush*>(vsCeHandle_get(valueOf(brush), CeHandleKind::Brush));
+  return static_cast<const CeBrush*>(vsCeHandle_get(objectValue(brush), CeHandleKind::Brush));
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
@@ -117,7 +117,7 @@ BOOL DeleteObject(HGDIOBJ object) {
       if (brush == nullptr) return FALSE;
       if (brush->stock) return TRUE;
       if (brushUses(brush) > 0) return FALSE;
-      delete static_cast<CeBrush*>(vsCeHandle_close(valueOf(object), CeHandleKind::Brush));
+      delete static_cast<CeBrush*>(vsCeHandle_close(objectValue(object), CeHandleKind::Brush));
       return TRUE;
     }
     case CeHandleKind::Font: {
@@ -125,7 +125,7 @@ BOOL DeleteObject(HGDIOBJ object) {
       if (font == nullptr) return FALSE;
       if (font->stock) return TRUE;
       if (font->selected > 0) return FALSE;
-      delete static_cast<CeFont*>(vsCeHandle_close(valueOf(object), CeHandleKind::Font));
+      delete static_cast<CeFont*>(vsCeHandle_close(objectValue(object), CeHandleKind::Font));
       return TRUE;
     }
     case CeHandleKind::Bitmap: {
@@ -133,7 +133,7 @@ BOOL DeleteObject(HGDIOBJ object) {
       if (bitmap == nullptr) return FALSE;
       if (bitmap->stock) return TRUE;
       if (bitmap->selectedInto != nullptr) return FALSE;
-      delete static_cast<CeBitmap*>(vsCeHandle_close(valueOf(object), CeHandleKind::Bitmap));
+      delete static_cast<CeBitmap*>(vsCeHandle_close(objectValue(object), CeHandleKind::Bitmap));
       return TRUE;
     }
     default:

@@ -81,7 +81,7 @@ bool badCount(const WCHAR* text, int64_t count) {
   return false;
 }
 
-RECT intersect(const RECT& a, const RECT& b) {
+RECT intersectRect(const RECT& a, const RECT& b) {
   return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
 }
@@ -131,7 +131,7 @@ void drawLine(CeCanvas& canvas, const RECT& clip, CeFontFace& face, const Text& 
       const int64_t y0 = baseline + face.underlineOffset();
       const RECT bar{clampCoordinate(pen), clampCoordinate(y0), clampCoordinate(pen + advances[i]),
                      clampCoordinate(y0 + face.underlineThickness())};
-      const RECT r = intersect(bar, clip);
+      const RECT r = intersectRect(bar, clip);
       for (LONG y = r.top; y < r.bottom; ++y)
         for (LONG x = r.left; x < r.right; ++x) canvas.put(x, y, ink);
     }
@@ -265,9 +265,9 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WC
   touched = RECT{clampCoordinate(int64_t{touched.left} - face.cell()), touched.top,
                  clampCoordinate(int64_t{touched.right} + face.cell()), touched.bottom};
   const bool drawn = vsCeGdi_draw(hdc, touched, [&](CeCanvas& canvas, const RECT& clip) {
-    const RECT limit = clipped ? intersect(clip, *rect) : clip;
-    if (opaqueRect) fill(canvas, intersect(clip, *rect), d.bkColor);
-    if (d.bkMode == OPAQUE) fill(canvas, intersect(limit, cells), d.bkColor);
+    const RECT limit = clipped ? intersectRect(clip, *rect) : clip;
+    if (opaqueRect) fill(canvas, intersectRect(clip, *rect), d.bkColor);
+    if (d.bkMode == OPAQUE) fill(canvas, intersectRect(limit, cells), d.bkColor);
     drawLine(canvas, limit, face, t, advances, line, left, top, d.textColor);
   });
   return drawn ? TRUE : FALSE;
@@ -309,7 +309,7 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
     top = int64_t{rect->bottom} - face.cell();
   const RECT box = *rect;
   const bool drawn = vsCeGdi_draw(hdc, box, [&](CeCanvas& canvas, const RECT& clip) {
-    const RECT limit = intersect(clip, box);
+    const RECT limit = intersectRect(clip, box);
     int64_t lineTop = top;
     for (const Line& line : lines) {
       int64_t left = box.left;
@@ -319,9 +319,9 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
         left = box.right - line.width;
       if (d.bkMode == OPAQUE)
         fill(canvas,
-             intersect(limit,
-                       RECT{clampCoordinate(left), clampCoordinate(lineTop),
-                            clampCoordinate(left + line.width), clampCoordinate(lineTop + face.cell())}),
+             intersectRect(limit,
+                           RECT{clampCoordinate(left), clampCoordinate(lineTop),
+                                clampCoordinate(left + line.width), clampCoordinate(lineTop + face.cell())}),
              d.bkColor);
       drawLine(canvas, limit, face, t, advances, line, left, lineTop, d.textColor);
       lineTop += face.cell();

@@ -27,7 +27,7 @@ constexpr Tone kTones[] = {
 };
 constexpr int kToneFrames = 44100 / 10;  // 100 ms
 
-std::mutex gLock;
+std::mutex gBeepLock;
 HWAVEOUT gDevice = nullptr;
 struct Buffer {
   std::vector<int16_t> samples;
@@ -67,7 +67,7 @@ MMRESULT lQueue(Buffer* b) {
 BOOL MessageBeep(UINT type) {
   if (const char* root = getenv("CE_ROOT"); root != nullptr && *root != 0)
     vsCeIpc_deviceEvent(CeDeviceEvent::Beep, type, u"");
-  std::lock_guard<std::mutex> lock(gLock);
+  std::lock_guard<std::mutex> lock(gBeepLock);
   Buffer* b = lBuffer(type);
   const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
   // The device goes with the layer's shutdown; then the next beep opens another.

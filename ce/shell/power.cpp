@@ -12,9 +12,9 @@ namespace {
 
 constexpr size_t kMaxDeviceUnits = 64;
 
-std::mutex gLock;
-std::map<uintptr_t, std::u16string> gRequirements;  // handle -> device, guarded by gLock
-uintptr_t gNextHandle = 0x5000;                     // guarded by gLock
+std::mutex gPowerLock;
+std::map<uintptr_t, std::u16string> gRequirements;  // handle -> device, guarded by gPowerLock
+uintptr_t gNextHandle = 0x5000;                     // guarded by gPowerLock
 
 }  // namespace
 
@@ -33,7 +33,7 @@ HANDLE SetPowerRequirement(const WCHAR* device, CEDEVICE_POWER_STATE state, ULON
     SetLastError(status);
     return nullptr;
   }
-  std::lock_guard<std::mutex> guard(gLock);
+  std::lock_guard<std::mutex> guard(gPowerLock);
   const uintptr_t handle = gNextHandle++;
   gRequirements[handle] = name;
   return reinterpret_cast<HANDLE>(handle);
@@ -42,7 +42,7 @@ HANDLE SetPowerRequirement(const WCHAR* device, CEDEVICE_POWER_STATE state, ULON
 DWORD ReleasePowerRequirement(HANDLE requirement) {
   std::u16string name;
   {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gPowerLock);
     const auto it = gRequirements.find(reinterpret_cast<uintptr_t>(requirement));
     if (it == gRequirements.end()) return ERROR_INVALID_HANDLE;
     name = it->second;

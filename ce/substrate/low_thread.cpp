@@ -8,12 +8,12 @@
 
 namespace {
 
-size_t pageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+size_t stackPageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
 }  // namespace
 
 bool vsLowThread_start(LowThread* t, void* (*fn)(void*), void* arg, size_t stackBytes) {
-  const size_t page = pageSize();
+  const size_t page = stackPageSize();
   if (stackBytes < static_cast<size_t>(PTHREAD_STACK_MIN))
     stackBytes = static_cast<size_t>(PTHREAD_STACK_MIN);
   stackBytes = (stackBytes + page - 1) / page * page;

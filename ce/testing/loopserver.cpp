@@ -17,7 +17,7 @@
 
 namespace {
 
-[[noreturn]] void die(const char* what) {
+[[noreturn]] void loopDie(const char* what) {
   std::perror(what);
   std::abort();
 }
@@ -91,7 +91,7 @@ VsLoopServer::VsLoopServer(Mode mode, std::string greeting) : state_(new State) 
     }
     return;
   }
-  if (::pipe(state_->stop) != 0) die("pipe");
+  if (::pipe(state_->stop) != 0) loopDie("pipe");
   state_->thread = std::thread([this] { state_->run(); });
 }
 
@@ -113,21 +113,21 @@ uint16_t vsLoop_refusedPort() {
 
 int vsLoop_listen(int backlog, uint16_t* port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) die("socket");
+  if (fd < 0) loopDie("socket");
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) die("bind");
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) loopDie("bind");
   socklen_t size = sizeof addr;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
   *port = ntohs(addr.sin_port);
-  if (backlog >= 0 && ::listen(fd, backlog) != 0) die("listen");
+  if (backlog >= 0 && ::listen(fd, backlog) != 0) loopDie("listen");
   return fd;
 }
 
 void vsLoop_stopThread(const int stop[2], std::thread* thread) {
   char byte = 0;
-  if (::write(stop[1], &byte, 1) != 1) die("write");
+  if (::write(stop[1], &byte, 1) != 1) loopDie("write");
   thread->join();
   ::close(stop[0]);
   ::close(stop[1]);

@@ -22,7 +22,7 @@
 
 namespace {
 
-[[noreturn]] void die(const char* what) {
+[[noreturn]] void tlsDie(const char* what) {
   std::perror(what);
   std::abort();
 }
@@ -125,21 +125,21 @@ VsTlsServer::VsTlsServer(Options options) : state_(new State) {
   for (size_t i = 0; i < chain.size(); ++i) {
     const unsigned char* der = reinterpret_cast<const unsigned char*>(chain[i].data());
     X509* x = d2i_X509(nullptr, &der, static_cast<long>(chain[i].size()));
-    if (x == nullptr) die("certificate");
+    if (x == nullptr) tlsDie("certificate");
     if (i == 0)
       SSL_CTX_use_certificate(ctx, x);
     else
       SSL_CTX_add1_chain_cert(ctx, x);
     X509_free(x);
   }
-  if (key == nullptr || SSL_CTX_use_PrivateKey(ctx, key) != 1) die("key");
+  if (key == nullptr || SSL_CTX_use_PrivateKey(ctx, key) != 1) tlsDie("key");
   EVP_PKEY_free(key);
   if (state_->options.tls12Only) {
     SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_cipher_list(ctx, "ECDHE-RSA-AES128-GCM-SHA256");
   }
   state_->listenFd = vsLoop_listen(16, &port_);
-  if (::pipe(state_->stop) != 0) die("pipe");
+  if (::pipe(state_->stop) != 0) tlsDie("pipe");
   state_->thread = std::thread([this] { state_->run(); });
 }
 

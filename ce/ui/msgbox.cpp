@@ -161,7 +161,7 @@ LRESULT boxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void registerOnce() {
+void registerMsgBoxOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
     WNDCLASSW wc{};
@@ -206,7 +206,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  registerOnce();
+  registerMsgBoxOnce();
 
   // The owner: a window of this thread, else none.
   vsCeKernel_lock();

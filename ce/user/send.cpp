@@ -13,7 +13,7 @@
 
 namespace {
 
-uint32_t valueOf(HWND hwnd) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd)) & ~1u; }
+uint32_t sendValue(HWND hwnd) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd)) & ~1u; }
 
 // Ids whose parameters are integers (or WM_COPYDATA's copied bytes), the
 // only ones that cross processes.
@@ -92,7 +92,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!mayCross(message, false))
     return FALSE;
   Frame post{FrameKind::PostMessage, 0, {}};
-  post.u32(valueOf(hwnd)).u32(message).i64(static_cast<int64_t>(wParam)).i64(lParam);
+  post.u32(sendValue(hwnd)).u32(message).i64(static_cast<int64_t>(wParam)).i64(lParam);
   std::vector<Frame> frames;
   vsCeIpc_call(std::move(post), &frames);
   if (const uint32_t status = frames.back().u32At(0); status != 0) {
@@ -133,7 +133,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!mayCross(message, true))
     return 0;
   Frame send{FrameKind::SendMessage, 0, {}};
-  send.u32(valueOf(hwnd)).u32(message).i64(static_cast<int64_t>(wParam));
+  send.u32(sendValue(hwnd)).u32(message).i64(static_cast<int64_t>(wParam));
   if (message == WM_COPYDATA) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (data == nullptr || data->cbData > kMaxCopyDataBytes || (data->cbData != 0 && data->lpData == nullptr)) {

@@ -53,7 +53,7 @@ std::unordered_map<DWORD, int>& registering() {
   return *map;
 }
 
-uint32_t valueOf(HWND hwnd) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd)) & ~1u; }
+uint32_t windowValue(HWND hwnd) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd)) & ~1u; }
 HWND handleOf(uint64_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value & 0xFFFFFFFEu)); }
 
 const WindowClass* classLocked(LPCWSTR name) {
@@ -80,7 +80,7 @@ bool ask(Frame request, std::vector<Frame>* frames) {
 bool query(HWND hwnd, Frame* info) {
   std::vector<Frame> frames;
   Frame request{FrameKind::QueryWindow, 0, {}};
-  if (hwnd == nullptr || !ask(request.u32(valueOf(hwnd)), &frames) || frames.size() != 2) {
+  if (hwnd == nullptr || !ask(request.u32(windowValue(hwnd)), &frames) || frames.size() != 2) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
   }
@@ -99,23 +99,23 @@ int copyText(const std::u16string& text, LPWSTR out, int maxCount) {
 
 }  // namespace
 
-HWND vsCeWindow_canonical(HWND hwnd) { return handleOf(valueOf(hwnd)); }
+HWND vsCeWindow_canonical(HWND hwnd) { return handleOf(windowValue(hwnd)); }
 
 bool vsCeWindow_isOwnTopLevel(HWND hwnd) {
   vsCeKernel_lock();
-  auto it = windows().find(valueOf(hwnd));
+  auto it = windows().find(windowValue(hwnd));
   const bool topLevel = it != windows().end() && it->second.parent == 0;
   vsCeKernel_unlock();
   return topLevel;
 }
 
 HWND vsCeWindow_ownerLocked(HWND hwnd) {
-  auto it = windows().find(valueOf(hwnd));
+  auto it = windows().find(windowValue(hwnd));
   return it == windows().end() ? nullptr : handleOf(it->second.owner);
 }
 
 DWORD vsCeWindow_threadLocked(HWND hwnd) {
-  auto it = windows().find(valueOf(hwnd));
+  auto it = windows().find(windowValue(hwnd));
   return it == windows().end() ? 0 : it->second.thread;
 }
 
@@ -126,7 +126,7 @@ DWORD vsCeWindow_deliveryThreadLocked(HWND hwnd, DWORD serverThread) {
 }
 
 WNDPROC vsCeWindow_procLocked(HWND hwnd) {
-  auto it = windows().find(valueOf(hwnd));
+  auto it = windows().find(windowValue(hwnd));
   return it == windows().end() ? nullptr : it->second.proc;
 }
 
@@ -205,7 +205,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   }
   Frame request{FrameKind::RegisterWindow, 0, {}};
   request.u32(GetCurrentThreadId()).u32(style).u32(exStyle);
-  request.u32(child ? valueOf(parent) : 0).u32(child ? 0 : valueOf(parent)).u32((style & WS_VISIBLE) != 0);
+  request.u32(child ? windowValue(parent) : 0)
+      .u32(child ? 0 : windowValue(parent))
+      .u32((style & WS_VISIBLE) != 0);
   request.u32(static_cast<uint32_t>(x)).u32(static_cast<uint32_t>(y));
   request.u32(static_cast<uint32_t>(width)).u32(static_cast<uint32_t>(height));
   request.str(name).str(windowName != nullptr ? windowName : u"");
@@ -218,8 +220,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   const HWND hwnd = registered ? handleOf(static_cast<uint64_t>(frames.back().i64At(1))) : nullptr;
   vsCeKernel_lock();
   if (registered) {
-    windows()[valueOf(hwnd)] =
-        OwnWindow{proc, self, false, child ? valueOf(parent) : 0, child ? 0 : valueOf(parent),
+    windows()[windowValue(hwnd)] =
+        OwnWindow{proc, self, false, child ? windowValue(parent) : 0, child ? 0 : windowValue(parent),
                   RECT{x, y, x + width, y + height}};
     vsCePaint_createdLocked(hwnd, self, !child, (style & WS_VISIBLE) != 0, width, height, background);
   }
@@ -245,7 +247,7 @@ HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, in
 BOOL DestroyWindow(HWND hwnd) {
   hwnd = vsCeWindow_canonical(hwnd);
   vsCeKernel_lock();
-  auto it = windows().find(valueOf(hwnd));
+  auto it = windows().find(windowValue(hwnd));
   if (it == windows().end() || it->second.destroying) {
     const bool destroying = it != windows().end();
     vsCeKernel_unlock();
@@ -259,9 +261,9 @@ BOOL DestroyWindow(HWND hwnd) {
   window.proc(hwnd, WM_DESTROY, 0, 0);
   std::vector<Frame> frames;
   Frame request{FrameKind::DestroyWindow, 0, {}};
-  vsCeIpc_call(request.u32(valueOf(hwnd)), &frames);
+  vsCeIpc_call(request.u32(windowValue(hwnd)), &frames);
   vsCeKernel_lock();
-  windows().erase(valueOf(hwnd));
+  windows().erase(windowValue(hwnd));
   vsCePaint_goneLocked(hwnd);
   vsCeQueue_dropWindowLocked(window.thread, hwnd);
   vsCeActivation_windowGoneLocked(window.thread, hwnd);
@@ -305,7 +307,7 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
     return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0 ? TRUE : FALSE;
   std::vector<Frame> frames;
   Frame request{FrameKind::SetWindowText, 0, {}};
-  return ask(request.u32(valueOf(hwnd)).str(text != nullptr ? text : u""), &frames) ? TRUE : FALSE;
+  return ask(request.u32(windowValue(hwnd)).str(text != nullptr ? text : u""), &frames) ? TRUE : FALSE;
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
@@ -330,7 +332,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   const bool own = vsCeWindow_threadLocked(hwnd) != 0;
   vsCeKernel_unlock();
   Frame request{FrameKind::ShowWindow, 0, {}};
-  request.u32(valueOf(hwnd)).u32(static_cast<uint32_t>(command));
+  request.u32(windowValue(hwnd)).u32(static_cast<uint32_t>(command));
   std::vector<Frame> frames;
   if (own) {
     if (!ask(std::move(request), &frames))
@@ -383,7 +385,7 @@ BOOL UpdateWindow(HWND hwnd) {
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
   std::vector<Frame> frames;
   Frame request{FrameKind::EnableWindow, 0, {}};
-  if (!ask(request.u32(valueOf(hwnd)).u32(enable != FALSE), &frames))
+  if (!ask(request.u32(windowValue(hwnd)).u32(enable != FALSE), &frames))
     return FALSE;
   return frames.back().i64At(1) != 0 ? TRUE : FALSE;
 }
@@ -394,7 +396,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     return FALSE;
   }
   vsCeKernel_lock();
-  auto it = windows().find(valueOf(hwnd));
+  auto it = windows().find(windowValue(hwnd));
   if (it != windows().end()) {
     RECT r = it->second.rect;
     // A child's rectangle is relative to its parent's client area.
@@ -451,11 +453,11 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   }
   std::vector<Frame> frames;
   Frame request{FrameKind::MoveWindow, 0, {}};
-  request.u32(valueOf(hwnd)).u32(static_cast<uint32_t>(x)).u32(static_cast<uint32_t>(y));
+  request.u32(windowValue(hwnd)).u32(static_cast<uint32_t>(x)).u32(static_cast<uint32_t>(y));
   if (!ask(request.u32(static_cast<uint32_t>(width)).u32(static_cast<uint32_t>(height)), &frames))
     return FALSE;
   vsCeKernel_lock();
-  auto it = windows().find(valueOf(hwnd));
+  auto it = windows().find(windowValue(hwnd));
   if (it != windows().end())
     it->second.rect = RECT{x, y, x + width, y + height};
   vsCePaint_resizedLocked(vsCeWindow_canonical(hwnd), width, height);
@@ -466,12 +468,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
 BOOL SetForegroundWindow(HWND hwnd) {
   std::vector<Frame> frames;
   Frame request{FrameKind::SetForegroundWindow, 0, {}};
-  return ask(request.u32(valueOf(hwnd)), &frames) ? TRUE : FALSE;
+  return ask(request.u32(windowValue(hwnd)), &frames) ? TRUE : FALSE;
 }
 
 HWND SetActiveWindow(HWND hwnd) {
   std::vector<Frame> frames;
   Frame request{FrameKind::SetForegroundWindow, 0, {}};
-  return ask(request.u32(valueOf(hwnd)), &frames) ? handleOf(static_cast<uint64_t>(frames.back().i64At(1)))
-                                                  : nullptr;
+  return ask(request.u32(windowValue(hwnd)), &frames)
+             ? handleOf(static_cast<uint64_t>(frames.back().i64At(1)))
+             : nullptr;
 }
