@@ -78,7 +78,13 @@ class Verifier {
   void checkHeader(VmRef object);
   void checkRemembered();
   void trace();
-  void reach(VmWord* slot);
+  // Null and the image need no check: the test stays inline, the rest
+  // (reachOutsideImage) is called.
+  void reach(VmWord* slot) {
+    const VmWord r = *slot;
+    if (r != 0 && !inImage(r)) reachOutsideImage(slot, r);
+  }
+  void reachOutsideImage(VmWord* slot, VmWord r);
   void scan(VmRef object);
   void checkSlotsOnce(VmRef object);
 
@@ -252,9 +258,7 @@ void Verifier::checkRemembered() {
   }
 }
 
-void Verifier::reach(VmWord* slot) {
-  const VmWord r = *slot;
-  if (r == 0 || inImage(r)) return;
+void Verifier::reachOutsideImage(VmWord* slot, VmWord r) {
   const VmWord at = vsWord_fromPointer(slot);
   if (inRange(r, heapLow_, heapHigh_)) {
     if (!isObjectStart(r)) fail("reference to no object start", at);
