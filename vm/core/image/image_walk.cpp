@@ -161,10 +161,14 @@ int32_t vsImage_walkWritableArea(VsWordVisitor fn, void* context, bool headers, 
     ++objects;
   }
   if (fields) {
+    // The bounds and the count read once: no visitor moves the heap or
+    // resizes the table.
     VmWord* entries = vsWord_toPointer<VmWord>(vsImage_state.entryTable);
-    const VmGlobals& g = vsVmGlobals;
-    for (uint32_t i = 0; i < vsImage_state.entrySize / 4; ++i)
-      if (entries[i] - g.heapLow < g.heapHigh - g.heapLow) fn(&entries[i], context);
+    const VmWord heapLow = vsVmGlobals.heapLow;
+    const uint32_t heapSize = vsVmGlobals.heapHigh - heapLow;
+    const uint32_t n = vsImage_state.entrySize / 4;
+    for (uint32_t i = 0; i < n; ++i)
+      if (entries[i] - heapLow < heapSize) fn(&entries[i], context);
   }
   return objects;
 }

@@ -27,7 +27,7 @@ constexpr uint32_t kSmallestFreeEntry = 28;
 inline bool inRange(VmWord a, VmWord from, VmWord to) { return a - from < to - from; }
 
 // One bit per word of [base, end): the used heap up to the allocation
-// top, which every address tested or set lies below.
+// top, or one object's words, which every address tested or set lies below.
 class WordBits {
  public:
   void reset(VmWord base, VmWord end) {
@@ -78,8 +78,15 @@ class Verifier {
   void checkHeader(VmRef object);
   void checkRemembered();
   void trace();
-  void reach(VmWord* slot);
+  // Null and the image need no check: the test stays inline, the rest
+  // (reachOutsideImage) is called.
+  void reach(VmWord* slot) {
+    const VmWord r = *slot;
+    if (r != 0 && !inImage(r)) reachOutsideImage(slot, r);
+  }
+  void reachOutsideImage(VmWord* slot, VmWord r);
   void scan(VmRef object);
+  void checkSlotsOnce(VmRef object);
 
   static void onStackFault(const char* what, VmWord address, void* context) {
     static_cast<Verifier*>(context)->fail(what, address);
@@ -119,6 +126,8 @@ class Verifier {
   std::vector<VmWord> nativeArrays_;
   std::vector<std::pair<VmWord, VmRef>> locks_;  // a lock record's near copy, its object
   std::vector<VmWord> slots_;
+  WordBits ownWords_;                 // the scanned object's words that are slots
+  std::vector<VmWord> outsideSlots_;  // its slots outside it, sorted
   bool rising_ = true;  // the scanned object's slots so far in strictly rising order
   VmWord lastSlot_ = 0;
   VmWord framesFrom_ = 0;  // where the frame slots of the old object checked begin
@@ -249,9 +258,7 @@ void Verifier::checkRemembered() {
   }
 }
 
-void Verifier::reach(VmWord* slot) {
-  const VmWord r = *slot;
-  if (r == 0 || inImage(r)) return;
+void Verifier::reachOutsideImage(VmWord* slot, VmWord r) {
   const VmWord at = vsWord_fromPointer(slot);
   if (inRange(r, heapLow_, heapHigh_)) {
     if (!isObjectStart(r)) fail("reference to no object start", at);
@@ -275,19 +282,36 @@ void Verifier::scan(VmRef object) {
   if (isObjectStart(near) && !marks_.testAndSet(near)) stack_.push_back(near);
   const ClassRecord* cls = vsObject_class(object);
   // Slots mostly come in strictly rising address order and are reached as
-  // they come. Otherwise the object is visited again, its slots sorted and
-  // searched for a repeat, then all reached (again: reaching is
-  // idempotent; reach adds to stack_, never to slots_).
+  // they come. Otherwise (a record whose kind's own words follow its entries)
+  // the object is visited again, its slots checked for a repeat, then all
+  // reached (again: reaching is idempotent; reach adds to stack_, never to
+  // slots_).
   rising_ = true;
   lastSlot_ = 0;
   vsObject_visitReferences(object, cls, onRisingSlot, this);
   if (rising_) return;
   slots_.clear();
   vsObject_visitReferences(object, cls, onSlot, this);
-  std::sort(slots_.begin(), slots_.end());
-  const auto twice = std::adjacent_find(slots_.begin(), slots_.end());
-  if (twice != slots_.end()) fail("slot visited twice", *twice);
+  checkSlotsOnce(object);
   for (const VmWord slot : slots_) reach(vsRef_as<VmWord>(slot));
+}
+
+// A slot inside the object sets its bit among the object's own words, so a
+// repeat finds it set; any slot outside the object is sorted with the
+// others outside and searched for a repeat among them.
+void Verifier::checkSlotsOnce(VmRef object) {
+  const uint32_t size = vsJavaHeap_objectSize(object);
+  ownWords_.reset(object, object + size);
+  outsideSlots_.clear();
+  for (const VmWord slot : slots_) {
+    if (slot - object >= size)
+      outsideSlots_.push_back(slot);
+    else if (ownWords_.testAndSet(slot))
+      fail("slot visited twice", slot);
+  }
+  std::sort(outsideSlots_.begin(), outsideSlots_.end());
+  const auto twice = std::adjacent_find(outsideSlots_.begin(), outsideSlots_.end());
+  if (twice != outsideSlots_.end()) fail("slot visited twice", *twice);
 }
 
 void Verifier::trace() {

@@ -38,23 +38,24 @@ std::vector<uint8_t> deflateCaseInput(DeflateData data, uint32_t size) {
                                        "void ",  "main ",             "(",       ")V\n",
                                        "int ",   "return ",           "{ ",      "} ",
                                        "the ",   "MIDlet-Name: ",     "0123 ",   "\t"};
-  std::vector<uint8_t> out;
-  out.reserve(size);
+  // Written through a pointer into the sized vector: a push per byte costs
+  // a call per byte in the test trees' builds, and the largest input is 1 MiB.
+  std::vector<uint8_t> out(size);
+  uint8_t* const bytes = out.data();
+  uint32_t n = 0;
   Rng rng{0x9E3779B9u ^ (static_cast<uint32_t>(data) * 0x85EBCA6Bu) ^ size};
-  while (out.size() < size) {
+  while (n < size) {
     switch (data) {
       case DeflateData::kRandom:
-        out.push_back(static_cast<uint8_t>(rng.next() >> 24));
+        bytes[n++] = static_cast<uint8_t>(rng.next() >> 24);
         break;
       case DeflateData::kText:
-        for (const char* w = kWords[rng.next() >> 28]; *w && out.size() < size; ++w)
-          out.push_back(static_cast<uint8_t>(*w));
+        for (const char* w = kWords[rng.next() >> 28]; *w && n < size; ++w) bytes[n++] = static_cast<uint8_t>(*w);
         break;
       case DeflateData::kRuns: {
         const uint32_t r = rng.next();
         const uint32_t run = 1 + (r & 511);
-        for (uint32_t i = 0; i < run && out.size() < size; ++i)
-          out.push_back(static_cast<uint8_t>(r >> 24));
+        for (uint32_t i = 0; i < run && n < size; ++i) bytes[n++] = static_cast<uint8_t>(r >> 24);
         break;
       }
     }

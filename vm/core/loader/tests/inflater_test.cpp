@@ -70,14 +70,15 @@ std::vector<uint8_t> bytesOf(const char* text) {
 TEST_P(Inflater, RoundTripsZlibStreams) {
   const std::vector<DeflateCase> cases = deflateCases();
   ASSERT_EQ(cases.size(), 14u * 3 * 6);
-  for (const uint32_t stressed : {0u, 1u}) {
-    for (const DeflateCase& c : cases) {
+  // Each stream and its input are read and made once for both runs.
+  for (const DeflateCase& c : cases) {
+    FILE* f = std::fopen((std::string(VS_DEFLATE_CASES_DIR "/") + deflateCaseFileName(c)).c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "missing generated stream " << deflateCaseFileName(c);
+    std::fclose(f);
+    const std::vector<uint8_t> stream = readFile(std::string(VS_DEFLATE_CASES_DIR "/") + deflateCaseFileName(c));
+    const std::vector<uint8_t> input = deflateCaseInput(c.data, c.size);
+    for (const uint32_t stressed : {0u, 1u}) {
       const std::string name = deflateCaseFileName(c) + (stressed ? " under collections" : "");
-      FILE* f = std::fopen((std::string(VS_DEFLATE_CASES_DIR "/") + deflateCaseFileName(c)).c_str(), "rb");
-      ASSERT_NE(f, nullptr) << "missing generated stream " << name;
-      std::fclose(f);
-      const std::vector<uint8_t> stream = readFile(std::string(VS_DEFLATE_CASES_DIR "/") + deflateCaseFileName(c));
-      const std::vector<uint8_t> input = deflateCaseInput(c.data, c.size);
       vsGC_stress = GcStress{stressed, stressed, 1, 0};
       const DecodeResult r = decode(stream, c.size);
       vsGC_stress = GcStress{0, 0, 0, 0};

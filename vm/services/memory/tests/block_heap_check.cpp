@@ -23,8 +23,10 @@ std::string vsTestBlockHeap_check(const VsHeap* heap) {
   const VmWord end = heap->self + heap->size;
   if ((heap->sentinelNext & kVsHeap_inUse) == 0) return "sentinel not marked in use";
 
-  // Address order.
-  std::vector<VmWord> freeBlocks;  // ascending, as the address walk meets them
+  // Address order. The list keeps its storage from check to check: a
+  // stress run checks the heap after every operation.
+  static thread_local std::vector<VmWord> freeBlocks;  // ascending, as the address walk meets them
+  freeBlocks.clear();
   uint64_t freeTotal = 0;
   VmWord expected = heap->self + kVsHeap_headerBytes;
   VmWord previous = sentinel;

@@ -74,9 +74,11 @@ TEST(BlockHeapStress, RandomOperationsKeepEveryInvariant) {
       const Live block = live[i];
       live[i] = live.back();
       live.pop_back();
-      for (int32_t k = 0; k < block.size; ++k)
-        ASSERT_EQ(block.data[k], block.fill) << "op " << op << ": byte " << k << " of a " << block.size
-                                             << "-byte block changed, seed " << seed;
+      // The first changed byte, or the block's size.
+      const int32_t k = static_cast<int32_t>(
+          std::find_if(block.data, block.data + block.size, [&](uint8_t b) { return b != block.fill; }) - block.data);
+      ASSERT_EQ(k, block.size) << "op " << op << ": byte " << k << " of a " << block.size
+                               << "-byte block changed, seed " << seed;
       ASSERT_EQ(vsHeap_free(heap, block.data), 0) << "op " << op << ", seed " << seed;
     }
     const std::string broken = vsTestBlockHeap_check(heap);
