@@ -44,6 +44,9 @@ constexpr int kSlots = 3;
 constexpr DWORD kLibraryTimeoutMs = 300000;
 constexpr DWORD kWorkerEndWaitMs = 200;
 constexpr int kWorkerPriority = 5;
+// A worker's last line, written by the worker or, for one that never ran,
+// by HttpFinalize in its place.
+constexpr const char* kWorkerEndLine = "HttpThread : HTTP_THREAD_END\n";
 constexpr size_t kMaxHostUnits = 256;
 constexpr size_t kMaxPathUnits = 256;
 constexpr DWORD kCertFileMax = 4096;
@@ -423,7 +426,7 @@ DWORD HttpThread(void* parameter) {
       command = slot.command;
       slot.command = kCommandNone;
       if (command == kCommandThreadEnd) {
-        TracePrintfA("HttpThread : HTTP_THREAD_END\n");
+        TracePrintfA("%s", kWorkerEndLine);
         return 0;
       }
       if (slot.state == kCommandClose) command = kCommandClose;
@@ -568,7 +571,7 @@ int32_t HttpFinalize() {
     if (slot.thread == nullptr) continue;
     if (!slot.workerResumed) {
       // A worker that never ran ends at once, with the line it would write.
-      TracePrintfA("HttpThread : HTTP_THREAD_END\n");
+      TracePrintfA("%s", kWorkerEndLine);
       TerminateThread(slot.thread, 0);
     } else if (WaitForSingleObject(slot.thread, kWorkerEndWaitMs) != WAIT_OBJECT_0) {
       TerminateThread(slot.thread, 0);
