@@ -6,6 +6,8 @@
 #include <time.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <set>
 
 #include "ce/core/event.h"
 #include "ce/core/kernel_object.h"
@@ -82,23 +84,33 @@ TEST(CeThread, PriorityIsKeptExactly) {
   CloseHandle(q.done);
 }
 
-// The host threads of this process.
-int hostThreads() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr)
-    return -1;
+// The ids of this process's host threads.
+std::set<long> hostThreads() {
+  std::set<long> ids;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(tasks))
+      if (entry->d_name[0] != '.')
+        ids.insert(strtol(entry->d_name, nullptr, 10));
+    closedir(tasks);
+  }
+  return ids;
+}
+
+// How many host threads run now that did not run at `before`. Threads of
+// earlier tests may still be leaving (slowly under an emulator): they only
+// drop out, so they cannot be counted as new.
+int newHostThreads(const std::set<long>& before) {
   int n = 0;
-  while (const dirent* entry = readdir(tasks))
-    n += entry->d_name[0] != '.';
-  closedir(tasks);
+  for (long id : hostThreads())
+    n += before.count(id) == 0;
   return n;
 }
 
 // A thread created suspended has no host thread until the resume that lets
 // it run; one terminated before that never gets one.
 TEST(CeThread, CreatedSuspendedTakesItsHostThreadAtTheResume) {
-  const int before = hostThreads();
-  ASSERT_GT(before, 0);
+  const std::set<long> before = hostThreads();
+  ASSERT_FALSE(before.empty());
   Probe p{CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr),
           0, 0, 0};
   DWORD id = 0;
@@ -107,16 +119,16 @@ TEST(CeThread, CreatedSuspendedTakesItsHostThreadAtTheResume) {
   HANDLE terminated = CreateThread(nullptr, 0, probe, &q, CREATE_SUSPENDED, nullptr);
   ASSERT_NE(resumed, nullptr);
   ASSERT_NE(terminated, nullptr);
-  EXPECT_EQ(hostThreads(), before) << "created suspended";
+  EXPECT_EQ(newHostThreads(before), 0) << "created suspended";
   EXPECT_EQ(SuspendThread(resumed), 1u);
   EXPECT_EQ(ResumeThread(resumed), 2u);
-  EXPECT_EQ(hostThreads(), before) << "still suspended once";
+  EXPECT_EQ(newHostThreads(before), 0) << "still suspended once";
   EXPECT_TRUE(TerminateThread(terminated, 5));
   EXPECT_EQ(WaitForSingleObject(terminated, 0), WAIT_OBJECT_0) << "ended at once";
   EXPECT_EQ(ResumeThread(resumed), 1u);
-  EXPECT_EQ(hostThreads(), before + 1) << "resumed, waiting in its function";
+  EXPECT_EQ(newHostThreads(before), 1) << "resumed, waiting in its function";
   EXPECT_EQ(ResumeThread(terminated), 1u);
-  EXPECT_EQ(hostThreads(), before + 1) << "a resumed thread that has ended gets none";
+  EXPECT_EQ(newHostThreads(before), 1) << "a resumed thread that has ended gets none";
   SetEvent(p.release);
   ASSERT_EQ(WaitForSingleObject(resumed, 30000), WAIT_OBJECT_0);
   EXPECT_EQ(p.seenId, id);
