@@ -21,9 +21,7 @@ public final class String {
     public String(char[] value) {
         int n = value.length;
         char[] copy = new char[n];
-        for (int i = 0; i < n; i++) {
-            copy[i] = value[i];
-        }
+        System.arraycopy(value, 0, copy, 0, n);
         this.value = copy;
         this.offset = 0;
         this.count = n;
@@ -44,9 +42,7 @@ public final class String {
             throw new StringIndexOutOfBoundsException(offset < 0 ? offset : offset + count);
         }
         char[] copy = new char[count];
-        for (int i = 0; i < count; i++) {
-            copy[i] = value[offset + i];
-        }
+        System.arraycopy(value, offset, copy, 0, count);
         this.value = copy;
         this.offset = 0;
         this.count = count;
@@ -131,9 +127,7 @@ public final class String {
         if (dstBegin < 0 || dstBegin > dst.length - n) {
             throw new StringIndexOutOfBoundsException(dstBegin < 0 ? dstBegin : dstBegin + n);
         }
-        for (int i = 0; i < n; i++) {
-            dst[dstBegin + i] = value[offset + srcBegin + i];
-        }
+        System.arraycopy(value, offset + srcBegin, dst, dstBegin, n);
     }
 
     public char[] toCharArray() {
@@ -301,12 +295,18 @@ public final class String {
         return substring(begin, end);
     }
 
-    /** Char by char through Character.toLowerCase; this string where no char changes. */
+    /**
+     * Char by char through Character.toLowerCase (ASCII chars directly, as
+     * the case tables map them); this string where no char changes.
+     */
     public String toLowerCase() {
         return mapCase(false);
     }
 
-    /** Char by char through Character.toUpperCase; this string where no char changes. */
+    /**
+     * Char by char through Character.toUpperCase (ASCII chars directly, as
+     * the case tables map them); this string where no char changes.
+     */
     public String toUpperCase() {
         return mapCase(true);
     }
@@ -315,7 +315,14 @@ public final class String {
         char[] buf = null;
         for (int i = 0; i < count; i++) {
             char c = value[offset + i];
-            char m = upper ? Character.toUpperCase(c) : Character.toLowerCase(c);
+            char m;
+            if (c >= 128) {
+                m = upper ? Character.toUpperCase(c) : Character.toLowerCase(c);
+            } else if (upper) {
+                m = c >= 'a' && c <= 'z' ? (char) (c - ('a' - 'A')) : c;
+            } else {
+                m = c >= 'A' && c <= 'Z' ? (char) (c + ('a' - 'A')) : c;
+            }
             if (m != c && buf == null) {
                 buf = toCharArray();
             }

@@ -267,6 +267,38 @@ public final class Buffers {
             }
             Out.newLine();
         }
+        // Copies from a shared array at an offset, into null, and the case
+        // maps of every ASCII char and two beyond.
+        char[] into = { '-', '-', '-', '-', '-' };
+        String inner = "xpqrstx".substring(1, 6);
+        inner.getChars(1, 4, into, 2);
+        Line.s("getChars substring", new String(into));
+        Line.s("toCharArray substring", new String(inner.toCharArray()));
+        Line.label("getChars null");
+        try {
+            inner.getChars(0, 1, null, 0);
+        } catch (NullPointerException e) {
+            Out.printString("NullPointerException");
+        }
+        Out.newLine();
+        Line.label("new String null");
+        try {
+            new String((char[]) null, 0, 0);
+        } catch (NullPointerException e) {
+            Out.printString("NullPointerException");
+        }
+        Out.newLine();
+        char[] ascii = new char[130];
+        for (int c = 0; c < 128; c++) {
+            ascii[c] = (char) c;
+        }
+        ascii[128] = '\u00e9';
+        ascii[129] = '\u00c9';
+        String sweep = new String(ascii);
+        codes("toUpperCase sweep", 0, sweep.toUpperCase());
+        codes("toLowerCase sweep", 0, sweep.toLowerCase());
+        codes("toUpperCase sweep tail", 0, sweep.substring(97).toUpperCase());
+        Line.z("toUpperCase unchanged", "ABC-1".toUpperCase() == "ABC-1");
         String s = new String(new StringBuffer("from buffer"));
         Line.s("String(StringBuffer)", s);
         Line.i("length", s.length());
