@@ -18,6 +18,8 @@
 //   to int, long    truncation toward zero, NaN gives 0, out-of-range
 //                   values (the infinities too) saturate
 //   comparisons     an unordered pair gives -1 (l) or 1 (g)
+//   square root     (Math.sqrt) sqrtsd, correctly rounded as the library's
+//                   routine; a NaN result is 0x7FF8000000000000
 //
 // Operands and results are bit patterns, as in soft_double.h. On other hosts
 // (ARM soft-float) VS_HOST_ARITHMETIC is 0 and nothing here is defined.
@@ -41,6 +43,8 @@
 #error "the host arithmetic rounds every operation once: no fused multiply-add"
 #endif
 static_assert(FLT_EVAL_METHOD == 0, "float and double operations evaluate in their own precision");
+
+#include <emmintrin.h>
 
 namespace vs_host {
 
@@ -104,6 +108,16 @@ inline uint64_t vsHostArithmetic_dmul(uint64_t a, uint64_t b) {
 }
 inline uint64_t vsHostArithmetic_ddiv(uint64_t a, uint64_t b) {
   return vs_host::doubleResult(vsHostArithmetic_ddivUnchecked(a, b));
+}
+
+// The square root before the NaN rule, as the other unchecked forms; no
+// library call and so no errno for a negative operand.
+inline double vsHostArithmetic_dsqrtUnchecked(uint64_t a) {
+  const __m128d x = _mm_castsi128_pd(_mm_cvtsi64_si128(static_cast<long long>(a)));
+  return _mm_cvtsd_f64(_mm_sqrt_sd(x, x));
+}
+inline uint64_t vsHostArithmetic_dsqrt(uint64_t a) {
+  return vs_host::doubleResult(vsHostArithmetic_dsqrtUnchecked(a));
 }
 
 // The sign bit flipped, zeros and NaNs included.

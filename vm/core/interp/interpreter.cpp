@@ -698,15 +698,31 @@ invoke : {
       result0 = thread->resultLow;
       goto deliver_results;
     }
+    case kEntryIntrinsicMathSqrt:
+#if VS_HOST_ARITHMETIC
+      if (returnToken == tokenAfterInvoke3()) {
+        // Called from an invoke of this frame, whose registers hold: the
+        // root takes the argument's place and goes on into the double
+        // arithmetic after the call (double_chain), as a fused load's value.
+        chained = vsHostArithmetic_dsqrtUnchecked(get64(sp));
+        bcp += 3;
+        goto double_chain;
+      }
+#endif
+      [[fallthrough]];
     case kEntryIntrinsicMathSin:
     case kEntryIntrinsicMathCos:
     case kEntryIntrinsicMathTan:
-    case kEntryIntrinsicMathSqrt:
     case kEntryIntrinsicMathCeil:
     case kEntryIntrinsicMathFloor: {
       using MathRoutine = uint64_t (*)(uint64_t);
-      static constexpr MathRoutine kRoutines[] = {vsMath_sin,  vsMath_cos,  vsMath_tan,
-                                                  vsMath_sqrt, vsMath_ceil, vsMath_floor};
+#if VS_HOST_ARITHMETIC
+      constexpr MathRoutine kSqrt = vsHostArithmetic_dsqrt;
+#else
+      constexpr MathRoutine kSqrt = vsMath_sqrt;
+#endif
+      static constexpr MathRoutine kRoutines[] = {vsMath_sin, vsMath_cos,  vsMath_tan,
+                                                  kSqrt,      vsMath_ceil, vsMath_floor};
       const uint64_t r = kRoutines[kind - kEntryIntrinsicMathSin](get64(sp));
       sp += 2;
       resultCount = 2;
@@ -1617,6 +1633,23 @@ GET_FIELD(op_getfield_short_fast, int16_t v; std::memcpy(&v, base + operand, 2);
           sp[0] = static_cast<VmWord>(static_cast<int32_t>(v)))
 GET_FIELD(op_getfield_char_fast, uint16_t v; std::memcpy(&v, base + operand, 2); sp[0] = v)
 GET_FIELD(op_getfield_long_fast, sp -= 1; std::memcpy(sp, base + 4 * operand, 8))
+op_getfield_double_fast : {
+  // As getfield_long_fast; where dadd, dsub, dmul or ddiv follows, the
+  // field is its right operand and the value below the object its left,
+  // and the result goes on into double_chain.
+  const uint32_t operand = u16le(bcp + 1);
+  NULL_CHECK(sp[0]);
+  const VmWord* field = p<const VmWord>(sp[0]) + operand;
+  if (vsBytecodes_isDoubleArith(bcp[3])) {
+    sp += 1;
+    chained = doubleArith(bcp[3], doubleAt(sp), doubleAt(field));
+    bcp += 4;
+    goto double_chain;
+  }
+  sp -= 1;
+  std::memcpy(sp, field, 8);
+  NEXT(3);
+}
 PUT_FIELD(op_putfield_word_fast, 1, std::memcpy(base + 4 * operand, sp, 4))
 PUT_FIELD(op_putfield_ref_fast, 1, vsJavaHeap_storeReference(reinterpret_cast<VmWord*>(base + 4 * operand), sp[0]))
 PUT_FIELD(op_putfield_byte_fast, 1, base[operand] = static_cast<uint8_t>(sp[0]))
@@ -1953,7 +1986,8 @@ op_dload_arith : {
 }
 double_chain: {
   // A fused handler's double result, `chained`, is the value on top, at sp
-  // but not yet stored there, with bcp at the next instruction. Each dadd,
+  // but not yet stored there, with bcp at the next instruction (so also a
+  // getfield_double_fast's with its arithmetic, and Math.sqrt's root). Each dadd,
   // dsub, dmul or ddiv that follows takes it as its right operand, and each
   // dload_arith as its left one or, where the dload_arith computes its own
   // pair, as the value below that pair's result. After at least one of

@@ -251,7 +251,7 @@
   X(kOpGetfieldIntFast,                "getfield_int_fast",                 220,   3, 255, op_getfield_word_fast) \
   X(kOpGetfieldLongFast,               "getfield_long_fast",                221,   3, 255, op_getfield_long_fast) \
   X(kOpGetfieldFloatFast,              "getfield_float_fast",               222,   3, 255, op_getfield_word_fast) \
-  X(kOpGetfieldDoubleFast,             "getfield_double_fast",              223,   3, 255, op_getfield_long_fast) \
+  X(kOpGetfieldDoubleFast,             "getfield_double_fast",              223,   3, 255, op_getfield_double_fast) \
   X(kOpGetfieldRefFast,                "getfield_ref_fast",                 224,   3, 255, op_getfield_word_fast) \
   X(kOpGetfieldCharFast,               "getfield_char_fast",                225,   3, 255, op_getfield_char_fast) \
   X(kOpInvokevirtualFast,              "invokevirtual_fast",                226,   3, 255, op_invokevirtual_fast) \

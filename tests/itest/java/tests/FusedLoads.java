@@ -9,7 +9,9 @@ package tests;
  * it, an iload with a dup2 before an array load, and the double arithmetic
  * after them ending in a putfield or a dastore, a dload before an aload
  * and a getfield of a double or an aload, an iload and a daload, and
- * those sequences inside a chain of double arithmetic. Each sequence also meets a
+ * those sequences inside a chain of double arithmetic; a getfield of a
+ * double (after an array load) and Math.sqrt's root before double
+ * arithmetic, which goes on in the same chain. Each sequence also meets a
  * null reference, an index out of range and a handler, where the plain
  * instructions must throw as they would unfused, after the effects before
  * them (kept in `seen`).
@@ -91,6 +93,18 @@ public final class FusedLoads {
         return r + " " + b[j] + " " + q.d + " " + s + " " + t;
     }
 
+    static String roots(FusedLoads[] ps, double dt, int j, FusedLoads q, double[] out) {
+        seen = out;
+        ps[j].d += dt * ps[j].d;
+        out[0] = q.d - dt * ps[j].d;
+        double r = dt * dt * Math.sqrt(q.d) / q.d;
+        out[1] = dt * Math.sqrt(dt * dt) + r;
+        q.d = Math.sqrt(r);
+        double t = Math.sqrt(dt) - 1;
+        out[j + 2] = Math.sqrt(q.d + 1) * 2;
+        return ps[j].d + " " + r + " " + q.d + " " + t;
+    }
+
     static String counters(int[] c, long[] ls, int unused2, int unused3, int j) {
         c[j] += 3;
         return c[j] + " " + ls[j];
@@ -163,6 +177,20 @@ public final class FusedLoads {
                                                    new double[] {4, 5, 6}, 1, 10.0);
                 case 36: return "paired " + paired(new double[] {1, 2, 3}, null, 0, 0, 0.0 / 0.0, new FusedLoads(),
                                                    new double[] {4, 5, 6}, 2, -1.0 / 0.0);
+                case 37: return "roots " + roots(new FusedLoads[] {null, new FusedLoads()}, 0.5, 1, new FusedLoads(),
+                                                 new double[4]);
+                case 38: return "roots " + roots(new FusedLoads[] {null, new FusedLoads()}, 0.5, 0, new FusedLoads(),
+                                                 new double[4]);
+                case 39: return "roots " + roots(new FusedLoads[] {new FusedLoads()}, 0.5, 0, null, new double[4]);
+                case 40: return "roots " + roots(new FusedLoads[] {new FusedLoads()}, 0.5, 0, new FusedLoads(), null);
+                case 41: return "roots " + roots(new FusedLoads[] {null, new FusedLoads()}, 0.5, 1, new FusedLoads(),
+                                                 new double[3]);
+                case 42: return "roots " + roots(new FusedLoads[] {new FusedLoads()}, -2.0, 0, new FusedLoads(),
+                                                 new double[2]);
+                case 43: return "roots " + roots(new FusedLoads[] {new FusedLoads()}, -0.0, 0, new FusedLoads(),
+                                                 new double[2]);
+                case 44: return "roots " + roots(new FusedLoads[] {new FusedLoads()}, 0.0 / 0.0, 0, new FusedLoads(),
+                                                 new double[2]);
                 default: return "none";
             }
         } catch (NullPointerException e) {
@@ -173,8 +201,8 @@ public final class FusedLoads {
     }
 
     public static void main(String[] args) {
-        for (int which = 0; which <= 36; which++) System.out.println(which + ": " + attempt(which));
+        for (int which = 0; which <= 44; which++) System.out.println(which + ": " + attempt(which));
         // The field sequences again, after their first run quickened their getfields and putfields.
-        for (int which = 9; which <= 36; which++) System.out.println(which + ": " + attempt(which));
+        for (int which = 9; which <= 44; which++) System.out.println(which + ": " + attempt(which));
     }
 }

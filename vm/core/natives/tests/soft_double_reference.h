@@ -19,6 +19,7 @@
 #endif
 
 #include "vm/core/interp/host_arithmetic.h"
+#include "vm/core/natives/math_stubs.h"
 #include "vm/core/natives/soft_double.h"
 #include "vm/core/natives/tests/float_test_support.h"
 
@@ -199,6 +200,15 @@ inline const Routine kRoutines[] = {
      [](uint64_t a, uint64_t) { return vsRuntime_d2l(a); },
      [](uint64_t a, uint64_t) { return static_cast<uint64_t>(javaTruncate<int64_t>(asDouble(a))); },
      HOST_PATH(vsHostArithmetic_d2l(a))},
+    // Math.sqrt: the library's routine, whose NaN the interpreter gives as
+    // the one double NaN.
+    {"sqrt", Operands::Double, NaNRule::CanonicalNaN,
+     [](uint64_t a, uint64_t) {
+       const uint64_t r = vsMath_sqrt(a);
+       return isDoubleNaN(r) ? uint64_t{0x7FF8000000000000} : r;
+     },
+     [](uint64_t a, uint64_t) { return bitsOf(std::sqrt(asDouble(a))); },
+     HOST_PATH(vsHostArithmetic_dsqrt(a))},
 };
 
 #undef HOST_PATH
