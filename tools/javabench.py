@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Times the benchmark programs on the VM and on HotSpot's interpreter.
 
-usage: javabench.py --programs FILE --jar JAR --java JAVA [--runs N]
-                    [--short] [--only NAME]... [--armel-vm FILE]
+usage: javabench.py --programs FILE --jar JAR --java JAVA --timer PROCTIME
+                    [--runs N] [--short] [--only NAME]... [--armel-vm FILE]
                     [--armel-runs N] [--startup-runs N] -- VM...
 
 Each program of FILE (one line: class, full argument, short argument, VM
@@ -20,6 +20,10 @@ With --armel-vm (the armel tree's launcher, run under qemu-arm) a second
 table gives the armel build's median CPU time against the x86-64 build's,
 for reference. Start-up, printed last: bench.Empty runs --startup-runs
 times (default 20) on each: median wall time and largest peak resident set.
+Every run is timed by PROCTIME (tools/proctime): its wall time runs from
+just before the process is spawned to just after it is reaped, without
+this script's or a helper's own start, and its peak resident set is its
+own.
 Then bench.Churn runs once more on the VM with --gc-pause: its longest
 single collection pause, from the VM's own clock around each collection.
 
@@ -32,9 +36,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
-TIME = "/usr/bin/time"
 USAGE = __doc__.split("\n\n")[1][len("usage: "):]
 
 
@@ -50,20 +52,17 @@ def read_programs(path):
     return programs
 
 
-def run_measured(cmd):
-    """Runs cmd; returns (status, stdout, CPU seconds, wall seconds, peak RSS KiB).
-
-    /usr/bin/time starts cmd from its own small process and reports cmd's
-    usage: a child forked from this script would count the script's pages
-    in its peak RSS.
-    """
-    with tempfile.NamedTemporaryFile("r") as usage:
-        start = time.perf_counter()
-        proc = subprocess.run([TIME, "-f", "%U %S %M", "-o", usage.name, "--"] + cmd, stdout=subprocess.PIPE,
+def run_measured(timer, cmd):
+    """Runs cmd once under timer (proctime); returns (status, stdout, CPU
+    seconds, wall seconds, peak RSS KiB)."""
+    with tempfile.NamedTemporaryFile("r") as times:
+        proc = subprocess.run([timer, "--output", times.name, "1"] + cmd, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL)
-        wall = time.perf_counter() - start
-        user, system, peak = usage.read().split()[-3:]
-    return proc.returncode, proc.stdout, float(user) + float(system), wall, int(peak)
+        fields = times.read().split()
+    if len(fields) != 4:
+        sys.exit("javabench: %s could not time %s" % (timer, " ".join(cmd)))
+    wall, cpu, peak, status = fields
+    return int(status), proc.stdout, float(cpu), float(wall), int(peak)
 
 
 def first_difference(expected, got):
@@ -77,8 +76,8 @@ def first_difference(expected, got):
     return "no difference"
 
 
-def checked(label, cmd, reference):
-    status, out, cpu, wall, rss = run_measured(cmd)
+def checked(timer, label, cmd, reference):
+    status, out, cpu, wall, rss = run_measured(timer, cmd)
     if status != 0:
         sys.exit("javabench: %s: exit status %d: %s" % (label, status, " ".join(cmd)))
     if reference is not None and out != reference:
@@ -97,6 +96,7 @@ def main():
     ap.add_argument("--programs", required=True)
     ap.add_argument("--jar", required=True)
     ap.add_argument("--java", required=True)
+    ap.add_argument("--timer", required=True)
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--short", action="store_true")
     ap.add_argument("--only", action="append", default=[])
@@ -118,7 +118,7 @@ def main():
                 "HotSpot -Xint": [args.java, "-Xint", "-cp", args.jar, "bench.Empty"]}
     for _ in range(args.startup_runs):
         for who, cmd in commands.items():
-            got = checked("bench.Empty on the " + who, cmd, b"")
+            got = checked(args.timer, "bench.Empty on the " + who, cmd, b"")
             if got is None:
                 failed = True
                 continue
@@ -136,17 +136,18 @@ def main():
     rows = []
     for name, full, short, heap in programs:
         arg = short if args.short else full
-        ref = checked(name + " on HotSpot", [args.java, "-cp", args.jar, "bench." + name, arg], None)[0]
+        ref = checked(args.timer, name + " on HotSpot", [args.java, "-cp", args.jar, "bench." + name, arg],
+                      None)[0]
         vm_cpu, java_cpu, vm_rss = [], [], 0
         for _ in range(args.runs):
-            got = checked(name + " on the VM", vm_command(args.vm, heap, args.jar, name, arg), ref)
+            got = checked(args.timer, name + " on the VM", vm_command(args.vm, heap, args.jar, name, arg), ref)
             if got is None:
                 failed = True
                 break
             vm_cpu.append(got[1])
             vm_rss = max(vm_rss, got[3])
-            got = checked(name + " on HotSpot -Xint", [args.java, "-Xint", "-cp", args.jar, "bench." + name, arg],
-                          ref)
+            got = checked(args.timer, name + " on HotSpot -Xint",
+                          [args.java, "-Xint", "-cp", args.jar, "bench." + name, arg], ref)
             if got is None:
                 failed = True
                 break
@@ -157,7 +158,8 @@ def main():
         if armel:
             times = []
             for _ in range(args.armel_runs):
-                got = checked(name + " on armel", vm_command(["qemu-arm", armel], heap, args.jar, name, arg), ref)
+                got = checked(args.timer, name + " on armel",
+                              vm_command(["qemu-arm", armel], heap, args.jar, name, arg), ref)
                 if got is None:
                     failed = True
                     break

@@ -19,13 +19,7 @@ pthread_mutex_t gKernelLock = PTHREAD_MUTEX_INITIALIZER;
 pthread_once_t gKernelChangedOnce = PTHREAD_ONCE_INIT;
 pthread_cond_t gKernelChanged;
 
-void initKernelChanged() {
-  pthread_condattr_t attr;
-  pthread_condattr_init(&attr);
-  pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
-  pthread_cond_init(&gKernelChanged, &attr);
-  pthread_condattr_destroy(&attr);
-}
+void initKernelChanged() { vsCeKernel_initCondition(&gKernelChanged); }
 
 }  // namespace
 
@@ -38,12 +32,22 @@ void vsCeKernel_unlock() { pthread_mutex_unlock(&gKernelLock); }
 
 void vsCeKernel_broadcast() { pthread_cond_broadcast(&gKernelChanged); }
 
-bool vsCeKernel_block(const timespec* deadline) {
+bool vsCeKernel_block(const timespec* deadline) { return vsCeKernel_blockOn(&gKernelChanged, deadline); }
+
+void vsCeKernel_initCondition(pthread_cond_t* condition) {
+  pthread_condattr_t attr;
+  pthread_condattr_init(&attr);
+  pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+  pthread_cond_init(condition, &attr);
+  pthread_condattr_destroy(&attr);
+}
+
+bool vsCeKernel_blockOn(pthread_cond_t* condition, const timespec* deadline) {
   if (deadline == nullptr) {
-    pthread_cond_wait(&gKernelChanged, &gKernelLock);
+    pthread_cond_wait(condition, &gKernelLock);
     return true;
   }
-  pthread_cond_timedwait(&gKernelChanged, &gKernelLock, deadline);
+  pthread_cond_timedwait(condition, &gKernelLock, deadline);
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec < deadline->tv_sec ||

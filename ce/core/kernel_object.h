@@ -17,6 +17,7 @@
 // suspension or termination request as soon as it is made.
 #pragma once
 
+#include <pthread.h>
 #include <time.h>
 
 #include <cstdint>
@@ -45,6 +46,12 @@ void vsCeKernel_broadcast();
 // Releases the lock until the next broadcast or the monotonic deadline
 // (null: none) and takes it again; false once the deadline has passed.
 bool vsCeKernel_block(const struct timespec* deadline);
+// A condition of one waiter (on the monotonic clock, used with the kernel
+// lock): vsCeKernel_blockOn waits on it until the deadline or its own
+// signal, sleeping through the broadcasts, so a wait that no object change
+// concerns (a thread's Sleep) is not woken by each of them.
+void vsCeKernel_initCondition(pthread_cond_t* condition);
+bool vsCeKernel_blockOn(pthread_cond_t* condition, const struct timespec* deadline);
 // The monotonic time `milliseconds` from now.
 struct timespec vsCeKernel_deadline(DWORD milliseconds);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 
 #include "ce/base/lasterror.h"
@@ -38,6 +39,9 @@ struct Thread {
   // Readable while a suspension or termination waits for the thread (an
   // eventfd; written and drained under the kernel lock).
   int interruptFd;
+  // Signalled, under the kernel lock, when a termination is requested: the
+  // one thing besides its deadline that ends the thread's Sleep.
+  pthread_cond_t sleepEnd;
 };
 
 // Best-effort nice value of each CE priority.
@@ -73,6 +77,7 @@ void release(Thread* t) {
   if (t->hostStarted)
     vsLowThread_join(&t->low, nullptr);
   ::close(t->interruptFd);
+  pthread_cond_destroy(&t->sleepEnd);
   delete t;
 }
 
@@ -169,6 +174,7 @@ HANDLE CreateThread(LPVOID, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOI
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  vsCeKernel_initCondition(&t->sleepEnd);
   if (void (*created)(DWORD) = gCreatedHook.load()) {
     vsCeKernel_lock();
     created(t->id);
@@ -183,6 +189,7 @@ HANDLE CreateThread(LPVOID, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOI
       vsCeKernel_unlock();
     }
     ::close(t->interruptFd);
+    pthread_cond_destroy(&t->sleepEnd);
     delete t;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -249,6 +256,7 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
     t->terminateRequested = true;
     t->terminateCode = exitCode;
     vsCeKernel_broadcast();
+    pthread_cond_signal(&t->sleepEnd);
     if (t == tThread)
       exitLocked(t, exitCode);
     interruptLocked(t);
@@ -331,13 +339,27 @@ int GetThreadPriority(HANDLE thread) {
 
 void Sleep(DWORD milliseconds) {
   const timespec deadline = vsCeKernel_deadline(milliseconds == INFINITE ? 0 : milliseconds);
+  const timespec* until = milliseconds == INFINITE ? nullptr : &deadline;
+  Thread* self = tThread;
+  if (self == nullptr) {
+    // Neither suspended nor terminated: nothing but the deadline ends it.
+    if (until == nullptr)
+      for (;;)
+        pause();
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, until, nullptr) == EINTR) {
+    }
+    return;
+  }
   vsCeKernel_lock();
   bool timedOut = false;
   for (;;) {
     vsCeThread_suspensionPointLocked();
     if (timedOut)
       break;
-    timedOut = !vsCeKernel_block(milliseconds == INFINITE ? nullptr : &deadline);
+    // A suspension is met at the next suspension point, a termination
+    // request signals sleepEnd: the broadcasts of other objects' changes
+    // leave the sleeper asleep.
+    timedOut = !vsCeKernel_blockOn(&self->sleepEnd, until);
   }
   vsCeKernel_unlock();
 }

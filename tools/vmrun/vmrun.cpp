@@ -69,6 +69,7 @@
 // (tools/batch/batch_main.h): the options and test port options of a line
 // hold for it alone, its low memory is released after it, and each run
 // resets the VM variables from the snapshot as any run does.
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -439,6 +440,10 @@ int runLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One malloc arena for the process: the VM thread's first allocation
+  // would otherwise map, trim and protect an arena of its own at every
+  // start.
+  mallopt(M_ARENA_MAX, 1);
   if (!SectionSnapshotCreate()) {
     std::fprintf(stderr, "vmrun: cannot take the snapshot of the VM variables\n");
     return kUsageError;
