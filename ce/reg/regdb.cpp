@@ -18,13 +18,14 @@ pid_t gOwner = 0;        // the process that opened gDb
 // The statements prepared on gDb, kept for the connection's life: a call
 // reuses a statement of the same text that no caller holds instead of
 // parsing it again. Guarded by gLock (statements are made in bodies run
-// under it).
+// under it; never destroyed, as the connection is not: a thread may still
+// use the registry while the process exits).
 struct CachedStatement {
   std::string sql;
   sqlite3_stmt* statement;
   bool held;
 };
-std::vector<CachedStatement> gStatements;
+std::vector<CachedStatement>& gStatements = *new std::vector<CachedStatement>;
 
 // Finalises the cached statements of gDb (before it is closed).
 void lFinalizeCached() {
