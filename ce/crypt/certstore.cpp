@@ -64,7 +64,8 @@ PCCERT_CONTEXT lContext(const std::u16string& key, const std::vector<BYTE>& der)
     for (const Loaded& loaded : gLoaded) {
       if (loaded.key != key) continue;
       for (PCCERT_CONTEXT context : loaded.certificates) {
-        if (context->cbCertEncoded == der.size() && std::memcmp(context->pbCertEncoded, der.data(), der.size()) == 0)
+        if (context->cbCertEncoded == der.size() &&
+            std::memcmp(context->pbCertEncoded, der.data(), der.size()) == 0)
           return CertDuplicateCertificateContext(context);
       }
     }

@@ -214,7 +214,8 @@ std::set<std::string> storeContents(HCERTSTORE store) {
   std::set<std::string> contents;
   PCCERT_CONTEXT context = nullptr;
   while ((context = CertEnumCertificatesInStore(store, context)) != nullptr)
-    contents.insert(std::string(reinterpret_cast<const char*>(context->pbCertEncoded), context->cbCertEncoded));
+    contents.insert(
+        std::string(reinterpret_cast<const char*>(context->pbCertEncoded), context->cbCertEncoded));
   return contents;
 }
 
