@@ -1,6 +1,9 @@
 // The system certificate stores over the registry (layout in wincrypt.h). A
 // store opened here is a snapshot: the certificates its key held at the
-// open, as contexts the store owns until CertCloseStore.
+// open, as contexts the store owns until CertCloseStore. The registry is
+// read at every open; the contexts of a key's last load are kept (one
+// reference each) and shared with the next load for the same bytes, as
+// parsing a certificate costs far more than reading it.
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 #include <strings.h>
@@ -21,7 +24,15 @@ struct Store {
 };
 
 std::mutex gStoreLock;
-std::set<Store*> gStores;
+std::set<Store*> gStores;  // guarded by gStoreLock
+
+// A key's contexts from its last load; guarded by gStoreLock. Never
+// destroyed: the contexts stay referenced up to the leak check at exit.
+struct Loaded {
+  std::u16string key;
+  std::vector<PCCERT_CONTEXT> certificates;
+};
+std::vector<Loaded>& gLoaded = *new std::vector<Loaded>;
 
 // Store names and the registry keys that hold them.
 struct StoreName {
@@ -45,7 +56,38 @@ bool lSameBlob(const CRYPT_INTEGER_BLOB& a, const CRYPT_INTEGER_BLOB& b) {
   return a.cbData == b.cbData && (a.cbData == 0 || std::memcmp(a.pbData, b.pbData, a.cbData) == 0);
 }
 
-void lLoad(Store* store, HKEY certificates) {
+// A context for the certificate's bytes: the one the key's last load made
+// for the same bytes, or a new one.
+PCCERT_CONTEXT lContext(const std::u16string& key, const std::vector<BYTE>& der) {
+  {
+    std::lock_guard<std::mutex> hold(gStoreLock);
+    for (const Loaded& loaded : gLoaded) {
+      if (loaded.key != key) continue;
+      for (PCCERT_CONTEXT context : loaded.certificates) {
+        if (context->cbCertEncoded == der.size() &&
+            std::memcmp(context->pbCertEncoded, der.data(), der.size()) == 0)
+          return CertDuplicateCertificateContext(context);
+      }
+    }
+  }
+  return CertCreateCertificateContext(X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()));
+}
+
+// Keeps the store's contexts as the key's last load, freeing the ones before.
+void lRemember(const std::u16string& key, const Store* store) {
+  std::vector<PCCERT_CONTEXT> kept;
+  for (PCCERT_CONTEXT context : store->certificates) kept.push_back(CertDuplicateCertificateContext(context));
+  {
+    std::lock_guard<std::mutex> hold(gStoreLock);
+    auto loaded = gLoaded.begin();
+    while (loaded != gLoaded.end() && loaded->key != key) ++loaded;
+    if (loaded == gLoaded.end()) loaded = gLoaded.insert(gLoaded.end(), Loaded{key, {}});
+    kept.swap(loaded->certificates);
+  }
+  for (PCCERT_CONTEXT context : kept) CertFreeCertificateContext(context);
+}
+
+void lLoad(Store* store, const std::u16string& key, HKEY certificates) {
   WCHAR name[64];
   for (DWORD index = 0;; ++index) {
     DWORD units = 64;
@@ -59,12 +101,13 @@ void lLoad(Store* store, HKEY certificates) {
     if (RegQueryValueExW(entry, u"Blob", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
         type == REG_BINARY && size > 0) {
       blob.resize(size);
-      if (RegQueryValueExW(entry, u"Blob", nullptr, &type, blob.data(), &size) != ERROR_SUCCESS) blob.clear();
+      if (RegQueryValueExW(entry, u"Blob", nullptr, &type, blob.data(), &size) != ERROR_SUCCESS)
+        blob.clear();
+      else
+        blob.resize(size);
     }
     RegCloseKey(entry);
-    if (PCCERT_CONTEXT context = blob.empty() ? nullptr
-                                              : CertCreateCertificateContext(X509_ASN_ENCODING, blob.data(),
-                                                                             static_cast<DWORD>(size)))
+    if (PCCERT_CONTEXT context = blob.empty() ? nullptr : lContext(key, blob))
       store->certificates.push_back(context);
   }
 }
@@ -83,8 +126,9 @@ HCERTSTORE CertOpenSystemStoreW(HCRYPTPROV, const WCHAR* storeName) {
   auto* store = new Store;
   HKEY certificates = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &certificates) == ERROR_SUCCESS) {
-    lLoad(store, certificates);
+    lLoad(store, key, certificates);
     RegCloseKey(certificates);
+    lRemember(key, store);
   }
   std::lock_guard<std::mutex> hold(gStoreLock);
   gStores.insert(store);

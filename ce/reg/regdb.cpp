@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <vector>
 
 #include "ce/base/lasterror.h"
 #include "ce/fs/pathmap.h"
@@ -13,6 +14,25 @@ namespace {
 std::mutex gLock;
 sqlite3* gDb = nullptr;  // guarded by gLock
 pid_t gOwner = 0;        // the process that opened gDb
+
+// The statements prepared on gDb, kept for the connection's life: a call
+// reuses a statement of the same text that no caller holds instead of
+// parsing it again. Guarded by gLock (statements are made in bodies run
+// under it; never destroyed, as the connection is not: a thread may still
+// use the registry while the process exits).
+struct CachedStatement {
+  std::string sql;
+  sqlite3_stmt* statement;
+  bool held;
+};
+std::vector<CachedStatement>& gStatements = *new std::vector<CachedStatement>;
+
+// Finalises the cached statements of gDb (before it is closed).
+void lFinalizeCached() {
+  for (const CachedStatement& cached : gStatements)
+    sqlite3_finalize(cached.statement);
+  gStatements.clear();
+}
 
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kBusyStepMs = 2;
@@ -58,6 +78,7 @@ LONG lOpen() {
   if (gDb != nullptr && gOwner == getpid())
     return ERROR_SUCCESS;
   gDb = nullptr;  // a connection inherited through fork is abandoned, never used
+  gStatements.clear();  // and so are its statements
   std::string root;
   if (!vsCeFs_deviceRoot(&root))
     return ERROR_PATH_NOT_FOUND;
@@ -126,17 +147,51 @@ LONG vsCeReg_runBody(bool write, RegBody body, void* context) {
 
 void vsCeReg_reset() {
   std::lock_guard<std::mutex> guard(gLock);
-  if (gDb != nullptr && gOwner == getpid())
+  if (gDb != nullptr && gOwner == getpid()) {
+    lFinalizeCached();
     sqlite3_close(gDb);
+  }
+  gStatements.clear();
   gDb = nullptr;
 }
 
 RegStatement::RegStatement(sqlite3* db, const char* sql) {
-  if (lRetry([&] { return sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }) != SQLITE_OK)
+  // Only the process's connection keeps statements: a body runs on gDb once
+  // lOpen has made it this process's (the schema is written before that).
+  cached_ = db != nullptr && db == gDb;
+  if (cached_) {
+    for (CachedStatement& entry : gStatements) {
+      if (!entry.held && entry.sql == sql) {
+        entry.held = true;
+        statement_ = entry.statement;
+        return;
+      }
+    }
+  }
+  const unsigned flags = cached_ ? SQLITE_PREPARE_PERSISTENT : 0;
+  if (lRetry([&] { return sqlite3_prepare_v3(db, sql, -1, flags, &statement_, nullptr); }) != SQLITE_OK) {
     statement_ = nullptr;
+    cached_ = false;
+    return;
+  }
+  if (cached_)
+    gStatements.push_back({sql, statement_, true});
 }
 
-RegStatement::~RegStatement() { sqlite3_finalize(statement_); }
+RegStatement::~RegStatement() {
+  if (!cached_) {
+    sqlite3_finalize(statement_);
+    return;
+  }
+  // Back to its unstepped, unbound state: the reset also ends the read it
+  // may have left open, as the finalisation did.
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  for (CachedStatement& entry : gStatements) {
+    if (entry.statement == statement_)
+      entry.held = false;
+  }
+}
 
 RegStatement& RegStatement::bind(int index, int64_t value) {
   sqlite3_bind_int64(statement_, index, value);

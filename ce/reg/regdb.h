@@ -29,7 +29,9 @@
 template <typename Body>
 LONG vsCeReg_run(bool write, Body body);
 
-// A prepared statement that finalises itself.
+// A prepared statement, made once per text on the process's connection and
+// kept there (reset when its holder ends); on another connection it
+// finalises itself.
 class RegStatement {
  public:
   RegStatement(sqlite3* db, const char* sql);
@@ -50,6 +52,7 @@ class RegStatement {
 
  private:
   sqlite3_stmt* statement_ = nullptr;
+  bool cached_ = false;  // one of the connection's kept statements
 };
 
 // The CE code of an SQLite failure: ERROR_BADDB for an unreadable or

@@ -1,6 +1,7 @@
 // The raw-route HTTP server (see httpserver.h). One thread serves the
 // connections one after another; a held connection stays open, unread,
-// until the destructor wakes the thread through its pipe.
+// until the destructor wakes the thread through its pipe. The routes and
+// the log are shared with the test's thread under the lock.
 #include "ce/testing/httpserver.h"
 
 #include <arpa/inet.h>
@@ -94,23 +95,25 @@ struct VsHttpServer::State {
     size_t second = logged.head.find(' ', space + 1);
     if (space != std::string::npos && second != std::string::npos)
       target = logged.head.substr(space + 1, second - space - 1);
+    std::string bytes = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+    bool hold = false;
     {
       std::lock_guard<std::mutex> guard(lock);
       log.push_back(logged);
+      for (const Route& r : routes) {
+        if (target.size() >= r.path.size() &&
+            target.compare(target.size() - r.path.size(), r.path.size(), r.path) == 0) {
+          bytes = r.response;
+          hold = r.hold;
+        }
+      }
     }
-    const Route* route = nullptr;
-    for (const Route& r : routes)
-      if (target.size() >= r.path.size() &&
-          target.compare(target.size() - r.path.size(), r.path.size(), r.path) == 0)
-        route = &r;
-    const std::string notFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
-    const std::string& bytes = route != nullptr ? route->response : notFound;
     for (size_t done = 0; done < bytes.size();) {
       ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
-    if (route != nullptr && route->hold) {
+    if (hold) {
       held.push_back(fd);
     } else {
       ::shutdown(fd, SHUT_WR);
@@ -141,6 +144,12 @@ VsHttpServer::~VsHttpServer() {
   vsLoop_stopThread(state_->stop, &state_->thread);
   ::close(state_->listenFd);
   delete state_;
+}
+
+void VsHttpServer::replaceRoutes(std::vector<Route> routes) {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  state_->routes = std::move(routes);
+  state_->log.clear();
 }
 
 std::vector<VsHttpServer::Logged> VsHttpServer::log() const {

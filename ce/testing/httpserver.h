@@ -27,6 +27,10 @@ class VsHttpServer {
   VsHttpServer& operator=(const VsHttpServer&) = delete;
 
   uint16_t port() const { return port_; }
+  // Serves these routes from now on, as a server made with them would, the
+  // log empty again: one server for a run of many inputs (a fuzz target)
+  // instead of a thread started and ended for each.
+  void replaceRoutes(std::vector<Route> routes);
   // The requests served so far.
   std::vector<Logged> log() const;
 

@@ -62,7 +62,10 @@ void body(const uint8_t* data, size_t size) {
   }();
   if (!ready) __builtin_trap();
   vsTestPortEvents_reset();
-  VsHttpServer server({{"/r", response}});
+  // One server for the run: a thread started and ended for each input cost
+  // more than the input (each end unmaps its stack on every core).
+  static VsHttpServer& server = *new VsHttpServer({});
+  server.replaceRoutes({{"/r", response}});
   const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/r";
   const uint32_t param = ++gParam;
   const int32_t h = JkHttpOpen(url.data(), static_cast<int32_t>(url.size()), kJkHttpMethodGet, param);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ce/crypt/wincrypt.h"
+#include "ce/reg/regapi.h"
 #include "ce/testing/devroot.h"
 #include "ce/testing/testcert.h"
 
@@ -206,6 +207,61 @@ TEST(CeCrypt, EnumerationVisitsEachCertificateOnce) {
   EXPECT_EQ(seen, added);
   EXPECT_TRUE(CertCloseStore(store, 0));
   EXPECT_EQ(CertEnumCertificatesInStore(reinterpret_cast<HCERTSTORE>(&seen), nullptr), nullptr);
+}
+
+// The encoded certificates of an open store.
+std::set<std::string> storeContents(HCERTSTORE store) {
+  std::set<std::string> contents;
+  PCCERT_CONTEXT context = nullptr;
+  while ((context = CertEnumCertificatesInStore(store, context)) != nullptr)
+    contents.insert(
+        std::string(reinterpret_cast<const char*>(context->pbCertEncoded), context->cbCertEncoded));
+  return contents;
+}
+
+// A store holds what its key held at its open, however often the key is
+// opened since: a later open sees the bytes the registry holds now, even
+// under the same entry, and the first store's certificates stay whole.
+TEST(CeCrypt, EachOpenSeesTheRegistryAsItIsThen) {
+  CeDeviceRoot root;
+  std::string ders[2];
+  for (int i = 0; i < 2; ++i) {
+    VsTestCertSpec spec;
+    spec.subject = kSigner;
+    spec.serial = 6 + i;
+    ders[i] = vsTestCert_make(spec);
+  }
+  ASSERT_EQ(vsCertStore_add("ROOT", reinterpret_cast<const BYTE*>(ders[0].data()),
+                            static_cast<DWORD>(ders[0].size())),
+            ERROR_SUCCESS);
+  HCERTSTORE first = CertOpenSystemStoreW(0, u"ROOT");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(storeContents(first), std::set<std::string>{ders[0]});
+
+  // The entry's bytes replaced in place.
+  HKEY certificates = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Comm\\Security\\SystemCertificates\\Root\\Certificates", 0,
+                          KEY_ALL_ACCESS, &certificates),
+            ERROR_SUCCESS);
+  WCHAR name[64];
+  DWORD units = 64;
+  ASSERT_EQ(RegEnumKeyExW(certificates, 0, name, &units, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  HKEY entry = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(certificates, name, 0, KEY_ALL_ACCESS, &entry), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(entry, u"Blob", 0, REG_BINARY, reinterpret_cast<const BYTE*>(ders[1].data()),
+                           static_cast<DWORD>(ders[1].size())),
+            ERROR_SUCCESS);
+  RegCloseKey(entry);
+  RegCloseKey(certificates);
+
+  for (int open = 0; open < 2; ++open) {
+    HCERTSTORE later = CertOpenSystemStoreW(0, u"ROOT");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(storeContents(later), std::set<std::string>{ders[1]}) << "open " << open;
+    EXPECT_TRUE(CertCloseStore(later, 0));
+  }
+  EXPECT_EQ(storeContents(first), std::set<std::string>{ders[0]});
+  EXPECT_TRUE(CertCloseStore(first, 0));
 }
 
 // The RSA blob of a certificate's key, by both decodings.
