@@ -15,16 +15,25 @@ VS_VMBSS(ImageState) vsImage_state = {};
 
 namespace {
 
-// Decodes a map in the collector's encoding from word `at`; returns the
-// byte after its end byte.
-const uint8_t* visitMap(const uint8_t* map, VmWord* words, uint32_t at, VsWordVisitor fn, void* context) {
+// Calls fn on a word, with its context.
+struct EveryWord {
+  VsWordVisitor fn;
+  void* context;
+  void operator()(VmWord* word) const { fn(word, context); }
+};
+
+// Decodes a map in the collector's encoding from word 0, passing each word
+// to visit; returns the byte after its end byte.
+template <class Visit>
+const uint8_t* visitMap(const uint8_t* map, VmWord* words, const Visit& visit) {
+  uint32_t at = 0;
   for (; *map != 0; ++map) {
     if (*map == 255) {
       at += 254;
       continue;
     }
     at += *map;
-    fn(&words[at], context);
+    visit(&words[at]);
   }
   return map + 1;
 }
@@ -85,7 +94,7 @@ void vsObject_visitReferences(VmRef object, const ClassRecord* cls, VsWordVisito
   VmWord* words = vsRef_as<VmWord>(object);
   const int32_t kind = cls->instanceKind;
   if (kind >= 0) {
-    visitMap(vsRef_as<uint8_t>(vsRef_of(cls)) + cls->oopMap, words, 0, fn, context);
+    visitMap(vsRef_as<uint8_t>(vsRef_of(cls)) + cls->oopMap, words, EveryWord{fn, context});
     return;
   }
   if (kind < kLowestKind) return;
@@ -99,7 +108,7 @@ void vsObject_visitReferences(VmRef object, const ClassRecord* cls, VsWordVisito
   if (kind == kKindInstanceClass) {
     const ClassRecord* record = vsRef_as<ClassRecord>(object);
     const uint8_t* statics = skipMap(vsRef_as<uint8_t>(object) + record->oopMap);
-    visitMap(statics, words, 0, fn, context);
+    visitMap(statics, words, EveryWord{fn, context});
   } else if (kind == kKindArgumentBlock) {
     ArgumentBlock* block = vsRef_as<ArgumentBlock>(object);
     for (uint32_t i = 0; i < block->count; ++i)
@@ -121,19 +130,39 @@ void vsObject_visitReferences(VmRef object, const ClassRecord* cls, VsWordVisito
   for (int i = 0; i < info.referenceWordCount; ++i) fn(&words[info.referenceWords[i]], context);
 }
 
-void vsImage_visitRoots(VsWordVisitor fn, void* context) {
-  // With the headers: a record of the area that was hashed has a near
-  // record of its own in the heap. The block's walk visits the String
-  // class word.
-  const bool block = vsImage_state.blockSize != 0;
-  if (vsImage_bounds.writableSize != 0) vsImage_walkWritableArea(fn, context, block, true);
-  if (!block) fn(&vsImage_state.stringClass, context);
+namespace {
+
+// The visit of the collector's roots: a word that holds null or an address
+// of the image is left out. No root visitor has work there: marking,
+// updating and the heap verifier all pass such a word by.
+struct HeapWord {
+  VsWordVisitor fn;
+  void* context;
+  ImageBounds image;
+  void operator()(VmWord* word) const {
+    const VmWord v = *word;
+    if (v != 0 && v - image.readOnlyStart >= image.readOnlySize && v - image.writableStart >= image.writableSize)
+      fn(word, context);
+  }
+};
+
+template <class Visit>
+void visitWord(VmWord* word, void* visit) {
+  (*static_cast<const Visit*>(visit))(word);
 }
 
-int32_t vsImage_walkWritableArea(VsWordVisitor fn, void* context, bool headers, bool fields) {
+// The walk that vsImage_walkWritableArea describes, with each visited word
+// passed to visit. Each record's class is read before any of its words is
+// visited, so a visitor that rewrites a class word (the update of a moving
+// collection) leaves the walk's view of the area as it was: the class word
+// in front of a block record, and the String class for all the Strings
+// after the block, read before its own word is visited.
+template <class Visit>
+int32_t walkArea(const Visit& visit, bool headers, bool fields) {
   const VmWord start = vsImage_bounds.writableStart;
   const VmWord end = start + (vsImage_bounds.writableSize & ~uint32_t{3});
   const VmWord blockEnd = start + vsImage_state.blockSize;
+  const VmRef stringClass = vsImage_state.stringClass;
   int32_t objects = 0;
   VmWord at = start;
   while (at < end) {
@@ -141,22 +170,27 @@ int32_t vsImage_walkWritableArea(VsWordVisitor fn, void* context, bool headers, 
     if (at < blockEnd) {
       VmWord* classWord = vsWord_toPointer<VmWord>(at);
       cls = *classWord;
-      if (headers) fn(classWord, context);
+      if (headers) visit(classWord);
       at += 4;
       // The block's last word: the String class for the rest of the area.
       if (at == blockEnd) {
-        if (headers) fn(&vsImage_state.stringClass, context);
+        if (headers) visit(&vsImage_state.stringClass);
         continue;
       }
     } else {
-      cls = vsImage_state.stringClass;
+      cls = stringClass;
     }
     if (cls == 0) return -1;
     const ClassRecord* record = vsRef_as<ClassRecord>(cls);
-    const uint32_t size = vsJavaHeap_objectSizeOfClass(at, record);
+    const int32_t kind = record->instanceKind;
+    const uint32_t size = kind >= 0 ? static_cast<uint32_t>(kind) : vsJavaHeap_objectSizeOfClass(at, record);
     if (size == 0 || size > end - at) return -1;
-    if (headers) fn(vsWord_toPointer<VmWord>(at), context);
-    if (fields) vsObject_visitReferences(at, record, fn, context);
+    if (headers) visit(vsWord_toPointer<VmWord>(at));
+    // An instance's map decoded here: no call for each of its words.
+    if (fields && kind >= 0)
+      visitMap(vsRef_as<uint8_t>(cls) + record->oopMap, vsWord_toPointer<VmWord>(at), visit);
+    else if (fields)
+      vsObject_visitReferences(at, record, visitWord<Visit>, const_cast<Visit*>(&visit));
     at += size;
     ++objects;
   }
@@ -168,7 +202,23 @@ int32_t vsImage_walkWritableArea(VsWordVisitor fn, void* context, bool headers, 
     const uint32_t heapSize = vsVmGlobals.heapHigh - heapLow;
     const uint32_t n = vsImage_state.entrySize / 4;
     for (uint32_t i = 0; i < n; ++i)
-      if (entries[i] - heapLow < heapSize) fn(&entries[i], context);
+      if (entries[i] - heapLow < heapSize) visit(&entries[i]);
   }
   return objects;
+}
+
+}  // namespace
+
+void vsImage_visitRoots(VsWordVisitor fn, void* context) {
+  // With the headers: a record of the area that was hashed has a near
+  // record of its own in the heap. The block's walk visits the String
+  // class word.
+  const bool block = vsImage_state.blockSize != 0;
+  const HeapWord visit{fn, context, vsImage_bounds};
+  if (vsImage_bounds.writableSize != 0) walkArea(visit, block, true);
+  if (!block) visit(&vsImage_state.stringClass);
+}
+
+int32_t vsImage_walkWritableArea(VsWordVisitor fn, void* context, bool headers, bool fields) {
+  return walkArea(EveryWord{fn, context}, headers, fields);
 }
