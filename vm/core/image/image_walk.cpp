@@ -5,6 +5,7 @@
 
 #include "vm/core/image/image_bounds.h"
 #include "vm/core/memory/compiled_code.h"
+#include "vm/core/memory/object_references.h"
 #include "vm/core/memory/object_size.h"
 #include "vm/core/model/kinds.h"
 #include "vm/core/model/model_flags.h"
@@ -21,22 +22,6 @@ struct EveryWord {
   void* context;
   void operator()(VmWord* word) const { fn(word, context); }
 };
-
-// Decodes a map in the collector's encoding from word 0, passing each word
-// to visit; returns the byte after its end byte.
-template <class Visit>
-const uint8_t* visitMap(const uint8_t* map, VmWord* words, const Visit& visit) {
-  uint32_t at = 0;
-  for (; *map != 0; ++map) {
-    if (*map == 255) {
-      at += 254;
-      continue;
-    }
-    at += *map;
-    visit(&words[at]);
-  }
-  return map + 1;
-}
 
 const uint8_t* skipMap(const uint8_t* map) {
   while (*map != 0) ++map;
@@ -91,24 +76,16 @@ void visitCompiledEntry(MethodRecord* method, VsWordVisitor fn, void* context) {
 }  // namespace
 
 void vsObject_visitReferences(VmRef object, const ClassRecord* cls, VsWordVisitor fn, void* context) {
+  if (vsObject_visitCommonReferences(object, cls, EveryWord{fn, context})) return;
   VmWord* words = vsRef_as<VmWord>(object);
   const int32_t kind = cls->instanceKind;
-  if (kind >= 0) {
-    visitMap(vsRef_as<uint8_t>(vsRef_of(cls)) + cls->oopMap, words, EveryWord{fn, context});
-    return;
-  }
   if (kind < kLowestKind) return;
-  if (kind == kKindObjectArray) {
-    const uint32_t n = words[1];
-    for (uint32_t i = 0; i < n; ++i) fn(&words[2 + i], context);
-    return;
-  }
   // The kind's own step comes before its map, so that a step that reads a
   // reference word (a pool's tag array) reads it before a visitor rewrites it.
   if (kind == kKindInstanceClass) {
     const ClassRecord* record = vsRef_as<ClassRecord>(object);
     const uint8_t* statics = skipMap(vsRef_as<uint8_t>(object) + record->oopMap);
-    visitMap(statics, words, EveryWord{fn, context});
+    vsObject_forEachMapWord(statics, [&](uint32_t at) { fn(&words[at], context); });
   } else if (kind == kKindArgumentBlock) {
     ArgumentBlock* block = vsRef_as<ArgumentBlock>(object);
     for (uint32_t i = 0; i < block->count; ++i)
@@ -146,11 +123,6 @@ struct HeapWord {
   }
 };
 
-template <class Visit>
-void visitWord(VmWord* word, void* visit) {
-  (*static_cast<const Visit*>(visit))(word);
-}
-
 // The walk that vsImage_walkWritableArea describes, with each visited word
 // passed to visit. Each record's class is read before any of its words is
 // visited, so a visitor that rewrites a class word (the update of a moving
@@ -186,11 +158,7 @@ int32_t walkArea(const Visit& visit, bool headers, bool fields) {
     const uint32_t size = kind >= 0 ? static_cast<uint32_t>(kind) : vsJavaHeap_objectSizeOfClass(at, record);
     if (size == 0 || size > end - at) return -1;
     if (headers) visit(vsWord_toPointer<VmWord>(at));
-    // An instance's map decoded here: no call for each of its words.
-    if (fields && kind >= 0)
-      visitMap(vsRef_as<uint8_t>(cls) + record->oopMap, vsWord_toPointer<VmWord>(at), visit);
-    else if (fields)
-      vsObject_visitReferences(at, record, visitWord<Visit>, const_cast<Visit*>(&visit));
+    if (fields) vsObject_forEachReference(at, record, visit);
     at += size;
     ++objects;
   }
