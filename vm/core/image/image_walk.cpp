@@ -123,12 +123,28 @@ struct HeapWord {
   }
 };
 
+// One record of the area at `at` whose class is cls: its header and its
+// reference words as the walk asks. Returns its size, or 0 when it measures
+// 0 or runs past `end`.
+template <class Visit>
+uint32_t visitRecord(const Visit& visit, VmWord at, VmRef cls, VmWord end, bool headers, bool fields) {
+  if (cls == 0) return 0;
+  const ClassRecord* record = vsRef_as<ClassRecord>(cls);
+  const uint32_t size = vsJavaHeap_objectSizeOfClass(at, record);
+  if (size == 0 || size > end - at) return 0;
+  if (headers) visit(vsWord_toPointer<VmWord>(at));
+  if (fields) vsObject_forEachReference(at, record, visit);
+  return size;
+}
+
 // The walk that vsImage_walkWritableArea describes, with each visited word
 // passed to visit. Each record's class is read before any of its words is
 // visited, so a visitor that rewrites a class word (the update of a moving
 // collection) leaves the walk's view of the area as it was: the class word
 // in front of a block record, and the String class for all the Strings
-// after the block, read before its own word is visited.
+// after the block, read before its own word is visited. The Strings, most
+// of the area, share one class: an instance class's size and map are read
+// once for all of them.
 template <class Visit>
 int32_t walkArea(const Visit& visit, bool headers, bool fields) {
   const VmWord start = vsImage_bounds.writableStart;
@@ -137,28 +153,36 @@ int32_t walkArea(const Visit& visit, bool headers, bool fields) {
   const VmRef stringClass = vsImage_state.stringClass;
   int32_t objects = 0;
   VmWord at = start;
-  while (at < end) {
-    VmRef cls;
-    if (at < blockEnd) {
-      VmWord* classWord = vsWord_toPointer<VmWord>(at);
-      cls = *classWord;
-      if (headers) visit(classWord);
-      at += 4;
-      // The block's last word: the String class for the rest of the area.
-      if (at == blockEnd) {
-        if (headers) visit(&vsImage_state.stringClass);
-        continue;
-      }
-    } else {
-      cls = stringClass;
+  while (at < end && at < blockEnd) {
+    VmWord* classWord = vsWord_toPointer<VmWord>(at);
+    const VmRef cls = *classWord;
+    if (headers) visit(classWord);
+    at += 4;
+    // The block's last word: the String class for the rest of the area.
+    if (at == blockEnd) {
+      if (headers) visit(&vsImage_state.stringClass);
+      break;
     }
-    if (cls == 0) return -1;
-    const ClassRecord* record = vsRef_as<ClassRecord>(cls);
-    const int32_t kind = record->instanceKind;
-    const uint32_t size = kind >= 0 ? static_cast<uint32_t>(kind) : vsJavaHeap_objectSizeOfClass(at, record);
-    if (size == 0 || size > end - at) return -1;
-    if (headers) visit(vsWord_toPointer<VmWord>(at));
-    if (fields) vsObject_forEachReference(at, record, visit);
+    const uint32_t size = visitRecord(visit, at, cls, end, headers, fields);
+    if (size == 0) return -1;
+    at += size;
+    ++objects;
+  }
+  if (at < end && stringClass == 0) return -1;
+  if (at < end && vsRef_as<ClassRecord>(stringClass)->instanceKind > 0) {
+    const ClassRecord* strings = vsRef_as<ClassRecord>(stringClass);
+    const uint32_t size = static_cast<uint32_t>(strings->instanceKind);
+    const uint8_t* map = vsRef_as<uint8_t>(stringClass) + strings->oopMap;
+    for (; at < end; at += size, ++objects) {
+      if (size > end - at) return -1;
+      VmWord* words = vsWord_toPointer<VmWord>(at);
+      if (headers) visit(words);
+      if (fields) vsObject_forEachMapWord(map, [&](uint32_t word) { visit(&words[word]); });
+    }
+  }
+  while (at < end) {
+    const uint32_t size = visitRecord(visit, at, stringClass, end, headers, fields);
+    if (size == 0) return -1;
     at += size;
     ++objects;
   }
