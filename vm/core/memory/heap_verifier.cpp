@@ -97,6 +97,19 @@ class Verifier {
   }
   static void onRoot(VmWord* slot, void* context) { static_cast<Verifier*>(context)->reach(slot); }
   static void onWeak(VmWord* slot, void* context);
+  // Reaches a scanned object's slots while they come in strictly rising
+  // order (which holds none twice); the first that does not ends it.
+  static void onRisingSlot(VmWord* slot, void* context) {
+    Verifier* v = static_cast<Verifier*>(context);
+    const VmWord at = vsWord_fromPointer(slot);
+    if (!v->rising_) return;
+    if (at <= v->lastSlot_) {
+      v->rising_ = false;
+      return;
+    }
+    v->lastSlot_ = at;
+    v->reach(slot);
+  }
   static void onSlot(VmWord* slot, void* context) {
     static_cast<Verifier*>(context)->slots_.push_back(vsWord_fromPointer(slot));
   }
@@ -116,6 +129,8 @@ class Verifier {
   std::vector<VmWord> slots_;
   WordBits ownWords_;                 // the scanned object's words that are slots
   std::vector<VmWord> outsideSlots_;  // its slots outside it, sorted
+  bool rising_ = true;  // the scanned object's slots so far in strictly rising order
+  VmWord lastSlot_ = 0;
   VmWord framesFrom_ = 0;  // where the frame slots of the old object checked begin
   std::vector<VmRef> stack_;
 };
@@ -268,14 +283,18 @@ void Verifier::scan(VmRef object) {
   // An instance's or object array's slots rise strictly by their rule
   // (object_references.h): none can repeat, each is reached as it comes.
   if (vsObject_visitCommonReferences(object, cls, [this](VmWord* slot) { reach(slot); })) return;
-  // The other kinds' slots are gathered in one visit. Unless they rise
-  // strictly (a record whose kind's own words follow its entries does not),
-  // they are checked for a repeat; then each is reached, in the scanner's
-  // order.
+  // The other kinds' slots mostly come in strictly rising address order and
+  // are reached as they come. Otherwise (a record whose kind's own words
+  // follow its entries) the object is visited again, its slots checked for
+  // a repeat, then all reached (again: reaching is idempotent; reach adds to
+  // stack_, never to slots_).
+  rising_ = true;
+  lastSlot_ = 0;
+  vsObject_visitReferences(object, cls, onRisingSlot, this);
+  if (rising_) return;
   slots_.clear();
   vsObject_visitReferences(object, cls, onSlot, this);
-  if (std::adjacent_find(slots_.begin(), slots_.end(), [](VmWord a, VmWord b) { return b <= a; }) != slots_.end())
-    checkSlotsOnce(object);
+  checkSlotsOnce(object);
   for (const VmWord slot : slots_) reach(vsRef_as<VmWord>(slot));
 }
 
