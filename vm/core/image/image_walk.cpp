@@ -5,6 +5,7 @@
 
 #include "vm/core/image/image_bounds.h"
 #include "vm/core/memory/compiled_code.h"
+#include "vm/core/memory/object_references.h"
 #include "vm/core/memory/object_size.h"
 #include "vm/core/model/kinds.h"
 #include "vm/core/model/model_flags.h"
@@ -15,19 +16,12 @@ VS_VMBSS(ImageState) vsImage_state = {};
 
 namespace {
 
-// Decodes a map in the collector's encoding from word `at`; returns the
-// byte after its end byte.
-const uint8_t* visitMap(const uint8_t* map, VmWord* words, uint32_t at, VsWordVisitor fn, void* context) {
-  for (; *map != 0; ++map) {
-    if (*map == 255) {
-      at += 254;
-      continue;
-    }
-    at += *map;
-    fn(&words[at], context);
-  }
-  return map + 1;
-}
+// Calls fn on a word, with its context.
+struct EveryWord {
+  VsWordVisitor fn;
+  void* context;
+  void operator()(VmWord* word) const { fn(word, context); }
+};
 
 const uint8_t* skipMap(const uint8_t* map) {
   while (*map != 0) ++map;
@@ -82,24 +76,16 @@ void visitCompiledEntry(MethodRecord* method, VsWordVisitor fn, void* context) {
 }  // namespace
 
 void vsObject_visitReferences(VmRef object, const ClassRecord* cls, VsWordVisitor fn, void* context) {
+  if (vsObject_visitCommonReferences(object, cls, EveryWord{fn, context})) return;
   VmWord* words = vsRef_as<VmWord>(object);
   const int32_t kind = cls->instanceKind;
-  if (kind >= 0) {
-    visitMap(vsRef_as<uint8_t>(vsRef_of(cls)) + cls->oopMap, words, 0, fn, context);
-    return;
-  }
   if (kind < kLowestKind) return;
-  if (kind == kKindObjectArray) {
-    const uint32_t n = words[1];
-    for (uint32_t i = 0; i < n; ++i) fn(&words[2 + i], context);
-    return;
-  }
   // The kind's own step comes before its map, so that a step that reads a
   // reference word (a pool's tag array) reads it before a visitor rewrites it.
   if (kind == kKindInstanceClass) {
     const ClassRecord* record = vsRef_as<ClassRecord>(object);
     const uint8_t* statics = skipMap(vsRef_as<uint8_t>(object) + record->oopMap);
-    visitMap(statics, words, 0, fn, context);
+    vsObject_forEachMapWord(statics, [&](uint32_t at) { fn(&words[at], context); });
   } else if (kind == kKindArgumentBlock) {
     ArgumentBlock* block = vsRef_as<ArgumentBlock>(object);
     for (uint32_t i = 0; i < block->count; ++i)
@@ -121,42 +107,82 @@ void vsObject_visitReferences(VmRef object, const ClassRecord* cls, VsWordVisito
   for (int i = 0; i < info.referenceWordCount; ++i) fn(&words[info.referenceWords[i]], context);
 }
 
-void vsImage_visitRoots(VsWordVisitor fn, void* context) {
-  // With the headers: a record of the area that was hashed has a near
-  // record of its own in the heap. The block's walk visits the String
-  // class word.
-  const bool block = vsImage_state.blockSize != 0;
-  if (vsImage_bounds.writableSize != 0) vsImage_walkWritableArea(fn, context, block, true);
-  if (!block) fn(&vsImage_state.stringClass, context);
+namespace {
+
+// The visit of the collector's roots: a word that holds null or an address
+// of the image is left out. No root visitor has work there: marking,
+// updating and the heap verifier all pass such a word by.
+struct HeapWord {
+  VsWordVisitor fn;
+  void* context;
+  ImageBounds image;
+  void operator()(VmWord* word) const {
+    const VmWord v = *word;
+    if (v != 0 && v - image.readOnlyStart >= image.readOnlySize && v - image.writableStart >= image.writableSize)
+      fn(word, context);
+  }
+};
+
+// One record of the area at `at` whose class is cls: its header and its
+// reference words as the walk asks. Returns its size, or 0 when it measures
+// 0 or runs past `end`.
+template <class Visit>
+uint32_t visitRecord(const Visit& visit, VmWord at, VmRef cls, VmWord end, bool headers, bool fields) {
+  if (cls == 0) return 0;
+  const ClassRecord* record = vsRef_as<ClassRecord>(cls);
+  const uint32_t size = vsJavaHeap_objectSizeOfClass(at, record);
+  if (size == 0 || size > end - at) return 0;
+  if (headers) visit(vsWord_toPointer<VmWord>(at));
+  if (fields) vsObject_forEachReference(at, record, visit);
+  return size;
 }
 
-int32_t vsImage_walkWritableArea(VsWordVisitor fn, void* context, bool headers, bool fields) {
+// The walk that vsImage_walkWritableArea describes, with each visited word
+// passed to visit. Each record's class is read before any of its words is
+// visited, so a visitor that rewrites a class word (the update of a moving
+// collection) leaves the walk's view of the area as it was: the class word
+// in front of a block record, and the String class for all the Strings
+// after the block, read before its own word is visited. The Strings, most
+// of the area, share one class: an instance class's size and map are read
+// once for all of them.
+template <class Visit>
+int32_t walkArea(const Visit& visit, bool headers, bool fields) {
   const VmWord start = vsImage_bounds.writableStart;
   const VmWord end = start + (vsImage_bounds.writableSize & ~uint32_t{3});
   const VmWord blockEnd = start + vsImage_state.blockSize;
+  const VmRef stringClass = vsImage_state.stringClass;
   int32_t objects = 0;
   VmWord at = start;
-  while (at < end) {
-    VmRef cls;
-    if (at < blockEnd) {
-      VmWord* classWord = vsWord_toPointer<VmWord>(at);
-      cls = *classWord;
-      if (headers) fn(classWord, context);
-      at += 4;
-      // The block's last word: the String class for the rest of the area.
-      if (at == blockEnd) {
-        if (headers) fn(&vsImage_state.stringClass, context);
-        continue;
-      }
-    } else {
-      cls = vsImage_state.stringClass;
+  while (at < end && at < blockEnd) {
+    VmWord* classWord = vsWord_toPointer<VmWord>(at);
+    const VmRef cls = *classWord;
+    if (headers) visit(classWord);
+    at += 4;
+    // The block's last word: the String class for the rest of the area.
+    if (at == blockEnd) {
+      if (headers) visit(&vsImage_state.stringClass);
+      break;
     }
-    if (cls == 0) return -1;
-    const ClassRecord* record = vsRef_as<ClassRecord>(cls);
-    const uint32_t size = vsJavaHeap_objectSizeOfClass(at, record);
-    if (size == 0 || size > end - at) return -1;
-    if (headers) fn(vsWord_toPointer<VmWord>(at), context);
-    if (fields) vsObject_visitReferences(at, record, fn, context);
+    const uint32_t size = visitRecord(visit, at, cls, end, headers, fields);
+    if (size == 0) return -1;
+    at += size;
+    ++objects;
+  }
+  if (at < end && stringClass == 0) return -1;
+  if (at < end && vsRef_as<ClassRecord>(stringClass)->instanceKind > 0) {
+    const ClassRecord* strings = vsRef_as<ClassRecord>(stringClass);
+    const uint32_t size = static_cast<uint32_t>(strings->instanceKind);
+    const uint8_t* map = vsRef_as<uint8_t>(stringClass) + strings->oopMap;
+    for (; at < end; at += size, ++objects) {
+      if (size > end - at) return -1;
+      VmWord* words = vsWord_toPointer<VmWord>(at);
+      if (headers) visit(words);
+      if (fields) vsObject_forEachMapWord(map, [&](uint32_t word) { visit(&words[word]); });
+    }
+  }
+  while (at < end) {
+    const uint32_t size = visitRecord(visit, at, stringClass, end, headers, fields);
+    if (size == 0) return -1;
     at += size;
     ++objects;
   }
@@ -168,7 +194,23 @@ int32_t vsImage_walkWritableArea(VsWordVisitor fn, void* context, bool headers, 
     const uint32_t heapSize = vsVmGlobals.heapHigh - heapLow;
     const uint32_t n = vsImage_state.entrySize / 4;
     for (uint32_t i = 0; i < n; ++i)
-      if (entries[i] - heapLow < heapSize) fn(&entries[i], context);
+      if (entries[i] - heapLow < heapSize) visit(&entries[i]);
   }
   return objects;
+}
+
+}  // namespace
+
+void vsImage_visitRoots(VsWordVisitor fn, void* context) {
+  // With the headers: a record of the area that was hashed has a near
+  // record of its own in the heap. The block's walk visits the String
+  // class word.
+  const bool block = vsImage_state.blockSize != 0;
+  const HeapWord visit{fn, context, vsImage_bounds};
+  if (vsImage_bounds.writableSize != 0) walkArea(visit, block, true);
+  if (!block) visit(&vsImage_state.stringClass);
+}
+
+int32_t vsImage_walkWritableArea(VsWordVisitor fn, void* context, bool headers, bool fields) {
+  return walkArea(EveryWord{fn, context}, headers, fields);
 }

@@ -9,6 +9,7 @@
 #include "vm/core/memory/gc_marking.h"
 #include "vm/core/memory/global_refs.h"
 #include "vm/core/memory/java_heap.h"
+#include "vm/core/memory/object_references.h"
 #include "vm/core/memory/object_size.h"
 #include "vm/core/memory/write_barrier.h"
 #include "vm/core/model/kinds.h"
@@ -86,7 +87,7 @@ void updateFields(VmRef object, uint32_t size) {
     vsGC_clearBits(object + 4, object + size);
     return;
   }
-  vsObject_visitReferences(object, cls, updateSlot, nullptr);
+  vsObject_forEachReference(object, cls, [](VmWord* slot) { updateSlot(slot, nullptr); });
   if (cls->instanceKind == kKindMethod) {
     MethodRecord* m = vsRef_as<MethodRecord>(object);
     if (m->entryWord.raw == object + kMethodOwnEntryOffset)

@@ -33,7 +33,9 @@ using VsWordVisitor = void (*)(VmWord* word, void* context);
 void vsObject_visitReferences(VmRef object, const ClassRecord* cls, VsWordVisitor fn, void* context);
 
 // The image's writable area (the reference fields of its records, the
-// String class word) and the method-entry words that hold heap addresses.
+// String class word) and the method-entry words that hold heap addresses;
+// a word that holds null or an image address is left out (no collector
+// visitor and no heap check has anything to do for it).
 void vsImage_visitRoots(VsWordVisitor fn, void* context);
 // Every searched class table and the table of loaded classes.
 void vsClassTables_visitRoots(VsWordVisitor fn, void* context);

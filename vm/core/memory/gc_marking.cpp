@@ -6,6 +6,7 @@
 #include "vm/core/memory/gc_compaction.h"
 #include "vm/core/memory/global_refs.h"
 #include "vm/core/memory/java_heap.h"
+#include "vm/core/memory/object_references.h"
 #include "vm/core/memory/object_size.h"
 #include "vm/core/memory/write_barrier.h"
 #include "vm/core/model/handles.h"
@@ -57,7 +58,10 @@ void markFrameSlot(VmWord* slot, void*) {
 void scanObject(VmRef object) {
   markSlot(vsRef_as<VmWord>(object), nullptr);
   const ClassRecord* cls = vsGC_classOf(object);
-  vsObject_visitReferences(object, cls, cls->instanceKind == kKindStackChunk ? markFrameSlot : markSlot, nullptr);
+  if (cls->instanceKind == kKindStackChunk)
+    vsObject_visitReferences(object, cls, markFrameSlot, nullptr);
+  else
+    vsObject_forEachReference(object, cls, [](VmWord* slot) { markSlot(slot, nullptr); });
 }
 
 void drain() {

@@ -11,6 +11,7 @@
 #include "vm/core/memory/gc_marking.h"
 #include "vm/core/memory/global_refs.h"
 #include "vm/core/memory/java_heap.h"
+#include "vm/core/memory/object_references.h"
 #include "vm/core/memory/object_size.h"
 #include "vm/core/memory/write_barrier.h"
 #include "vm/core/model/class_access.h"
@@ -112,7 +113,7 @@ class Verifier {
   static void onSlot(VmWord* slot, void* context) {
     static_cast<Verifier*>(context)->slots_.push_back(vsWord_fromPointer(slot));
   }
-  static void onOldSlot(VmWord* slot, void* context);
+  void checkOldSlot(VmWord* slot);
 
   ImageBounds image_{};
   VmWord heapLow_ = 0;
@@ -241,12 +242,10 @@ void Verifier::checkHeader(VmRef object) {
 }
 
 // Each slot is checked as the scanner visits it.
-void Verifier::onOldSlot(VmWord* slot, void* context) {
-  Verifier* v = static_cast<Verifier*>(context);
+void Verifier::checkOldSlot(VmWord* slot) {
   const VmWord at = vsWord_fromPointer(slot);
-  if (at >= v->framesFrom_) return;
-  if (inRange(*slot, v->youngStart_, v->heapHigh_) && !vsGC_testBit(at))
-    v->fail("old slot to a young object not remembered", at);
+  if (at >= framesFrom_) return;
+  if (inRange(*slot, youngStart_, heapHigh_) && !vsGC_testBit(at)) fail("old slot to a young object not remembered", at);
 }
 
 void Verifier::checkRemembered() {
@@ -254,7 +253,7 @@ void Verifier::checkRemembered() {
     if (object >= oldTop_) break;
     const ClassRecord* cls = vsObject_class(object);
     framesFrom_ = cls->instanceKind == kKindStackChunk ? object + kStackChunkHeadBytes : 0xffffffffu;
-    vsObject_visitReferences(object, cls, onOldSlot, this);
+    vsObject_forEachReference(object, cls, [this](VmWord* slot) { checkOldSlot(slot); });
   }
 }
 
@@ -281,11 +280,14 @@ void Verifier::scan(VmRef object) {
   const VmWord near = *vsRef_as<VmWord>(object);
   if (isObjectStart(near) && !marks_.testAndSet(near)) stack_.push_back(near);
   const ClassRecord* cls = vsObject_class(object);
-  // Slots mostly come in strictly rising address order and are reached as
-  // they come. Otherwise (a record whose kind's own words follow its entries)
-  // the object is visited again, its slots checked for a repeat, then all
-  // reached (again: reaching is idempotent; reach adds to stack_, never to
-  // slots_).
+  // An instance's or object array's slots rise strictly by their rule
+  // (object_references.h): none can repeat, each is reached as it comes.
+  if (vsObject_visitCommonReferences(object, cls, [this](VmWord* slot) { reach(slot); })) return;
+  // The other kinds' slots mostly come in strictly rising address order and
+  // are reached as they come. Otherwise (a record whose kind's own words
+  // follow its entries) the object is visited again, its slots checked for
+  // a repeat, then all reached (again: reaching is idempotent; reach adds to
+  // stack_, never to slots_).
   rising_ = true;
   lastSlot_ = 0;
   vsObject_visitReferences(object, cls, onRisingSlot, this);

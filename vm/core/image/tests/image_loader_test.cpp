@@ -2,6 +2,7 @@
 // the layout checks and the writable-area walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -281,6 +282,70 @@ TEST_F(ImageLoaderTest, WalksTheWritableArea) {
   vsImage_walkWritableArea(collect, &withCode, false, true);
   ASSERT_EQ(withCode.words.size(), fields.words.size() + 1);
   EXPECT_EQ(withCode.words.back(), &entries[1]);
+}
+
+// A moving collection's update rewrites the String class word when the
+// walk meets it at the block's end; the Strings after it are still walked
+// by the class the area had when the walk began.
+TEST_F(ImageLoaderTest, WalksTheStringsByTheClassReadBeforeItsWordIsVisited) {
+  ASSERT_EQ(load(), kImageLoaded);
+  struct Rewrite {
+    Visits seen;
+    VmRef replacement;
+  };
+  Rewrite rewrite{{}, 0};
+  const auto visit = [](VmWord* word, void* context) {
+    Rewrite* r = static_cast<Rewrite*>(context);
+    r->seen.words.push_back(word);
+    if (word == &vsImage_state.stringClass) *word = r->replacement;
+  };
+  const VmRef stringClass = vsImage_state.stringClass;
+  EXPECT_EQ(vsImage_walkWritableArea(visit, &rewrite, true, true), 9 * 2 + 1 + 3);
+  EXPECT_EQ(*rewrite.seen.words.back(), d().sharedChars) << "the last String's value";
+  vsImage_state.stringClass = stringClass;
+}
+
+// The collector's roots of the area: every word the full walk visits that
+// holds neither null nor an image address, in the walk's order; the words
+// that hold those are left out.
+TEST_F(ImageLoaderTest, VisitsAsRootsTheWordsThatHoldNeitherNullNorImageAddresses) {
+  ASSERT_EQ(load(), kImageLoaded);
+  const auto expected = [] {
+    Visits all;
+    vsImage_walkWritableArea(collect, &all, true, true);
+    Visits kept;
+    for (VmWord* word : all.words)
+      if (*word != 0 && !vsObject_isInRomImage(*word)) kept.words.push_back(word);
+    return kept.words;
+  };
+  const auto roots = [] {
+    Visits visits;
+    vsImage_visitRoots(collect, &visits);
+    return visits.words;
+  };
+  EXPECT_EQ(roots(), expected());
+  // Heap addresses in a String's header and value, a block record's
+  // reference word and an entry word: each is visited, in walk order.
+  const VmWord heap = vsVmGlobals.heapLow + 64;
+  StringObject* last = const_cast<StringObject*>(string(2));
+  VmWord* lastWords = reinterpret_cast<VmWord*>(last);
+  VmWord* entry = vsWord_toPointer<VmWord>(d().entryTable) + 1;
+  Visits fields;
+  vsImage_walkWritableArea(collect, &fields, false, true);
+  VmWord* blockRecordWord = fields.words.front();
+  const VmWord saved[] = {lastWords[0], lastWords[1], *entry, *blockRecordWord};
+  lastWords[0] = heap;
+  lastWords[1] = heap + 16;
+  *entry = heap + 32;
+  *blockRecordWord = heap + 48;
+  const std::vector<VmWord*> visited = roots();
+  EXPECT_EQ(visited, expected());
+  for (VmWord* word : {&lastWords[0], &lastWords[1], entry, blockRecordWord})
+    EXPECT_NE(std::find(visited.begin(), visited.end(), word), visited.end()) << *word;
+  lastWords[0] = saved[0];
+  lastWords[1] = saved[1];
+  *entry = saved[2];
+  *blockRecordWord = saved[3];
 }
 
 }  // namespace

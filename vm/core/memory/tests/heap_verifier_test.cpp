@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -90,6 +91,17 @@ const Damage kDamages[] = {
     {"a native free total that its free list does not add up to",
      [](ObjectArray*) { vsJavaHeap.freeTotal += 4; },
      [](ObjectArray*) { return vsJavaHeap.freeListHead; }, false, "native free total"},
+    // A record whose slots the scanner gives out of address order (its
+    // kind's own words after its table): the class info is allocated at
+    // the allocation top, which the report's place is read from first.
+    {"a class info's virtual-table word bent into the middle of an object",
+     [](ObjectArray* a) {
+       const VmRef info = vsJavaHeap_newClassInfo(2, 0, 0, false);
+       vsRef_as<ClassInfo>(info)->vtable[1] = a->elements[2] + 4;
+       vsJavaHeap_storeReference(&a->elements[7], info);
+     },
+     [](ObjectArray*) { return vsVmGlobals.allocationTop + VmWord{offsetof(ClassInfo, vtable)} + 4; }, false,
+     "reference to no object start"},
     {"a reference beyond the heap and the native area",
      [](ObjectArray* a) { a->elements[4] = vsJavaHeap.nativeUpper + 64; },
      [](ObjectArray* a) { return slot(a, 4); }, false, "reference outside the heap"},
