@@ -12,6 +12,9 @@
 // sequence of 60 operations; both are cut into shards (one CTest test each).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +28,7 @@
 
 #include "ce/crypt/wincrypt.h"
 #include "ce/fs/testhooks.h"
+#include "ce/substrate/low_memory.h"
 #include "ce/testing/devroot.h"
 #include "ce/testing/testcert.h"
 #include "storage/categories.h"
@@ -69,6 +73,13 @@ std::string describe(const Operation& o) {
   return text;
 }
 
+// The test signer's certificate as base64, made once: every signed suite
+// carries it.
+const std::string& signerLine() {
+  static const std::string line = vsInstallSeeds_base64(vsInstallSeeds_signer());
+  return line;
+}
+
 // JAD and JAR of a suite version; variant changes the JAR's bytes and size
 // (over one 4096-byte copy block).
 void makeSuite(Operation* o, const std::string& version, int variant, bool sign) {
@@ -88,7 +99,7 @@ void makeSuite(Operation* o, const std::string& version, int variant, bool sign)
            "\nMIDlet-1: " + o->name +
            ", /i.png, M\nMicroEdition-Profile: MIDP-2.0\nMicroEdition-Configuration: CLDC-1.1\n";
   if (sign) {
-    o->jad += "MIDlet-Certificate-1-1: " + vsInstallSeeds_base64(vsInstallSeeds_signer()) +
+    o->jad += "MIDlet-Certificate-1-1: " + signerLine() +
               "\nMIDlet-Jar-RSA-SHA1: " + vsInstallSeeds_base64(vsTestCert_sign(0, o->jar)) + "\n";
   }
 }
@@ -164,14 +175,46 @@ bool perform(const Operation& o) {
 // The storage directory: relative path -> bytes (the lock file aside).
 using Snapshot = std::map<std::string, std::string>;
 
-Snapshot snapshot(const std::string& directory) {
-  Snapshot files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string relative = std::filesystem::relative(entry.path(), directory).string();
-    if (relative != "install.lck") files[relative] = readHost(entry.path().string());
+// Appends the regular files under host directory path (relative names
+// starting at path[prefix]) to *out as name length, name, data length,
+// data. Children send whole directories many times over: the names are
+// built in one buffer and the bytes read straight into the message, so a
+// snapshot costs no heap blocks beyond the message's.
+void appendFiles(std::string* path, size_t prefix, std::string* out) {
+  DIR* directory = opendir(path->c_str());
+  if (directory == nullptr) return;
+  const size_t length = path->size();
+  while (const dirent* entry = readdir(directory)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    path->resize(length);
+    *path += '/';
+    *path += entry->d_name;
+    struct stat status;
+    if (lstat(path->c_str(), &status) != 0) continue;
+    if (S_ISDIR(status.st_mode)) {
+      appendFiles(path, prefix, out);
+      continue;
+    }
+    const char* relative = path->c_str() + prefix;
+    if (!S_ISREG(status.st_mode) || std::strcmp(relative, "install.lck") == 0) continue;
+    const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    const uint32_t nameLength = static_cast<uint32_t>(path->size() - prefix);
+    out->append(reinterpret_cast<const char*>(&nameLength), 4);
+    out->append(relative, nameLength);
+    const size_t lengthAt = out->size();
+    out->append(4, '\0');
+    size_t at = out->size();
+    out->resize(at + static_cast<size_t>(status.st_size));
+    for (ssize_t n; at < out->size() && (n = read(fd, &(*out)[at], out->size() - at)) > 0;)
+      at += static_cast<size_t>(n);
+    out->resize(at);
+    close(fd);
+    const uint32_t dataLength = static_cast<uint32_t>(out->size() - lengthAt - 4);
+    std::memcpy(&(*out)[lengthAt], &dataLength, 4);
   }
-  return files;
+  closedir(directory);
+  path->resize(length);
 }
 
 void restore(const std::string& directory, const Snapshot& files) {
@@ -210,12 +253,7 @@ std::string differences(const Snapshot& expected, const Snapshot& actual) {
 // Messages from the child on a pipe: a type, a length and the payload.
 enum Message : uint32_t { kReturned = 1, kSnapshot = 2, kFailed = 3 };
 
-void send(int fd, uint32_t type, const std::string& payload) {
-  std::string frame(8, '\0');
-  const uint32_t length = static_cast<uint32_t>(payload.size());
-  std::memcpy(&frame[0], &type, 4);
-  std::memcpy(&frame[4], &length, 4);
-  frame += payload;
+void sendFrame(int fd, const std::string& frame) {
   for (size_t at = 0; at < frame.size();) {
     const ssize_t n = write(fd, frame.data() + at, frame.size() - at);
     if (n <= 0) _exit(5);
@@ -223,16 +261,27 @@ void send(int fd, uint32_t type, const std::string& payload) {
   }
 }
 
-std::string encode(const Snapshot& files) {
-  std::string out;
-  for (const auto& [name, data] : files) {
-    for (const std::string* part : {&name, &data}) {
-      const uint32_t length = static_cast<uint32_t>(part->size());
-      out.append(reinterpret_cast<const char*>(&length), 4);
-      out += *part;
-    }
-  }
-  return out;
+void send(int fd, uint32_t type, const std::string& payload) {
+  std::string frame(8, '\0');
+  const uint32_t length = static_cast<uint32_t>(payload.size());
+  std::memcpy(&frame[0], &type, 4);
+  std::memcpy(&frame[4], &length, 4);
+  sendFrame(fd, frame + payload);
+}
+
+// Sends the files of the storage directory, the lock file aside, in one
+// message built in a buffer that the process keeps for its next snapshot.
+void sendSnapshot(int fd, const std::string& directory) {
+  static std::string frame;
+  static std::string path;
+  frame.assign(8, '\0');
+  path = directory;
+  appendFiles(&path, directory.size() + 1, &frame);
+  const uint32_t type = kSnapshot;
+  const uint32_t length = static_cast<uint32_t>(frame.size() - 8);
+  std::memcpy(&frame[0], &type, 4);
+  std::memcpy(&frame[4], &length, 4);
+  sendFrame(fd, frame);
 }
 
 Snapshot decode(const std::string& bytes) {
@@ -289,6 +338,10 @@ class CrashTest : public testing::Test {
     std::filesystem::create_directories(directory_);
     // The storage as a first start leaves it: every run starts from here.
     ASSERT_EQ(runChild([] { return ojms_init() == 0 ? 0 : 1; }), 0);
+    // The low memory arena that install sources take, mapped here once:
+    // the children share it instead of each mapping a fresh one (and, in
+    // the sanitizer tree, poisoning all of it).
+    vsLow_free(vsLow_alloc(1));
   }
 
   // Runs the sequence in a child killed in mutating call killAt (0: never).
@@ -308,7 +361,7 @@ class CrashTest : public testing::Test {
         send(fds[1], kFailed, "ojms_init");
         _exit(2);
       }
-      if (snapshots) send(fds[1], kSnapshot, encode(snapshot(directory_)));
+      if (snapshots) sendSnapshot(fds[1], directory_);
       for (size_t i = 0; i < sequence.size(); ++i) {
         if (!perform(sequence[i])) {
           send(fds[1], kFailed,
@@ -318,7 +371,7 @@ class CrashTest : public testing::Test {
         }
         const int64_t count = vsCeFs_mutationCount() - start;
         send(fds[1], kReturned, std::string(reinterpret_cast<const char*>(&count), sizeof count));
-        if (snapshots) send(fds[1], kSnapshot, encode(snapshot(directory_)));
+        if (snapshots) sendSnapshot(fds[1], directory_);
       }
       _exit(0);
     }
@@ -396,10 +449,9 @@ class CrashTest : public testing::Test {
     if (child == 0) {
       close(fds[0]);
       if (ojms_init() != 0) _exit(1);
-      send(fds[1], kSnapshot, encode(snapshot(directory_)));
+      sendSnapshot(fds[1], directory_);
       close(fds[1]);
-      const Operation extra = suiteOp(Op::Install, "Extra", "1.0", 3);
-      _exit(install(extra) && ojms_findSuiteInMemory("Extra", kVendor) >= 0 ? 0 : 2);
+      _exit(install(extra_) && ojms_findSuiteInMemory("Extra", kVendor) >= 0 ? 0 : 2);
     }
     close(fds[1]);
     const std::string bytes = readAll(fds[0]);
@@ -409,6 +461,7 @@ class CrashTest : public testing::Test {
 
   CeDeviceRoot root_;
   std::string directory_;
+  const Operation extra_ = suiteOp(Op::Install, "Extra", "1.0", 3);  // the install after a recovery
 };
 
 // Install A and B, update A (replace), a signed update of A keeping its
