@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -251,7 +252,7 @@ std::string differences(const Snapshot& expected, const Snapshot& actual) {
 }
 
 // Messages from the child on a pipe: a type, a length and the payload.
-enum Message : uint32_t { kReturned = 1, kSnapshot = 2, kFailed = 3 };
+enum Message : uint32_t { kReturned = 1, kSnapshot = 2, kFailed = 3, kStarted = 4 };
 
 void sendFrame(int fd, const std::string& frame) {
   for (size_t at = 0; at < frame.size();) {
@@ -310,11 +311,31 @@ std::string readAll(int fd) {
   return bytes;
 }
 
+// Reads size bytes from a pipe that stays open: false at its end.
+bool readExact(int fd, void* out, size_t size) {
+  for (size_t at = 0; at < size;) {
+    const ssize_t n = read(fd, static_cast<char*>(out) + at, size - at);
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads a length and that many bytes.
+bool readFrame(int fd, std::string* bytes) {
+  uint32_t length = 0;
+  if (!readExact(fd, &length, sizeof length)) return false;
+  bytes->resize(length);
+  return readExact(fd, bytes->data(), length);
+}
+
 struct WriterRun {
   int returned = 0;              // operations reported as returned
   bool killed = false;           // ended by SIGKILL
   std::string failure;           // an operation that failed, or a bad end
   int64_t mutations = 0;         // mutating calls of the whole run
+  int64_t started = 0;           // mutating calls of ojms_init
+  std::vector<int64_t> counts;   // mutating calls up to the end of each operation returned
   std::vector<Snapshot> states;  // with snapshots: after start, after each operation
 };
 
@@ -344,44 +365,38 @@ class CrashTest : public testing::Test {
     vsLow_free(vsLow_alloc(1));
   }
 
-  // Runs the sequence in a child killed in mutating call killAt (0: never).
-  WriterRun runWriter(const std::vector<Operation>& sequence, int64_t killAt, bool snapshots) {
-    int fds[2];
-    WriterRun run;
-    if (pipe(fds) != 0) {
-      run.failure = "no pipe";
-      return run;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      if (killAt > 0) vsCeFs_setKillAtMutation(vsCeFs_mutationCount() + killAt);
-      const int64_t start = vsCeFs_mutationCount();
+  // The writer's part from fork point `from` to the end, reported on fd:
+  // fork point 0 is before ojms_init, i + 1 before operation i. Calls are
+  // counted from start, the count before ojms_init.
+  [[noreturn]] void writeFrom(int fd, const std::vector<Operation>& sequence, size_t from, int64_t start,
+                              bool snapshots) {
+    if (from == 0) {
       if (ojms_init() != 0) {
-        send(fds[1], kFailed, "ojms_init");
+        send(fd, kFailed, "ojms_init");
         _exit(2);
       }
-      if (snapshots) sendSnapshot(fds[1], directory_);
-      for (size_t i = 0; i < sequence.size(); ++i) {
-        if (!perform(sequence[i])) {
-          send(fds[1], kFailed,
-               "operation " + std::to_string(i) + " (" + describe(sequence[i]) + "), last error " +
-                   std::to_string(ojms_getLastError()));
-          _exit(2);
-        }
-        const int64_t count = vsCeFs_mutationCount() - start;
-        send(fds[1], kReturned, std::string(reinterpret_cast<const char*>(&count), sizeof count));
-        if (snapshots) sendSnapshot(fds[1], directory_);
-      }
-      _exit(0);
+      const int64_t count = vsCeFs_mutationCount() - start;
+      send(fd, kStarted, std::string(reinterpret_cast<const char*>(&count), sizeof count));
+      if (snapshots) sendSnapshot(fd, directory_);
     }
-    close(fds[1]);
-    const std::string bytes = readAll(fds[0]);
-    int status = -1;
-    waitpid(child, &status, 0);
+    for (size_t i = from == 0 ? 0 : from - 1; i < sequence.size(); ++i) {
+      if (!perform(sequence[i])) {
+        send(fd, kFailed,
+             "operation " + std::to_string(i) + " (" + describe(sequence[i]) + "), last error " +
+                 std::to_string(ojms_getLastError()));
+        _exit(2);
+      }
+      const int64_t count = vsCeFs_mutationCount() - start;
+      send(fd, kReturned, std::string(reinterpret_cast<const char*>(&count), sizeof count));
+      if (snapshots) sendSnapshot(fd, directory_);
+    }
+    _exit(0);
+  }
+
+  // What a writer sent and how it ended (a wait status).
+  static WriterRun parse(const std::string& bytes, int status) {
+    WriterRun run;
     run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (!run.killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && run.failure.empty())
-      run.failure = "writer ended with status " + std::to_string(status);
     for (size_t at = 0; at + 8 <= bytes.size();) {
       uint32_t type = 0;
       uint32_t length = 0;
@@ -392,54 +407,171 @@ class CrashTest : public testing::Test {
       if (type == kReturned) {
         ++run.returned;
         std::memcpy(&run.mutations, payload.data(), sizeof run.mutations);
+        run.counts.push_back(run.mutations);
+      } else if (type == kStarted) {
+        std::memcpy(&run.started, payload.data(), sizeof run.started);
       } else if (type == kSnapshot) {
         run.states.push_back(decode(payload));
       } else {
         run.failure = payload;
       }
     }
+    if (!run.killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && run.failure.empty())
+      run.failure = "writer ended with status " + std::to_string(status);
     return run;
   }
 
   // The unkilled run of a sequence, with its states.
   WriterRun reference(const std::vector<Operation>& sequence) {
-    WriterRun run = runWriter(sequence, 0, true);
+    int fds[2];
+    if (pipe(fds) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      writeFrom(fds[1], sequence, 0, vsCeFs_mutationCount(), true);
+    }
+    close(fds[1]);
+    const std::string bytes = readAll(fds[0]);
+    int status = -1;
+    waitpid(child, &status, 0);
+    WriterRun run = parse(bytes, status);
     EXPECT_EQ(run.failure, "") << "the unkilled run";
     EXPECT_EQ(run.returned, static_cast<int>(sequence.size()));
     EXPECT_EQ(run.states.size(), sequence.size() + 1);
     return run;
   }
 
+  // The fork point of kill k: before the part of the run (ojms_init or an
+  // operation) whose mutating calls k falls in; past the last operation
+  // when k is beyond the run's calls.
+  static size_t forkPoint(const WriterRun& reference, int64_t k) {
+    if (k <= reference.started) return 0;
+    size_t i = 0;
+    while (i < reference.counts.size() && reference.counts[i] < k) ++i;
+    return i + 1;
+  }
+
   // Runs every kill of the list against the reference run of the sequence.
+  //
+  // Each killed writer is a run of the whole sequence from the start state,
+  // killed in its k-th mutating call. A runner child performs the sequence
+  // once and, at the fork point of each kill, forks the killed writer,
+  // which carries on from there with the kill hook set: it is the process
+  // a writer started from the start state would be at that point, without
+  // doing again what comes before. While the fresh process recovers and the
+  // directory is put back to the state at the fork point, the runner waits.
   void checkKills(const std::vector<Operation>& sequence, const WriterRun& reference,
-                  const std::vector<int64_t>& kills) {
-    const Snapshot& start = reference.states[0];
-    for (const int64_t k : kills) {
-      restore(directory_, start);
-      const WriterRun run = runWriter(sequence, k, false);
-      const std::string label = "kill in mutating call " + std::to_string(k);
-      ASSERT_EQ(run.failure, "") << label;
-      ASSERT_TRUE(run.killed || run.returned == static_cast<int>(sequence.size())) << label;
-      // A fresh process starts the storage, sends what it then finds and
-      // installs one more suite.
-      int status = -1;
-      const Snapshot after = recoverAndInstall(&status);
-      const size_t done = static_cast<size_t>(run.returned);
-      const bool before = after == reference.states[done];
-      const bool inFlight = done < sequence.size() && after == reference.states[done + 1];
-      if (!before && !inFlight) {
-        std::string message = label + ", " + std::to_string(done) +
-                              " operations returned; against the state before " +
-                              (done < sequence.size() ? "'" + describe(sequence[done]) + "'" : "the end") +
-                              ":" + differences(reference.states[done], after);
-        if (done < sequence.size())
-          message += "; against the state after it:" + differences(reference.states[done + 1], after);
-        ADD_FAILURE() << message;
-        continue;
-      }
-      EXPECT_EQ(status, 0) << label << ": " << (status == 1 << 8 ? "ojms_init" : "the install after it")
-                           << " failed";
+                  std::vector<int64_t> kills) {
+    std::sort(kills.begin(), kills.end());
+    std::vector<size_t> points;
+    for (const int64_t k : kills) points.push_back(forkPoint(reference, k));
+    auto stateAt = [&](size_t point) -> const Snapshot& { return reference.states[point == 0 ? 0 : point - 1]; };
+    restore(directory_, reference.states[0]);
+    int go[2];
+    int results[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(results), 0);
+    const pid_t runner = fork();
+    if (runner == 0) {
+      close(go[1]);
+      close(results[0]);
+      runKills(sequence, kills, points, go[0], results[1]);
     }
+    close(go[0]);
+    close(results[1]);
+    for (size_t n = 0; n < kills.size(); ++n) {
+      const int64_t k = kills[n];
+      const std::string label = "kill in mutating call " + std::to_string(k);
+      int32_t status = -1;
+      std::string bytes;
+      if (!readExact(results[0], &status, sizeof status) || !readFrame(results[0], &bytes)) {
+        ADD_FAILURE() << label << ": the runner ended early" << runnerEnd(runner);
+        break;
+      }
+      WriterRun run = parse(bytes, status);
+      // The operations before the fork point returned in the runner.
+      run.returned += static_cast<int>(points[n] == 0 ? 0 : points[n] - 1);
+      const bool valid = run.failure.empty() && (run.killed || run.returned == static_cast<int>(sequence.size()));
+      if (valid) checkRecovery(sequence, reference, run, label);
+      else
+        ADD_FAILURE() << label << ": " << (run.failure.empty() ? "the writer was not killed" : run.failure);
+      restore(directory_, stateAt(points[n]));
+      const char byte = 1;
+      if (write(go[1], &byte, 1) != 1 || !valid) break;
+    }
+    close(go[1]);
+    close(results[0]);
+    const std::string end = runnerEnd(runner);
+    EXPECT_EQ(end, "") << "the runner";
+  }
+
+  // How the runner ended: "" when well.
+  static std::string runnerEnd(pid_t runner) {
+    int status = -1;
+    waitpid(runner, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : ", status " + std::to_string(status);
+  }
+
+  // The runner: the sequence from the start state, forking the killed
+  // writer of each kill (sorted) at its fork point and relaying its
+  // messages and end; after each it waits for the parent's byte on go.
+  [[noreturn]] void runKills(const std::vector<Operation>& sequence, const std::vector<int64_t>& kills,
+                             const std::vector<size_t>& points, int go, int results) {
+    const int64_t start = vsCeFs_mutationCount();
+    size_t next = 0;
+    for (size_t point = 0; point <= sequence.size() + 1; ++point) {
+      for (; next < kills.size() && points[next] == point; ++next) {
+        // The kill's call must still lie ahead.
+        if (vsCeFs_mutationCount() - start >= kills[next]) _exit(3);
+        int fds[2];
+        if (pipe(fds) != 0) _exit(4);
+        const pid_t writer = fork();
+        if (writer == 0) {
+          close(fds[0]);
+          vsCeFs_setKillAtMutation(start + kills[next]);
+          writeFrom(fds[1], sequence, point, start, false);
+        }
+        close(fds[1]);
+        const std::string bytes = readAll(fds[0]);
+        int32_t status = -1;
+        waitpid(writer, &status, 0);
+        std::string frame(reinterpret_cast<const char*>(&status), sizeof status);
+        const uint32_t length = static_cast<uint32_t>(bytes.size());
+        frame.append(reinterpret_cast<const char*>(&length), sizeof length);
+        sendFrame(results, frame + bytes);
+        char byte = 0;
+        if (read(go, &byte, 1) != 1) _exit(5);
+      }
+      if (next == kills.size()) _exit(0);
+      if (point == 0 ? ojms_init() != 0 : point <= sequence.size() && !perform(sequence[point - 1])) _exit(2);
+    }
+    _exit(0);
+  }
+
+  // Recovery after a writer run: a fresh process starts the storage, sends
+  // what it then finds and installs one more suite.
+  void checkRecovery(const std::vector<Operation>& sequence, const WriterRun& reference, const WriterRun& run,
+                     const std::string& label) {
+    int status = -1;
+    const Snapshot after = recoverAndInstall(&status);
+    const size_t done = static_cast<size_t>(run.returned);
+    const bool before = after == reference.states[done];
+    const bool inFlight = done < sequence.size() && after == reference.states[done + 1];
+    if (!before && !inFlight) {
+      std::string message = label + ", " + std::to_string(done) +
+                            " operations returned; against the state before " +
+                            (done < sequence.size() ? "'" + describe(sequence[done]) + "'" : "the end") +
+                            ":" + differences(reference.states[done], after);
+      if (done < sequence.size())
+        message += "; against the state after it:" + differences(reference.states[done + 1], after);
+      ADD_FAILURE() << message;
+      return;
+    }
+    EXPECT_EQ(status, 0) << label << ": " << (status == 1 << 8 ? "ojms_init" : "the install after it")
+                         << " failed";
   }
 
   Snapshot recoverAndInstall(int* status) {
