@@ -10,10 +10,12 @@
 // which sends a snapshot of the storage directory after every operation.
 // Every k of a fixed sequence is tried, and 200 seeded k of a seeded random
 // sequence of 60 operations; both are cut into shards (one CTest test each).
-#include <gtest/gtest.h>
-#include <signal.h>
+// The killed children of a shard are forked from one runner of the
+// sequence, each where its kill falls (see checkKills).
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -468,7 +470,9 @@ class CrashTest : public testing::Test {
     std::sort(kills.begin(), kills.end());
     std::vector<size_t> points;
     for (const int64_t k : kills) points.push_back(forkPoint(reference, k));
-    auto stateAt = [&](size_t point) -> const Snapshot& { return reference.states[point == 0 ? 0 : point - 1]; };
+    auto stateAt = [&](size_t point) -> const Snapshot& {
+      return reference.states[point == 0 ? 0 : point - 1];
+    };
     restore(directory_, reference.states[0]);
     int go[2];
     int results[2];
@@ -488,16 +492,21 @@ class CrashTest : public testing::Test {
       int32_t status = -1;
       std::string bytes;
       if (!readExact(results[0], &status, sizeof status) || !readFrame(results[0], &bytes)) {
+        close(go[1]);
+        close(results[0]);
         ADD_FAILURE() << label << ": the runner ended early" << runnerEnd(runner);
-        break;
+        return;
       }
       WriterRun run = parse(bytes, status);
       // The operations before the fork point returned in the runner.
       run.returned += static_cast<int>(points[n] == 0 ? 0 : points[n] - 1);
-      const bool valid = run.failure.empty() && (run.killed || run.returned == static_cast<int>(sequence.size()));
-      if (valid) checkRecovery(sequence, reference, run, label);
-      else
+      const bool valid =
+          run.failure.empty() && (run.killed || run.returned == static_cast<int>(sequence.size()));
+      if (!valid) {
         ADD_FAILURE() << label << ": " << (run.failure.empty() ? "the writer was not killed" : run.failure);
+      } else {
+        checkRecovery(sequence, reference, run, label);
+      }
       restore(directory_, stateAt(points[n]));
       const char byte = 1;
       if (write(go[1], &byte, 1) != 1 || !valid) break;
