@@ -10,11 +10,17 @@
 // which sends a snapshot of the storage directory after every operation.
 // Every k of a fixed sequence is tried, and 200 seeded k of a seeded random
 // sequence of 60 operations; both are cut into shards (one CTest test each).
+// The killed children of a shard are forked from one runner of the
+// sequence, each where its kill falls (see checkKills).
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +31,7 @@
 
 #include "ce/crypt/wincrypt.h"
 #include "ce/fs/testhooks.h"
+#include "ce/substrate/low_memory.h"
 #include "ce/testing/devroot.h"
 #include "ce/testing/testcert.h"
 #include "storage/categories.h"
@@ -69,6 +76,13 @@ std::string describe(const Operation& o) {
   return text;
 }
 
+// The test signer's certificate as base64, made once: every signed suite
+// carries it.
+const std::string& signerLine() {
+  static const std::string line = vsInstallSeeds_base64(vsInstallSeeds_signer());
+  return line;
+}
+
 // JAD and JAR of a suite version; variant changes the JAR's bytes and size
 // (over one 4096-byte copy block).
 void makeSuite(Operation* o, const std::string& version, int variant, bool sign) {
@@ -88,7 +102,7 @@ void makeSuite(Operation* o, const std::string& version, int variant, bool sign)
            "\nMIDlet-1: " + o->name +
            ", /i.png, M\nMicroEdition-Profile: MIDP-2.0\nMicroEdition-Configuration: CLDC-1.1\n";
   if (sign) {
-    o->jad += "MIDlet-Certificate-1-1: " + vsInstallSeeds_base64(vsInstallSeeds_signer()) +
+    o->jad += "MIDlet-Certificate-1-1: " + signerLine() +
               "\nMIDlet-Jar-RSA-SHA1: " + vsInstallSeeds_base64(vsTestCert_sign(0, o->jar)) + "\n";
   }
 }
@@ -164,14 +178,46 @@ bool perform(const Operation& o) {
 // The storage directory: relative path -> bytes (the lock file aside).
 using Snapshot = std::map<std::string, std::string>;
 
-Snapshot snapshot(const std::string& directory) {
-  Snapshot files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string relative = std::filesystem::relative(entry.path(), directory).string();
-    if (relative != "install.lck") files[relative] = readHost(entry.path().string());
+// Appends the regular files under host directory path (relative names
+// starting at path[prefix]) to *out as name length, name, data length,
+// data. Children send whole directories many times over: the names are
+// built in one buffer and the bytes read straight into the message, so a
+// snapshot costs no heap blocks beyond the message's.
+void appendFiles(std::string* path, size_t prefix, std::string* out) {
+  DIR* directory = opendir(path->c_str());
+  if (directory == nullptr) return;
+  const size_t length = path->size();
+  while (const dirent* entry = readdir(directory)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    path->resize(length);
+    *path += '/';
+    *path += entry->d_name;
+    struct stat status;
+    if (lstat(path->c_str(), &status) != 0) continue;
+    if (S_ISDIR(status.st_mode)) {
+      appendFiles(path, prefix, out);
+      continue;
+    }
+    const char* relative = path->c_str() + prefix;
+    if (!S_ISREG(status.st_mode) || std::strcmp(relative, "install.lck") == 0) continue;
+    const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    const uint32_t nameLength = static_cast<uint32_t>(path->size() - prefix);
+    out->append(reinterpret_cast<const char*>(&nameLength), 4);
+    out->append(relative, nameLength);
+    const size_t lengthAt = out->size();
+    out->append(4, '\0');
+    size_t at = out->size();
+    out->resize(at + static_cast<size_t>(status.st_size));
+    for (ssize_t n; at < out->size() && (n = read(fd, &(*out)[at], out->size() - at)) > 0;)
+      at += static_cast<size_t>(n);
+    out->resize(at);
+    close(fd);
+    const uint32_t dataLength = static_cast<uint32_t>(out->size() - lengthAt - 4);
+    std::memcpy(&(*out)[lengthAt], &dataLength, 4);
   }
-  return files;
+  closedir(directory);
+  path->resize(length);
 }
 
 void restore(const std::string& directory, const Snapshot& files) {
@@ -208,14 +254,9 @@ std::string differences(const Snapshot& expected, const Snapshot& actual) {
 }
 
 // Messages from the child on a pipe: a type, a length and the payload.
-enum Message : uint32_t { kReturned = 1, kSnapshot = 2, kFailed = 3 };
+enum Message : uint32_t { kReturned = 1, kSnapshot = 2, kFailed = 3, kStarted = 4 };
 
-void send(int fd, uint32_t type, const std::string& payload) {
-  std::string frame(8, '\0');
-  const uint32_t length = static_cast<uint32_t>(payload.size());
-  std::memcpy(&frame[0], &type, 4);
-  std::memcpy(&frame[4], &length, 4);
-  frame += payload;
+void sendFrame(int fd, const std::string& frame) {
   for (size_t at = 0; at < frame.size();) {
     const ssize_t n = write(fd, frame.data() + at, frame.size() - at);
     if (n <= 0) _exit(5);
@@ -223,16 +264,27 @@ void send(int fd, uint32_t type, const std::string& payload) {
   }
 }
 
-std::string encode(const Snapshot& files) {
-  std::string out;
-  for (const auto& [name, data] : files) {
-    for (const std::string* part : {&name, &data}) {
-      const uint32_t length = static_cast<uint32_t>(part->size());
-      out.append(reinterpret_cast<const char*>(&length), 4);
-      out += *part;
-    }
-  }
-  return out;
+void send(int fd, uint32_t type, const std::string& payload) {
+  std::string frame(8, '\0');
+  const uint32_t length = static_cast<uint32_t>(payload.size());
+  std::memcpy(&frame[0], &type, 4);
+  std::memcpy(&frame[4], &length, 4);
+  sendFrame(fd, frame + payload);
+}
+
+// Sends the files of the storage directory, the lock file aside, in one
+// message built in a buffer that the process keeps for its next snapshot.
+void sendSnapshot(int fd, const std::string& directory) {
+  static std::string frame;
+  static std::string path;
+  frame.assign(8, '\0');
+  path = directory;
+  appendFiles(&path, directory.size() + 1, &frame);
+  const uint32_t type = kSnapshot;
+  const uint32_t length = static_cast<uint32_t>(frame.size() - 8);
+  std::memcpy(&frame[0], &type, 4);
+  std::memcpy(&frame[4], &length, 4);
+  sendFrame(fd, frame);
 }
 
 Snapshot decode(const std::string& bytes) {
@@ -261,11 +313,31 @@ std::string readAll(int fd) {
   return bytes;
 }
 
+// Reads size bytes from a pipe that stays open: false at its end.
+bool readExact(int fd, void* out, size_t size) {
+  for (size_t at = 0; at < size;) {
+    const ssize_t n = read(fd, static_cast<char*>(out) + at, size - at);
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads a length and that many bytes.
+bool readFrame(int fd, std::string* bytes) {
+  uint32_t length = 0;
+  if (!readExact(fd, &length, sizeof length)) return false;
+  bytes->resize(length);
+  return readExact(fd, bytes->data(), length);
+}
+
 struct WriterRun {
   int returned = 0;              // operations reported as returned
   bool killed = false;           // ended by SIGKILL
   std::string failure;           // an operation that failed, or a bad end
   int64_t mutations = 0;         // mutating calls of the whole run
+  int64_t started = 0;           // mutating calls of ojms_init
+  std::vector<int64_t> counts;   // mutating calls up to the end of each operation returned
   std::vector<Snapshot> states;  // with snapshots: after start, after each operation
 };
 
@@ -289,46 +361,44 @@ class CrashTest : public testing::Test {
     std::filesystem::create_directories(directory_);
     // The storage as a first start leaves it: every run starts from here.
     ASSERT_EQ(runChild([] { return ojms_init() == 0 ? 0 : 1; }), 0);
+    // The low memory arena that install sources take, mapped here once:
+    // the children share it instead of each mapping a fresh one (and, in
+    // the sanitizer tree, poisoning all of it).
+    vsLow_free(vsLow_alloc(1));
   }
 
-  // Runs the sequence in a child killed in mutating call killAt (0: never).
-  WriterRun runWriter(const std::vector<Operation>& sequence, int64_t killAt, bool snapshots) {
-    int fds[2];
-    WriterRun run;
-    if (pipe(fds) != 0) {
-      run.failure = "no pipe";
-      return run;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      if (killAt > 0) vsCeFs_setKillAtMutation(vsCeFs_mutationCount() + killAt);
-      const int64_t start = vsCeFs_mutationCount();
+  // The writer's part from fork point `from` to the end, reported on fd:
+  // fork point 0 is before ojms_init, i + 1 before operation i. Calls are
+  // counted from start, the count before ojms_init.
+  [[noreturn]] void writeFrom(int fd, const std::vector<Operation>& sequence, size_t from, int64_t start,
+                              bool snapshots) {
+    if (from == 0) {
       if (ojms_init() != 0) {
-        send(fds[1], kFailed, "ojms_init");
+        send(fd, kFailed, "ojms_init");
         _exit(2);
       }
-      if (snapshots) send(fds[1], kSnapshot, encode(snapshot(directory_)));
-      for (size_t i = 0; i < sequence.size(); ++i) {
-        if (!perform(sequence[i])) {
-          send(fds[1], kFailed,
-               "operation " + std::to_string(i) + " (" + describe(sequence[i]) + "), last error " +
-                   std::to_string(ojms_getLastError()));
-          _exit(2);
-        }
-        const int64_t count = vsCeFs_mutationCount() - start;
-        send(fds[1], kReturned, std::string(reinterpret_cast<const char*>(&count), sizeof count));
-        if (snapshots) send(fds[1], kSnapshot, encode(snapshot(directory_)));
-      }
-      _exit(0);
+      const int64_t count = vsCeFs_mutationCount() - start;
+      send(fd, kStarted, std::string(reinterpret_cast<const char*>(&count), sizeof count));
+      if (snapshots) sendSnapshot(fd, directory_);
     }
-    close(fds[1]);
-    const std::string bytes = readAll(fds[0]);
-    int status = -1;
-    waitpid(child, &status, 0);
+    for (size_t i = from == 0 ? 0 : from - 1; i < sequence.size(); ++i) {
+      if (!perform(sequence[i])) {
+        send(fd, kFailed,
+             "operation " + std::to_string(i) + " (" + describe(sequence[i]) + "), last error " +
+                 std::to_string(ojms_getLastError()));
+        _exit(2);
+      }
+      const int64_t count = vsCeFs_mutationCount() - start;
+      send(fd, kReturned, std::string(reinterpret_cast<const char*>(&count), sizeof count));
+      if (snapshots) sendSnapshot(fd, directory_);
+    }
+    _exit(0);
+  }
+
+  // What a writer sent and how it ended (a wait status).
+  static WriterRun parse(const std::string& bytes, int status) {
+    WriterRun run;
     run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (!run.killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && run.failure.empty())
-      run.failure = "writer ended with status " + std::to_string(status);
     for (size_t at = 0; at + 8 <= bytes.size();) {
       uint32_t type = 0;
       uint32_t length = 0;
@@ -339,54 +409,178 @@ class CrashTest : public testing::Test {
       if (type == kReturned) {
         ++run.returned;
         std::memcpy(&run.mutations, payload.data(), sizeof run.mutations);
+        run.counts.push_back(run.mutations);
+      } else if (type == kStarted) {
+        std::memcpy(&run.started, payload.data(), sizeof run.started);
       } else if (type == kSnapshot) {
         run.states.push_back(decode(payload));
       } else {
         run.failure = payload;
       }
     }
+    if (!run.killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && run.failure.empty())
+      run.failure = "writer ended with status " + std::to_string(status);
     return run;
   }
 
   // The unkilled run of a sequence, with its states.
   WriterRun reference(const std::vector<Operation>& sequence) {
-    WriterRun run = runWriter(sequence, 0, true);
+    int fds[2];
+    if (pipe(fds) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      writeFrom(fds[1], sequence, 0, vsCeFs_mutationCount(), true);
+    }
+    close(fds[1]);
+    const std::string bytes = readAll(fds[0]);
+    int status = -1;
+    waitpid(child, &status, 0);
+    WriterRun run = parse(bytes, status);
     EXPECT_EQ(run.failure, "") << "the unkilled run";
     EXPECT_EQ(run.returned, static_cast<int>(sequence.size()));
     EXPECT_EQ(run.states.size(), sequence.size() + 1);
     return run;
   }
 
+  // The fork point of kill k: before the part of the run (ojms_init or an
+  // operation) whose mutating calls k falls in; past the last operation
+  // when k is beyond the run's calls.
+  static size_t forkPoint(const WriterRun& reference, int64_t k) {
+    if (k <= reference.started) return 0;
+    size_t i = 0;
+    while (i < reference.counts.size() && reference.counts[i] < k) ++i;
+    return i + 1;
+  }
+
   // Runs every kill of the list against the reference run of the sequence.
+  //
+  // Each killed writer is a run of the whole sequence from the start state,
+  // killed in its k-th mutating call. A runner child performs the sequence
+  // once and, at the fork point of each kill, forks the killed writer,
+  // which carries on from there with the kill hook set: it is the process
+  // a writer started from the start state would be at that point, without
+  // doing again what comes before. While the fresh process recovers and the
+  // directory is put back to the state at the fork point, the runner waits.
   void checkKills(const std::vector<Operation>& sequence, const WriterRun& reference,
-                  const std::vector<int64_t>& kills) {
-    const Snapshot& start = reference.states[0];
-    for (const int64_t k : kills) {
-      restore(directory_, start);
-      const WriterRun run = runWriter(sequence, k, false);
-      const std::string label = "kill in mutating call " + std::to_string(k);
-      ASSERT_EQ(run.failure, "") << label;
-      ASSERT_TRUE(run.killed || run.returned == static_cast<int>(sequence.size())) << label;
-      // A fresh process starts the storage, sends what it then finds and
-      // installs one more suite.
-      int status = -1;
-      const Snapshot after = recoverAndInstall(&status);
-      const size_t done = static_cast<size_t>(run.returned);
-      const bool before = after == reference.states[done];
-      const bool inFlight = done < sequence.size() && after == reference.states[done + 1];
-      if (!before && !inFlight) {
-        std::string message = label + ", " + std::to_string(done) +
-                              " operations returned; against the state before " +
-                              (done < sequence.size() ? "'" + describe(sequence[done]) + "'" : "the end") +
-                              ":" + differences(reference.states[done], after);
-        if (done < sequence.size())
-          message += "; against the state after it:" + differences(reference.states[done + 1], after);
-        ADD_FAILURE() << message;
-        continue;
-      }
-      EXPECT_EQ(status, 0) << label << ": " << (status == 1 << 8 ? "ojms_init" : "the install after it")
-                           << " failed";
+                  std::vector<int64_t> kills) {
+    std::sort(kills.begin(), kills.end());
+    std::vector<size_t> points;
+    for (const int64_t k : kills) points.push_back(forkPoint(reference, k));
+    auto stateAt = [&](size_t point) -> const Snapshot& {
+      return reference.states[point == 0 ? 0 : point - 1];
+    };
+    restore(directory_, reference.states[0]);
+    int go[2];
+    int results[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(results), 0);
+    const pid_t runner = fork();
+    if (runner == 0) {
+      close(go[1]);
+      close(results[0]);
+      runKills(sequence, kills, points, go[0], results[1]);
     }
+    close(go[0]);
+    close(results[1]);
+    for (size_t n = 0; n < kills.size(); ++n) {
+      const int64_t k = kills[n];
+      const std::string label = "kill in mutating call " + std::to_string(k);
+      int32_t status = -1;
+      std::string bytes;
+      if (!readExact(results[0], &status, sizeof status) || !readFrame(results[0], &bytes)) {
+        close(go[1]);
+        close(results[0]);
+        ADD_FAILURE() << label << ": the runner ended early" << runnerEnd(runner);
+        return;
+      }
+      WriterRun run = parse(bytes, status);
+      // The operations before the fork point returned in the runner.
+      run.returned += static_cast<int>(points[n] == 0 ? 0 : points[n] - 1);
+      const bool valid =
+          run.failure.empty() && (run.killed || run.returned == static_cast<int>(sequence.size()));
+      if (!valid) {
+        ADD_FAILURE() << label << ": " << (run.failure.empty() ? "the writer was not killed" : run.failure);
+      } else {
+        checkRecovery(sequence, reference, run, label);
+      }
+      restore(directory_, stateAt(points[n]));
+      const char byte = 1;
+      if (write(go[1], &byte, 1) != 1 || !valid) break;
+    }
+    close(go[1]);
+    close(results[0]);
+    const std::string end = runnerEnd(runner);
+    EXPECT_EQ(end, "") << "the runner";
+  }
+
+  // How the runner ended: "" when well.
+  static std::string runnerEnd(pid_t runner) {
+    int status = -1;
+    waitpid(runner, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : ", status " + std::to_string(status);
+  }
+
+  // The runner: the sequence from the start state, forking the killed
+  // writer of each kill (sorted) at its fork point and relaying its
+  // messages and end; after each it waits for the parent's byte on go.
+  [[noreturn]] void runKills(const std::vector<Operation>& sequence, const std::vector<int64_t>& kills,
+                             const std::vector<size_t>& points, int go, int results) {
+    const int64_t start = vsCeFs_mutationCount();
+    size_t next = 0;
+    for (size_t point = 0; point <= sequence.size() + 1; ++point) {
+      for (; next < kills.size() && points[next] == point; ++next) {
+        // The kill's call must still lie ahead.
+        if (vsCeFs_mutationCount() - start >= kills[next]) _exit(3);
+        int fds[2];
+        if (pipe(fds) != 0) _exit(4);
+        const pid_t writer = fork();
+        if (writer == 0) {
+          close(fds[0]);
+          vsCeFs_setKillAtMutation(start + kills[next]);
+          writeFrom(fds[1], sequence, point, start, false);
+        }
+        close(fds[1]);
+        const std::string bytes = readAll(fds[0]);
+        int32_t status = -1;
+        waitpid(writer, &status, 0);
+        std::string frame(reinterpret_cast<const char*>(&status), sizeof status);
+        const uint32_t length = static_cast<uint32_t>(bytes.size());
+        frame.append(reinterpret_cast<const char*>(&length), sizeof length);
+        sendFrame(results, frame + bytes);
+        char byte = 0;
+        if (read(go, &byte, 1) != 1) _exit(5);
+      }
+      if (next == kills.size()) _exit(0);
+      if (point == 0 ? ojms_init() != 0 : point <= sequence.size() && !perform(sequence[point - 1])) _exit(2);
+    }
+    _exit(0);
+  }
+
+  // Recovery after a writer run: a fresh process starts the storage, sends
+  // what it then finds and installs one more suite.
+  void checkRecovery(const std::vector<Operation>& sequence, const WriterRun& reference, const WriterRun& run,
+                     const std::string& label) {
+    int status = -1;
+    const Snapshot after = recoverAndInstall(&status);
+    const size_t done = static_cast<size_t>(run.returned);
+    const bool before = after == reference.states[done];
+    const bool inFlight = done < sequence.size() && after == reference.states[done + 1];
+    if (!before && !inFlight) {
+      std::string message = label + ", " + std::to_string(done) +
+                            " operations returned; against the state before " +
+                            (done < sequence.size() ? "'" + describe(sequence[done]) + "'" : "the end") +
+                            ":" + differences(reference.states[done], after);
+      if (done < sequence.size())
+        message += "; against the state after it:" + differences(reference.states[done + 1], after);
+      ADD_FAILURE() << message;
+      return;
+    }
+    EXPECT_EQ(status, 0) << label << ": " << (status == 1 << 8 ? "ojms_init" : "the install after it")
+                         << " failed";
   }
 
   Snapshot recoverAndInstall(int* status) {
@@ -396,10 +590,9 @@ class CrashTest : public testing::Test {
     if (child == 0) {
       close(fds[0]);
       if (ojms_init() != 0) _exit(1);
-      send(fds[1], kSnapshot, encode(snapshot(directory_)));
+      sendSnapshot(fds[1], directory_);
       close(fds[1]);
-      const Operation extra = suiteOp(Op::Install, "Extra", "1.0", 3);
-      _exit(install(extra) && ojms_findSuiteInMemory("Extra", kVendor) >= 0 ? 0 : 2);
+      _exit(install(extra_) && ojms_findSuiteInMemory("Extra", kVendor) >= 0 ? 0 : 2);
     }
     close(fds[1]);
     const std::string bytes = readAll(fds[0]);
@@ -409,6 +602,7 @@ class CrashTest : public testing::Test {
 
   CeDeviceRoot root_;
   std::string directory_;
+  const Operation extra_ = suiteOp(Op::Install, "Extra", "1.0", 3);  // the install after a recovery
 };
 
 // Install A and B, update A (replace), a signed update of A keeping its

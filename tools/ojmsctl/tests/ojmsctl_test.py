@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Install commands of ojmsctl, each case on a fresh device root made by
-`cedevice init`, with JARs made by `zip` and signatures by `openssl`. A
-failing case prints its name and what differed.
+"""Install commands of ojmsctl, each case on a fresh device root (a copy of
+the one `cedevice init` makes once per run), with JARs made by `zip` and
+signatures by `openssl`. A failing case prints its name and what differed.
 
 Usage: ojmsctl_test.py CEDEVICE OJMSCTL [SHARD COUNT]
 (with SHARD and COUNT: only the cases whose index modulo COUNT is SHARD)
@@ -24,11 +24,19 @@ MANIFEST = ("Manifest-Version: 1.0\nMIDlet-Name: Hello\nMIDlet-Version: 1.0\nMID
             "MicroEdition-Configuration: CLDC-1.1\n")
 
 
+FRESH_ROOT = None  # a root as `cedevice init` makes it, made once; each case takes a copy
+
+
 class Root:
     def __init__(self, work):
+        global FRESH_ROOT
         self.work = work
         self.path = os.path.join(work, "root")
-        subprocess.run([CEDEVICE, "init", self.path], check=True)
+        if FRESH_ROOT is None:
+            FRESH_ROOT = tempfile.mkdtemp(prefix="ojmsctl-root.")
+            shutil.rmtree(FRESH_ROOT)
+            subprocess.run([CEDEVICE, "init", FRESH_ROOT], check=True)
+        shutil.copytree(FRESH_ROOT, self.path, symlinks=True)
 
     def java(self, name=""):
         return os.path.join(self.path, "Storage", "Vostel", "java", name)
@@ -304,9 +312,13 @@ def _(root):
     same(root.run("card-scan"), "256 x|1.0|Test\n257 z|1.0|Test\n")
 
 
-for index, (name, body) in enumerate(cases):
-    if index % COUNT == SHARD:
-        run_case(name, body)
+try:
+    for index, (name, body) in enumerate(cases):
+        if index % COUNT == SHARD:
+            run_case(name, body)
+finally:
+    if FRESH_ROOT is not None:
+        shutil.rmtree(FRESH_ROOT, ignore_errors=True)
 for failure in failures:
     print("FAILED", failure)
 print(f"{len(failures)} failed")
