@@ -200,8 +200,9 @@ void walkEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t firstRow, 
   }
 }
 
-Points expectedTriangle(const int32_t xs[3], const int32_t ys[3], const Clip& clip) {
-  Points points;
+// The rows of the model's triangle, each with its span's columns (which the
+// clip's columns then cut); rows outside the clip's are left out.
+RowSpans triangleRows(const int32_t xs[3], const int32_t ys[3], const Clip& clip) {
   int order[3] = {0, 1, 2};
   std::stable_sort(order, order + 3, [&](int a, int b) {
     return ys[a] != ys[b] ? ys[a] < ys[b] : xs[a] != xs[b] ? xs[a] < xs[b] : a > b;
@@ -211,35 +212,56 @@ Points expectedTriangle(const int32_t xs[3], const int32_t ys[3], const Clip& cl
   const int64_t bx = xs[order[2]], by = ys[order[2]];
   const int64_t minX = std::max<int64_t>(std::min({tx, mx, bx}), clip.left);
   const int64_t maxX = std::min<int64_t>(std::max({tx, mx, bx}), clip.right - 1);
+  RowSpans rows;
   if (clip.left >= clip.right || clip.top >= clip.bottom || by < clip.top ||
       ty >= clip.bottom || maxX < minX)
-    return points;
-  RowSpans rows;
+    return rows;
   if (ty == by) {
     rows[ty] = {tx, bx};
   } else {
     const int64_t top = clip.top;
+    const int64_t last = clip.bottom - 1;  // rows below the clip hold no pixel
     auto crossing = [&](int64_t ax, int64_t ay, int64_t cx, int64_t cy) {
       return (GfxWide(top - ay) * cx - GfxWide(top - cy) * ax).dividedBy(cy - ay);
     };
     const int64_t first = std::max(ty, top);
     if (ty < top)
-      walkEdge(crossing(tx, ty, bx, by), top, bx, by, first, by, rows);
+      walkEdge(crossing(tx, ty, bx, by), top, bx, by, first, std::min(by, last), rows);
     else
-      walkEdge(tx, ty, bx, by, first, by, rows);
+      walkEdge(tx, ty, bx, by, first, std::min(by, last), rows);
     if (my >= top)
-      walkEdge(ty < top ? crossing(tx, ty, mx, my) : tx, first, mx, my, first, my, rows);
+      walkEdge(ty < top ? crossing(tx, ty, mx, my) : tx, first, mx, my, first, std::min(my, last), rows);
     if (my < top)
-      walkEdge(crossing(mx, my, bx, by), top, bx, by, top, by, rows);
+      walkEdge(crossing(mx, my, bx, by), top, bx, by, top, std::min(by, last), rows);
     else
-      walkEdge(mx, my, bx, by, my, by, rows);
+      walkEdge(mx, my, bx, by, my, std::min(by, last), rows);
   }
+  return rows;
+}
+
+// The pixels of the rows inside the clip.
+Points rowPoints(const RowSpans& rows, const Clip& clip) {
+  Points points;
   for (const auto& [y, span] : rows)
     for (int64_t x = std::max<int64_t>(span.first, clip.left);
          x <= std::min<int64_t>(span.second, clip.right - 1); ++x)
       if (clip.contains(x, y))
         points.insert({int32_t(x), int32_t(y)});
   return points;
+}
+
+// Whether the kInk pixels inside the clip are exactly rowPoints(rows, clip):
+// the same comparison, pixel by pixel, without building either set.
+bool inkIsRows(const TestSurface& s, const Clip& clip, const RowSpans& rows) {
+  for (int32_t y = clip.top; y < clip.bottom; ++y) {
+    const auto row = rows.find(y);
+    for (int32_t x = clip.left; x < clip.right; ++x) {
+      const bool inRow = row != rows.end() && x >= row->second.first && x <= row->second.second;
+      if ((s.at(x, y) == kInk) != inRow)
+        return false;
+    }
+  }
+  return true;
 }
 
 TEST(Property, Triangles) {
@@ -262,9 +284,11 @@ TEST(Property, Triangles) {
     ASSERT_EQ(kjava_gfx_fillTriangle(s->get(), clip.get(), kInk, xs, ys), 0) << n;
     ASSERT_TRUE(confined(*s, before, clip, kInk, "triangle")) << n;
     if (modest) {
-      ASSERT_EQ(inkInside(*s, clip), expectedTriangle(xs, ys, clip))
+      const RowSpans rows = triangleRows(xs, ys, clip);
+      ASSERT_TRUE(inkIsRows(*s, clip, rows))
           << n << ": (" << xs[0] << "," << ys[0] << ") (" << xs[1] << "," << ys[1] << ") ("
-          << xs[2] << "," << ys[2] << ")";
+          << xs[2] << "," << ys[2] << ")\n  drawn " << testing::PrintToString(inkInside(*s, clip))
+          << "\n  model " << testing::PrintToString(rowPoints(rows, clip));
     }
   }
 }
