@@ -3,8 +3,8 @@
 
     vmhost_test.py CASE --bin DIR --ojmsctl FILE --midlets DIR --suites DIR --demo DIR --golden DIR
 
-Each case makes a fresh device root (TraceLog 1, Vostel_VM, its test-image
-twin Vostel_VM_itest and fakeams linked in), starts its server, installs
+Each case makes a fresh device root (no host root certificates, TraceLog 1,
+Vostel_VM, its test-image twin Vostel_VM_itest and fakeams linked in), starts its server, installs
 the suites it needs with ojmsctl (the midprun suites of --midlets, the test
 MIDlets KeyPaint and DeviceProbe of --suites, the demo suite of --demo), drives the programs with
 cedevice (run, post, key, wait) and compares the log of fakeams, the
@@ -39,7 +39,10 @@ class Device:
         self.log = os.path.join(workdir, "ams.log")
         self.cedevice = os.path.join(args.bin, "cedevice")
         self.server = None
-        self.ce("init", self.root, "--link", "\\Windows\\fakeams.exe=" + os.path.join(args.bin, "fakeams"),
+        # No case makes a TLS connection: the host's root certificates
+        # (seeding them is most of init's cost) stay out.
+        self.ce("init", self.root, "--no-host-roots",
+                "--link", "\\Windows\\fakeams.exe=" + os.path.join(args.bin, "fakeams"),
                 "--link", VM_ITEST + "=" + os.path.join(args.bin, "Vostel_VM-itest"),
                 "--link", "\\Windows\\peer.exe=" + os.path.join(args.bin, "cepeer"))
         self.ce("reg", self.root, "set", "HKCU\\Software\\Vostel", "TraceLog", "dword", "1")
@@ -118,19 +121,24 @@ class Device:
     def wait_device_log(self, case, lines, name="device.log"):
         wait_file(case, name, self.device_log_path(name), lambda: self.device_log(name), lines)
 
-    def screen(self, case, name, pixels=()):
+    def screen(self, case, name, pixels=(), window=()):
         """Waits for the screen to equal golden/NAME.png and to have the
         hand-computed pixels ("X,Y=RRGGBB"); VS_REBASELINE=1 writes the
-        golden from the screen once the pixels are there."""
+        golden from the screen once the pixels are there. window: the
+        words of a window wait that comes first, in the same cedevice
+        call (which waits for the window, then for the screen); the
+        window's handle is the answer."""
         path = os.path.join(self.args.golden, name + ".png")
         pixel_words = [w for p in pixels for w in ("--pixel", p)]
         if os.environ.get("VS_REBASELINE") == "1":
-            self.wait(*pixel_words, "--still", "300")
+            handle = self.wait(*window, *pixel_words, "--still", "300")
             self.ce("screenshot", self.root, path)
-            return
-        done = self.ce("wait", self.root, "--screen", path, *pixel_words, "--timeout", "20000", check=False)
+            return handle
+        done = self.ce("wait", self.root, *window, "--screen", path, *pixel_words, "--timeout", "20000",
+                       check=False)
         if done.returncode != 0:
             raise Failure("%s: screen %s: %s%s" % (case, name, done.stdout, done.stderr))
+        return done.stdout.strip()
 
     def debug(self):
         return self.ce("log", self.root, "--debug").stdout
@@ -402,6 +410,9 @@ KEYPAINT_2 = ["50,30=" + LIME, "69,49=" + LIME, "70,30=" + WHITE, "119,30=" + MA
 # The key lines of keypaint: 5; soft1 and back (labels "Back"/"Next"); pound
 # twice; star (labels reset); soft1 on the bare bar (nothing); 2.
 KEYPAINT_KEYS = ["keypaint %d %d" % (kind, code) for code in (5, 21, 23, 11, 11, 10, 2) for kind in (0, 3, 1)]
+# Window waits that come before a screen's.
+VM_IN_FRONT = ("--foreground", "--class", "Vostel_VM")
+BOX_IN_FRONT = ("--foreground", "--class", "Dialog")
 
 
 def keypaint_keys(d):
@@ -414,17 +425,14 @@ def keypaint_run(d, case):
     the answer, soft keys with and without labels, the back key."""
     suite = d.install("keypaint")
     vm = d.vm("-R %d_0" % suite, VM_ITEST)
-    d.wait("--foreground", "--class", "Vostel_VM")
-    d.screen(case, "keypaint-start", KEYPAINT_START)
+    d.screen(case, "keypaint-start", KEYPAINT_START, VM_IN_FRONT)
     d.ce("key", d.root, "5")
     d.screen(case, "keypaint-5", KEYPAINT_5)
     d.ce("key", d.root, "home")
     d.ce("key", d.root, "home")
-    d.wait("--foreground", "--class", "Dialog")
-    d.screen(case, "keypaint-resume-box")
+    d.screen(case, "keypaint-resume-box", window=BOX_IN_FRONT)
     d.ce("key", d.root, "soft1")  # resume: the earlier picture, repainted by the window
-    d.wait("--foreground", "--class", "Vostel_VM")
-    d.screen(case, "keypaint-5", KEYPAINT_5)
+    d.screen(case, "keypaint-5", KEYPAINT_5, VM_IN_FRONT)
     d.ce("key", d.root, "soft1")
     d.screen(case, "keypaint-soft", KEYPAINT_SOFT)
     d.ce("key", d.root, "back")
@@ -472,11 +480,9 @@ def case_keypaint_resume(d):
     d.screen("keypaint_resume", "keypaint-5", KEYPAINT_5)
     d.ce("key", d.root, "home")
     d.ce("key", d.root, "home")
-    names[d.wait("--foreground", "--class", "Dialog")] = "box"
-    d.screen("keypaint_resume", "keypaint-resume-box")
+    names[d.screen("keypaint_resume", "keypaint-resume-box", window=BOX_IN_FRONT)] = "box"
     d.ce("key", d.root, "soft1")
-    d.wait("--foreground", "--class", "Vostel_VM")
-    d.screen("keypaint_resume", "keypaint-5", KEYPAINT_5)
+    d.screen("keypaint_resume", "keypaint-5", KEYPAINT_5, VM_IN_FRONT)
     d.ce("post", d.root, "--class", "Vostel_VM", str(0x49f), "0", "0")
     d.gone("Vostel_AMS")
     d.exited(vm)
@@ -570,8 +576,7 @@ def probe_request(d, case, digit, answer, logged):
     in device.log and no browser in debug.log."""
     vm = probe_start(d)
     d.ce("key", d.root, digit)
-    d.wait("--foreground", "--class", "Dialog")
-    d.screen(case, "probe-request-" + digit)
+    d.screen(case, "probe-request-" + digit, window=BOX_IN_FRONT)
     d.ce("key", d.root, answer)
     d.exited(vm)
     for name, line in logged:

@@ -1,7 +1,8 @@
 // Soft-key bars in this process, registered with a test's device server:
 // creation from the fixture's RCDATA (tests/ui_fixture.rc), the buttons'
 // info messages, and what the owner and the focus window get for keys that
-// `cedevice key` injects, with each override, bar shown and hidden, compared
+// `cedevice key` injects (its control code, run in this process, or the
+// program for another process's), with each override, bar shown and hidden, compared
 // whole with a golden log.
 #include "ce/ui/menubar.h"
 
@@ -17,6 +18,7 @@
 #include "ce/core/clock.h"
 #include "ce/core/thread.h"
 #include "ce/core/wait.h"
+#include "ce/device/control.h"
 #include "ce/gdi/fill.h"
 #include "ce/gdi/objects.h"
 #include "ce/gdi/text.h"
@@ -298,8 +300,7 @@ TEST(CeMenuBar, SoftKeysAndOverridesMatchTheGoldenLog) {
       const size_t from = gSeen.size();
       char sentinel[16];
       std::snprintf(sentinel, sizeof sentinel, "vk:0x%02X:up", kSentinelKey);
-      const CeChildResult r = vsCeTest_run({vsCeTest_bin("cedevice"), "key", root, spec, sentinel});
-      ASSERT_EQ(r.status, 0) << spec << ": " << r.output;
+      ASSERT_EQ(vsCeDevice_control({"key", root, spec, sentinel}), 0) << spec;
       ASSERT_TRUE(
           pumpUntil([](const Seen& s) { return s.message == WM_KEYUP && s.wParam == kSentinelKey; }, from))
           << spec << ": the sentinel never came";

@@ -1,5 +1,5 @@
-// Message boxes in this process, answered by keys that `cedevice key`
-// injects from a helper thread once the box is the foreground window:
+// Message boxes in this process, answered by keys that `cedevice key` (its
+// control code, run in this process) injects from a helper thread once the box is the foreground window:
 // style x key -> answer, the owner's timer and posts meanwhile, the owner
 // disabled and then foreground again, WM_QUIT, foreign owners and second
 // threads.
@@ -16,10 +16,10 @@
 #include "ce/core/kernel_object.h"
 #include "ce/core/thread.h"
 #include "ce/core/wait.h"
+#include "ce/device/control.h"
 #include "ce/gdi/dc.h"
 #include "ce/gdi/objects.h"
 #include "ce/proc/process.h"
-#include "ce/testing/childrunner.h"
 #include "ce/testing/devroot.h"
 #include "ce/testing/pngcompare.h"
 #include "ce/testing/serverfixture.h"
@@ -64,11 +64,9 @@ LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 std::string root() { return getenv("CE_ROOT"); }
 
-int cedevice(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{vsCeTest_bin("cedevice")};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return vsCeTest_run(argv).status;
-}
+// A `cedevice` control command, run in this process: the program's own
+// code on a connection of its own, without a sanitizer process per call.
+int cedevice(const std::vector<std::string>& args) { return vsCeDevice_control(args); }
 
 // Runs cedevice on a helper thread while this thread dispatches its
 // messages (the server's activation exchanges need them); its status.

@@ -51,9 +51,16 @@ void TestSurface::fillPattern(uint32_t seed) {
   }
 }
 
+size_t TestSurface::words() const {
+  return size_t(width()) * size_t(height()) + 2 * size_t(guard_);
+}
+
 std::vector<uint16_t> TestSurface::block() const {
-  const size_t count = size_t(width()) * size_t(height()) + 2 * size_t(guard_);
-  return std::vector<uint16_t>(block_, block_ + count);
+  return std::vector<uint16_t>(block_, block_ + words());
+}
+
+void TestSurface::copyBlock(std::vector<uint16_t>& into) const {
+  into.assign(block_, block_ + words());
 }
 
 Points TestSurface::withValue(uint16_t value) const {

@@ -42,6 +42,12 @@ class TestSurface {
   void fillPattern(uint32_t seed);
   // The whole block (guards included), to compare before and after a call.
   std::vector<uint16_t> block() const;
+  // The same into `into`, whose storage is reused: a loop of many calls
+  // allocates once.
+  void copyBlock(std::vector<uint16_t>& into) const;
+  // The block in place: words() words from data().
+  const uint16_t* data() const { return block_; }
+  size_t words() const;
   // Pixels equal to `value`.
   Points withValue(uint16_t value = kInk) const;
   // Rows of '#' (kInk) and '.' (anything else).

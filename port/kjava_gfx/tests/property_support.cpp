@@ -91,20 +91,28 @@ void fillWithoutInk(TestSurface& s, uint32_t seed) {
         s.set(x, y, kInk ^ 1);
 }
 
-std::unique_ptr<TestSurface> randomSurface(Rng& rng) {
+TestSurface& SurfacePool::take(int32_t width, int32_t height, int32_t guard, uint32_t seed,
+                               int slot) {
+  std::unique_ptr<TestSurface>& kept = kept_[{width, height, guard, slot}];
+  if (!kept)
+    kept = std::make_unique<TestSurface>(width, height, guard);
+  kept->get()->transparent = 0;
+  fillWithoutInk(*kept, seed);  // every word of the block, guards included
+  return *kept;
+}
+
+TestSurface& randomSurface(Rng& rng, SurfacePool& pool, int slot) {
   const int32_t sizes[][2] = {{17, 13}, {24, 20}, {1, 1}, {40, 3}, {3, 31}, {32, 32}};
   const auto& size = sizes[rng.range(0, 5)];
-  auto s = std::make_unique<TestSurface>(size[0], size[1], 16);
-  fillWithoutInk(*s, uint32_t(rng.next()));
-  return s;
+  return pool.take(size[0], size[1], 16, uint32_t(rng.next()), slot);
 }
 
 bool confined(const TestSurface& s, const std::vector<uint16_t>& before, const Clip& clip,
               std::optional<uint16_t> ink, const char* what) {
-  const std::vector<uint16_t> after = s.block();
+  const uint16_t* after = s.data();
   const size_t pixels = size_t(s.width()) * size_t(s.height());
-  const size_t guard = (after.size() - pixels) / 2;
-  for (size_t i = 0; i < after.size(); ++i) {
+  const size_t guard = (s.words() - pixels) / 2;
+  for (size_t i = 0; i < s.words(); ++i) {
     if (after[i] == before[i])
       continue;
     if (i < guard || i >= guard + pixels) {

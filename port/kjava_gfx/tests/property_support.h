@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "port/kjava_gfx/kjava_gfx.h"
@@ -48,10 +50,25 @@ struct Clip {
 Clip randomClip(Rng& rng, int32_t width, int32_t height);
 Clip clipOf(const std::optional<ClipRect>& rect, int32_t width, int32_t height);
 
-// A guarded surface of a random small size filled with a pattern that never
-// holds kInk.
-std::unique_ptr<TestSurface> randomSurface(Rng& rng);
 void fillWithoutInk(TestSurface& s, uint32_t seed);
+
+// The surfaces of one entry's cases, kept from case to case so that each
+// size's block (from the graphics allocator, guards and redzone included) is
+// allocated once: every take refills one exactly as a new surface would be.
+class SurfacePool {
+ public:
+  // A width x height surface with `guard` guard words on each side, opaque,
+  // filled by fillWithoutInk(seed). Surfaces in use at the same time take
+  // different slots; a take invalidates the last one of its size and slot.
+  TestSurface& take(int32_t width, int32_t height, int32_t guard, uint32_t seed, int slot = 0);
+
+ private:
+  std::map<std::tuple<int32_t, int32_t, int32_t, int>, std::unique_ptr<TestSurface>> kept_;
+};
+
+// A surface of a random small size with 16 guard words, filled with a
+// pattern that never holds kInk.
+TestSurface& randomSurface(Rng& rng, SurfacePool& pool, int slot = 0);
 
 // Compares before and after (blocks of the same surface): reports a failure
 // for any change outside the clip or in the guards and, when `ink` is set,

@@ -43,8 +43,10 @@ Points expectedLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, bool dotted)
 
 void lineCases(bool dotted, uint64_t seed) {
   Rng rng(seed);
+  SurfacePool pool;
+  std::vector<uint16_t> before;  // reused by every case: one allocation
   for (int n = 0; n < kCasesPerEntry; ++n) {
-    auto s = randomSurface(rng);
+    TestSurface* s = &randomSurface(rng, pool);
     const Clip clip = randomClip(rng, s->width(), s->height());
     int32_t x1 = rng.coordinate(s->width());
     int32_t y1 = rng.coordinate(s->height());
@@ -57,7 +59,7 @@ void lineCases(bool dotted, uint64_t seed) {
       y1 = int32_t(rng.range(clip.top, clip.bottom - 1));
       y2 = int32_t(rng.range(clip.top, clip.bottom - 1));
     }
-    const std::vector<uint16_t> before = s->block();
+    s->copyBlock(before);
     const auto entry = dotted ? kjava_gfx_drawLineDotted : kjava_gfx_drawLine;
     const int32_t result = entry(s->get(), clip.get(), kInk, x1, y1, x2, y2);
     ASSERT_EQ(result, 0) << n;
@@ -109,8 +111,10 @@ Points expectedRect(RectKind kind, int32_t x, int32_t y, int32_t w, int32_t h) {
 
 void rectCases(RectKind kind, uint64_t seed) {
   Rng rng(seed);
+  SurfacePool pool;
+  std::vector<uint16_t> before;  // reused by every case: one allocation
   for (int n = 0; n < kCasesPerEntry; ++n) {
-    auto s = randomSurface(rng);
+    TestSurface* s = &randomSurface(rng, pool);
     const Clip clip = randomClip(rng, s->width(), s->height());
     int32_t x = rng.coordinate(s->width());
     int32_t y = rng.coordinate(s->height());
@@ -125,7 +129,7 @@ void rectCases(RectKind kind, uint64_t seed) {
     }
     const bool inside = x >= clip.left && y >= clip.top && int64_t{x} + w - last < clip.right &&
                         int64_t{y} + h - last < clip.bottom;
-    const std::vector<uint16_t> before = s->block();
+    s->copyBlock(before);
     int32_t result;
     if (kind == RectKind::Outline)
       result = kjava_gfx_drawRect(s->get(), clip.get(), kInk, x, y, w, h);
@@ -196,8 +200,9 @@ void walkEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t firstRow, 
   }
 }
 
-Points expectedTriangle(const int32_t xs[3], const int32_t ys[3], const Clip& clip) {
-  Points points;
+// The rows of the model's triangle, each with its span's columns (which the
+// clip's columns then cut); rows outside the clip's are left out.
+RowSpans triangleRows(const int32_t xs[3], const int32_t ys[3], const Clip& clip) {
   int order[3] = {0, 1, 2};
   std::stable_sort(order, order + 3, [&](int a, int b) {
     return ys[a] != ys[b] ? ys[a] < ys[b] : xs[a] != xs[b] ? xs[a] < xs[b] : a > b;
@@ -207,29 +212,36 @@ Points expectedTriangle(const int32_t xs[3], const int32_t ys[3], const Clip& cl
   const int64_t bx = xs[order[2]], by = ys[order[2]];
   const int64_t minX = std::max<int64_t>(std::min({tx, mx, bx}), clip.left);
   const int64_t maxX = std::min<int64_t>(std::max({tx, mx, bx}), clip.right - 1);
+  RowSpans rows;
   if (clip.left >= clip.right || clip.top >= clip.bottom || by < clip.top ||
       ty >= clip.bottom || maxX < minX)
-    return points;
-  RowSpans rows;
+    return rows;
   if (ty == by) {
     rows[ty] = {tx, bx};
   } else {
     const int64_t top = clip.top;
+    const int64_t last = clip.bottom - 1;  // rows below the clip hold no pixel
     auto crossing = [&](int64_t ax, int64_t ay, int64_t cx, int64_t cy) {
       return (GfxWide(top - ay) * cx - GfxWide(top - cy) * ax).dividedBy(cy - ay);
     };
     const int64_t first = std::max(ty, top);
     if (ty < top)
-      walkEdge(crossing(tx, ty, bx, by), top, bx, by, first, by, rows);
+      walkEdge(crossing(tx, ty, bx, by), top, bx, by, first, std::min(by, last), rows);
     else
-      walkEdge(tx, ty, bx, by, first, by, rows);
+      walkEdge(tx, ty, bx, by, first, std::min(by, last), rows);
     if (my >= top)
-      walkEdge(ty < top ? crossing(tx, ty, mx, my) : tx, first, mx, my, first, my, rows);
+      walkEdge(ty < top ? crossing(tx, ty, mx, my) : tx, first, mx, my, first, std::min(my, last), rows);
     if (my < top)
-      walkEdge(crossing(mx, my, bx, by), top, bx, by, top, by, rows);
+      walkEdge(crossing(mx, my, bx, by), top, bx, by, top, std::min(by, last), rows);
     else
-      walkEdge(mx, my, bx, by, my, by, rows);
+      walkEdge(mx, my, bx, by, my, std::min(by, last), rows);
   }
+  return rows;
+}
+
+// The pixels of the rows inside the clip.
+Points rowPoints(const RowSpans& rows, const Clip& clip) {
+  Points points;
   for (const auto& [y, span] : rows)
     for (int64_t x = std::max<int64_t>(span.first, clip.left);
          x <= std::min<int64_t>(span.second, clip.right - 1); ++x)
@@ -238,10 +250,26 @@ Points expectedTriangle(const int32_t xs[3], const int32_t ys[3], const Clip& cl
   return points;
 }
 
+// Whether the kInk pixels inside the clip are exactly rowPoints(rows, clip):
+// the same comparison, pixel by pixel, without building either set.
+bool inkIsRows(const TestSurface& s, const Clip& clip, const RowSpans& rows) {
+  for (int32_t y = clip.top; y < clip.bottom; ++y) {
+    const auto row = rows.find(y);
+    for (int32_t x = clip.left; x < clip.right; ++x) {
+      const bool inRow = row != rows.end() && x >= row->second.first && x <= row->second.second;
+      if ((s.at(x, y) == kInk) != inRow)
+        return false;
+    }
+  }
+  return true;
+}
+
 TEST(Property, Triangles) {
   Rng rng(3001);
+  SurfacePool pool;
+  std::vector<uint16_t> before;  // reused by every case: one allocation
   for (int n = 0; n < kCasesPerEntry; ++n) {
-    auto s = randomSurface(rng);
+    TestSurface* s = &randomSurface(rng, pool);
     const Clip clip = randomClip(rng, s->width(), s->height());
     int32_t xs[3];
     int32_t ys[3];
@@ -252,13 +280,15 @@ TEST(Property, Triangles) {
     }
     if (rng.chance(10))
       ys[1] = ys[0];  // flat tops and bottoms
-    const std::vector<uint16_t> before = s->block();
+    s->copyBlock(before);
     ASSERT_EQ(kjava_gfx_fillTriangle(s->get(), clip.get(), kInk, xs, ys), 0) << n;
     ASSERT_TRUE(confined(*s, before, clip, kInk, "triangle")) << n;
     if (modest) {
-      ASSERT_EQ(inkInside(*s, clip), expectedTriangle(xs, ys, clip))
+      const RowSpans rows = triangleRows(xs, ys, clip);
+      ASSERT_TRUE(inkIsRows(*s, clip, rows))
           << n << ": (" << xs[0] << "," << ys[0] << ") (" << xs[1] << "," << ys[1] << ") ("
-          << xs[2] << "," << ys[2] << ")";
+          << xs[2] << "," << ys[2] << ")\n  drawn " << testing::PrintToString(inkInside(*s, clip))
+          << "\n  model " << testing::PrintToString(rowPoints(rows, clip));
     }
   }
 }
@@ -290,9 +320,9 @@ int32_t drawCurve(Curve c, TestSurface& s, const Clip& clip, const int32_t a[6])
 
 // Draws the same call on a fresh surface of the same size and clip; answers
 // the kInk pixels.
-Points redraw(Curve c, const TestSurface& like, const Clip& clip, const int32_t a[6]) {
-  TestSurface fresh(like.width(), like.height(), 4);
-  fillWithoutInk(fresh, 5);
+Points redraw(SurfacePool& pool, Curve c, const TestSurface& like, const Clip& clip,
+              const int32_t a[6]) {
+  TestSurface& fresh = pool.take(like.width(), like.height(), 4, 5);
   drawCurve(c, fresh, clip, a);
   return inkInside(fresh, clip);
 }
@@ -303,8 +333,10 @@ bool isArc(Curve c) { return c == Curve::Arc || c == Curve::DottedArc || c == Cu
 void curveCases(Curve curve, uint64_t seed) {
   Rng rng(seed);
   int large = 0;
+  SurfacePool pool;
+  std::vector<uint16_t> before;  // reused by every case: one allocation
   for (int n = 0; n < kCasesPerEntry; ++n) {
-    auto s = randomSurface(rng);
+    TestSurface* s = &randomSurface(rng, pool);
     const Clip clip = randomClip(rng, s->width(), s->height());
     int32_t a[6];
     a[0] = rng.coordinate(s->width());
@@ -338,26 +370,28 @@ void curveCases(Curve curve, uint64_t seed) {
       a[2] = int32_t(rng.range(0, clip.right - a[0] - (isFilled(curve) ? 0 : 1)));
       a[3] = int32_t(rng.range(0, clip.bottom - a[1] - (isFilled(curve) ? 0 : 1)));
     }
-    const std::vector<uint16_t> before = s->block();
+    s->copyBlock(before);
     const int32_t result = drawCurve(curve, *s, clip, a);
     ASSERT_TRUE(result == 0 || (!isArc(curve) && result == -1)) << n << " " << result;
     ASSERT_TRUE(confined(*s, before, clip, kInk, "curve"))
         << n << ": " << a[0] << " " << a[1] << " " << a[2] << " " << a[3] << " " << a[4] << " "
         << a[5];
     const Points drawn = inkInside(*s, clip);
-    const std::string args = std::to_string(a[0]) + " " + std::to_string(a[1]) + " " +
-                             std::to_string(a[2]) + " " + std::to_string(a[3]) + " " +
-                             std::to_string(a[4]) + " " + std::to_string(a[5]);
+    // Built only for a failure's message.
+    const auto args = [&] {
+      return std::to_string(a[0]) + " " + std::to_string(a[1]) + " " + std::to_string(a[2]) +
+             " " + std::to_string(a[3]) + " " + std::to_string(a[4]) + " " + std::to_string(a[5]);
+    };
 
     // Dotted shapes lie on their solid ones; partial arcs and pies on the
     // whole ones.
     if (curve == Curve::DottedArc || curve == Curve::DottedRoundRect) {
       const Curve solid = curve == Curve::DottedArc ? Curve::Arc : Curve::RoundRect;
-      ASSERT_TRUE(isSubset(drawn, redraw(solid, *s, clip, a))) << n << ": " << args;
+      ASSERT_TRUE(isSubset(drawn, redraw(pool, solid, *s, clip, a))) << n << ": " << args();
     }
     if (isArc(curve) && a[5] != 0 && a[5] > -360 && a[5] < 360) {
       int32_t whole[6] = {a[0], a[1], a[2], a[3], 0, 360};
-      ASSERT_TRUE(isSubset(drawn, redraw(curve, *s, clip, whole))) << n << ": " << args;
+      ASSERT_TRUE(isSubset(drawn, redraw(pool, curve, *s, clip, whole))) << n << ": " << args();
     }
     if (!inside)
       continue;
@@ -370,13 +404,13 @@ void curveCases(Curve curve, uint64_t seed) {
         const Point mirrorX{2 * a[0] + a[2] - last - p.first, p.second};
         const Point mirrorY{p.first, 2 * a[1] + a[3] - last - p.second};
         ASSERT_TRUE(drawn.count(mirrorX) && drawn.count(mirrorY))
-            << n << ": " << args << " at " << p.first << "," << p.second;
+            << n << ": " << args() << " at " << p.first << "," << p.second;
       }
     }
     const int32_t dx = int32_t(rng.range(clip.left - a[0], clip.right - 1 - a[0] - a[2] + last));
     const int32_t dy = int32_t(rng.range(clip.top - a[1], clip.bottom - 1 - a[1] - a[3] + last));
     int32_t moved[6] = {a[0] + dx, a[1] + dy, a[2], a[3], a[4], a[5]};
-    ASSERT_EQ(redraw(curve, *s, clip, moved), shifted(drawn, dx, dy)) << n << ": " << args;
+    ASSERT_EQ(redraw(pool, curve, *s, clip, moved), shifted(drawn, dx, dy)) << n << ": " << args();
   }
   EXPECT_LE(large, 1000);
 }
@@ -473,8 +507,10 @@ TEST(Property, EllipseOutlinesStayWithinAPixel) {
 TEST(Property, ArgbWrites) {
   Rng rng(6001);
   std::vector<uint32_t> argb;
+  SurfacePool pool;
+  std::vector<uint16_t> before;  // reused by every case: one allocation
   for (int n = 0; n < kCasesPerEntry; ++n) {
-    auto s = randomSurface(rng);
+    TestSurface* s = &randomSurface(rng, pool);
     const Clip clip = randomClip(rng, s->width(), s->height());
     const int32_t x = rng.coordinate(s->width());
     const int32_t y = rng.coordinate(s->height());
@@ -485,7 +521,7 @@ TEST(Property, ArgbWrites) {
     argb.resize(size_t(std::max(w, 1)) * size_t(std::max(h, 1)));
     for (uint32_t& v : argb)
       v = uint32_t(rng.next());
-    const std::vector<uint16_t> before = s->block();
+    s->copyBlock(before);
     ASSERT_EQ(kjava_gfx_writeARGB(s->get(), clip.get(), x, y, argb.data(), w, h, mode), 0);
     ASSERT_TRUE(confined(*s, before, clip, std::nullopt, "argb")) << n;
     for (int32_t py = clip.top; py < clip.bottom; ++py)
@@ -522,13 +558,18 @@ std::pair<int64_t, int64_t> placed(int32_t t, int64_t u, int64_t v, int64_t sw, 
 }
 
 void blitCases(bool region, uint64_t seed) {
+  constexpr int32_t kUnchanged = -1;
   Rng rng(seed);
+  SurfacePool pool;
+  std::vector<uint16_t> before;  // reused by every case: one allocation
+  std::vector<uint16_t> source;
+  std::vector<int32_t> expected;
   for (int n = 0; n < kCasesPerEntry; ++n) {
-    auto dst = randomSurface(rng);
+    TestSurface* dst = &randomSurface(rng, pool);
     const bool self = rng.chance(20);
-    std::unique_ptr<TestSurface> own;
+    TestSurface* own = nullptr;
     if (!self) {
-      own = randomSurface(rng);
+      own = &randomSurface(rng, pool, 1);
       own->get()->transparent = rng.chance(50) ? 1 : 0;
     } else {
       dst->get()->transparent = rng.chance(50) ? 1 : 0;
@@ -549,15 +590,18 @@ void blitCases(bool region, uint64_t seed) {
       sh = rng.chance(80) ? int32_t(rng.range(-1, sh0 - std::max(sy, 0) + 1)) : rng.size(sh0);
       t = int32_t(rng.range(-1, 8));
     }
-    // The expected result, from a copy of the source taken before the call.
-    const std::vector<uint16_t> before = dst->block();
-    std::vector<uint16_t> source(size_t(sw0) * sh0);
+    // The expected result, from a copy of the source taken before the call:
+    // per destination pixel (row-major) the value the blit puts there, or
+    // kUnchanged. The effective clip lies within the destination, so every
+    // placed pixel has its slot.
+    dst->copyBlock(before);
+    source.resize(size_t(sw0) * sh0);
     for (int32_t v = 0; v < sh0; ++v)
       for (int32_t u = 0; u < sw0; ++u)
         source[size_t(v) * sw0 + u] = src.at(u, v);
     const bool valid = sx >= 0 && sy >= 0 && int64_t{sx} + sw <= sw0 &&
                        int64_t{sy} + sh <= sh0 && t >= 0 && t <= 7;
-    std::map<Point, uint16_t> expected;
+    expected.assign(size_t(dst->width()) * dst->height(), kUnchanged);
     if (valid) {
       for (int64_t v = 0; v < sh; ++v)
         for (int64_t u = 0; u < sw; ++u) {
@@ -565,25 +609,27 @@ void blitCases(bool region, uint64_t seed) {
           const uint16_t value = source[size_t(sy + v) * sw0 + size_t(sx + u)];
           if (clip.contains(x + i, y + j) &&
               (src.get()->transparent == 0 || (value & kJkPixelOpaque) != 0))
-            expected[{int32_t(x + i), int32_t(y + j)}] = value;
+            expected[size_t(y + j) * dst->width() + size_t(x + i)] = value;
         }
     }
     const int32_t result =
         region ? kjava_gfx_blitRegion(dst->get(), clip.get(), x, y, src.get(), sx, sy, sw, sh, t)
                : kjava_gfx_blit(dst->get(), clip.get(), x, y, src.get());
-    const std::string args = std::to_string(x) + "," + std::to_string(y) + " " +
-                             std::to_string(sx) + "," + std::to_string(sy) + " " +
-                             std::to_string(sw) + "x" + std::to_string(sh) + " t" +
-                             std::to_string(t) + (self ? " self" : "");
-    ASSERT_EQ(result, valid ? 0 : -1) << n << ": " << args;
-    ASSERT_TRUE(confined(*dst, before, clip, std::nullopt, "blit")) << n << ": " << args;
+    // Built only for a failure's message.
+    const auto args = [&] {
+      return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(sx) + "," +
+             std::to_string(sy) + " " + std::to_string(sw) + "x" + std::to_string(sh) + " t" +
+             std::to_string(t) + (self ? " self" : "");
+    };
+    ASSERT_EQ(result, valid ? 0 : -1) << n << ": " << args();
+    ASSERT_TRUE(confined(*dst, before, clip, std::nullopt, "blit")) << n << ": " << args();
     for (int32_t py = 0; py < dst->height(); ++py)
       for (int32_t px = 0; px < dst->width(); ++px) {
-        const auto it = expected.find({px, py});
-        const uint16_t want = it != expected.end() ? it->second
+        const int32_t placedValue = expected[size_t(py) * dst->width() + px];
+        const uint16_t want = placedValue != kUnchanged ? uint16_t(placedValue)
                               : self ? source[size_t(py) * sw0 + px]
                                      : before[16 + size_t(py) * dst->width() + px];
-        ASSERT_EQ(dst->at(px, py), want) << n << ": " << args << " at " << px << "," << py;
+        ASSERT_EQ(dst->at(px, py), want) << n << ": " << args() << " at " << px << "," << py;
       }
   }
 }
