@@ -74,7 +74,9 @@ constexpr uint32_t kJkGlyphCacheCodes = 128;
 void JkFontInitialize();
 // Frees every cached glyph's pixels.
 void JkFontFinalize();
-// The default font; null before JkFontInitialize.
+// The default font; null before JkFontInitialize. Neither this nor
+// JkFontCreate makes the fonts: a record's metrics are read through the
+// getters below (or after jkGfxFont_lookup), which make them first.
 JkFont* JkFontGetDefault(int32_t any);
 // 9, 9, 9.
 void JkFontGetSizes(uint32_t sizes[3]);
