@@ -251,6 +251,9 @@ bool CVmWnd::PlatformSetUp() {
   JkDeviceInitializeBacklight();
   if (kjava_gfx_createVirtualScreen(&geometry_, VmScreenLocked, VmScreenUnlocked) != 1) return false;
   JkFontInitialize();
+  // The window's first screen draws text: its fonts are made now, not in
+  // the middle of that first paint.
+  jkGfxFont_lookup(0, 0, 0);
   fullScreenMode_ = 0;
   softKeys_.Create(window, VmInstance(), IDR_VM_SOFTKEYS);
   return true;

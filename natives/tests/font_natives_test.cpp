@@ -51,9 +51,12 @@ TEST_F(FontNativesTest, EveryFontHasTheDefaultMetrics) {
   ASSERT_NE(d, nullptr);
   const int32_t handle = call(F(nGetDefault), {0});
   EXPECT_EQ(handle, handleOf(d));
-  const int32_t height = d->ascent + d->descent + d->leading;
+  // The record's metrics through the port's getters: the fonts are made at
+  // the first read.
+  const int32_t ascent = JkFontGetAscent(d);
+  const int32_t height = ascent + JkFontGetDescent(d) + JkFontGetLeading(d);
   ASSERT_GT(height, 0);
-  ASSERT_NE(d->height, 9) << "a default height of 9 would make the size codes differ";
+  ASSERT_NE(JkFontGetHeight(d), 9) << "a default height of 9 would make the size codes differ";
   // Face and style bits, size codes 8, 0 and 16, and one code of no size.
   struct Request {
     int32_t faceStyle, sizeCode;
@@ -63,7 +66,7 @@ TEST_F(FontNativesTest, EveryFontHasTheDefaultMetrics) {
     ASSERT_EQ(takePending(), "") << r.faceStyle << "/" << r.sizeCode;
     for (int32_t h : {f, handle}) {
       EXPECT_EQ(call(F(nGetHeight), {w(h)}), height) << r.faceStyle << "/" << r.sizeCode;
-      EXPECT_EQ(call(F(nGetBaseline), {w(h)}), d->ascent);
+      EXPECT_EQ(call(F(nGetBaseline), {w(h)}), ascent);
       EXPECT_EQ(call(F(nGetFaceStyle), {w(h)}), 0);
       EXPECT_EQ(call(F(nGetSizeCode), {w(h)}), 0) << "medium: the height is no size of the table";
     }

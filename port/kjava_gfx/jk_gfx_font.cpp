@@ -1,8 +1,17 @@
 // Fonts, the glyph cache and text drawing (see jk_gfx_font.h).
+//
+// The text layer's set-up and the glyph cache's filling are costly (the
+// host's font configuration, 48 faces, 128 rendered glyphs) and most runs
+// never measure or draw text: jkGfxFont_setUp and JkFontInitialize only
+// ask for them, and the first call that reads a record, a metric, a width
+// or a glyph does the work (lReady). The records' addresses do not depend on
+// it, so JkFontGetDefault and JkFontCreate hand them out without it.
 #include "port/kjava_gfx/jk_gfx_font.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <mutex>
 
 #include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/kjava_gfx_target.h"
@@ -20,14 +29,21 @@ bool gLayer = false;
 JkFont* gDefault = nullptr;
 JkSurface gGlyphs[kJkGlyphCacheCodes];
 
+// Work asked for and not yet done (guarded by gPendingLock); gPending is
+// set while either is.
+std::mutex gPendingLock;
+std::atomic<bool> gPending{false};
+bool gLayerAsked = false;
+int32_t gLayerWidth = 0;
+int32_t gLayerHeight = 0;
+bool gGlyphsAsked = false;
+
 const JkFont* lFontOr(const JkFont* font) { return font != nullptr ? font : gDefault; }
 
 int32_t lSaturate(int64_t value) { return static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX)); }
 
-}  // namespace
-
-void jkGfxFont_setUp(int32_t width, int32_t height) {
-  if (gLayer || !kjava_gfx_textOpen(width, height)) return;
+void lOpenLayer() {
+  if (!kjava_gfx_textOpen(gLayerWidth, gLayerHeight)) return;
   for (uint32_t i = 0; i < kJkFontCount; ++i) {
     gFonts[i] = JkFont{
         i, i / (kJkFontStyles * kJkFontSizes), i / kJkFontSizes % kJkFontStyles, i % kJkFontSizes, 0, 0, 0, 0,
@@ -37,29 +53,7 @@ void jkGfxFont_setUp(int32_t width, int32_t height) {
   gLayer = true;
 }
 
-void jkGfxFont_tearDown() {
-  if (!gLayer) return;
-  for (JkFont& font : gFonts) kjava_gfx_textDeleteFont(&font);
-  kjava_gfx_textClose();
-  gLayer = false;
-}
-
-JkFont* jkGfxFont_lookup(uint32_t face, uint32_t style, uint32_t size) {
-  for (JkFont& font : gFonts)
-    if (font.face == face && font.style == style && font.size == size) return &font;
-  return &gFonts[0];
-}
-
-const JkSurface* jkGfxFont_glyph(uint32_t code) {
-  return code < kJkGlyphCacheCodes ? &gGlyphs[code] : nullptr;
-}
-
-void JkFontInitialize() {
-  gDefault = jkGfxFont_lookup(0, 0, 0);
-  for (JkSurface& glyph : gGlyphs) {
-    jkGfx_free(glyph.pixels.get());
-    glyph = JkSurface{{}, 0, 0, 1, 1};
-  }
+void lFillGlyphs() {
   for (uint16_t c = 0; c < kJkGlyphCacheCodes; ++c) {
     const int32_t width = kjava_gfx_textWidth(gDefault, &c, 1);
     const int32_t height = gDefault->height;
@@ -79,11 +73,82 @@ void JkFontInitialize() {
   }
 }
 
-void JkFontFinalize() {
+// Does the asked-for work: the layer first, then the glyphs from it.
+void lReady() {
+  if (!gPending.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> hold(gPendingLock);
+  if (gLayerAsked) {
+    gLayerAsked = false;
+    lOpenLayer();
+  }
+  if (gGlyphsAsked) {
+    gGlyphsAsked = false;
+    lFillGlyphs();
+  }
+  gPending.store(false, std::memory_order_release);
+}
+
+void lFreeGlyphs() {
   for (JkSurface& glyph : gGlyphs) {
     jkGfx_free(glyph.pixels.get());
     glyph = JkSurface{{}, 0, 0, 1, 1};
   }
+}
+
+}  // namespace
+
+void jkGfxFont_setUp(int32_t width, int32_t height) {
+  std::lock_guard<std::mutex> hold(gPendingLock);
+  if (gLayer || gLayerAsked) return;
+  gLayerAsked = true;
+  gLayerWidth = width;
+  gLayerHeight = height;
+  gPending.store(true, std::memory_order_release);
+}
+
+void jkGfxFont_tearDown() {
+  {
+    // Glyphs asked for while the layer stood are made from it.
+    std::lock_guard<std::mutex> hold(gPendingLock);
+    if (gGlyphsAsked) {
+      gGlyphsAsked = false;
+      if (gLayerAsked) lOpenLayer();
+      lFillGlyphs();
+    }
+    gLayerAsked = false;
+    gPending.store(false, std::memory_order_release);
+  }
+  if (!gLayer) return;
+  for (JkFont& font : gFonts) kjava_gfx_textDeleteFont(&font);
+  kjava_gfx_textClose();
+  gLayer = false;
+}
+
+JkFont* jkGfxFont_lookup(uint32_t face, uint32_t style, uint32_t size) {
+  lReady();
+  for (JkFont& font : gFonts)
+    if (font.face == face && font.style == style && font.size == size) return &font;
+  return &gFonts[0];
+}
+
+const JkSurface* jkGfxFont_glyph(uint32_t code) {
+  lReady();
+  return code < kJkGlyphCacheCodes ? &gGlyphs[code] : nullptr;
+}
+
+void JkFontInitialize() {
+  std::lock_guard<std::mutex> hold(gPendingLock);
+  gDefault = &gFonts[0];
+  lFreeGlyphs();
+  gGlyphsAsked = true;
+  gPending.store(true, std::memory_order_release);
+}
+
+void JkFontFinalize() {
+  std::lock_guard<std::mutex> hold(gPendingLock);
+  gGlyphsAsked = false;
+  gPending.store(gLayerAsked, std::memory_order_release);
+  lFreeGlyphs();
 }
 
 JkFont* JkFontGetDefault(int32_t) { return gDefault; }
@@ -101,31 +166,37 @@ void JkFontDestroy(JkFont*) {}
 // A null font (a Font object made before the fonts were) reads as the
 // default font, and as 0 when there is none yet.
 uint32_t JkFontGetFaceStyle(const JkFont* font) {
+  lReady();
   font = lFontOr(font);
   return font != nullptr ? font->face | font->style : 0;
 }
 
 int32_t JkFontGetLeading(const JkFont* font) {
+  lReady();
   font = lFontOr(font);
   return font != nullptr ? font->leading : 0;
 }
 
 int32_t JkFontGetAscent(const JkFont* font) {
+  lReady();
   font = lFontOr(font);
   return font != nullptr ? font->ascent : 0;
 }
 
 int32_t JkFontGetDescent(const JkFont* font) {
+  lReady();
   font = lFontOr(font);
   return font != nullptr ? font->descent : 0;
 }
 
 int32_t JkFontGetHeight(const JkFont* font) {
+  lReady();
   font = lFontOr(font);
   return font != nullptr ? font->height : 0;
 }
 
 int32_t JkFontGetCharWidth(const JkFont* font, uint16_t ch) {
+  lReady();
   if (ch < kJkGlyphCacheCodes) return gGlyphs[ch].width;
   font = lFontOr(font);
   return font != nullptr ? kjava_gfx_textWidth(font, &ch, 1) : 0;
@@ -167,6 +238,7 @@ int32_t jkGfxFont_blitGlyph(JkSurface* surface, const ClipRect* clip, int32_t x,
 }
 
 void JkGraphicsDrawChars(JkGraphicsContext* context, const uint16_t* chars, int32_t n, int32_t x, int32_t y) {
+  lReady();
   if (chars == nullptr) return;
   JkSurface* surface = jkSurface_fromHandle(static_cast<int32_t>(context->surface));
   const JkFont* font = lFontOr(context->font.get());

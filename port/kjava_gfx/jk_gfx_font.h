@@ -66,13 +66,17 @@ constexpr int32_t kJkFontCellHeights[kJkFontSizes] = {16, 12, 20};
 // Codes below this come from the glyph cache.
 constexpr uint32_t kJkGlyphCacheCodes = 128;
 
-// Creates the default font and fills the glyph cache (after the text
-// layer's set-up); a failed glyph allocation writes "!!Not enough memory for
-// cache font!!" once and stops the filling.
+// Makes record 0 the default font and asks for the glyph cache, filled from
+// the text layer by the first call that reads a record, a metric, a width
+// or a glyph (after the layer's own set-up); a failed glyph allocation
+// then writes "!!Not enough memory for cache font!!" once and stops the
+// filling.
 void JkFontInitialize();
 // Frees every cached glyph's pixels.
 void JkFontFinalize();
-// The default font; null before JkFontInitialize.
+// The default font; null before JkFontInitialize. Neither this nor
+// JkFontCreate makes the fonts: a record's metrics are read through the
+// getters below (or after jkGfxFont_lookup), which make them first.
 JkFont* JkFontGetDefault(int32_t any);
 // 9, 9, 9.
 void JkFontGetSizes(uint32_t sizes[3]);
@@ -101,7 +105,9 @@ int32_t JkFontGetCharsFitting(const JkFont* font, const uint16_t* chars, int32_t
 void JkGraphicsDrawChars(JkGraphicsContext* context, const uint16_t* chars, int32_t n, int32_t x, int32_t y);
 
 // The text layer's set-up with the screen rectangle's size (nothing when it
-// exists) and its tear-down, called by the display back end.
+// exists or is asked for), done by the first call that reads a record, a
+// metric, a width or a glyph; and its tear-down (glyphs asked for and not
+// yet made are made from the layer first), called by the display back end.
 void jkGfxFont_setUp(int32_t width, int32_t height);
 void jkGfxFont_tearDown();
 // The record of (face, style, size): (0, 0, 0) and unknown requests give

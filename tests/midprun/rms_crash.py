@@ -7,12 +7,17 @@ addRecord must succeed. The states to expect come from one writer run
 that was not killed. A failure names k, the last returned operation and
 the first differing store.
 
-Usage: rms_crash.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR SHARD COUNT STRIDE
-(the kills k = 1 + STRIDE * i for the i of this shard: i % COUNT == SHARD,
-until the writer runs to its end). With SHARD "delays" the writer is
-instead killed with SIGKILL COUNT times, at seeded points of the time one
-whole writer run took (a run that ends first is checked as it ended); the
-check does not depend on where the kills land.
+Usage: rms_crash.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR PREPARED prepare
+       rms_crash.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR PREPARED SHARD COUNT STRIDE
+"prepare" makes, once for all the shards, the folder PREPARED: a device
+root with the suite installed (pristine), its id (suite) and the output of
+the writer run that was not killed (reference.out). Each run of a shard
+starts from a copy of the pristine root. A shard kills at k = 1 + STRIDE * i
+for the i of this shard: i % COUNT == SHARD, until the writer runs to its
+end. With SHARD "delays" the writer is instead killed with SIGKILL COUNT
+times, at seeded points of the time a whole writer run of its own took (a
+run that ends first is checked as it ended); the check does not depend on
+where the kills land.
 """
 import os
 import random
@@ -25,9 +30,10 @@ import time
 
 from rms_root import make_root
 
-CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS = sys.argv[1:5]
-SHARD = sys.argv[5] if sys.argv[5] == "delays" else int(sys.argv[5])
-COUNT, STRIDE = int(sys.argv[6]), int(sys.argv[7])
+CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS, PREPARED = sys.argv[1:6]
+PRISTINE = os.path.join(PREPARED, "pristine")
+REFERENCE = os.path.join(PREPARED, "reference.out")
+SUITE = os.path.join(PREPARED, "suite")
 
 
 def midprun(root, suite, midlet, *extra):
@@ -48,24 +54,49 @@ def first_difference(got, want):
     return "got %r, expected %r" % (got, want)
 
 
-def main():
+def prepare():
+    """The pristine root, the suite's id and the reference run's output."""
+    shutil.rmtree(PREPARED, ignore_errors=True)
+    os.makedirs(PREPARED)
+    suite = make_root(CEDEVICE, OJMSCTL, MIDLETS, PRISTINE, ["rms"])[0]
     with tempfile.TemporaryDirectory() as work:
-        pristine = os.path.join(work, "pristine")
-        suite = make_root(CEDEVICE, OJMSCTL, MIDLETS, pristine, ["rms"])[0]
+        root = os.path.join(work, "root")
+        shutil.copytree(PRISTINE, root, symlinks=True)
+        reference = midprun(root, suite, "RmsWriter")
+    if "finished" not in reference.stdout:
+        sys.exit("the writer did not finish: " + reference.stdout[-2000:] + reference.stderr[-2000:])
+    with open(REFERENCE, "w") as f:
+        f.write(reference.stdout)
+    # Written last: its presence says the folder is whole.
+    with open(SUITE, "w") as f:
+        f.write(suite)
+    print("prepared: %d operations" % len(done_lines(reference.stdout)))
 
+
+def main(shard, count, stride):
+    if not os.path.exists(SUITE):
+        sys.exit("%s is not prepared: run this check's prepare step first (ctest runs it as the fixture)" % PREPARED)
+    with open(SUITE) as f:
+        suite = f.read()
+    with tempfile.TemporaryDirectory() as work:
         def fresh():
             root = os.path.join(work, "root")
             shutil.rmtree(root, ignore_errors=True)
-            shutil.copytree(pristine, root, symlinks=True)
+            shutil.copytree(PRISTINE, root, symlinks=True)
             return root
 
-        began = time.monotonic()
-        reference = midprun(fresh(), suite, "RmsWriter")
-        duration = time.monotonic() - began
-        if "finished" not in reference.stdout:
-            sys.exit("the writer did not finish: " + reference.stdout[-2000:] + reference.stderr[-2000:])
-        states = [""] + [state for _, state in done_lines(reference.stdout)]
-        operations = ["(none)"] + [op for op, _ in done_lines(reference.stdout)]
+        if shard == "delays":
+            began = time.monotonic()
+            reference = midprun(fresh(), suite, "RmsWriter")
+            duration = time.monotonic() - began
+            if "finished" not in reference.stdout:
+                sys.exit("the writer did not finish: " + reference.stdout[-2000:] + reference.stderr[-2000:])
+            reference = reference.stdout
+        else:
+            with open(REFERENCE) as f:
+                reference = f.read()
+        states = [""] + [state for _, state in done_lines(reference)]
+        operations = ["(none)"] + [op for op, _ in done_lines(reference)]
         failures = 0
         kills = 0
 
@@ -92,11 +123,11 @@ def main():
                 print("%s after %r: one more add failed: %s" % (label, operations[r], checker.stdout.strip()[-300:]))
             return found
 
-        if SHARD == "delays":
+        if shard == "delays":
             # SIGKILL at seeded points of the reference run's time: whatever
             # the instant, the checker must find the old or the new state.
             rng = random.Random(48)
-            for n in range(COUNT):
+            for n in range(count):
                 delay = rng.uniform(0.05, 1.0) * duration
                 root = fresh()
                 env = dict(os.environ, CE_ROOT=root)
@@ -111,13 +142,13 @@ def main():
                 # A line cut by the kill is not one the writer saw return.
                 out = out[:out.rfind("\n") + 1]
                 failures += check("kill at %.3f s" % delay, root, out)
-            print("%d delays, %d kills, %d failures" % (COUNT, kills, failures))
+            print("%d delays, %d kills, %d failures" % (count, kills, failures))
             sys.exit(1 if failures else 0)
 
-        i = SHARD
+        i = shard
         while True:
-            k = 1 + STRIDE * i
-            i += COUNT
+            k = 1 + stride * i
+            i += count
             root = fresh()
             writer = midprun(root, suite, "RmsWriter", "--kill-at-mutation", str(k))
             if writer.returncode != -9:
@@ -133,4 +164,7 @@ def main():
             sys.exit(1)
 
 
-main()
+if sys.argv[6] == "prepare":
+    prepare()
+else:
+    main(sys.argv[6] if sys.argv[6] == "delays" else int(sys.argv[6]), int(sys.argv[7]), int(sys.argv[8]))

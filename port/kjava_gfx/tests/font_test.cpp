@@ -94,8 +94,22 @@ TEST_F(Fonts, TableOrderAndLookup) {
   EXPECT_EQ(record0->font, handle);
   jkGfxFont_tearDown();
   EXPECT_EQ(record0->font, 0u);
+  // A set-up is done by the first call that reads the records.
   jkGfxFont_setUp(kLayerWidth, kLayerHeight);
+  EXPECT_EQ(record0->font, 0u);
+  EXPECT_EQ(jkGfxFont_lookup(0, 0, 0), record0);
   EXPECT_NE(record0->font, 0u);
+}
+
+// Glyphs asked for and not yet made when the layer goes are made from it.
+TEST_F(Fonts, GlyphsAskedForBeforeTearDownComeFromTheLayer) {
+  const JkFont* font = JkFontGetDefault(0);
+  const int32_t width = JkFontGetCharWidth(font, 'W');
+  ASSERT_GT(width, 0);
+  JkFontInitialize();
+  jkGfxFont_tearDown();
+  EXPECT_EQ(JkFontGetCharWidth(font, 'W'), width);
+  jkGfxFont_setUp(kLayerWidth, kLayerHeight);
 }
 
 TEST_F(Fonts, EveryRequestGetsTheDefaultFont) {
@@ -186,6 +200,8 @@ TEST_F(Fonts, FailedGlyphAllocationStopsTheCache) {
     trace_setLineWriter(lCapture);
     jkGfx_failAllocation(uint32_t(k));
     JkFontInitialize();
+    EXPECT_TRUE(gLines.empty()) << "k " << k << ": the cache is filled at its first use";
+    JkFontGetCharWidth(font, 0);
     jkGfx_failAllocation(0);
     trace_setLineWriter(nullptr);
     ASSERT_EQ(gLines.size(), 1u) << "k " << k;

@@ -1,12 +1,25 @@
 // Attributes of the running application (see app_property.h).
+//
+// The JAR's directory and manifest and the JAD are read, parsed and merged
+// once per launch record and mode: the result's attributes are kept in
+// host memory, in their order, and later look-ups of the same record search
+// them (the first attribute whose key matches, as the descriptor's own
+// search). A look-up that cannot have its descriptors keeps nothing, so
+// the next one tries again. The copy is good while the record's generation
+// (reset with the VM variables, counted up by each filling) stays.
 #include "vm/services/lifecycle/app_property.h"
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "ce/substrate/vm_sections.h"
 
 #include "vm/core/natives/char_conv.h"
 #include "vm/services/descriptor/descriptor.h"
 #include "vm/services/descriptor/descriptor_env.h"
+#include "vm/services/descriptor/descriptor_parser.h"
 #include "vm/services/lifecycle/launch_record.h"
 #include "vm/services/memory/memory_service.h"
 
@@ -60,27 +73,58 @@ struct Descriptors {
   }
 };
 
+struct Attribute {
+  std::string key;
+  std::string value;
+};
+
+// Per mode (kModeJad, kModeJar or both): the attributes and the launch
+// record's generation they were read from (0: none).
+constexpr int32_t kModes = (kModeJad | kModeJar) + 1;
+std::vector<Attribute> gAttributes[kModes];
+struct Generations {
+  uint32_t of[kModes];
+};
+VS_VMBSS(Generations) gRead = {};
+
+// The attributes of the mode's descriptors, or null when they cannot be had.
+const std::vector<Attribute>* attributesOf(int32_t mode) {
+  const uint32_t generation = vsLaunch_generation();
+  if (generation != 0 && gRead.of[mode] == generation) return &gAttributes[mode];
+  Descriptors descriptors;
+  const OamsDescriptor* d = vsDescriptor_open(descriptors.open(mode));
+  if (d == nullptr) return nullptr;
+  std::vector<Attribute>& kept = gAttributes[mode];
+  kept.clear();
+  for (const OamsAttribute* a = d->attributes.get(); a != nullptr; a = a->next.get())
+    kept.push_back({std::string(a->key.get(), static_cast<size_t>(a->keyLength)),
+                    std::string(a->value.get(), static_cast<size_t>(a->valueLength))});
+  gRead.of[mode] = generation;
+  return &kept;
+}
+
 int32_t lookUp(int32_t mode, const uint16_t* key, int32_t keyLength, uint8_t* out, int32_t outSize) {
   if (key == nullptr || keyLength < 0 || (out == nullptr && outSize > 0)) return kUnavailable;
   if (mode == (kModeJad | kModeJar) && !hasSource(vsLaunch_record().jad)) mode = kModeJar;
-  Descriptors descriptors;
-  const OamsHandle descriptor = descriptors.open(mode);
-  if (descriptor == -1) return kUnavailable;
+  const std::vector<Attribute>* attributes = attributesOf(mode);
+  if (attributes == nullptr) return kUnavailable;
   const int32_t blockSize = 3 * keyLength + 1;
   auto* utf8 = static_cast<uint8_t*>(vsMemory_allocPointer(blockSize));
   if (utf8 == nullptr) return kUnavailable;
   int32_t utf8Length = 0;
   int32_t errors = 0;
   vsCharConv_utf16ToUtf8(key, 0, keyLength, utf8, 0, blockSize, &utf8Length, &errors, 0);
-  int32_t valueLength = 0;
-  int32_t error = 0;
-  const char* value = OamsDescriptorGetValueByKey(descriptors.env, descriptor, reinterpret_cast<const char*>(utf8),
-                                                  utf8Length, &valueLength, &error);
+  const std::string wanted(reinterpret_cast<const char*>(utf8), static_cast<size_t>(utf8Length > 0 ? utf8Length : 0));
   vsMemory_freePointer(utf8);
-  if (value == nullptr) return kAbsent;
-  const int32_t copied = valueLength < outSize ? valueLength : outSize;
-  if (copied > 0) std::memcpy(out, value, static_cast<size_t>(copied));
-  return valueLength;
+  if (wanted.empty()) return kAbsent;
+  for (const Attribute& a : *attributes) {
+    if (a.key != wanted) continue;
+    const auto valueLength = static_cast<int32_t>(a.value.size());
+    const int32_t copied = valueLength < outSize ? valueLength : outSize;
+    if (copied > 0) std::memcpy(out, a.value.data(), static_cast<size_t>(copied));
+    return valueLength;
+  }
+  return kAbsent;
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 // outSize) bytes are copied (a caller whose buffer was too small asks
 // again); -1 when the key is absent; -2 when the descriptor environment,
 // the JAR, its manifest, the JAD, the merge or the key's block cannot be
-// had (nothing copied). Every block and handle is released again.
+// had (nothing copied). Every block and handle is released again. The
+// descriptors of one launch record are read once: later look-ups search
+// their attributes as read (app_property.cpp).
 #pragma once
 
 #include <cstdint>

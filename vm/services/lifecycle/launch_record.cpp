@@ -6,6 +6,7 @@
 namespace {
 
 VS_VMBSS(VsLaunchRecord) gLaunch = {};
+VS_VMBSS(uint32_t) gGeneration = 0;
 
 }  // namespace
 
@@ -13,6 +14,9 @@ void vsLaunch_setRecord(const VsLaunchSource& jar, const VsLaunchSource& jad) {
   gLaunch = {};
   gLaunch.jar = jar;
   gLaunch.jad = jad;
+  ++gGeneration;
 }
 
 const VsLaunchRecord& vsLaunch_record() { return gLaunch; }
+
+uint32_t vsLaunch_generation() { return gGeneration; }

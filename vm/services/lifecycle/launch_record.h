@@ -38,3 +38,6 @@ inline VsAppReader vsLaunch_reader(VmWord word) {
 // Fills the run's launch record.
 void vsLaunch_setRecord(const VsLaunchSource& jar, const VsLaunchSource& jad);
 const VsLaunchRecord& vsLaunch_record();
+// Counts the fillings since the VM variables' reset (0 before the first):
+// what was read from one record is good while the count stays.
+uint32_t vsLaunch_generation();
