@@ -1,23 +1,19 @@
 # Build helpers shared by every module of the tree.
 #
-#   vs_add_module(<lib> [APART] SOURCES ... [ALONE ...] [DEPS ...])
+#   vs_add_module(<lib> SOURCES ... [ALONE ...] [DEPS ...])
 #       One static library per module directory. Include paths are rooted at
 #       the repository root. Libraries under vm/ get -fno-rtti and join the
-#       writable-section check. Each library compiles as one unit: the
-#       headers its files share (the standard library's, SDL's, OpenSSL's,
-#       the VM's records) are parsed once per library instead of once per
-#       file. Helpers that two of its files both define get names of their
-#       own file; ALONE names sources that compile by themselves: names that
+#       writable-section check. The CE layer's libraries each compile as
+#       one unit: the system headers (the standard library's, SDL's,
+#       OpenSSL's) are parsed once per library instead of once per file.
+#       Helpers that two of its files both define get names of their own
+#       file; ALONE names sources that compile by themselves (names that
 #       other files' system headers also declare, file-local types in the
-#       members of a class, file-local helpers or globals named as another
-#       file's (no file of a unit may see another's helper of the same name,
-#       not even one that would only overload it), and leaf helpers that
-#       small programs link without the rest (the CRC of the zip writers).
-#       A program links a library's unit whole, so each declares all it
-#       depends on. APART libraries compile file by file: small programs
-#       (converters, seed generators, replays of fuzz targets) link some of
-#       their files without the port functions or the class image that the
-#       others call.
+#       members of a class, many globals named as another file's). A program
+#       then links a CE library whole, so each declares all it depends on.
+#       The other libraries compile file by file: some leave symbols to the
+#       program (the port's VM window) and their files name file-local
+#       helpers alike (record(), poolOf(), gState, a player's lCreate).
 #   vs_add_test(<exe> [NO_RTTI] SOURCES ... [LIBS ...] [LABELS x86_64-only|san-only ...])
 #       A GoogleTest executable whose tests run on a low stack (tests/support)
 #       and are discovered at test time, so the armel tree lists them through
@@ -54,7 +50,7 @@ target_compile_options(vs_warnings INTERFACE -Wall -Wextra -Werror)
 set_property(GLOBAL PROPERTY VS_VM_LIBRARIES "")
 
 function(vs_add_module lib)
-  cmake_parse_arguments(ARG "APART" "" "SOURCES;ALONE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;ALONE;DEPS" ${ARGN})
   add_library(${lib} STATIC ${ARG_SOURCES} ${ARG_ALONE})
   target_include_directories(${lib} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${lib} PRIVATE vs_warnings)
@@ -62,7 +58,7 @@ function(vs_add_module lib)
     target_link_libraries(${lib} PUBLIC ${ARG_DEPS})
   endif()
   file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-  if(NOT ARG_APART)
+  if(rel MATCHES "^ce/")
     set_target_properties(${lib} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     set_source_files_properties(${ARG_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
