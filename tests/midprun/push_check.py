@@ -28,10 +28,9 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
-from sms_devices import install_suite, sms_centre
+from sms_devices import device_folder, install_suite, sms_centre
 from transcript import compare
 
 CEDEVICE, OJMSCTL, MIDPRUN, SMSC, PUSHAMS, MIDLETS, GOLDEN = [os.path.abspath(a) for a in sys.argv[1:8]]
@@ -91,7 +90,7 @@ def wait_for_sentrel_log(root, pattern):
 
 def main():
     with sms_centre(SMSC) as centre:
-        with tempfile.TemporaryDirectory() as work:
+        with device_folder(CEDEVICE) as work:
             root_a = os.path.join(work, "A")
             # No root certificates on either device: messages and alarms use none.
             subprocess.run([CEDEVICE, "init", root_a, "--no-host-roots", "--phone", "+15550001", "--smsc", centre],

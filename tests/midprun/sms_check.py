@@ -16,9 +16,8 @@ import os
 import signal
 import subprocess
 import sys
-import tempfile
 
-from sms_devices import install_suite, sms_centre
+from sms_devices import device_folder, install_suite, sms_centre
 from transcript import compare
 
 CEDEVICE, OJMSCTL, MIDPRUN, SMSC, MIDLETS, GOLDEN = [os.path.abspath(a) for a in sys.argv[1:7]]
@@ -87,7 +86,7 @@ def smsc(centre, *args):
 
 def main():
     with sms_centre(SMSC) as centre:
-        with tempfile.TemporaryDirectory() as work:
+        with device_folder(CEDEVICE) as work:
             env_a, suite_a = device(work, "A", centre)
             env_b, suite_b = device(work, "B", centre)
 

@@ -5,6 +5,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 
 @contextlib.contextmanager
@@ -22,6 +23,21 @@ def sms_centre(smsc):
     finally:
         process.kill()
         process.wait()
+
+
+@contextlib.contextmanager
+def device_folder(cedevice):
+    """A temporary folder for the block's device roots; at its end every
+    root's server is stopped with the processes it started (Sentrel stays
+    connected to its device, which would otherwise outlive the folder)."""
+    with tempfile.TemporaryDirectory() as work:
+        try:
+            yield work
+        finally:
+            for name in sorted(os.listdir(work)):
+                if os.path.isdir(os.path.join(work, name)):
+                    subprocess.run([cedevice, "stop", os.path.join(work, name)], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
 
 
 def install_suite(ojmsctl, env, midlets, name):
