@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "ce/core/systime.h"
+
 namespace {
 
 std::atomic<DWORD (*)()> gTickSource{nullptr};
@@ -22,19 +24,12 @@ DWORD GetTickCount() {
 
 DWORD timeGetTime() { return GetTickCount(); }
 
+// From the file time, not gmtime_r: glibc's first gmtime_r loads the local
+// time zone (reads /etc/localtime), which a UTC reading never needs.
 void GetSystemTime(SYSTEMTIME* time) {
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm utc;
-  gmtime_r(&now.tv_sec, &utc);
-  time->wYear = static_cast<WORD>(utc.tm_year + 1900);
-  time->wMonth = static_cast<WORD>(utc.tm_mon + 1);
-  time->wDayOfWeek = static_cast<WORD>(utc.tm_wday);
-  time->wDay = static_cast<WORD>(utc.tm_mday);
-  time->wHour = static_cast<WORD>(utc.tm_hour);
-  time->wMinute = static_cast<WORD>(utc.tm_min);
-  time->wSecond = static_cast<WORD>(utc.tm_sec);
-  time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  FileTimeToSystemTime(&now, time);
 }
 
 void vsCeClock_setTickSource(DWORD (*source)()) { gTickSource.store(source); }

@@ -205,6 +205,13 @@ DWORD GetCurrentThreadId() {
   return tThreadId;
 }
 
+void vsCeThread_renewCurrent() {
+  if (tThread != nullptr)
+    return;
+  tThreadId = 0;
+  SetLastError(ERROR_SUCCESS);
+}
+
 DWORD SuspendThread(HANDLE thread) {
   Thread* t = threadOrError(thread);
   if (t == nullptr)

@@ -83,6 +83,14 @@ HANDLE CreateThread(LPVOID attributes, DWORD stackSize, LPTHREAD_START_ROUTINE s
 
 DWORD GetCurrentThreadId();
 
+// On a thread that was not created here: it begins anew, as a new thread
+// would, its next GetCurrentThreadId handing out a new id and its last error
+// ERROR_SUCCESS (a CreateThread thread keeps its id). A launcher that runs
+// one VM after the other on its own thread calls it around each run, so that
+// no run inherits the id, and with it the windows, queue and mutexes, of
+// what ran before it on that thread.
+void vsCeThread_renewCurrent();
+
 // Both return the previous suspension count, or kSuspendCountFailed (with
 // ERROR_INVALID_HANDLE for a handle that is no thread; for ResumeThread also
 // ERROR_NOT_ENOUGH_MEMORY when the host thread of a thread created suspended

@@ -1,18 +1,48 @@
-// Low-stack threads (see low_thread.h).
+// Low-stack threads and calls (see low_thread.h).
+//
+// vsLowStack_call switches stacks with getcontext/makecontext/setcontext
+// (not swapcontext, which AddressSanitizer intercepts with a warning on the
+// console) and, in the sanitizer build, announces each switch to ASan as a
+// fiber switch, so that its view of the current stack stays true.
 #include "ce/substrate/low_thread.h"
 
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "ce/substrate/low_memory.h"
+
+// GCC announces AddressSanitizer with __SANITIZE_ADDRESS__, clang (the fuzz
+// build) only through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VS_STACK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VS_STACK_ASAN)
+#include <sanitizer/common_interface_defs.h>
+#define VS_START_SWITCH(save, bottom, bytes) __sanitizer_start_switch_fiber((save), (bottom), (bytes))
+#define VS_FINISH_SWITCH(save, bottom, bytes) __sanitizer_finish_switch_fiber((save), (bottom), (bytes))
+#else
+#define VS_START_SWITCH(save, bottom, bytes) ((void)(save), (void)(bottom), (void)(bytes))
+#define VS_FINISH_SWITCH(save, bottom, bytes) ((void)(save), (void)(bottom), (void)(bytes))
+#endif
 
 namespace {
 
 size_t stackPageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
-}  // namespace
+// A low region of a guard page and a stack of at least stackBytes.
+struct LowStack {
+  void* region;
+  size_t regionBytes;
+  char* base;  // lowest byte of the stack, just above the guard page
+  size_t bytes;
+};
 
-bool vsLowThread_start(LowThread* t, void* (*fn)(void*), void* arg, size_t stackBytes) {
+bool mapStack(size_t stackBytes, LowStack* s) {
   const size_t page = stackPageSize();
   if (stackBytes < static_cast<size_t>(PTHREAD_STACK_MIN))
     stackBytes = static_cast<size_t>(PTHREAD_STACK_MIN);
@@ -25,17 +55,53 @@ bool vsLowThread_start(LowThread* t, void* (*fn)(void*), void* arg, size_t stack
     vsLow_unmap(region, regionBytes);
     return false;
   }
+  *s = {region, regionBytes, static_cast<char*>(region) + page, stackBytes};
+  return true;
+}
+
+// One vsLowStack_call; lives on the caller's stack. `entered` is set before
+// the switch to the low stack, so that the caller's getcontext, which
+// returns a second time when the call is over, tells the two returns apart.
+struct StackCall {
+  void* (*fn)(void*);
+  void* arg;
+  void* result;
+  ucontext_t caller;
+  ucontext_t callee;
+  volatile bool entered;
+  void* callerFakeStack;  // the sanitizer's, while the low stack runs
+  const void* callerBottom;
+  size_t callerBytes;
+};
+
+// makecontext passes int arguments only: the call's address comes in two
+// halves.
+void runStackCall(unsigned high, unsigned low) {
+  auto* call = reinterpret_cast<StackCall*>(static_cast<uintptr_t>((uint64_t{high} << 32) | low));
+  VS_FINISH_SWITCH(nullptr, &call->callerBottom, &call->callerBytes);
+  call->result = call->fn(call->arg);
+  // Back for good: the low stack's frames are never resumed.
+  VS_START_SWITCH(nullptr, call->callerBottom, call->callerBytes);
+  setcontext(&call->caller);
+}
+
+}  // namespace
+
+bool vsLowThread_start(LowThread* t, void* (*fn)(void*), void* arg, size_t stackBytes) {
+  LowStack stack;
+  if (!mapStack(stackBytes, &stack))
+    return false;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstack(&attr, static_cast<char*>(region) + page, stackBytes);
+  pthread_attr_setstack(&attr, stack.base, stack.bytes);
   const int rc = pthread_create(&t->thread, &attr, fn, arg);
   pthread_attr_destroy(&attr);
   if (rc != 0) {
-    vsLow_unmap(region, regionBytes);
+    vsLow_unmap(stack.region, stack.regionBytes);
     return false;
   }
-  t->region = region;
-  t->regionBytes = regionBytes;
+  t->region = stack.region;
+  t->regionBytes = stack.regionBytes;
   return true;
 }
 
@@ -49,3 +115,32 @@ void vsLowThread_join(LowThread* t, void** result) {
   t->regionBytes = 0;
 }
 
+bool vsLowStack_call(void* (*fn)(void*), void* arg, size_t stackBytes, void** result) {
+  LowStack stack;
+  if (!mapStack(stackBytes, &stack))
+    return false;
+  StackCall call{};
+  call.fn = fn;
+  call.arg = arg;
+  if (getcontext(&call.callee) != 0) {
+    vsLow_unmap(stack.region, stack.regionBytes);
+    return false;
+  }
+  call.callee.uc_stack.ss_sp = stack.base;
+  call.callee.uc_stack.ss_size = stack.bytes;
+  call.callee.uc_link = nullptr;
+  const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&call));
+  makecontext(&call.callee, reinterpret_cast<void (*)()>(runStackCall), 2,
+              static_cast<unsigned>(address >> 32), static_cast<unsigned>(address));
+  getcontext(&call.caller);
+  if (!call.entered) {
+    call.entered = true;
+    VS_START_SWITCH(&call.callerFakeStack, stack.base, stack.bytes);
+    setcontext(&call.callee);
+  }
+  VS_FINISH_SWITCH(call.callerFakeStack, nullptr, nullptr);
+  vsLow_unmap(stack.region, stack.regionBytes);
+  if (result != nullptr)
+    *result = call.result;
+  return true;
+}

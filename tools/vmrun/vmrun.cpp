@@ -53,7 +53,8 @@
 //
 // Like the VM window of the host, vmrun takes the snapshot of the VM
 // variables first, and around each run creates the VM sync object and the
-// tick base. Each run happens on a low-stack thread: banner, variable reset,
+// tick base. Each run happens on vmrun's own thread, switched to a low stack
+// (no thread to start, hand over to and wait for): banner, variable reset,
 // VM id 1, then the run itself. With +SlaveMode the run
 // returns once main is queued (status 0); vmrun then drives the slave VM
 // on the same thread, one vsScheduler_timeSlice after the other, waiting
@@ -83,6 +84,7 @@
 #include <thread>
 #include <vector>
 
+#include "ce/core/thread.h"
 #include "ce/substrate/low_memory.h"
 #include "ce/substrate/low_thread.h"
 #if VS_LAUNCHER_NET
@@ -335,7 +337,7 @@ int32_t printCompileRequest(MethodRecord* method, uint32_t bci) {
   return 0;
 }
 
-void* runThread(void* arg) {
+void* runVm(void* arg) {
   auto* in = static_cast<RunInput*>(arg);
   vsVm_printBanner();
   const int32_t reset = vsVm_initializeVariables();
@@ -404,17 +406,20 @@ int runCommand(int argc, char** argv) {
     VmTickBaseInit();
     if (HttpInitialize() != 1) std::fprintf(stderr, "vmrun: the HTTP connections cannot be set up\n");
     RunInput in{params, &options, -1};
-    LowThread thread;
-    if (!vsLowThread_start(&thread, runThread, &in, kVmStackBytes)) {
-      std::fprintf(stderr, "vmrun: cannot start the VM thread\n");
-      return kUsageError;
-    }
     std::atomic<bool> runEnded{false};
     std::thread poster;
     if (!options.posts.empty()) poster = std::thread(vsLauncherPost_all, &options.posts, &runEnded);
-    vsLowThread_join(&thread, nullptr);
+    // To the CE layer the run is a thread of its own, as when it had one: its
+    // id is not the one this thread had before it, nor the one after it.
+    vsCeThread_renewCurrent();
+    const bool ran = vsLowStack_call(runVm, &in, kVmStackBytes, nullptr);
+    vsCeThread_renewCurrent();
     runEnded = true;
     if (poster.joinable()) poster.join();
+    if (!ran) {
+      std::fprintf(stderr, "vmrun: cannot start the VM thread\n");
+      return kUsageError;
+    }
     HttpFinalize();
     cJWinSock::release(true);
     cJConnManager::closeConnection(true);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "ce/base/lasterror.h"
 #include "ce/core/event.h"
 #include "ce/core/kernel_object.h"
 
@@ -46,6 +47,35 @@ TEST(CeThread, RunsOnALowStackWithItsOwnId) {
   EXPECT_NE(GetCurrentThreadId(), id);
   EXPECT_EQ(GetCurrentThreadId(), GetCurrentThreadId());
   EXPECT_LE(p.localAddress, 0xFFFFFFFFu);
+  EXPECT_TRUE(CloseHandle(t));
+  CloseHandle(p.done);
+}
+
+DWORD renewAndReport(LPVOID arg) {
+  auto* p = static_cast<Probe*>(arg);
+  vsCeThread_renewCurrent();
+  p->seenId = GetCurrentThreadId();
+  SetEvent(p->done);
+  return 0;
+}
+
+TEST(CeThread, RenewingGivesAForeignThreadANewIdAndNoErrorAndACreatedOneKeepsItsId) {
+  // This thread was not made by CreateThread: a new id, kept until renewed,
+  // and no last error.
+  const DWORD first = GetCurrentThreadId();
+  SetLastError(ERROR_INVALID_PARAMETER);
+  vsCeThread_renewCurrent();
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  const DWORD second = GetCurrentThreadId();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(GetCurrentThreadId(), second);
+  // A CreateThread thread that renews still answers the id it was created with.
+  Probe p{CreateEventW(nullptr, TRUE, FALSE, nullptr), nullptr, 0, 0, 0};
+  DWORD id = 0;
+  HANDLE t = CreateThread(nullptr, 10240, renewAndReport, &p, 0, &id);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(WaitForSingleObject(p.done, 30000), WAIT_OBJECT_0);
+  EXPECT_EQ(p.seenId, id);
   EXPECT_TRUE(CloseHandle(t));
   CloseHandle(p.done);
 }

@@ -209,4 +209,45 @@ TEST(LowMemory, TestsAndLowThreadsRunOnLowStacks) {
   EXPECT_LE(seen, 0xFFFFFFFFu);
 }
 
+// What a call on a low stack saw: its thread, a local's address and, for a
+// nested call, what that one saw.
+struct StackSeen {
+  pthread_t thread;
+  uintptr_t local;
+  bool nest;
+  StackSeen* inner;
+};
+
+void* reportStack(void* out) {
+  auto* seen = static_cast<StackSeen*>(out);
+  char local[64];
+  std::memset(local, 0x5a, sizeof local);
+  seen->thread = pthread_self();
+  seen->local = reinterpret_cast<uintptr_t>(local);
+  if (seen->nest && !vsLowStack_call(reportStack, seen->inner, 64 * 1024, nullptr)) return nullptr;
+  return local[63] == 0x5a ? out : nullptr;
+}
+
+TEST(LowMemory, LowStackCallsRunOnTheCallingThreadAndReturnTheResult) {
+  // An outer call and one nested in it: each on a low stack of its own,
+  // both on this thread, each returning its result to its caller.
+  StackSeen inner{};
+  StackSeen outer{};
+  outer.nest = true;
+  outer.inner = &inner;
+  void* result = nullptr;
+  ASSERT_TRUE(vsLowStack_call(reportStack, &outer, 256 * 1024, &result));
+  EXPECT_EQ(result, &outer);
+  for (const StackSeen* seen : {&outer, &inner}) {
+    SCOPED_TRACE(seen == &outer ? "outer call" : "nested call");
+    EXPECT_TRUE(pthread_equal(seen->thread, pthread_self()));
+    EXPECT_NE(seen->local, 0u);
+    EXPECT_LE(seen->local, 0xFFFFFFFFu);
+  }
+  // Each had a stack of its own: the nested frame lies beyond the outer
+  // call's few bytes of frames, farther than its own stack is large.
+  EXPECT_GT(outer.local > inner.local ? outer.local - inner.local : inner.local - outer.local,
+            uintptr_t{64 * 1024});
+}
+
 }  // namespace
