@@ -86,7 +86,8 @@ TEST_F(AllocationTest, BlocksLargerThanTheHeapRaiseOutOfMemoryWithoutCollecting)
     VmRef (*allocate)(uint32_t heap);
   } cases[] = {
       {"block of the heap's size + 4", [](uint32_t h) { return vsJavaHeap_allocate(h + 4); }},
-      {"byte array of the heap's size", [](uint32_t h) { return vsJavaHeap_newByteArray(static_cast<int32_t>(h)); }},
+      {"byte array of the heap's size",
+       [](uint32_t h) { return vsJavaHeap_newByteArray(static_cast<int32_t>(h)); }},
       {"largest int array", [](uint32_t) { return vsJavaHeap_newIntArray(0x8000000); }},
   };
   for (const auto& c : cases) {
