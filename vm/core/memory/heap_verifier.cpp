@@ -68,7 +68,8 @@ class Verifier {
     return inRange(a, heapLow_, oldTop_) || inRange(a, youngStart_, top_);
   }
   bool readable(VmWord a) const { return a % 4 == 0 && (inImage(a) || inUsedHeap(a)); }
-  bool isObjectStart(VmWord a) const { return inUsedHeap(a) && a % 4 == 0 && starts_.test(a); }
+  // Only the walk sets start bits, each at an object of the used heap.
+  bool isObjectStart(VmWord a) const { return a - heapLow_ < top_ - heapLow_ && a % 4 == 0 && starts_.test(a); }
   bool isRecord(VmWord a) const { return a % 4 == 0 && (inImage(a) || isObjectStart(a)); }
   bool isNativeArray(VmWord a) const { return std::binary_search(nativeArrays_.begin(), nativeArrays_.end(), a); }
 
@@ -79,13 +80,17 @@ class Verifier {
   void checkHeader(VmRef object);
   void checkRemembered();
   void trace();
-  // Null and the image need no check: the test stays inline, the rest
-  // (reachOutsideImage) is called.
+  // A heap reference is tested first (the heap holds neither null nor an
+  // image address); null and the image need no check; the rest is called.
   void reach(VmWord* slot) {
     const VmWord r = *slot;
-    if (r != 0 && !inImage(r)) reachOutsideImage(slot, r);
+    if (r - heapLow_ < heapHigh_ - heapLow_)
+      reachHeap(slot, r);
+    else if (r != 0 && !inImage(r))
+      reachOutsideHeap(slot, r);
   }
-  void reachOutsideImage(VmWord* slot, VmWord r);
+  void reachHeap(VmWord* slot, VmWord r);
+  void reachOutsideHeap(VmWord* slot, VmWord r);
   void scan(VmRef object);
   void checkSlotsOnce(VmRef object);
 
@@ -97,18 +102,27 @@ class Verifier {
   }
   static void onRoot(VmWord* slot, void* context) { static_cast<Verifier*>(context)->reach(slot); }
   static void onWeak(VmWord* slot, void* context);
-  // Reaches a scanned object's slots while they come in strictly rising
-  // order (which holds none twice); the first that does not ends it.
+  // Reaches a scanned object's slots while they come in at most two runs,
+  // each strictly rising, the second wholly below the first one's first
+  // slot (a record whose kind's own head words follow its entries): two
+  // such runs hold no slot twice. The first slot that breaks this ends it.
   static void onRisingSlot(VmWord* slot, void* context) {
     Verifier* v = static_cast<Verifier*>(context);
     const VmWord at = vsWord_fromPointer(slot);
     if (!v->rising_) return;
-    if (at <= v->lastSlot_) {
-      v->rising_ = false;
+    if (at > v->lastSlot_ && at < v->runBound_) {
+      if (v->firstSlot_ == 0) v->firstSlot_ = at;
+      v->lastSlot_ = at;
+      v->reach(slot);
       return;
     }
-    v->lastSlot_ = at;
-    v->reach(slot);
+    if (v->runBound_ == kNoBound && at < v->firstSlot_) {
+      v->runBound_ = v->firstSlot_;
+      v->lastSlot_ = at;
+      v->reach(slot);
+      return;
+    }
+    v->rising_ = false;
   }
   static void onSlot(VmWord* slot, void* context) {
     static_cast<Verifier*>(context)->slots_.push_back(vsWord_fromPointer(slot));
@@ -129,8 +143,14 @@ class Verifier {
   std::vector<VmWord> slots_;
   WordBits ownWords_;                 // the scanned object's words that are slots
   std::vector<VmWord> outsideSlots_;  // its slots outside it, sorted
-  bool rising_ = true;  // the scanned object's slots so far in strictly rising order
+  // The scanned object's slots so far in at most two strictly rising runs
+  // (onRisingSlot): the first run's first slot, the run's last slot, and the
+  // bound below which the run stays (the first slot for the second run).
+  static constexpr VmWord kNoBound = 0xffffffffu;
+  bool rising_ = true;
+  VmWord firstSlot_ = 0;
   VmWord lastSlot_ = 0;
+  VmWord runBound_ = kNoBound;
   VmWord framesFrom_ = 0;  // where the frame slots of the old object checked begin
   std::vector<VmRef> stack_;
 };
@@ -257,13 +277,13 @@ void Verifier::checkRemembered() {
   }
 }
 
-void Verifier::reachOutsideImage(VmWord* slot, VmWord r) {
+void Verifier::reachHeap(VmWord* slot, VmWord r) {
+  if (!isObjectStart(r)) fail("reference to no object start", vsWord_fromPointer(slot));
+  if (!marks_.testAndSet(r)) stack_.push_back(r);
+}
+
+void Verifier::reachOutsideHeap(VmWord* slot, VmWord r) {
   const VmWord at = vsWord_fromPointer(slot);
-  if (inRange(r, heapLow_, heapHigh_)) {
-    if (!isObjectStart(r)) fail("reference to no object start", at);
-    if (!marks_.testAndSet(r)) stack_.push_back(r);
-    return;
-  }
   if (inRange(r, vsJavaHeap.nativeTop, vsJavaHeap.nativeUpper)) {
     if (!isNativeArray(r)) fail("reference to no native block", at);
     return;
@@ -283,13 +303,15 @@ void Verifier::scan(VmRef object) {
   // An instance's or object array's slots rise strictly by their rule
   // (object_references.h): none can repeat, each is reached as it comes.
   if (vsObject_visitCommonReferences(object, cls, [this](VmWord* slot) { reach(slot); })) return;
-  // The other kinds' slots mostly come in strictly rising address order and
-  // are reached as they come. Otherwise (a record whose kind's own words
-  // follow its entries) the object is visited again, its slots checked for
-  // a repeat, then all reached (again: reaching is idempotent; reach adds to
-  // stack_, never to slots_).
+  // The other kinds' slots mostly come in strictly rising address order, or
+  // in a rising run of entries followed by the kind's own head words below
+  // them, and are reached as they come. Otherwise the object is visited
+  // again, its slots checked for a repeat, then all reached (again: reaching
+  // is idempotent; reach adds to stack_, never to slots_).
   rising_ = true;
+  firstSlot_ = 0;
   lastSlot_ = 0;
+  runBound_ = kNoBound;
   vsObject_visitReferences(object, cls, onRisingSlot, this);
   if (rising_) return;
   slots_.clear();
