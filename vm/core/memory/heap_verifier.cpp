@@ -78,7 +78,8 @@ class Verifier {
   VmWord checkFreeList();
   void walk(VmWord from, VmWord to);
   void checkHeader(VmRef object);
-  void checkRemembered();
+  void setFramesFrom(VmRef object, const ClassRecord* cls);
+  void checkUnreachedRemembered();
   void trace();
   // A heap reference is tested first (the heap holds neither null nor an
   // image address); null and the image need no check; the rest is called.
@@ -110,6 +111,7 @@ class Verifier {
     Verifier* v = static_cast<Verifier*>(context);
     const VmWord at = vsWord_fromPointer(slot);
     if (!v->rising_) return;
+    if (v->checkOld_) v->checkOldSlot(slot);
     if (at > v->lastSlot_ && at < v->runBound_) {
       if (v->firstSlot_ == 0) v->firstSlot_ = at;
       v->lastSlot_ = at;
@@ -151,8 +153,17 @@ class Verifier {
   VmWord firstSlot_ = 0;
   VmWord lastSlot_ = 0;
   VmWord runBound_ = kNoBound;
-  VmWord framesFrom_ = 0;  // where the frame slots of the old object checked begin
+  // With the remembered set checked: whether the scanned object is old, and
+  // where the frame slots of the old object checked begin.
+  bool remembered_ = false;
+  bool checkOld_ = false;
+  VmWord framesFrom_ = 0;
   std::vector<VmRef> stack_;
+  // Near records the walk found sound this run, each at place
+  // address / 4 % kSoundNears. Place i starts with 4 * (i + 1), an address
+  // that belongs to another place, so no header ever matches it unchecked.
+  static constexpr uint32_t kSoundNears = 16;
+  VmWord soundNears_[kSoundNears] = {};
 };
 
 void Verifier::fail(const char* what, VmWord at) {
@@ -225,21 +236,28 @@ void Verifier::checkNativeArea() {
 }
 
 // Steps over [from, to) by the size rule, each header leading to a class
-// record whose own class is a class of class records.
+// record whose own class is a class of class records. Nothing changes the
+// heap while the verifier runs, so a near record whose chain was found
+// sound stays sound for the run: the few last ones are kept (by address
+// bits) and their chain is not read again.
 void Verifier::walk(VmWord from, VmWord to) {
   VmWord at = from;
   while (at < to) {
     const VmWord near = *vsRef_as<VmWord>(at);
-    if (!readable(near)) fail("header", at);
-    const VmWord cls = *vsRef_as<VmWord>(near);
-    if (!readable(cls)) fail("class record", at);
-    const VmWord clsNear = *vsRef_as<VmWord>(cls);
-    if (!readable(clsNear) || !readable(*vsRef_as<VmWord>(clsNear))) fail("class record", at);
-    const int32_t kind = vsRef_as<ClassRecord>(*vsRef_as<VmWord>(clsNear))->instanceKind;
-    if (kind != kKindInstanceClass && kind != kKindObjectArrayClass && kind != kKindTypeArrayClass &&
-        kind != kKindClassOfKind)
-      fail("class record", at);
-    const uint32_t size = vsJavaHeap_objectSize(at);
+    VmWord& known = soundNears_[near / 4 % kSoundNears];
+    if (near != known) {
+      if (!readable(near)) fail("header", at);
+      const VmWord cls = *vsRef_as<VmWord>(near);
+      if (!readable(cls)) fail("class record", at);
+      const VmWord clsNear = *vsRef_as<VmWord>(cls);
+      if (!readable(clsNear) || !readable(*vsRef_as<VmWord>(clsNear))) fail("class record", at);
+      const int32_t kind = vsRef_as<ClassRecord>(*vsRef_as<VmWord>(clsNear))->instanceKind;
+      if (kind != kKindInstanceClass && kind != kKindObjectArrayClass && kind != kKindTypeArrayClass &&
+          kind != kKindClassOfKind)
+        fail("class record", at);
+      known = near;
+    }
+    const uint32_t size = vsJavaHeap_objectSizeOfClass(at, vsRef_as<ClassRecord>(*vsRef_as<VmWord>(near)));
     if (size == 0) fail("object without a size", at);
     if (size > to - at) fail("object past its bound", at);
     starts_.testAndSet(at);
@@ -268,11 +286,18 @@ void Verifier::checkOldSlot(VmWord* slot) {
   if (inRange(*slot, youngStart_, heapHigh_) && !vsGC_testBit(at)) fail("old slot to a young object not remembered", at);
 }
 
-void Verifier::checkRemembered() {
+void Verifier::setFramesFrom(VmRef object, const ClassRecord* cls) {
+  framesFrom_ = cls->instanceKind == kKindStackChunk ? object + kStackChunkHeadBytes : kNoBound;
+}
+
+// The trace checked the slots of every old object it reached; the old
+// objects it did not reach are checked here.
+void Verifier::checkUnreachedRemembered() {
   for (const VmRef object : objects_) {
     if (object >= oldTop_) break;
+    if (marks_.test(object)) continue;
     const ClassRecord* cls = vsObject_class(object);
-    framesFrom_ = cls->instanceKind == kKindStackChunk ? object + kStackChunkHeadBytes : 0xffffffffu;
+    setFramesFrom(object, cls);
     vsObject_forEachReference(object, cls, [this](VmWord* slot) { checkOldSlot(slot); });
   }
 }
@@ -300,9 +325,19 @@ void Verifier::scan(VmRef object) {
   const VmWord near = *vsRef_as<VmWord>(object);
   if (isObjectStart(near) && !marks_.testAndSet(near)) stack_.push_back(near);
   const ClassRecord* cls = vsObject_class(object);
+  // An old object's slots are checked against the remembered set as they
+  // are visited, in every visit below (the check is idempotent).
+  checkOld_ = remembered_ && object < oldTop_;
+  if (checkOld_) setFramesFrom(object, cls);
   // An instance's or object array's slots rise strictly by their rule
   // (object_references.h): none can repeat, each is reached as it comes.
-  if (vsObject_visitCommonReferences(object, cls, [this](VmWord* slot) { reach(slot); })) return;
+  if (checkOld_ ? vsObject_visitCommonReferences(object, cls,
+                                                 [this](VmWord* slot) {
+                                                   checkOldSlot(slot);
+                                                   reach(slot);
+                                                 })
+                : vsObject_visitCommonReferences(object, cls, [this](VmWord* slot) { reach(slot); }))
+    return;
   // The other kinds' slots mostly come in strictly rising address order, or
   // in a rising run of entries followed by the kind's own head words below
   // them, and are reached as they come. Otherwise the object is visited
@@ -317,7 +352,10 @@ void Verifier::scan(VmRef object) {
   slots_.clear();
   vsObject_visitReferences(object, cls, onSlot, this);
   checkSlotsOnce(object);
-  for (const VmWord slot : slots_) reach(vsRef_as<VmWord>(slot));
+  for (const VmWord slot : slots_) {
+    if (checkOld_) checkOldSlot(vsRef_as<VmWord>(slot));
+    reach(vsRef_as<VmWord>(slot));
+  }
 }
 
 // A slot inside the object sets its bit among the object's own words, so a
@@ -366,6 +404,7 @@ void Verifier::run(bool remembered) {
   top_ = g.allocationTop;
   if (!(heapLow_ <= oldTop_ && oldTop_ <= youngStart_ && youngStart_ <= top_ && top_ <= heapHigh_))
     fail("heap bounds", oldTop_);
+  for (uint32_t i = 0; i < kSoundNears; ++i) soundNears_[i] = 4 * (i + 1);
   starts_.reset(heapLow_, top_);
   marks_.reset(heapLow_, top_);
   checkStacks();
@@ -373,8 +412,9 @@ void Verifier::run(bool remembered) {
   std::sort(nativeArrays_.begin(), nativeArrays_.end());
   walk(heapLow_, oldTop_);
   walk(youngStart_, top_);
-  if (remembered) checkRemembered();
+  remembered_ = remembered;
   trace();
+  if (remembered) checkUnreachedRemembered();
 }
 
 // One verifier for the heap's lifetime: under collection stress it runs
