@@ -48,6 +48,18 @@ class WordBits {
     word |= bit;
     return was;
   }
+  // Calls fn(a) in rising order with every address a below `to` whose bit
+  // is set here and clear in `other`, which covers the same words.
+  template <class Fn>
+  void forEachWithout(const WordBits& other, VmWord to, const Fn& fn) const {
+    for (uint32_t w = 0; w * 128 < to - base_; ++w) {
+      for (uint32_t bits = bits_[w] & ~other.bits_[w]; bits != 0; bits &= bits - 1) {
+        const VmWord a = base_ + (w * 32 + static_cast<uint32_t>(__builtin_ctz(bits))) * 4;
+        if (a >= to) return;
+        fn(a);
+      }
+    }
+  }
 
  private:
   VmWord base_ = 0;
@@ -139,7 +151,6 @@ class Verifier {
   VmWord top_ = 0;
   WordBits starts_;
   WordBits marks_;
-  std::vector<VmRef> objects_;
   std::vector<VmWord> nativeArrays_;
   std::vector<std::pair<VmWord, VmRef>> locks_;  // a lock record's near copy, its object
   std::vector<VmWord> slots_;
@@ -261,7 +272,6 @@ void Verifier::walk(VmWord from, VmWord to) {
     if (size == 0) fail("object without a size", at);
     if (size > to - at) fail("object past its bound", at);
     starts_.testAndSet(at);
-    objects_.push_back(at);
     at += size;
   }
 }
@@ -293,13 +303,11 @@ void Verifier::setFramesFrom(VmRef object, const ClassRecord* cls) {
 // The trace checked the slots of every old object it reached; the old
 // objects it did not reach are checked here.
 void Verifier::checkUnreachedRemembered() {
-  for (const VmRef object : objects_) {
-    if (object >= oldTop_) break;
-    if (marks_.test(object)) continue;
+  starts_.forEachWithout(marks_, oldTop_, [this](VmRef object) {
     const ClassRecord* cls = vsObject_class(object);
     setFramesFrom(object, cls);
     vsObject_forEachReference(object, cls, [this](VmWord* slot) { checkOldSlot(slot); });
-  }
+  });
 }
 
 void Verifier::reachHeap(VmWord* slot, VmWord r) {
@@ -390,7 +398,6 @@ void Verifier::trace() {
 }
 
 void Verifier::run(bool remembered) {
-  objects_.clear();
   nativeArrays_.clear();
   locks_.clear();
   stack_.clear();
