@@ -1,6 +1,9 @@
 // Any input as "OJFS2_Rom.bin": ojfs_init loads it or refuses it, then a
 // recursive listing of "rom:" reads and seeks every file it finds. One
-// device root in memory serves every input (fuzz_device.h).
+// device root in memory serves every input (fuzz_device.h). The listing
+// opens at most kMostOpens directories and files an input: an image whose
+// directories name themselves or their parents would otherwise be listed
+// over and over, up to 64 names at each of 8 levels, for one input.
 #include <string>
 #include <vector>
 
@@ -11,10 +14,14 @@
 
 namespace {
 
+constexpr int kMostOpens = 4096;
+
+int gOpens;
+
 void quiet(const char*) {}
 
 void walk(const std::string& uri, int depth) {
-  if (depth > 8)
+  if (depth > 8 || gOpens++ >= kMostOpens)
     return;
   const int32_t dir = ojfs_opendir(uri.c_str());
   if (dir < 0)
@@ -32,6 +39,8 @@ void walk(const std::string& uri, int depth) {
       walk(name.substr(0, name.size() - 1), depth + 1);
       continue;
     }
+    if (gOpens++ >= kMostOpens)
+      return;
     const OjfsHandle h = ojfs_open(name.c_str(), OJFS_READ_EXISTING);
     if (h < 0)
       continue;
@@ -52,6 +61,7 @@ void body(const uint8_t* data, size_t size) {
   trace_setLineWriter(quiet);
   vsStorageFuzz_put(image, data, size);
   ojfs_init();
+  gOpens = 0;
   walk("rom:", 0);
   ojfs_fini();
 }

@@ -48,6 +48,18 @@ class WordBits {
     word |= bit;
     return was;
   }
+  // Calls fn(a) in rising order with every address a below `to` whose bit
+  // is set here and clear in `other`, which covers the same words.
+  template <class Fn>
+  void forEachWithout(const WordBits& other, VmWord to, const Fn& fn) const {
+    for (uint32_t w = 0; w * 128 < to - base_; ++w) {
+      for (uint32_t bits = bits_[w] & ~other.bits_[w]; bits != 0; bits &= bits - 1) {
+        const VmWord a = base_ + (w * 32 + static_cast<uint32_t>(__builtin_ctz(bits))) * 4;
+        if (a >= to) return;
+        fn(a);
+      }
+    }
+  }
 
  private:
   VmWord base_ = 0;
@@ -68,7 +80,8 @@ class Verifier {
     return inRange(a, heapLow_, oldTop_) || inRange(a, youngStart_, top_);
   }
   bool readable(VmWord a) const { return a % 4 == 0 && (inImage(a) || inUsedHeap(a)); }
-  bool isObjectStart(VmWord a) const { return inUsedHeap(a) && a % 4 == 0 && starts_.test(a); }
+  // Only the walk sets start bits, each at an object of the used heap.
+  bool isObjectStart(VmWord a) const { return a - heapLow_ < top_ - heapLow_ && a % 4 == 0 && starts_.test(a); }
   bool isRecord(VmWord a) const { return a % 4 == 0 && (inImage(a) || isObjectStart(a)); }
   bool isNativeArray(VmWord a) const { return std::binary_search(nativeArrays_.begin(), nativeArrays_.end(), a); }
 
@@ -77,15 +90,20 @@ class Verifier {
   VmWord checkFreeList();
   void walk(VmWord from, VmWord to);
   void checkHeader(VmRef object);
-  void checkRemembered();
+  void setFramesFrom(VmRef object, const ClassRecord* cls);
+  void checkUnreachedRemembered();
   void trace();
-  // Null and the image need no check: the test stays inline, the rest
-  // (reachOutsideImage) is called.
+  // A heap reference is tested first (the heap holds neither null nor an
+  // image address); null and the image need no check; the rest is called.
   void reach(VmWord* slot) {
     const VmWord r = *slot;
-    if (r != 0 && !inImage(r)) reachOutsideImage(slot, r);
+    if (r - heapLow_ < heapHigh_ - heapLow_)
+      reachHeap(slot, r);
+    else if (r != 0 && !inImage(r))
+      reachOutsideHeap(slot, r);
   }
-  void reachOutsideImage(VmWord* slot, VmWord r);
+  void reachHeap(VmWord* slot, VmWord r);
+  void reachOutsideHeap(VmWord* slot, VmWord r);
   void scan(VmRef object);
   void checkSlotsOnce(VmRef object);
 
@@ -97,18 +115,28 @@ class Verifier {
   }
   static void onRoot(VmWord* slot, void* context) { static_cast<Verifier*>(context)->reach(slot); }
   static void onWeak(VmWord* slot, void* context);
-  // Reaches a scanned object's slots while they come in strictly rising
-  // order (which holds none twice); the first that does not ends it.
+  // Reaches a scanned object's slots while they come in at most two runs,
+  // each strictly rising, the second wholly below the first one's first
+  // slot (a record whose kind's own head words follow its entries): two
+  // such runs hold no slot twice. The first slot that breaks this ends it.
   static void onRisingSlot(VmWord* slot, void* context) {
     Verifier* v = static_cast<Verifier*>(context);
     const VmWord at = vsWord_fromPointer(slot);
     if (!v->rising_) return;
-    if (at <= v->lastSlot_) {
-      v->rising_ = false;
+    if (v->checkOld_) v->checkOldSlot(slot);
+    if (at > v->lastSlot_ && at < v->runBound_) {
+      if (v->firstSlot_ == 0) v->firstSlot_ = at;
+      v->lastSlot_ = at;
+      v->reach(slot);
       return;
     }
-    v->lastSlot_ = at;
-    v->reach(slot);
+    if (v->runBound_ == kNoBound && at < v->firstSlot_) {
+      v->runBound_ = v->firstSlot_;
+      v->lastSlot_ = at;
+      v->reach(slot);
+      return;
+    }
+    v->rising_ = false;
   }
   static void onSlot(VmWord* slot, void* context) {
     static_cast<Verifier*>(context)->slots_.push_back(vsWord_fromPointer(slot));
@@ -123,16 +151,30 @@ class Verifier {
   VmWord top_ = 0;
   WordBits starts_;
   WordBits marks_;
-  std::vector<VmRef> objects_;
   std::vector<VmWord> nativeArrays_;
   std::vector<std::pair<VmWord, VmRef>> locks_;  // a lock record's near copy, its object
   std::vector<VmWord> slots_;
   WordBits ownWords_;                 // the scanned object's words that are slots
   std::vector<VmWord> outsideSlots_;  // its slots outside it, sorted
-  bool rising_ = true;  // the scanned object's slots so far in strictly rising order
+  // The scanned object's slots so far in at most two strictly rising runs
+  // (onRisingSlot): the first run's first slot, the run's last slot, and the
+  // bound below which the run stays (the first slot for the second run).
+  static constexpr VmWord kNoBound = 0xffffffffu;
+  bool rising_ = true;
+  VmWord firstSlot_ = 0;
   VmWord lastSlot_ = 0;
-  VmWord framesFrom_ = 0;  // where the frame slots of the old object checked begin
+  VmWord runBound_ = kNoBound;
+  // With the remembered set checked: whether the scanned object is old, and
+  // where the frame slots of the old object checked begin.
+  bool remembered_ = false;
+  bool checkOld_ = false;
+  VmWord framesFrom_ = 0;
   std::vector<VmRef> stack_;
+  // Near records the walk found sound this run, each at place
+  // address / 4 % kSoundNears. Place i starts with 4 * (i + 1), an address
+  // that belongs to another place, so no header ever matches it unchecked.
+  static constexpr uint32_t kSoundNears = 16;
+  VmWord soundNears_[kSoundNears] = {};
 };
 
 void Verifier::fail(const char* what, VmWord at) {
@@ -205,25 +247,31 @@ void Verifier::checkNativeArea() {
 }
 
 // Steps over [from, to) by the size rule, each header leading to a class
-// record whose own class is a class of class records.
+// record whose own class is a class of class records. Nothing changes the
+// heap while the verifier runs, so a near record whose chain was found
+// sound stays sound for the run: the few last ones are kept (by address
+// bits) and their chain is not read again.
 void Verifier::walk(VmWord from, VmWord to) {
   VmWord at = from;
   while (at < to) {
     const VmWord near = *vsRef_as<VmWord>(at);
-    if (!readable(near)) fail("header", at);
-    const VmWord cls = *vsRef_as<VmWord>(near);
-    if (!readable(cls)) fail("class record", at);
-    const VmWord clsNear = *vsRef_as<VmWord>(cls);
-    if (!readable(clsNear) || !readable(*vsRef_as<VmWord>(clsNear))) fail("class record", at);
-    const int32_t kind = vsRef_as<ClassRecord>(*vsRef_as<VmWord>(clsNear))->instanceKind;
-    if (kind != kKindInstanceClass && kind != kKindObjectArrayClass && kind != kKindTypeArrayClass &&
-        kind != kKindClassOfKind)
-      fail("class record", at);
-    const uint32_t size = vsJavaHeap_objectSize(at);
+    VmWord& known = soundNears_[near / 4 % kSoundNears];
+    if (near != known) {
+      if (!readable(near)) fail("header", at);
+      const VmWord cls = *vsRef_as<VmWord>(near);
+      if (!readable(cls)) fail("class record", at);
+      const VmWord clsNear = *vsRef_as<VmWord>(cls);
+      if (!readable(clsNear) || !readable(*vsRef_as<VmWord>(clsNear))) fail("class record", at);
+      const int32_t kind = vsRef_as<ClassRecord>(*vsRef_as<VmWord>(clsNear))->instanceKind;
+      if (kind != kKindInstanceClass && kind != kKindObjectArrayClass && kind != kKindTypeArrayClass &&
+          kind != kKindClassOfKind)
+        fail("class record", at);
+      known = near;
+    }
+    const uint32_t size = vsJavaHeap_objectSizeOfClass(at, vsRef_as<ClassRecord>(*vsRef_as<VmWord>(near)));
     if (size == 0) fail("object without a size", at);
     if (size > to - at) fail("object past its bound", at);
     starts_.testAndSet(at);
-    objects_.push_back(at);
     at += size;
   }
 }
@@ -248,22 +296,27 @@ void Verifier::checkOldSlot(VmWord* slot) {
   if (inRange(*slot, youngStart_, heapHigh_) && !vsGC_testBit(at)) fail("old slot to a young object not remembered", at);
 }
 
-void Verifier::checkRemembered() {
-  for (const VmRef object : objects_) {
-    if (object >= oldTop_) break;
-    const ClassRecord* cls = vsObject_class(object);
-    framesFrom_ = cls->instanceKind == kKindStackChunk ? object + kStackChunkHeadBytes : 0xffffffffu;
-    vsObject_forEachReference(object, cls, [this](VmWord* slot) { checkOldSlot(slot); });
-  }
+void Verifier::setFramesFrom(VmRef object, const ClassRecord* cls) {
+  framesFrom_ = cls->instanceKind == kKindStackChunk ? object + kStackChunkHeadBytes : kNoBound;
 }
 
-void Verifier::reachOutsideImage(VmWord* slot, VmWord r) {
+// The trace checked the slots of every old object it reached; the old
+// objects it did not reach are checked here.
+void Verifier::checkUnreachedRemembered() {
+  starts_.forEachWithout(marks_, oldTop_, [this](VmRef object) {
+    const ClassRecord* cls = vsObject_class(object);
+    setFramesFrom(object, cls);
+    vsObject_forEachReference(object, cls, [this](VmWord* slot) { checkOldSlot(slot); });
+  });
+}
+
+void Verifier::reachHeap(VmWord* slot, VmWord r) {
+  if (!isObjectStart(r)) fail("reference to no object start", vsWord_fromPointer(slot));
+  if (!marks_.testAndSet(r)) stack_.push_back(r);
+}
+
+void Verifier::reachOutsideHeap(VmWord* slot, VmWord r) {
   const VmWord at = vsWord_fromPointer(slot);
-  if (inRange(r, heapLow_, heapHigh_)) {
-    if (!isObjectStart(r)) fail("reference to no object start", at);
-    if (!marks_.testAndSet(r)) stack_.push_back(r);
-    return;
-  }
   if (inRange(r, vsJavaHeap.nativeTop, vsJavaHeap.nativeUpper)) {
     if (!isNativeArray(r)) fail("reference to no native block", at);
     return;
@@ -280,22 +333,37 @@ void Verifier::scan(VmRef object) {
   const VmWord near = *vsRef_as<VmWord>(object);
   if (isObjectStart(near) && !marks_.testAndSet(near)) stack_.push_back(near);
   const ClassRecord* cls = vsObject_class(object);
+  // An old object's slots are checked against the remembered set as they
+  // are visited, in every visit below (the check is idempotent).
+  checkOld_ = remembered_ && object < oldTop_;
+  if (checkOld_) setFramesFrom(object, cls);
   // An instance's or object array's slots rise strictly by their rule
   // (object_references.h): none can repeat, each is reached as it comes.
-  if (vsObject_visitCommonReferences(object, cls, [this](VmWord* slot) { reach(slot); })) return;
-  // The other kinds' slots mostly come in strictly rising address order and
-  // are reached as they come. Otherwise (a record whose kind's own words
-  // follow its entries) the object is visited again, its slots checked for
-  // a repeat, then all reached (again: reaching is idempotent; reach adds to
-  // stack_, never to slots_).
+  if (checkOld_ ? vsObject_visitCommonReferences(object, cls,
+                                                 [this](VmWord* slot) {
+                                                   checkOldSlot(slot);
+                                                   reach(slot);
+                                                 })
+                : vsObject_visitCommonReferences(object, cls, [this](VmWord* slot) { reach(slot); }))
+    return;
+  // The other kinds' slots mostly come in strictly rising address order, or
+  // in a rising run of entries followed by the kind's own head words below
+  // them, and are reached as they come. Otherwise the object is visited
+  // again, its slots checked for a repeat, then all reached (again: reaching
+  // is idempotent; reach adds to stack_, never to slots_).
   rising_ = true;
+  firstSlot_ = 0;
   lastSlot_ = 0;
+  runBound_ = kNoBound;
   vsObject_visitReferences(object, cls, onRisingSlot, this);
   if (rising_) return;
   slots_.clear();
   vsObject_visitReferences(object, cls, onSlot, this);
   checkSlotsOnce(object);
-  for (const VmWord slot : slots_) reach(vsRef_as<VmWord>(slot));
+  for (const VmWord slot : slots_) {
+    if (checkOld_) checkOldSlot(vsRef_as<VmWord>(slot));
+    reach(vsRef_as<VmWord>(slot));
+  }
 }
 
 // A slot inside the object sets its bit among the object's own words, so a
@@ -330,7 +398,6 @@ void Verifier::trace() {
 }
 
 void Verifier::run(bool remembered) {
-  objects_.clear();
   nativeArrays_.clear();
   locks_.clear();
   stack_.clear();
@@ -344,6 +411,7 @@ void Verifier::run(bool remembered) {
   top_ = g.allocationTop;
   if (!(heapLow_ <= oldTop_ && oldTop_ <= youngStart_ && youngStart_ <= top_ && top_ <= heapHigh_))
     fail("heap bounds", oldTop_);
+  for (uint32_t i = 0; i < kSoundNears; ++i) soundNears_[i] = 4 * (i + 1);
   starts_.reset(heapLow_, top_);
   marks_.reset(heapLow_, top_);
   checkStacks();
@@ -351,8 +419,9 @@ void Verifier::run(bool remembered) {
   std::sort(nativeArrays_.begin(), nativeArrays_.end());
   walk(heapLow_, oldTop_);
   walk(youngStart_, top_);
-  if (remembered) checkRemembered();
+  remembered_ = remembered;
   trace();
+  if (remembered) checkUnreachedRemembered();
 }
 
 // One verifier for the heap's lifetime: under collection stress it runs

@@ -8,7 +8,9 @@
 #include "vm/core/memory/gc_front.h"
 #include "vm/core/memory/heap_verifier.h"
 #include "vm/core/memory/write_barrier.h"
+#include "vm/core/interp/exceptions.h"
 #include "vm/core/model/vm_globals.h"
+#include "vm/core/startup/vm_control.h"
 #include "vm/core/startup/vm_flags.h"
 #include "vm/core/memory/aligned_area.h"
 #include "ce/substrate/low_memory.h"
@@ -191,6 +193,14 @@ VmWord vsJavaHeap_allocate(uint32_t size) {
       std::memset(vsWord_toPointer(top), 0, size);
       g.allocationTop = newTop;
       return top;
+    }
+    // The Java part never reaches past the heap's size setting, whatever the
+    // native area gives back: a larger block is refused without the
+    // collections that could not change the answer (in the start-up phase
+    // the front end's fatal error stands).
+    if (size > vsJavaHeap.heapSizeSetting && vsVmState().startupPhase == 0) {
+      vsException_throwOutOfMemoryError();
+      return 0;
     }
     vsGC_collectFront(size);
     if (vsException_isPending()) return 0;

@@ -31,14 +31,11 @@ void readEntry(const char* name, uint32_t nameLength, VsJarFile* jar) {
   if (gNames->size() < kMaxLookups) gNames->emplace_back(name, nameLength);
   VmHandle array;
   vsHandle_pushEmpty(&array);
-  // A block larger than the whole heap is refused only after a full
-  // collection, which costs more than the rest of an input; the class-path
-  // lookups below take that path, so this read does not.
   const uint32_t size = vsJarFile_entrySize(jar);
-  if (size < kHeapBytes) array.object = vsJavaHeap_newByteArray(static_cast<int32_t>(size));
+  if (size <= 0x7FFFFFFF) array.object = vsJavaHeap_newByteArray(static_cast<int32_t>(size));
   if (array.object != 0) static_cast<void>(vsJarFile_readEntry(jar, &array.object, size));
   vsHandle_close(&array);
-  vsTestException_clear();  // an entry too large for what the heap has free: go on
+  vsTestException_clear();  // an entry too large for the heap: go on
 }
 
 void body(const uint8_t* data, size_t size) {

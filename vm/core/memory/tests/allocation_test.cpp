@@ -76,6 +76,39 @@ TEST_F(AllocationTest, ExhaustedHeapRaisesOutOfMemoryAfterStartUp) {
   EXPECT_LE(top(), before);
 }
 
+TEST_F(AllocationTest, BlocksLargerThanTheHeapRaiseOutOfMemoryWithoutCollecting) {
+  // No collection and no space from the native area can make room for
+  // these: the answer is the one the collections would have reached. The
+  // garbage left before each request shows whether a collection ran.
+  const uint32_t heap = vsJavaHeap_heapSizeSetting();
+  const struct {
+    const char* what;
+    VmRef (*allocate)(uint32_t heap);
+  } cases[] = {
+      {"block of the heap's size + 4", [](uint32_t h) { return vsJavaHeap_allocate(h + 4); }},
+      {"byte array of the heap's size",
+       [](uint32_t h) { return vsJavaHeap_newByteArray(static_cast<int32_t>(h)); }},
+      {"largest int array", [](uint32_t) { return vsJavaHeap_newIntArray(0x8000000); }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(vsJavaHeap_newIntArray(64), 0u) << c.what;
+    const VmWord before = top();
+    EXPECT_EQ(c.allocate(heap), 0u) << c.what;
+    EXPECT_EQ(vsPendingException(), vsRoot(kRootOutOfMemoryError)) << c.what;
+    EXPECT_EQ(top(), before) << c.what;
+    vsTestException_clear();
+  }
+  // A block of the heap's size itself still goes through the collections,
+  // which reclaim the garbage.
+  ASSERT_NE(vsJavaHeap_newIntArray(64), 0u);
+  const VmWord before = top();
+  EXPECT_EQ(vsJavaHeap_allocate(heap), 0u);
+  EXPECT_EQ(vsPendingException(), vsRoot(kRootOutOfMemoryError));
+  EXPECT_LT(top(), before);
+  vsTestException_clear();
+  EXPECT_NE(vsJavaHeap_newIntArray(4), 0u);
+}
+
 TEST_F(AllocationTest, InstancesOfSizeStoreTheClassItself) {
   const VmRef near = vsJavaHeap_newInstanceOfSize(&vsRoot(kRootString), 12);
   ASSERT_NE(near, 0u);
