@@ -1502,6 +1502,9 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     close(readyPipe);
   }
 
+  // Reused each round: the loop allocates nothing of its own.
+  std::vector<pollfd> polled;
+  std::vector<int> fds;
   for (;;) {
     if (server.stopping) {
       logLine("stop");
@@ -1515,7 +1518,7 @@ int runServer(Server& server, int readyPipe, bool foreground) {
         break;
       flock(lock, LOCK_UN);
     }
-    std::vector<pollfd> polled;
+    polled.clear();
     polled.push_back({server.listener, POLLIN, 0});
     polled.push_back({server.signals, POLLIN, 0});
     polled.push_back({server.presenter != nullptr ? server.presenter->wakeFd() : -1, POLLIN, 0});
@@ -1564,7 +1567,7 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     checkCallShown();
     compose();
     // Frames queued while handling go out at once where the socket takes them.
-    std::vector<int> fds;
+    fds.clear();
     for (const auto& [fd, client] : server.clients)
       if (!client.out.empty())
         fds.push_back(fd);

@@ -1,6 +1,7 @@
 // Frame codec (see protocol.h).
 #include "ce/ipc/protocol.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -10,35 +11,58 @@ uint32_t wordAt(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-void putWord(std::vector<uint8_t>* out, uint32_t value) {
+// Writes a word at `at` and returns the byte after it.
+uint8_t* putWord(uint8_t* at, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8)
-    out->push_back(static_cast<uint8_t>(value >> shift));
+    *at++ = static_cast<uint8_t>(value >> shift);
+  return at;
 }
 
-void padToWord(std::vector<uint8_t>* out) {
-  while (out->size() % 4 != 0)
-    out->push_back(0);
+size_t paddedToWord(size_t bytes) { return (bytes + 3) / 4 * 4; }
+
+// The encoded size of a field; 0 when its count alone passes kMaxFrameBytes
+// or a u field's number passes a word.
+size_t fieldBytes(const FrameField& field) {
+  switch (field.type) {
+    case 'u':
+      return field.number > 0xFFFFFFFFu ? 0 : 4;
+    case 'q':
+      return 8;
+    case 's':
+      return field.text.size() > kMaxFrameBytes ? 0 : 4 + paddedToWord(field.text.size() * 2);
+    default:  // 'b'
+      return field.bytes.size() > kMaxFrameBytes ? 0 : 4 + paddedToWord(field.bytes.size());
+  }
 }
 
 }  // namespace
 
+// The first field of a frame makes room for all its kind's fields.
+void Frame::add(FrameField field) {
+  if (fields.empty()) {
+    if (const FrameKindInfo* info = vsCeIpc_kindInfo(static_cast<uint32_t>(kind)); info != nullptr)
+      fields.reserve(std::strlen(info->fields));
+  }
+  fields.push_back(std::move(field));
+}
+
 Frame& Frame::u32(uint32_t value) {
-  fields.push_back({'u', value, {}, {}});
+  add({'u', value, {}, {}});
   return *this;
 }
 
 Frame& Frame::i64(int64_t value) {
-  fields.push_back({'q', static_cast<uint64_t>(value), {}, {}});
+  add({'q', static_cast<uint64_t>(value), {}, {}});
   return *this;
 }
 
 Frame& Frame::str(std::u16string value) {
-  fields.push_back({'s', 0, std::move(value), {}});
+  add({'s', 0, std::move(value), {}});
   return *this;
 }
 
 Frame& Frame::bin(std::vector<uint8_t> value) {
-  fields.push_back({'b', 0, {}, std::move(value)});
+  add({'b', 0, {}, std::move(value)});
   return *this;
 }
 
@@ -52,53 +76,55 @@ std::vector<uint8_t> vsCeIpc_encode(const Frame& frame) {
   const FrameKindInfo* info = vsCeIpc_kindInfo(static_cast<uint32_t>(frame.kind));
   if (info == nullptr)
     return {};
-  std::vector<uint8_t> out;
-  putWord(&out, kFrameMagic);
-  putWord(&out, kFrameVersion);
-  putWord(&out, static_cast<uint32_t>(frame.kind));
-  putWord(&out, frame.requestId);
-  putWord(&out, 0);  // length, below
+  // The size first, so the frame is written into one buffer of its length.
+  size_t length = kFrameHeaderBytes;
   size_t index = 0;
   for (const char* f = info->fields; *f != 0; ++f, ++index) {
     if (index >= frame.fields.size() || frame.fields[index].type != *f)
       return {};
-    const FrameField& field = frame.fields[index];
-    switch (*f) {
-      case 'u':
-        if (field.number > 0xFFFFFFFFu)
-          return {};
-        putWord(&out, static_cast<uint32_t>(field.number));
-        break;
-      case 'q':
-        putWord(&out, static_cast<uint32_t>(field.number));
-        putWord(&out, static_cast<uint32_t>(field.number >> 32));
-        break;
-      case 's':
-        if (field.text.size() > kMaxFrameBytes)
-          return {};
-        putWord(&out, static_cast<uint32_t>(field.text.size()));
-        for (char16_t unit : field.text) {
-          out.push_back(static_cast<uint8_t>(unit));
-          out.push_back(static_cast<uint8_t>(unit >> 8));
-        }
-        padToWord(&out);
-        break;
-      default:  // 'b'
-        if (field.bytes.size() > kMaxFrameBytes)
-          return {};
-        putWord(&out, static_cast<uint32_t>(field.bytes.size()));
-        out.insert(out.end(), field.bytes.begin(), field.bytes.end());
-        padToWord(&out);
-        break;
-    }
-    if (out.size() > kMaxFrameBytes)
+    const size_t bytes = fieldBytes(frame.fields[index]);
+    if (bytes == 0)
+      return {};
+    length += bytes;
+    if (length > kMaxFrameBytes)
       return {};
   }
   if (index != frame.fields.size())
     return {};
-  const auto length = static_cast<uint32_t>(out.size());
-  for (int i = 0; i < 4; ++i)
-    out[16 + i] = static_cast<uint8_t>(length >> (8 * i));
+  std::vector<uint8_t> out(length);  // zero: the padding
+  uint8_t* at = out.data();
+  at = putWord(at, kFrameMagic);
+  at = putWord(at, kFrameVersion);
+  at = putWord(at, static_cast<uint32_t>(frame.kind));
+  at = putWord(at, frame.requestId);
+  at = putWord(at, static_cast<uint32_t>(length));
+  for (const FrameField& field : frame.fields) {
+    switch (field.type) {
+      case 'u':
+        at = putWord(at, static_cast<uint32_t>(field.number));
+        break;
+      case 'q':
+        at = putWord(at, static_cast<uint32_t>(field.number));
+        at = putWord(at, static_cast<uint32_t>(field.number >> 32));
+        break;
+      case 's': {
+        uint8_t* unit = putWord(at, static_cast<uint32_t>(field.text.size()));
+        for (char16_t c : field.text) {
+          *unit++ = static_cast<uint8_t>(c);
+          *unit++ = static_cast<uint8_t>(c >> 8);
+        }
+        at += fieldBytes(field);
+        break;
+      }
+      default: {  // 'b'
+        uint8_t* bytes = putWord(at, static_cast<uint32_t>(field.bytes.size()));
+        if (!field.bytes.empty())
+          std::memcpy(bytes, field.bytes.data(), field.bytes.size());
+        at += fieldBytes(field);
+        break;
+      }
+    }
+  }
   return out;
 }
 
@@ -131,6 +157,7 @@ bool vsCeIpc_decode(const uint8_t* data, size_t size, Frame* frame, const char**
   frame->kind = info->kind;
   frame->requestId = wordAt(data + 12);
   frame->fields.clear();
+  frame->fields.reserve(std::strlen(info->fields));
   size_t at = kFrameHeaderBytes;
   for (const char* f = info->fields; *f != 0; ++f) {
     FrameField field{*f, 0, {}, {}};

@@ -170,6 +170,9 @@ struct Frame {
   // The field at index as the type its kind gives it.
   uint32_t u32At(size_t index) const { return static_cast<uint32_t>(fields[index].number); }
   int64_t i64At(size_t index) const { return static_cast<int64_t>(fields[index].number); }
+
+ private:
+  void add(FrameField field);
 };
 
 // The row of a kind, or null for a number no kind has.

@@ -493,7 +493,7 @@ TEST(CeDevice, StopEndsTheServersChildrenOnly) {
 // of its program's end before it disconnects, and still reports the pid.
 TEST(CeDevice, RunsOfProgramsThatEndAtOnceReportTheirPids) {
   Device device;
-  ASSERT_EQ(command({"init", getenv("CE_ROOT"), "--link", "\\Windows\\quick.exe=/bin/true"}), 0);
+  ASSERT_EQ(command({"init", getenv("CE_ROOT"), "--no-host-roots", "--link", "\\Windows\\quick.exe=/bin/true"}), 0);
   constexpr int kRuns = 24;
   std::vector<CeChild> runs(kRuns);
   for (CeChild& run : runs)
@@ -508,8 +508,8 @@ TEST(CeDevice, RunsOfProgramsThatEndAtOnceReportTheirPids) {
 TEST(CeDevice, CreateProcessPassesTheCommandLineExactly) {
   Device device;
   const std::string link = "\\Windows\\peer.exe=" + vsCeTest_bin("cepeer");
-  ASSERT_EQ(command({"init", getenv("CE_ROOT"), "--link", link}), 0);
-  ASSERT_EQ(command({"init", getenv("CE_ROOT"), "--link", "\\Windows\\peer.exe=/bin/true"}), 0);
+  ASSERT_EQ(command({"init", getenv("CE_ROOT"), "--no-host-roots", "--link", link}), 0);
+  ASSERT_EQ(command({"init", getenv("CE_ROOT"), "--no-host-roots", "--link", "\\Windows\\peer.exe=/bin/true"}), 0);
   char target[4096] = {};
   ASSERT_GT(readlink(device.root.host("Windows/peer.exe").c_str(), target, sizeof target - 1), 0);
   EXPECT_EQ(std::string(target), vsCeTest_bin("cepeer")) << "a second run keeps the link";

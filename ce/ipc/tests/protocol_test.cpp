@@ -73,6 +73,42 @@ TEST(CeProtocol, EncodeRefusesFieldsAgainstTheKind) {
     EXPECT_TRUE(vsCeIpc_encode(c.frame).empty()) << c.name;
 }
 
+// The bytes on the wire, word by word: padding after odd strings and bytes,
+// empty fields, and the largest frame there may be.
+TEST(CeProtocol, EncodeWritesTheWireLayout) {
+  const std::vector<uint8_t> title =
+      vsCeIpc_encode(Frame{FrameKind::SetWindowText, 7, {}}.u32(0x0A0B0C0D).str(u"\u00e9"));
+  const std::vector<uint8_t> expected = {
+      0x44, 0x45, 0x43, 0x56, 1,    0, 0, 0, 4, 0, 0, 0, 7, 0, 0, 0, 32, 0, 0, 0,  // header
+      0x0D, 0x0C, 0x0B, 0x0A,                                                      // hwnd
+      1,    0,    0,    0,    0xE9, 0, 0, 0,                                       // one unit, padded
+  };
+  EXPECT_EQ(title, expected) << firstDifference(title, expected);
+
+  Frame copy{FrameKind::SendMessage, 2, {}};
+  copy.u32(1).u32(2).i64(3).i64(4).u32(5).bin({0xA1, 0xA2, 0xA3, 0xA4, 0xA5});
+  std::vector<uint8_t> bytes = vsCeIpc_encode(copy);
+  ASSERT_EQ(bytes.size(), 20u + 4 + 4 + 8 + 8 + 4 + 4 + 8);
+  const std::vector<uint8_t> tail(bytes.end() - 12, bytes.end());
+  const std::vector<uint8_t> tailExpected = {5, 0, 0, 0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0, 0, 0};
+  EXPECT_EQ(tail, tailExpected) << firstDifference(tail, tailExpected);
+
+  bytes = vsCeIpc_encode(Frame{FrameKind::CreateProcess, 3, {}}.str(u"").str(u""));
+  const std::vector<uint8_t> empty = {0x44, 0x45, 0x43, 0x56, 1, 0, 0, 0, 16, 0, 0, 0, 3, 0,
+                                      0,    0,    28,   0,    0, 0, 0, 0, 0,  0, 0, 0, 0, 0};
+  EXPECT_EQ(bytes, empty) << firstDifference(bytes, empty);
+
+  // A name of 32,756 units fills 64 KiB exactly; one unit more passes it.
+  const size_t fullUnits = (kMaxFrameBytes - kFrameHeaderBytes - 4) / 2;
+  bytes = vsCeIpc_encode(Frame{FrameKind::CreateMutex, 4, {}}.str(std::u16string(fullUnits, u'\u0102')));
+  ASSERT_EQ(bytes.size(), kMaxFrameBytes);
+  EXPECT_EQ(bytes[16] | bytes[17] << 8 | bytes[18] << 16, static_cast<int>(kMaxFrameBytes));
+  EXPECT_EQ(bytes[kMaxFrameBytes - 2], 0x02);
+  EXPECT_EQ(bytes[kMaxFrameBytes - 1], 0x01);
+  EXPECT_TRUE(
+      vsCeIpc_encode(Frame{FrameKind::CreateMutex, 4, {}}.str(std::u16string(fullUnits + 1, u'x'))).empty());
+}
+
 void putWord(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i)
     (*bytes)[at + i] = static_cast<uint8_t>(value >> (8 * i));

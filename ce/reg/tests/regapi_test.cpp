@@ -336,7 +336,7 @@ TEST(CeReg, CedeviceInitAndReg) {
        "[HKLM\\Device]\n[HKLM\\Device\\Phone]\nSmscAddress=sz:127.0.0.1:5300\nNumber=sz:+7 123\n"
        "[HKLM\\Device\\Audio]\nBackend=sz:sdl\n"
        "[HKLM\\Device\\Display]\nScale=dword:2\nGX=dword:1\n"},
-      {{cedevice, "init", r, "--phone", "+15550001", "--smsc", "127.0.0.1:6000"}, 0, ""},
+      {{cedevice, "init", r, "--no-host-roots", "--phone", "+15550001", "--smsc", "127.0.0.1:6000"}, 0, ""},
       {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 0, "+15550001\n"},
       {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "SmscAddress"}, 0, "127.0.0.1:6000\n"},
       {{cedevice, "init", r, "--phone", "+1555x"}, 2, kUsage},
