@@ -35,8 +35,13 @@ package java.lang;
  * the closest ones, which lie well inside the interval.
  *
  * Parsing m * 10^j: the value scaled to odd with two or three bits below
- * the type's precision rounds to the nearest, the even one on a tie;
- * values outside the normal range are left to the exact code.
+ * the type's precision rounds to the nearest, the even one on a tie. A
+ * value below the normal range rounds at the smallest subnormal's place
+ * instead, further up, where the lowest bit of the scaled value still
+ * tells a value above or below the midpoint from one on it (round to odd
+ * keeps that for any place at least two bits up); a value whose rounded
+ * exponent passes the largest is infinity, as rounding with an unbounded
+ * exponent then gives at least the largest value plus half its unit.
  */
 final class DecimalPowers {
     private DecimalPowers() {
@@ -82,7 +87,7 @@ final class DecimalPowers {
     }
 
     /** floor(log10 2^q) for |q| <= 5456721. */
-    private static int floorLog10Pow2(int q) {
+    static int floorLog10Pow2(int q) {
         return (int) ((q * 661971961083L) >> 41);
     }
 
@@ -247,9 +252,10 @@ final class DecimalPowers {
 
     /**
      * The bits of the value nearest m * 10^j, 0 < m < 2^63, in Double.parse's
-     * layout for a type of fractionBits fraction bits whose normal values
-     * are q * 2^b, minExponent <= b <= maxExponent; -1 when that value is
-     * not normal or the arithmetic leaves it open.
+     * layout for a type of fractionBits fraction bits whose values are
+     * q * 2^b, minExponent <= b <= maxExponent: a subnormal's or zero's
+     * below the normal range, infinity's beyond the largest value; -1 when
+     * the table lacks 10^j or the arithmetic leaves it open.
      */
     static long nearest(long m, int j, int fractionBits, int minExponent, int maxExponent) {
         int sh = bitLength(m) + 122 - fractionBits;
@@ -258,7 +264,16 @@ final class DecimalPowers {
         if (y < 0) {
             return -1;
         }
-        int extra = bitLength(y) - fractionBits - 1;
+        int length = bitLength(y);
+        int extra = length - fractionBits - 1;
+        if (extra - e < minExponent) {
+            // Below the normal range: the unit is the smallest subnormal.
+            extra = minExponent + e;
+            if (extra > length) {
+                // Below half the smallest subnormal.
+                return 0;
+            }
+        }
         long mantissa = y >>> extra;
         long rest = y & ((1L << extra) - 1);
         long half = 1L << (extra - 1);
@@ -270,10 +285,14 @@ final class DecimalPowers {
             mantissa >>>= 1;
             b++;
         }
-        if (b < minExponent || b > maxExponent) {
-            return -1;
+        if (b > maxExponent) {
+            return (long) (maxExponent - minExponent + 2) << fractionBits;
         }
-        return ((long) (b - minExponent + 1) << fractionBits) | (mantissa - (1L << fractionBits));
+        long hidden = 1L << fractionBits;
+        if (mantissa < hidden) {
+            return mantissa;
+        }
+        return ((long) (b - minExponent + 1) << fractionBits) | (mantissa - hidden);
     }
 
     private static final String POWER_TEXT =

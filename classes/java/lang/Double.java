@@ -19,15 +19,20 @@ package java.lang;
  * are scaled, the arithmetic runs over the limbs they can reach only.
  *
  * Parsing rounds the exact decimal D * 10^q once, to the nearest value of
- * the target type, the even one on a tie: with N/M = D * 10^q it finds
- * the binary exponent b that leaves 2^p <= N / (M * 2^b) < 2^(p+1) (p the
- * type's fraction bits; b no lower than the smallest subnormal's), takes
- * the integer quotient and rounds by the remainder. A decimal of at most
- * 15 digits (7 for a float) with |q| <= 22 (10) needs no big numbers: both
- * D and 10^q are exact in the type, so one multiplication or division
- * rounds the value once. Digits past the 800th
- * significant one count only as a non-zero tail, which decides no
- * rounding differently.
+ * the target type, the even one on a tie. A decimal too small for half the
+ * smallest subnormal is zero and one of at least the largest value plus
+ * half its unit is infinity, told by its decimal exponent alone. A decimal
+ * of at most 15 digits (7 for a float) with |q| <= 22 (10) needs no big
+ * numbers: both D and 10^q are exact in the type, so one multiplication or
+ * division rounds the value once. Else the first 19 digits (18 where 19
+ * could overflow) and their successor bound D, and DecimalPowers rounds
+ * both bounds; when they agree that is the value's rounding too. What is
+ * left, a value whose bounds straddle a midpoint, is rounded exactly: with
+ * N/M = D * 10^q it finds the binary exponent b that leaves
+ * 2^p <= N / (M * 2^b) < 2^(p+1) (p the type's fraction bits; b no lower
+ * than the smallest subnormal's), takes the integer quotient and rounds by
+ * the remainder. Digits past the 800th significant one count only as a
+ * non-zero tail, which decides no rounding differently.
  */
 public final class Double {
     public static final double POSITIVE_INFINITY = 1.0 / 0.0;
@@ -124,37 +129,46 @@ public final class Double {
     private static final int KEPT_DIGITS = 800;
 
     /**
-     * The bits of the nearest value to the decimal text s in a binary type
+     * The bits of the nearest value to the decimal text in a binary type
      * of fractionBits fraction bits, whose values are q * 2^b for
      * minExponent <= b <= maxExponent: the double's layout, or the float's
-     * in the low 32 bits.
+     * in the low 32 bits. The text is read from one copy of its chars,
+     * whose front then holds the significant digits.
      */
     static long parse(String text, int fractionBits, int minExponent, int maxExponent) {
-        String s = text.trim();
-        int length = s.length();
+        int length = text.length();
+        char[] s = new char[length];
+        text.getChars(0, length, s, 0);
         int i = 0;
+        while (i < length && s[i] <= ' ') {
+            i++;
+        }
+        while (i < length && s[length - 1] <= ' ') {
+            length--;
+        }
         boolean negative = false;
-        if (i < length && (s.charAt(i) == '+' || s.charAt(i) == '-')) {
-            negative = s.charAt(i) == '-';
+        if (i < length && (s[i] == '+' || s[i] == '-')) {
+            negative = s[i] == '-';
             i++;
         }
         int exponentBits = fractionBits == 52 ? 11 : 8;
         long signBit = 1L << (fractionBits + exponentBits);
         long infinity = ((1L << exponentBits) - 1) << fractionBits;
-        if (s.startsWith("NaN", i) && i + 3 == length) {
+        if (i + 3 == length && text.startsWith("NaN", i)) {
             return infinity | (1L << (fractionBits - 1));
         }
-        if (s.startsWith("Infinity", i) && i + 8 == length) {
+        if (i + 8 == length && text.startsWith("Infinity", i)) {
             return negative ? signBit | infinity : infinity;
         }
-        char[] digits = new char[(length < KEPT_DIGITS ? length : KEPT_DIGITS) + 1];
+        // The digits move to the front of s: digit n comes from a place
+        // at or after n, so none is overwritten before it is read.
         int n = 0;
         boolean tail = false;
         boolean sawDigit = false;
         boolean sawPoint = false;
         long pointPosition = 0;
         for (; i < length; i++) {
-            char c = s.charAt(i);
+            char c = s[i];
             if (c == '.' && !sawPoint) {
                 sawPoint = true;
                 continue;
@@ -170,7 +184,7 @@ public final class Double {
                 continue;
             }
             if (n < KEPT_DIGITS) {
-                digits[n++] = c;
+                s[n++] = c;
             } else if (c != '0') {
                 tail = true;
             }
@@ -182,17 +196,17 @@ public final class Double {
             throw new NumberFormatException("For input string: \"" + text + "\"");
         }
         long exponent = 0;
-        if (i < length && (s.charAt(i) == 'e' || s.charAt(i) == 'E')) {
+        if (i < length && (s[i] == 'e' || s[i] == 'E')) {
             i++;
             boolean negativeExponent = false;
-            if (i < length && (s.charAt(i) == '+' || s.charAt(i) == '-')) {
-                negativeExponent = s.charAt(i) == '-';
+            if (i < length && (s[i] == '+' || s[i] == '-')) {
+                negativeExponent = s[i] == '-';
                 i++;
             }
             int start = i;
-            for (; i < length && s.charAt(i) >= '0' && s.charAt(i) <= '9'; i++) {
+            for (; i < length && s[i] >= '0' && s[i] <= '9'; i++) {
                 if (exponent < 100000) {
-                    exponent = exponent * 10 + (s.charAt(i) - '0');
+                    exponent = exponent * 10 + (s[i] - '0');
                 }
             }
             if (i == start) {
@@ -202,25 +216,32 @@ public final class Double {
                 exponent = -exponent;
             }
         }
-        if (i < length && "fFdD".indexOf(s.charAt(i)) >= 0) {
+        if (i < length && (s[i] == 'f' || s[i] == 'F' || s[i] == 'd' || s[i] == 'D')) {
             i++;
         }
         if (i != length) {
             throw new NumberFormatException("For input string: \"" + text + "\"");
         }
         long sign = negative ? signBit : 0;
-        // The value is 0.digits * 10^decimalExponent.
+        // The value is 0.digits * 10^decimalExponent, at least a tenth of
+        // 10^decimalExponent and below it: zero when 10^decimalExponent is
+        // at most half the smallest subnormal, infinity when a tenth of it
+        // is at least the largest value plus half its unit.
         long decimalExponent = pointPosition + exponent;
-        if (n == 0 || decimalExponent < -400) {
+        if (n == 0 || decimalExponent <= DecimalPowers.floorLog10Pow2(minExponent - 1)) {
             return sign;
         }
-        if (decimalExponent > 400) {
+        if (decimalExponent > DecimalPowers.floorLog10Pow2(maxExponent + fractionBits + 1) + 1) {
             return sign | infinity;
         }
         if (tail) {
-            digits[n++] = '1';
+            s[n++] = '1';
+        } else {
+            while (s[n - 1] == '0') {
+                n--;
+            }
         }
-        return sign | nearest(digits, n, (int) decimalExponent - n, fractionBits, minExponent, maxExponent,
+        return sign | nearest(s, n, (int) decimalExponent - n, fractionBits, minExponent, maxExponent,
                 infinity);
     }
 
@@ -254,14 +275,18 @@ public final class Double {
             float v = q >= 0 ? d * FLOAT_POWERS[q] : d / FLOAT_POWERS[-q];
             return Float.floatToIntBits(v);
         }
-        // The first 18 digits, lead, bound the value: lead * 10^j <= value <
-        // (lead + 1) * 10^j. Rounding keeps order, so when both bounds round
-        // to the same bits so does the value; with 18 digits or fewer the
-        // value is the lower bound itself.
+        // The first 19 digits, lead (18 when 19 could pass 2^63 - 2),
+        // bound the value: lead * 10^j <= value < (lead + 1) * 10^j.
+        // Rounding keeps order, so when both bounds round to the same bits
+        // so does the value; with no more digits than lead's the value is
+        // the lower bound itself.
         int kept = n < 18 ? n : 18;
         long lead = 0;
         for (int i = 0; i < kept; i++) {
             lead = lead * 10 + (digits[i] - '0');
+        }
+        if (n > 18 && lead < Long.MAX_VALUE / 10) {
+            lead = lead * 10 + (digits[kept++] - '0');
         }
         long below = DecimalPowers.nearest(lead, q + n - kept, fractionBits, minExponent, maxExponent);
         if (below >= 0 && (kept == n
