@@ -166,7 +166,7 @@ public final class Double {
         boolean tail = false;
         boolean sawDigit = false;
         boolean sawPoint = false;
-        long pointPosition = 0;
+        int pointPosition = 0;
         for (; i < length; i++) {
             char c = s[i];
             if (c == '.' && !sawPoint) {
@@ -223,16 +223,8 @@ public final class Double {
             throw new NumberFormatException("For input string: \"" + text + "\"");
         }
         long sign = negative ? signBit : 0;
-        // The value is 0.digits * 10^decimalExponent, at least a tenth of
-        // 10^decimalExponent and below it: zero when 10^decimalExponent is
-        // at most half the smallest subnormal, infinity when a tenth of it
-        // is at least the largest value plus half its unit.
-        long decimalExponent = pointPosition + exponent;
-        if (n == 0 || decimalExponent <= DecimalPowers.floorLog10Pow2(minExponent - 1)) {
+        if (n == 0) {
             return sign;
-        }
-        if (decimalExponent > DecimalPowers.floorLog10Pow2(maxExponent + fractionBits + 1) + 1) {
-            return sign | infinity;
         }
         if (tail) {
             s[n++] = '1';
@@ -241,8 +233,7 @@ public final class Double {
                 n--;
             }
         }
-        return sign | nearest(s, n, (int) decimalExponent - n, fractionBits, minExponent, maxExponent,
-                infinity);
+        return sign | nearest(s, n, pointPosition + exponent, fractionBits, minExponent, maxExponent, infinity);
     }
 
     /** The powers of ten that a double and a float hold exactly. */
@@ -257,24 +248,40 @@ public final class Double {
     /** Bits of the quotient found per division step of nearest. */
     private static final int QUOTIENT_STEP = 28;
 
-    /** The bits of the positive value nearest digits * 10^q. */
-    private static long nearest(char[] digits, int n, int q, int fractionBits, int minExponent, int maxExponent,
-            long infinity) {
+    /**
+     * The bits of the positive value nearest 0.d * 10^decimalExponent, d
+     * the n digits of digits, the first not zero.
+     */
+    private static long nearest(char[] digits, int n, long decimalExponent, int fractionBits, int minExponent,
+            int maxExponent, long infinity) {
         boolean isDouble = fractionBits == 52;
-        if (n <= (isDouble ? 15 : 7) && q >= -(isDouble ? 22 : 10) && q <= (isDouble ? 22 : 10)) {
+        long power = decimalExponent - n;
+        if (n <= (isDouble ? 15 : 7) && power >= -(isDouble ? 22 : 10) && power <= (isDouble ? 22 : 10)) {
             // The digits and the power of ten are both exact in the type,
             // so one multiplication or division rounds the value once.
             long d = 0;
             for (int i = 0; i < n; i++) {
                 d = d * 10 + (digits[i] - '0');
             }
+            int p = (int) power;
             if (isDouble) {
-                double v = q >= 0 ? d * DOUBLE_POWERS[q] : d / DOUBLE_POWERS[-q];
+                double v = p >= 0 ? d * DOUBLE_POWERS[p] : d / DOUBLE_POWERS[-p];
                 return doubleToLongBits(v);
             }
-            float v = q >= 0 ? d * FLOAT_POWERS[q] : d / FLOAT_POWERS[-q];
+            float v = p >= 0 ? d * FLOAT_POWERS[p] : d / FLOAT_POWERS[-p];
             return Float.floatToIntBits(v);
         }
+        // The value is at least a tenth of 10^decimalExponent and below it:
+        // zero when 10^decimalExponent is at most half the smallest
+        // subnormal, infinity when a tenth of it is at least the largest
+        // value plus half its unit.
+        if (decimalExponent <= DecimalPowers.floorLog10Pow2(minExponent - 1)) {
+            return 0;
+        }
+        if (decimalExponent > DecimalPowers.floorLog10Pow2(maxExponent + fractionBits + 1) + 1) {
+            return infinity;
+        }
+        int q = (int) (decimalExponent - n);
         // The first 19 digits, lead (18 when 19 could pass 2^63 - 2),
         // bound the value: lead * 10^j <= value < (lead + 1) * 10^j.
         // Rounding keeps order, so when both bounds round to the same bits
@@ -509,41 +516,68 @@ public final class Double {
                 k = twoDigitsK;
             }
         }
-        return format(negative, digits, count, k);
+        return format(negative, digits, 0, count, k);
     }
 
-    /** 0.digits * 10^k in the plain or the computerised scientific form. */
-    static String format(boolean negative, char[] digits, int n, int k) {
-        StringBuffer b = new StringBuffer(n + 10);
+    /**
+     * 0.d * 10^k in the plain or the computerised scientific form, d the n
+     * digits of digits from from on; written into one array of chars.
+     */
+    static String format(boolean negative, char[] digits, int from, int n, int k) {
+        // The longest forms: a sign, seven digits, ".0"; a sign, "0.00"
+        // and the digits; a sign, a digit, '.', the rest or '0', "E-324".
+        char[] b = new char[n + 10];
+        int at = 0;
         if (negative) {
-            b.append('-');
+            b[at++] = '-';
         }
         if (k > 0 && k <= 7) {
-            for (int i = 0; i < k; i++) {
-                b.append(i < n ? digits[i] : '0');
-            }
-            b.append('.');
             if (n <= k) {
-                b.append('0');
+                System.arraycopy(digits, from, b, at, n);
+                for (at += n; at < k + (negative ? 1 : 0); at++) {
+                    b[at] = '0';
+                }
+                b[at++] = '.';
+                b[at++] = '0';
             } else {
-                b.append(digits, k, n - k);
+                System.arraycopy(digits, from, b, at, k);
+                at += k;
+                b[at++] = '.';
+                System.arraycopy(digits, from + k, b, at, n - k);
+                at += n - k;
             }
         } else if (k > -3 && k <= 0) {
-            b.append("0.");
+            b[at++] = '0';
+            b[at++] = '.';
             for (int i = k; i < 0; i++) {
-                b.append('0');
+                b[at++] = '0';
             }
-            b.append(digits, 0, n);
+            System.arraycopy(digits, from, b, at, n);
+            at += n;
         } else {
-            b.append(digits[0]).append('.');
+            b[at++] = digits[from];
+            b[at++] = '.';
             if (n == 1) {
-                b.append('0');
+                b[at++] = '0';
             } else {
-                b.append(digits, 1, n - 1);
+                System.arraycopy(digits, from + 1, b, at, n - 1);
+                at += n - 1;
             }
-            b.append('E').append(k - 1);
+            b[at++] = 'E';
+            int exponent = k - 1;
+            if (exponent < 0) {
+                b[at++] = '-';
+                exponent = -exponent;
+            }
+            if (exponent >= 100) {
+                b[at++] = (char) ('0' + exponent / 100);
+            }
+            if (exponent >= 10) {
+                b[at++] = (char) ('0' + exponent / 10 % 10);
+            }
+            b[at++] = (char) ('0' + exponent % 10);
         }
-        return b.toString();
+        return new String(b, 0, at);
     }
 
     private static int numberOfLeadingZeros(long v) {
