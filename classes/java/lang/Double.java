@@ -160,40 +160,26 @@ public final class Double {
         if (i + 8 == length && text.startsWith("Infinity", i)) {
             return negative ? signBit | infinity : infinity;
         }
-        // The digits move to the front of s: digit n comes from a place
-        // at or after n, so none is overwritten before it is read.
+        // The digits move to the front of s, the point left out: digit n
+        // comes from a place at or after n, so none is overwritten before
+        // it is read.
         int n = 0;
-        boolean tail = false;
-        boolean sawDigit = false;
-        boolean sawPoint = false;
-        int pointPosition = 0;
+        int point = -1;
         for (; i < length; i++) {
             char c = s[i];
-            if (c == '.' && !sawPoint) {
-                sawPoint = true;
-                continue;
-            }
-            if (c < '0' || c > '9') {
+            if (c >= '0' && c <= '9') {
+                s[n++] = c;
+            } else if (c == '.' && point < 0) {
+                point = n;
+            } else {
                 break;
             }
-            sawDigit = true;
-            if (n == 0 && c == '0') {
-                if (sawPoint) {
-                    pointPosition--;
-                }
-                continue;
-            }
-            if (n < KEPT_DIGITS) {
-                s[n++] = c;
-            } else if (c != '0') {
-                tail = true;
-            }
-            if (!sawPoint) {
-                pointPosition++;
-            }
         }
-        if (!sawDigit) {
+        if (n == 0) {
             throw new NumberFormatException("For input string: \"" + text + "\"");
+        }
+        if (point < 0) {
+            point = n;
         }
         long exponent = 0;
         if (i < length && (s[i] == 'e' || s[i] == 'E')) {
@@ -223,17 +209,24 @@ public final class Double {
             throw new NumberFormatException("For input string: \"" + text + "\"");
         }
         long sign = negative ? signBit : 0;
-        if (n == 0) {
+        // The significant digits, s[first, n), begin and end with a digit
+        // other than zero; past the KEPT_DIGITS-th they count as a tail.
+        int first = 0;
+        while (first < n && s[first] == '0') {
+            first++;
+        }
+        if (first == n) {
             return sign;
         }
-        if (tail) {
-            s[n++] = '1';
-        } else {
-            while (s[n - 1] == '0') {
-                n--;
-            }
+        while (s[n - 1] == '0') {
+            n--;
         }
-        return sign | nearest(s, n, pointPosition + exponent, fractionBits, minExponent, maxExponent, infinity);
+        if (n - first > KEPT_DIGITS) {
+            n = first + KEPT_DIGITS;
+            s[n++] = '1';
+        }
+        return sign | nearest(s, first, n - first, point - first + exponent, fractionBits, minExponent, maxExponent,
+                infinity);
     }
 
     /** The powers of ten that a double and a float hold exactly. */
@@ -250,25 +243,32 @@ public final class Double {
 
     /**
      * The bits of the positive value nearest 0.d * 10^decimalExponent, d
-     * the n digits of digits, the first not zero.
+     * the n digits of digits from from on, the first not zero.
      */
-    private static long nearest(char[] digits, int n, long decimalExponent, int fractionBits, int minExponent,
-            int maxExponent, long infinity) {
+    private static long nearest(char[] digits, int from, int n, long decimalExponent, int fractionBits,
+            int minExponent, int maxExponent, long infinity) {
+        // The first 19 digits, lead (18 when 19 could pass 2^63 - 2),
+        // bound the value: lead * 10^leadPower <= value < (lead + 1) *
+        // 10^leadPower.
+        int kept = n < 18 ? n : 18;
+        long lead = 0;
+        for (int i = from; i < from + kept; i++) {
+            lead = lead * 10 + (digits[i] - '0');
+        }
+        if (n > 18 && lead < Long.MAX_VALUE / 10) {
+            lead = lead * 10 + (digits[from + kept++] - '0');
+        }
         boolean isDouble = fractionBits == 52;
         long power = decimalExponent - n;
         if (n <= (isDouble ? 15 : 7) && power >= -(isDouble ? 22 : 10) && power <= (isDouble ? 22 : 10)) {
             // The digits and the power of ten are both exact in the type,
             // so one multiplication or division rounds the value once.
-            long d = 0;
-            for (int i = 0; i < n; i++) {
-                d = d * 10 + (digits[i] - '0');
-            }
             int p = (int) power;
             if (isDouble) {
-                double v = p >= 0 ? d * DOUBLE_POWERS[p] : d / DOUBLE_POWERS[-p];
+                double v = p >= 0 ? lead * DOUBLE_POWERS[p] : lead / DOUBLE_POWERS[-p];
                 return doubleToLongBits(v);
             }
-            float v = p >= 0 ? d * FLOAT_POWERS[p] : d / FLOAT_POWERS[-p];
+            float v = p >= 0 ? lead * FLOAT_POWERS[p] : lead / FLOAT_POWERS[-p];
             return Float.floatToIntBits(v);
         }
         // The value is at least a tenth of 10^decimalExponent and below it:
@@ -281,23 +281,14 @@ public final class Double {
         if (decimalExponent > DecimalPowers.floorLog10Pow2(maxExponent + fractionBits + 1) + 1) {
             return infinity;
         }
-        int q = (int) (decimalExponent - n);
-        // The first 19 digits, lead (18 when 19 could pass 2^63 - 2),
-        // bound the value: lead * 10^j <= value < (lead + 1) * 10^j.
         // Rounding keeps order, so when both bounds round to the same bits
         // so does the value; with no more digits than lead's the value is
         // the lower bound itself.
-        int kept = n < 18 ? n : 18;
-        long lead = 0;
-        for (int i = 0; i < kept; i++) {
-            lead = lead * 10 + (digits[i] - '0');
-        }
-        if (n > 18 && lead < Long.MAX_VALUE / 10) {
-            lead = lead * 10 + (digits[kept++] - '0');
-        }
-        long below = DecimalPowers.nearest(lead, q + n - kept, fractionBits, minExponent, maxExponent);
+        int q = (int) power;
+        int leadPower = q + n - kept;
+        long below = DecimalPowers.nearest(lead, leadPower, fractionBits, minExponent, maxExponent);
         if (below >= 0 && (kept == n
-                || below == DecimalPowers.nearest(lead + 1, q + n - kept, fractionBits, minExponent, maxExponent))) {
+                || below == DecimalPowers.nearest(lead + 1, leadPower, fractionBits, minExponent, maxExponent))) {
             return below;
         }
         int bits = 4 * n + 4 * (q > 0 ? q : -q) + 2 * fractionBits + 160;
@@ -307,8 +298,8 @@ public final class Double {
         for (int i = 0; i < n; i += 9) {
             int chunk = 0;
             int m = 1;
-            for (int j = i; j < n && j < i + 9; j++) {
-                chunk = chunk * 10 + (digits[j] - '0');
+            for (int k = i; k < n && k < i + 9; k++) {
+                chunk = chunk * 10 + (digits[from + k] - '0');
                 m *= 10;
             }
             multiplySmall(num, limbs, m);
