@@ -35,8 +35,13 @@ package java.lang;
  * the closest ones, which lie well inside the interval.
  *
  * Parsing m * 10^j: the value scaled to odd with two or three bits below
- * the type's precision rounds to the nearest, the even one on a tie;
- * values outside the normal range are left to the exact code.
+ * the type's precision rounds to the nearest, the even one on a tie. A
+ * value below the normal range rounds at the smallest subnormal's place
+ * instead, further up, where the lowest bit of the scaled value still
+ * tells a value above or below the midpoint from one on it (round to odd
+ * keeps that for any place at least two bits up); a value whose rounded
+ * exponent passes the largest is infinity, as rounding with an unbounded
+ * exponent then gives at least the largest value plus half its unit.
  */
 final class DecimalPowers {
     private DecimalPowers() {
@@ -82,7 +87,7 @@ final class DecimalPowers {
     }
 
     /** floor(log10 2^q) for |q| <= 5456721. */
-    private static int floorLog10Pow2(int q) {
+    static int floorLog10Pow2(int q) {
         return (int) ((q * 661971961083L) >> 41);
     }
 
@@ -93,23 +98,28 @@ final class DecimalPowers {
 
     private static int bitLength(long v) {
         int n = 0;
-        if ((v >>> 32) != 0) {
-            v >>>= 32;
+        int x = (int) (v >>> 32);
+        if (x != 0) {
             n = 32;
+        } else {
+            x = (int) v;
         }
-        if ((v >>> 16) != 0) {
-            v >>>= 16;
+        if ((x >>> 16) != 0) {
+            x >>>= 16;
             n += 16;
         }
-        if ((v >>> 8) != 0) {
-            v >>>= 8;
+        if ((x >>> 8) != 0) {
+            x >>>= 8;
             n += 8;
         }
-        while (v != 0) {
-            v >>>= 1;
-            n++;
+        if ((x >>> 4) != 0) {
+            x >>>= 4;
+            n += 4;
         }
-        return n;
+        if (x >= 4) {
+            return n + (x >= 8 ? 4 : 3);
+        }
+        return n + (x >= 2 ? 2 : x);
     }
 
     /** Whether m * 10^j * 2^e is an integer, m > 0. */
@@ -125,11 +135,11 @@ final class DecimalPowers {
     }
 
     /**
-     * m * 10^j * 2^e rounded to odd, 0 < m < 2^63, for r(j) - e between 64
-     * and 191 and a result below 2^63; -1 when the table lacks 10^j or the
-     * floor is left open.
+     * m * 10^j * 2^e rounded to odd, 0 < m < 2^63, given sh = r(j) - e
+     * between 64 and 191 and a result below 2^63; -1 when the table lacks
+     * 10^j or the floor is left open.
      */
-    private static long scaledToOdd(long m, int j, int e) {
+    private static long scaledToOdd(long m, int j, int sh) {
         if (j < MIN_POWER || j > MAX_POWER) {
             return -1;
         }
@@ -163,7 +173,6 @@ final class DecimalPowers {
         long low = (p1 << 32) | p0;
         long middle = (p3 << 32) | p2;
         long high = (p5 << 32) | p4;
-        int sh = 125 - floorLog2Pow10(j) - e;
         long floor;
         boolean restBelowM;
         if (sh < 128) {
@@ -178,7 +187,7 @@ final class DecimalPowers {
         if (!restBelowM) {
             return floor | 1;
         }
-        return isInteger(m, j, e) ? floor : -1;
+        return isInteger(m, j, 125 - floorLog2Pow10(j) - sh) ? floor : -1;
     }
 
     /**
@@ -189,8 +198,9 @@ final class DecimalPowers {
     static String shortest(boolean negative, long c, int q, boolean narrowBelow) {
         int k = narrowBelow ? floorLog10ThreeQuartersPow2(q) : floorLog10Pow2(q);
         int dk = 0;
+        int sh = 125 - floorLog2Pow10(-k) - q;
         long cb = c << 2;
-        long vb = scaledToOdd(cb, -k, q);
+        long vb = scaledToOdd(cb, -k, sh);
         if (vb < 0) {
             return null;
         }
@@ -200,10 +210,10 @@ final class DecimalPowers {
             dk = -1;
             out = 0;
             cb = c * 40;
-            vb = scaledToOdd(cb, -k, q);
+            vb = scaledToOdd(cb, -k, sh);
         }
-        long vbl = scaledToOdd(narrowBelow ? cb - 1 : cb - 2, -k, q);
-        long vbr = scaledToOdd(cb + 2, -k, q);
+        long vbl = scaledToOdd(narrowBelow ? cb - 1 : cb - 2, -k, sh);
+        long vbr = scaledToOdd(cb + 2, -k, sh);
         if (vb < 0 || vbl < 0 || vbr < 0) {
             return null;
         }
@@ -227,38 +237,60 @@ final class DecimalPowers {
         return text(negative, cmp < 0 || (cmp == 0 && (s & 1) == 0) ? s : t, k + dk);
     }
 
-    /** The text of (-1 if negative) f * 10^e, f > 0. */
+    /**
+     * The text of (-1 if negative) f * 10^e, f > 0: the digits written from
+     * the end, nine at a time in int arithmetic.
+     */
     private static String text(boolean negative, long f, int e) {
         while (f % 10 == 0) {
             f /= 10;
             e++;
         }
         char[] digits = new char[19];
-        int n = 0;
-        for (long rest = f; rest != 0; rest /= 10) {
-            n++;
+        int at = digits.length;
+        while (f >= 1000000000L) {
+            long high = f / 1000000000L;
+            int low = (int) (f - high * 1000000000L);
+            for (int i = 0; i < 9; i++) {
+                int rest = low / 10;
+                digits[--at] = (char) ('0' + low - rest * 10);
+                low = rest;
+            }
+            f = high;
         }
-        for (int i = n - 1; i >= 0; i--) {
-            digits[i] = (char) ('0' + (int) (f % 10));
-            f /= 10;
+        for (int low = (int) f; low != 0;) {
+            int rest = low / 10;
+            digits[--at] = (char) ('0' + low - rest * 10);
+            low = rest;
         }
-        return Double.format(negative, digits, n, e + n);
+        int n = digits.length - at;
+        return Double.format(negative, digits, at, n, e + n);
     }
 
     /**
      * The bits of the value nearest m * 10^j, 0 < m < 2^63, in Double.parse's
-     * layout for a type of fractionBits fraction bits whose normal values
-     * are q * 2^b, minExponent <= b <= maxExponent; -1 when that value is
-     * not normal or the arithmetic leaves it open.
+     * layout for a type of fractionBits fraction bits whose values are
+     * q * 2^b, minExponent <= b <= maxExponent: a subnormal's or zero's
+     * below the normal range, infinity's beyond the largest value; -1 when
+     * the table lacks 10^j or the arithmetic leaves it open.
      */
     static long nearest(long m, int j, int fractionBits, int minExponent, int maxExponent) {
         int sh = bitLength(m) + 122 - fractionBits;
         int e = 125 - floorLog2Pow10(j) - sh;
-        long y = scaledToOdd(m, j, e);
+        long y = scaledToOdd(m, j, sh);
         if (y < 0) {
             return -1;
         }
-        int extra = bitLength(y) - fractionBits - 1;
+        int length = bitLength(y);
+        int extra = length - fractionBits - 1;
+        if (extra - e < minExponent) {
+            // Below the normal range: the unit is the smallest subnormal.
+            extra = minExponent + e;
+            if (extra > length) {
+                // Below half the smallest subnormal.
+                return 0;
+            }
+        }
         long mantissa = y >>> extra;
         long rest = y & ((1L << extra) - 1);
         long half = 1L << (extra - 1);
@@ -270,10 +302,14 @@ final class DecimalPowers {
             mantissa >>>= 1;
             b++;
         }
-        if (b < minExponent || b > maxExponent) {
-            return -1;
+        if (b > maxExponent) {
+            return (long) (maxExponent - minExponent + 2) << fractionBits;
         }
-        return ((long) (b - minExponent + 1) << fractionBits) | (mantissa - (1L << fractionBits));
+        long hidden = 1L << fractionBits;
+        if (mantissa < hidden) {
+            return mantissa;
+        }
+        return ((long) (b - minExponent + 1) << fractionBits) | (mantissa - hidden);
     }
 
     private static final String POWER_TEXT =

@@ -19,15 +19,20 @@ package java.lang;
  * are scaled, the arithmetic runs over the limbs they can reach only.
  *
  * Parsing rounds the exact decimal D * 10^q once, to the nearest value of
- * the target type, the even one on a tie: with N/M = D * 10^q it finds
- * the binary exponent b that leaves 2^p <= N / (M * 2^b) < 2^(p+1) (p the
- * type's fraction bits; b no lower than the smallest subnormal's), takes
- * the integer quotient and rounds by the remainder. A decimal of at most
- * 15 digits (7 for a float) with |q| <= 22 (10) needs no big numbers: both
- * D and 10^q are exact in the type, so one multiplication or division
- * rounds the value once. Digits past the 800th
- * significant one count only as a non-zero tail, which decides no
- * rounding differently.
+ * the target type, the even one on a tie. A decimal too small for half the
+ * smallest subnormal is zero and one of at least the largest value plus
+ * half its unit is infinity, told by its decimal exponent alone. A decimal
+ * of at most 15 digits (7 for a float) with |q| <= 22 (10) needs no big
+ * numbers: both D and 10^q are exact in the type, so one multiplication or
+ * division rounds the value once. Else the first 19 digits (18 where 19
+ * could overflow) and their successor bound D, and DecimalPowers rounds
+ * both bounds; when they agree that is the value's rounding too. What is
+ * left, a value whose bounds straddle a midpoint, is rounded exactly: with
+ * N/M = D * 10^q it finds the binary exponent b that leaves
+ * 2^p <= N / (M * 2^b) < 2^(p+1) (p the type's fraction bits; b no lower
+ * than the smallest subnormal's), takes the integer quotient and rounds by
+ * the remainder. Digits past the 800th significant one count only as a
+ * non-zero tail, which decides no rounding differently.
  */
 public final class Double {
     public static final double POSITIVE_INFINITY = 1.0 / 0.0;
@@ -124,75 +129,70 @@ public final class Double {
     private static final int KEPT_DIGITS = 800;
 
     /**
-     * The bits of the nearest value to the decimal text s in a binary type
+     * The bits of the nearest value to the decimal text in a binary type
      * of fractionBits fraction bits, whose values are q * 2^b for
      * minExponent <= b <= maxExponent: the double's layout, or the float's
-     * in the low 32 bits.
+     * in the low 32 bits. The text is read from one copy of its chars,
+     * whose front then holds the significant digits.
      */
     static long parse(String text, int fractionBits, int minExponent, int maxExponent) {
-        String s = text.trim();
-        int length = s.length();
+        int length = text.length();
+        char[] s = new char[length];
+        text.getChars(0, length, s, 0);
         int i = 0;
+        while (i < length && s[i] <= ' ') {
+            i++;
+        }
+        while (i < length && s[length - 1] <= ' ') {
+            length--;
+        }
         boolean negative = false;
-        if (i < length && (s.charAt(i) == '+' || s.charAt(i) == '-')) {
-            negative = s.charAt(i) == '-';
+        if (i < length && (s[i] == '+' || s[i] == '-')) {
+            negative = s[i] == '-';
             i++;
         }
         int exponentBits = fractionBits == 52 ? 11 : 8;
         long signBit = 1L << (fractionBits + exponentBits);
         long infinity = ((1L << exponentBits) - 1) << fractionBits;
-        if (s.startsWith("NaN", i) && i + 3 == length) {
+        if (i + 3 == length && text.startsWith("NaN", i)) {
             return infinity | (1L << (fractionBits - 1));
         }
-        if (s.startsWith("Infinity", i) && i + 8 == length) {
+        if (i + 8 == length && text.startsWith("Infinity", i)) {
             return negative ? signBit | infinity : infinity;
         }
-        char[] digits = new char[(length < KEPT_DIGITS ? length : KEPT_DIGITS) + 1];
+        // The digits move to the front of s, the point left out: digit n
+        // comes from a place at or after n, so none is overwritten before
+        // it is read.
         int n = 0;
-        boolean tail = false;
-        boolean sawDigit = false;
-        boolean sawPoint = false;
-        long pointPosition = 0;
+        int point = -1;
         for (; i < length; i++) {
-            char c = s.charAt(i);
-            if (c == '.' && !sawPoint) {
-                sawPoint = true;
-                continue;
-            }
-            if (c < '0' || c > '9') {
+            char c = s[i];
+            if (c >= '0' && c <= '9') {
+                s[n++] = c;
+            } else if (c == '.' && point < 0) {
+                point = n;
+            } else {
                 break;
             }
-            sawDigit = true;
-            if (n == 0 && c == '0') {
-                if (sawPoint) {
-                    pointPosition--;
-                }
-                continue;
-            }
-            if (n < KEPT_DIGITS) {
-                digits[n++] = c;
-            } else if (c != '0') {
-                tail = true;
-            }
-            if (!sawPoint) {
-                pointPosition++;
-            }
         }
-        if (!sawDigit) {
+        if (n == 0) {
             throw new NumberFormatException("For input string: \"" + text + "\"");
         }
+        if (point < 0) {
+            point = n;
+        }
         long exponent = 0;
-        if (i < length && (s.charAt(i) == 'e' || s.charAt(i) == 'E')) {
+        if (i < length && (s[i] == 'e' || s[i] == 'E')) {
             i++;
             boolean negativeExponent = false;
-            if (i < length && (s.charAt(i) == '+' || s.charAt(i) == '-')) {
-                negativeExponent = s.charAt(i) == '-';
+            if (i < length && (s[i] == '+' || s[i] == '-')) {
+                negativeExponent = s[i] == '-';
                 i++;
             }
             int start = i;
-            for (; i < length && s.charAt(i) >= '0' && s.charAt(i) <= '9'; i++) {
+            for (; i < length && s[i] >= '0' && s[i] <= '9'; i++) {
                 if (exponent < 100000) {
-                    exponent = exponent * 10 + (s.charAt(i) - '0');
+                    exponent = exponent * 10 + (s[i] - '0');
                 }
             }
             if (i == start) {
@@ -202,25 +202,30 @@ public final class Double {
                 exponent = -exponent;
             }
         }
-        if (i < length && "fFdD".indexOf(s.charAt(i)) >= 0) {
+        if (i < length && (s[i] == 'f' || s[i] == 'F' || s[i] == 'd' || s[i] == 'D')) {
             i++;
         }
         if (i != length) {
             throw new NumberFormatException("For input string: \"" + text + "\"");
         }
         long sign = negative ? signBit : 0;
-        // The value is 0.digits * 10^decimalExponent.
-        long decimalExponent = pointPosition + exponent;
-        if (n == 0 || decimalExponent < -400) {
+        // The significant digits, s[first, n), begin and end with a digit
+        // other than zero; past the KEPT_DIGITS-th they count as a tail.
+        int first = 0;
+        while (first < n && s[first] == '0') {
+            first++;
+        }
+        if (first == n) {
             return sign;
         }
-        if (decimalExponent > 400) {
-            return sign | infinity;
+        while (s[n - 1] == '0') {
+            n--;
         }
-        if (tail) {
-            digits[n++] = '1';
+        if (n - first > KEPT_DIGITS) {
+            n = first + KEPT_DIGITS;
+            s[n++] = '1';
         }
-        return sign | nearest(digits, n, (int) decimalExponent - n, fractionBits, minExponent, maxExponent,
+        return sign | nearest(s, first, n - first, point - first + exponent, fractionBits, minExponent, maxExponent,
                 infinity);
     }
 
@@ -236,36 +241,54 @@ public final class Double {
     /** Bits of the quotient found per division step of nearest. */
     private static final int QUOTIENT_STEP = 28;
 
-    /** The bits of the positive value nearest digits * 10^q. */
-    private static long nearest(char[] digits, int n, int q, int fractionBits, int minExponent, int maxExponent,
-            long infinity) {
-        boolean isDouble = fractionBits == 52;
-        if (n <= (isDouble ? 15 : 7) && q >= -(isDouble ? 22 : 10) && q <= (isDouble ? 22 : 10)) {
-            // The digits and the power of ten are both exact in the type,
-            // so one multiplication or division rounds the value once.
-            long d = 0;
-            for (int i = 0; i < n; i++) {
-                d = d * 10 + (digits[i] - '0');
-            }
-            if (isDouble) {
-                double v = q >= 0 ? d * DOUBLE_POWERS[q] : d / DOUBLE_POWERS[-q];
-                return doubleToLongBits(v);
-            }
-            float v = q >= 0 ? d * FLOAT_POWERS[q] : d / FLOAT_POWERS[-q];
-            return Float.floatToIntBits(v);
-        }
-        // The first 18 digits, lead, bound the value: lead * 10^j <= value <
-        // (lead + 1) * 10^j. Rounding keeps order, so when both bounds round
-        // to the same bits so does the value; with 18 digits or fewer the
-        // value is the lower bound itself.
+    /**
+     * The bits of the positive value nearest 0.d * 10^decimalExponent, d
+     * the n digits of digits from from on, the first not zero.
+     */
+    private static long nearest(char[] digits, int from, int n, long decimalExponent, int fractionBits,
+            int minExponent, int maxExponent, long infinity) {
+        // The first 19 digits, lead (18 when 19 could pass 2^63 - 2),
+        // bound the value: lead * 10^leadPower <= value < (lead + 1) *
+        // 10^leadPower.
         int kept = n < 18 ? n : 18;
         long lead = 0;
-        for (int i = 0; i < kept; i++) {
+        for (int i = from; i < from + kept; i++) {
             lead = lead * 10 + (digits[i] - '0');
         }
-        long below = DecimalPowers.nearest(lead, q + n - kept, fractionBits, minExponent, maxExponent);
+        if (n > 18 && lead < Long.MAX_VALUE / 10) {
+            lead = lead * 10 + (digits[from + kept++] - '0');
+        }
+        boolean isDouble = fractionBits == 52;
+        long power = decimalExponent - n;
+        if (n <= (isDouble ? 15 : 7) && power >= -(isDouble ? 22 : 10) && power <= (isDouble ? 22 : 10)) {
+            // The digits and the power of ten are both exact in the type,
+            // so one multiplication or division rounds the value once.
+            int p = (int) power;
+            if (isDouble) {
+                double v = p >= 0 ? lead * DOUBLE_POWERS[p] : lead / DOUBLE_POWERS[-p];
+                return doubleToLongBits(v);
+            }
+            float v = p >= 0 ? lead * FLOAT_POWERS[p] : lead / FLOAT_POWERS[-p];
+            return Float.floatToIntBits(v);
+        }
+        // The value is at least a tenth of 10^decimalExponent and below it:
+        // zero when 10^decimalExponent is at most half the smallest
+        // subnormal, infinity when a tenth of it is at least the largest
+        // value plus half its unit.
+        if (decimalExponent <= DecimalPowers.floorLog10Pow2(minExponent - 1)) {
+            return 0;
+        }
+        if (decimalExponent > DecimalPowers.floorLog10Pow2(maxExponent + fractionBits + 1) + 1) {
+            return infinity;
+        }
+        // Rounding keeps order, so when both bounds round to the same bits
+        // so does the value; with no more digits than lead's the value is
+        // the lower bound itself.
+        int q = (int) power;
+        int leadPower = q + n - kept;
+        long below = DecimalPowers.nearest(lead, leadPower, fractionBits, minExponent, maxExponent);
         if (below >= 0 && (kept == n
-                || below == DecimalPowers.nearest(lead + 1, q + n - kept, fractionBits, minExponent, maxExponent))) {
+                || below == DecimalPowers.nearest(lead + 1, leadPower, fractionBits, minExponent, maxExponent))) {
             return below;
         }
         int bits = 4 * n + 4 * (q > 0 ? q : -q) + 2 * fractionBits + 160;
@@ -275,8 +298,8 @@ public final class Double {
         for (int i = 0; i < n; i += 9) {
             int chunk = 0;
             int m = 1;
-            for (int j = i; j < n && j < i + 9; j++) {
-                chunk = chunk * 10 + (digits[j] - '0');
+            for (int k = i; k < n && k < i + 9; k++) {
+                chunk = chunk * 10 + (digits[from + k] - '0');
                 m *= 10;
             }
             multiplySmall(num, limbs, m);
@@ -484,41 +507,68 @@ public final class Double {
                 k = twoDigitsK;
             }
         }
-        return format(negative, digits, count, k);
+        return format(negative, digits, 0, count, k);
     }
 
-    /** 0.digits * 10^k in the plain or the computerised scientific form. */
-    static String format(boolean negative, char[] digits, int n, int k) {
-        StringBuffer b = new StringBuffer(n + 10);
+    /**
+     * 0.d * 10^k in the plain or the computerised scientific form, d the n
+     * digits of digits from from on; written into one array of chars.
+     */
+    static String format(boolean negative, char[] digits, int from, int n, int k) {
+        // The longest forms: a sign, seven digits, ".0"; a sign, "0.00"
+        // and the digits; a sign, a digit, '.', the rest or '0', "E-324".
+        char[] b = new char[n + 10];
+        int at = 0;
         if (negative) {
-            b.append('-');
+            b[at++] = '-';
         }
         if (k > 0 && k <= 7) {
-            for (int i = 0; i < k; i++) {
-                b.append(i < n ? digits[i] : '0');
-            }
-            b.append('.');
             if (n <= k) {
-                b.append('0');
+                System.arraycopy(digits, from, b, at, n);
+                for (at += n; at < k + (negative ? 1 : 0); at++) {
+                    b[at] = '0';
+                }
+                b[at++] = '.';
+                b[at++] = '0';
             } else {
-                b.append(digits, k, n - k);
+                System.arraycopy(digits, from, b, at, k);
+                at += k;
+                b[at++] = '.';
+                System.arraycopy(digits, from + k, b, at, n - k);
+                at += n - k;
             }
         } else if (k > -3 && k <= 0) {
-            b.append("0.");
+            b[at++] = '0';
+            b[at++] = '.';
             for (int i = k; i < 0; i++) {
-                b.append('0');
+                b[at++] = '0';
             }
-            b.append(digits, 0, n);
+            System.arraycopy(digits, from, b, at, n);
+            at += n;
         } else {
-            b.append(digits[0]).append('.');
+            b[at++] = digits[from];
+            b[at++] = '.';
             if (n == 1) {
-                b.append('0');
+                b[at++] = '0';
             } else {
-                b.append(digits, 1, n - 1);
+                System.arraycopy(digits, from + 1, b, at, n - 1);
+                at += n - 1;
             }
-            b.append('E').append(k - 1);
+            b[at++] = 'E';
+            int exponent = k - 1;
+            if (exponent < 0) {
+                b[at++] = '-';
+                exponent = -exponent;
+            }
+            if (exponent >= 100) {
+                b[at++] = (char) ('0' + exponent / 100);
+            }
+            if (exponent >= 10) {
+                b[at++] = (char) ('0' + exponent / 10 % 10);
+            }
+            b[at++] = (char) ('0' + exponent % 10);
         }
-        return b.toString();
+        return new String(b, 0, at);
     }
 
     private static int numberOfLeadingZeros(long v) {
