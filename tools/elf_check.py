@@ -14,6 +14,8 @@ import os
 import subprocess
 import sys
 
+BATCH = 100
+
 
 def executables(tree):
     for root, dirs, files in os.walk(tree):
@@ -29,9 +31,28 @@ def executables(tree):
                     yield path
 
 
-def readelf(tool, flags, path):
-    return subprocess.run([tool] + flags + [path], stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, text=True).stdout
+def readelf(tool, flags, paths):
+    """readelf's report of each file, by path. One call reads a batch of
+    files (starting readelf costs more than its reading); with more than one
+    file it heads each file's report with "File: PATH"."""
+    reports = {}
+    for first in range(0, len(paths), BATCH):
+        batch = paths[first:first + BATCH]
+        text = subprocess.run([tool] + flags + batch, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True).stdout
+        if len(batch) == 1:
+            reports[batch[0]] = text
+            continue
+        names = set(batch)
+        current = None
+        for line in text.splitlines(keepends=True):
+            name = line[len("File: "):].rstrip("\n") if line.startswith("File: ") else None
+            if name in names:
+                current = name
+                reports[current] = ""
+            elif current is not None:
+                reports[current] += line
+    return reports
 
 
 def main():
@@ -40,26 +61,26 @@ def main():
     ap.add_argument("--target", choices=["x86_64", "armel"], required=True)
     args = ap.parse_args()
     problems = []
-    count = 0
-    for exe in executables(args.tree):
-        count += 1
-        if args.target == "x86_64":
-            header = readelf("readelf", ["-h"], exe)
-            if "Type:                              EXEC" not in header:
+    paths = list(executables(args.tree))
+    count = len(paths)
+    if args.target == "x86_64":
+        headers = readelf("readelf", ["-h"], paths)
+        for exe in paths:
+            if "Type:                              EXEC" not in headers.get(exe, ""):
                 problems.append("%s: not an EXEC (position independent?)" % exe)
-        else:
-            tool = "arm-linux-gnueabi-readelf"
-            header = readelf(tool, ["-h", "-d"], exe)
+    else:
+        reports = readelf("arm-linux-gnueabi-readelf", ["-h", "-d", "-A"], paths)
+        for exe in paths:
+            report = reports.get(exe, "")
             for want in ("Class:                             ELF32",
                          "Machine:                           ARM",
                          "Type:                              EXEC",
                          "There is no dynamic section in this file."):
-                if want not in header:
+                if want not in report:
                     problems.append("%s: missing '%s'" % (exe, want))
-            attributes = readelf(tool, ["-A"], exe)
-            if "Tag_CPU_arch: v5TE" not in attributes:
+            if "Tag_CPU_arch: v5TE" not in report:
                 problems.append("%s: not built for ARMv5TE" % exe)
-            if "Tag_ABI_VFP_args" in attributes:
+            if "Tag_ABI_VFP_args" in report:
                 problems.append("%s: uses the VFP calling convention" % exe)
     for p in problems:
         print("elf_check: " + p, file=sys.stderr)

@@ -2,8 +2,9 @@
 """The Shift_JIS streams program against the text service's mapping dump,
 or against HotSpot's run of it.
 
-  sjis_streams_compare.py --dump DUMP-COMMAND... -- VM-COMMAND...
+  sjis_streams_compare.py --dump DUMP-COMMAND... [--save FILE] -- VM-COMMAND...
   sjis_streams_compare.py --hotspot FILE -- VM-COMMAND...
+  sjis_streams_compare.py --hotspot FILE --streams FILE
 
 With --dump it runs the dump (sjis_dump) and the program (tests.ShiftJisStreams
 on the VM), turns each dump line into what the streams must print (a dropped
@@ -20,7 +21,13 @@ JDK) and accepts the cells where the two differ by design, counting them:
                 for the low one that may follow, the VM writes '?'
 and prints "N differences beyond the listed cells (T trail alone, H held
 high)". Either way it exits 1 on any difference.
+
+The program's lines come from its run or, with --streams, from a file that
+a run with --save wrote: the build runs the program once for both
+comparisons. --save removes FILE first and writes it only when the program
+ran to its end.
 """
+import os
 import subprocess
 import sys
 
@@ -86,12 +93,34 @@ def against_hotspot(hotspot, streams):
     return differences
 
 
+def option(args, name):
+    """The value after `name` in args (removing both), or None."""
+    if name not in args:
+        return None
+    at = args.index(name)
+    value = args[at + 1]
+    del args[at:at + 2]
+    return value
+
+
 def main():
     args = sys.argv[1:]
-    if "--" not in args or not ("--dump" in args or "--hotspot" in args):
+    saved = option(args, "--streams")
+    save = option(args, "--save")
+    if saved is None and "--" not in args or not ("--dump" in args or "--hotspot" in args):
         sys.exit(__doc__)
-    split = args.index("--")
-    streams = run(args[split + 1:])
+    if saved is not None:
+        split = len(args)
+        with open(saved, encoding="ascii") as fh:
+            streams = fh.read().splitlines()
+    else:
+        split = args.index("--")
+        if save is not None and os.path.exists(save):
+            os.remove(save)
+        streams = run(args[split + 1:])
+        if save is not None:
+            with open(save, "w", encoding="ascii") as fh:
+                fh.write("".join(line + "\n" for line in streams))
     if args[0] == "--hotspot":
         with open(args[1], encoding="ascii") as fh:
             differences = against_hotspot(fh.read().splitlines(), streams)

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "port/kjava_gfx/jk_gfx_memory.h"
 
@@ -28,6 +30,10 @@ TestSurface::~TestSurface() {
   jkGfx_free(surface_);
 }
 
+const uint16_t* TestSurface::row(int32_t y) const {
+  return surface_->pixels.get() + size_t(y) * size_t(width());
+}
+
 uint16_t TestSurface::at(int32_t x, int32_t y) const {
   return surface_->pixels.get()[size_t(y) * size_t(width()) + size_t(x)];
 }
@@ -37,9 +43,18 @@ void TestSurface::set(int32_t x, int32_t y, uint16_t value) {
 }
 
 void TestSurface::fill(uint16_t value) {
+  // The first word, then copies of what is filled, doubling: the C
+  // library's copy moves many words an instruction, a store loop one (the
+  // ARM tree has no vector stores), and a large surface has millions.
   const size_t count = size_t(width()) * size_t(height()) + 2 * size_t(guard_);
-  for (size_t i = 0; i < count; ++i)
-    block_[i] = value;
+  if (count == 0)
+    return;
+  block_[0] = value;
+  for (size_t done = 1; done < count;) {
+    const size_t n = std::min(done, count - done);
+    std::memcpy(block_ + done, block_, n * sizeof(uint16_t));
+    done += n;
+  }
 }
 
 void TestSurface::fillPattern(uint32_t seed) {

@@ -35,6 +35,8 @@ class TestSurface {
   int32_t width() const { return surface_->width; }
   int32_t height() const { return surface_->height; }
   uint16_t at(int32_t x, int32_t y) const;
+  // Row y's width() pixels, for scans of large surfaces.
+  const uint16_t* row(int32_t y) const;
   void set(int32_t x, int32_t y, uint16_t value);
 
   // Every pixel and guard to `value`, or to a fixed pseudo-random pattern.

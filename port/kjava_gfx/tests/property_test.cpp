@@ -454,13 +454,15 @@ void checkQuadrant(TestSurface& s, int64_t w, int64_t h, int64_t cx, int64_t cy)
                               int32_t(h), 0, 360),
             0);
   int points = 0;
-  for (int32_t py = 0; py < s.height(); ++py)
-    for (int32_t px = 0; px < s.width(); ++px)
-      if (px >= cx && py >= cy && s.at(px, py) == kInk) {
+  for (int32_t py = int32_t(std::max<int64_t>(cy, 0)); py < s.height(); ++py) {
+    const uint16_t* row = s.row(py);
+    for (int32_t px = int32_t(std::max<int64_t>(cx, 0)); px < s.width(); ++px)
+      if (row[px] == kInk) {
         ++points;
         ASSERT_TRUE(nearEllipse(px - cx, py - cy, a, b))
             << w << "x" << h << " at " << px - cx << "," << py - cy;
       }
+  }
   EXPECT_GT(points, 0) << w << "x" << h;
 }
 

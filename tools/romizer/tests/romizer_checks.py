@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks of the romizer that need more than one run or a file check.
 
-  romizer_checks.py same --romizer CMD... --jars JAR... [--reference FILE]
+  romizer_checks.py same --romizer CMD... --jars JAR... [--reference FILE] [--earlier FILE]
       The same input gives the same bytes: two runs, heaps of 8 MiB and
-      32 MiB, and (with --reference) the file another tree wrote.
+      32 MiB, a third run of 32 MiB or (with --earlier) the output of an
+      earlier such run, and (with --reference) the file another tree wrote.
   romizer_checks.py missing --romizer CMD... --lib JAR --jar JAR --drop ENTRY --names NAME...
       A copy of JAR without ENTRY ends the romizer with status 1, every
       NAME in its output and no output file.
@@ -50,16 +51,18 @@ def fail(message):
 
 def same(args, work):
     outputs = []
-    for i, memory in enumerate(["8388608", "33554432", "33554432"]):
+    memories = ["8388608", "33554432"] + ([] if args.earlier else ["33554432"])
+    for i, memory in enumerate(memories):
         out = os.path.join(work, "image%d.s" % i)
         r = run(args.romizer + ["--memory", memory, "-o", out] + args.jars)
         if r.returncode != 0:
             fail("romizer run %d failed: %s%s" % (i, r.stdout, r.stderr))
         with open(out, "rb") as f:
             outputs.append(f.read())
-    if args.reference:
-        with open(args.reference, "rb") as f:
-            outputs.append(f.read())
+    for path in (args.earlier, args.reference):
+        if path:
+            with open(path, "rb") as f:
+                outputs.append(f.read())
     for i, data in enumerate(outputs[1:], 1):
         if data != outputs[0]:
             fail("output %d differs from output 0" % i)
@@ -336,6 +339,7 @@ def main():
     p.add_argument("--romizer", nargs="+", required=True)
     p.add_argument("--jars", nargs="+", required=True)
     p.add_argument("--reference")
+    p.add_argument("--earlier")
     p = sub.add_parser("missing")
     p.add_argument("--romizer", nargs="+", required=True)
     p.add_argument("--lib", required=True)

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -426,8 +428,97 @@ Executed execute(Asm& as, const uint32_t (&in)[12], bool carry) {
   return e;
 }
 
+// A constant-forming case of the executed tests: op #value on the operand
+// in r1 into r0, with the carry flag as given and N, Z, V clear before it.
+struct FormingCase {
+  uint32_t value;
+  uint32_t operand;
+  bool cin;
+  bool emitted = false;
+  int32_t words = 0;      // the sequence's words
+  uint32_t r0 = 0;        // after the sequence
+  uint32_t flags = 0;     // NZCV after the sequence (CPSR bits 28-31)
+};
+
+constexpr uint32_t kCarryFlag = 1u << 29;
+
+// Runs the cases of one operation in batches of 256 on one code object.
+// A run of new code costs the emulator a translation of every word, so a
+// case per run, or a case with its own loads and stores, would cost far
+// more than its sequence: each case is its sequence and "BL step", where
+// `step` stores r0 and the flags through r8 and `take` (the rest of `step`)
+// takes the next case's r0 (when `r0` is given), operand into r1, value
+// into r3 (when a provider is given, which offers r3) and flags from the
+// table at r9.
+void runFormingCases(ArmOp op, bool s, ArmImmediateProvider* provider, std::optional<uint32_t> r0,
+                     std::vector<FormingCase>& cases) {
+  constexpr size_t kBatch = 256;
+  constexpr uint32_t kPushLr = 0xE52DE004u;       // STR lr, [sp, #-4]!
+  constexpr uint32_t kPopLr = 0xE49DE004u;        // LDR lr, [sp], #4
+  constexpr uint32_t kReturn = 0xE1A0F00Eu;       // MOV pc, lr
+  constexpr uint32_t kTakeR0 = 0xE4990004u;       // LDR r0, [r9], #4
+  constexpr uint32_t kTakeR1 = 0xE4991004u;       // LDR r1, [r9], #4
+  constexpr uint32_t kTakeR2 = 0xE4992004u;       // LDR r2, [r9], #4
+  constexpr uint32_t kTakeR3 = 0xE4993004u;       // LDR r3, [r9], #4
+  constexpr uint32_t kMsrFlagsR2 = 0xE128F002u;   // MSR CPSR_f, r2
+  constexpr uint32_t kMrsR2 = 0xE10F2000u;        // MRS r2, CPSR
+  constexpr uint32_t kStoreR0Next = 0xE4880004u;  // STR r0, [r8], #4
+  constexpr uint32_t kStoreR2Next = 0xE4882004u;  // STR r2, [r8], #4
+  Asm as(65536);
+  std::vector<uint32_t> table;
+  std::vector<uint32_t> out(2 * kBatch);
+  for (size_t first = 0; first < cases.size(); first += kBatch) {
+    const size_t end = std::min(cases.size(), first + kBatch);
+    as.restart();
+    table.clear();
+    armAsm_emit(&as.a, kPushLr);
+    int32_t start = 0;
+    armAsm_branch(&as.a, &start, false, ArmCond::AL);
+    const int32_t step = as.a.pos;
+    armAsm_emit(&as.a, kMrsR2);
+    armAsm_emit(&as.a, kStoreR0Next);
+    armAsm_emit(&as.a, kStoreR2Next);
+    const int32_t take = as.a.pos;
+    if (r0) armAsm_emit(&as.a, kTakeR0);
+    armAsm_emit(&as.a, kTakeR1);
+    if (provider != nullptr) armAsm_emit(&as.a, kTakeR3);
+    armAsm_emit(&as.a, kTakeR2);
+    armAsm_emit(&as.a, kMsrFlagsR2);
+    armAsm_emit(&as.a, kReturn);
+    armAsm_bind(&as.a, &start);
+    armAsm_emitChecked(&as.a, armEnc_branch(ArmCond::AL, true, as.a.pos, take));
+    for (size_t i = first; i < end; ++i) {
+      FormingCase& c = cases[i];
+      if (r0) table.push_back(*r0);
+      table.push_back(c.operand);
+      if (provider != nullptr) table.push_back(c.value);
+      table.push_back(c.cin ? kCarryFlag : 0);
+      const int32_t at = as.a.pos;
+      c.emitted = armAsm_dataProcessingImm(&as.a, op, 0, 1, c.value, provider, s, ArmCond::AL) == 1;
+      c.words = (as.a.pos - at) / 4;
+      armAsm_emitChecked(&as.a, armEnc_branch(ArmCond::AL, true, as.a.pos, step));
+      armAsm_checkPoolDeadline(&as.a);
+    }
+    table.resize(table.size() + 4, 0);  // what the last step takes
+    armAsm_emit(&as.a, kPopLr);
+    uint32_t in[12] = {};
+    in[8] = vsWord_fromPointer(out.data());
+    in[9] = vsWord_fromPointer(table.data());
+    execute(as, in, false);
+    ASSERT_EQ(as.a.failure, 0) << armOp_row(op).name;
+    for (size_t i = first; i < end; ++i) {
+      cases[i].r0 = out[2 * (i - first)];
+      cases[i].flags = out[2 * (i - first) + 1];
+    }
+  }
+}
+
+bool isArithmetic(ArmOp op) {
+  return (op >= ArmOp::SUB && op <= ArmOp::RSC) || op == ArmOp::CMP || op == ArmOp::CMN;
+}
+
+// Each case as it would run alone: r0 0x55 and r1 the operand before it.
 TEST_F(AssemblerTest, ExecutedConstantFormingMatchesTheModel) {
-  Asm as;
   std::mt19937 random(5);
   std::vector<uint32_t> values = {0,          1,          0xFF,       0x100,      0x101,
                                   0x1234,     0xFFFF,     0x12345678, 0x7FFFFFFF, 0x80000000,
@@ -435,26 +526,23 @@ TEST_F(AssemblerTest, ExecutedConstantFormingMatchesTheModel) {
   for (int i = 0; i < 320; ++i) values.push_back(random());
   for (const ArmOpRow& row : kArmOpRows) {
     for (bool s : {false, true}) {
-      for (uint32_t value : values) {
-        as.restart();
-        if (armAsm_dataProcessingImm(&as.a, row.op, 0, 1, value, nullptr, s, ArmCond::AL) == 0) continue;
-        const int32_t count = as.a.pos / 4;
-        const uint32_t operand = 0x9E3779B9u ^ value;
-        const bool cin = (value & 1) != 0;
-        const Executed x = execute(as, {0x55, operand}, cin);
-        const Expected e = model(row.op, operand, value, cin);
-        const std::string what = std::string(row.name) + (s ? "s " : " ") + std::to_string(value);
+      std::vector<FormingCase> cases;
+      for (uint32_t value : values) cases.push_back({value, 0x9E3779B9u ^ value, (value & 1) != 0});
+      runFormingCases(row.op, s, nullptr, 0x55, cases);
+      if (HasFatalFailure()) return;
+      for (const FormingCase& c : cases) {
+        if (!c.emitted) continue;
+        const Expected e = model(row.op, c.operand, c.value, c.cin);
+        const std::string what = std::string(row.name) + (s ? "s " : " ") + std::to_string(c.value);
         if (!armOp_isCompare(row.op)) {
-          EXPECT_EQ(x.r[0], e.result) << what;
+          EXPECT_EQ(c.r0, e.result) << what;
         }
         if (s) {
-          EXPECT_EQ(x.n, e.n) << what;
-          EXPECT_EQ(x.z, e.z) << what;
-          const bool arithmetic =
-              (row.op >= ArmOp::SUB && row.op <= ArmOp::RSC) || row.op == ArmOp::CMP || row.op == ArmOp::CMN;
-          if (count == 1 && arithmetic) {
-            EXPECT_EQ(x.c, e.c) << what;
-            EXPECT_EQ(x.v, e.v) << what;
+          EXPECT_EQ(((c.flags >> 31) & 1) != 0, e.n) << what;
+          EXPECT_EQ(((c.flags >> 30) & 1) != 0, e.z) << what;
+          if (c.words == 1 && isArithmetic(row.op)) {
+            EXPECT_EQ(((c.flags >> 29) & 1) != 0, e.c) << what;
+            EXPECT_EQ(((c.flags >> 28) & 1) != 0, e.v) << what;
           }
         }
       }
@@ -476,105 +564,88 @@ struct RegisterProvider : ArmImmediateProvider {
 // that no instruction may set stay as they were, and carry and overflow
 // are those of the operation itself where no split happened.
 TEST_F(AssemblerTest, ExecutedConstantFormingInBatchesMatchesTheModel) {
-  constexpr int32_t kBatch = 256;
-  constexpr uint32_t kMsrFlagsR2 = 0xE128F002u;   // MSR CPSR_f, r2
-  constexpr uint32_t kMrsR2 = 0xE10F2000u;        // MRS r2, CPSR
-  constexpr uint32_t kStoreR0Next = 0xE4880004u;  // STR r0, [r8], #4
-  constexpr uint32_t kStoreR2Next = 0xE4882004u;  // STR r2, [r8], #4
-  constexpr uint32_t kCarryFlag = 1u << 29;
-  Asm as(65536);
   std::mt19937 random(11);
   std::vector<uint32_t> values = {0,          1,          0xFF,       0x100,      0x101,      0x1234,
                                   0xFFFF,     0x10000,    0x12345678, 0x7FFFFFFF, 0x80000000, 0x80000001,
                                   0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFF00, 0xFF000000, 0x00FFFF00, 0xF000000F};
   for (int i = 0; i < 10000; ++i) values.push_back(random());
-  struct Case {
-    uint32_t value, operand;
-    bool cin;
-    bool emitted;
-    int32_t words;  // the sequence's words
-  };
-  std::vector<uint32_t> out(2 * kBatch);
   int64_t checked = 0;
   for (const ArmOpRow& row : kArmOpRows) {
     for (bool s : {false, true}) {
       for (bool withRegister : {false, true}) {
         const bool setsFlags = s || armOp_isCompare(row.op);
-        for (size_t first = 0; first < values.size(); first += kBatch) {
-          as.restart();
-          RegisterProvider provider;
-          std::vector<Case> cases;
-          for (size_t i = first; i < values.size() && i < first + kBatch; ++i) {
-            Case c{values[i], static_cast<uint32_t>(random()), (random() & 1) != 0, false, 0};
-            armAsm_loadConstant(&as.a, 1, c.operand, ArmCond::AL);
-            if (withRegister) armAsm_loadConstant(&as.a, 3, c.value, ArmCond::AL);
-            armAsm_loadConstant(&as.a, 2, c.cin ? kCarryFlag : 0, ArmCond::AL);
-            armAsm_emit(&as.a, kMsrFlagsR2);
-            const int32_t before = as.a.pos;
-            c.emitted = armAsm_dataProcessingImm(&as.a, row.op, 0, 1, c.value,
-                                                 withRegister ? &provider : nullptr, s, ArmCond::AL) == 1;
-            c.words = (as.a.pos - before) / 4;
-            armAsm_emit(&as.a, kMrsR2);
-            armAsm_emit(&as.a, kStoreR0Next);
-            armAsm_emit(&as.a, kStoreR2Next);
-            armAsm_checkPoolDeadline(&as.a);
-            cases.push_back(c);
-          }
-          uint32_t in[12] = {};
-          in[8] = vsWord_fromPointer(out.data());
-          execute(as, in, false);
-          ASSERT_EQ(as.a.failure, 0) << row.name;
-          for (size_t k = 0; k < cases.size(); ++k) {
-            const Case& c = cases[k];
-            char what[96];
-            std::snprintf(what, sizeof what, "%s%s #0x%x on 0x%x%s%s", row.name, s ? "s" : "", c.value,
-                          c.operand, c.cin ? ", carry in" : "", withRegister ? ", register provider" : "");
-            if (!c.emitted) {
-              // Only flag-setting arithmetic and compares may refuse, and
-              // not when a register holds the value.
-              EXPECT_TRUE(setsFlags && row.op >= ArmOp::SUB && row.op <= ArmOp::CMN && !withRegister) << what;
-              EXPECT_EQ(c.words, 0) << what;
-              continue;
-            }
-            const Expected e = model(row.op, c.operand, c.value, c.cin);
-            const uint32_t r0 = out[2 * k];
-            const uint32_t flags = out[2 * k + 1];
-            const bool n = (flags >> 31) & 1, z = (flags >> 30) & 1, carry = (flags >> 29) & 1,
-                       v = (flags >> 28) & 1;
-            if (!armOp_isCompare(row.op)) {
-              EXPECT_EQ(r0, e.result) << what;
-            }
-            if (!setsFlags) {
-              EXPECT_FALSE(n || z || v) << what << ": flags set without S";
-              EXPECT_EQ(carry, c.cin) << what << ": carry changed without S";
-              ++checked;
-              continue;
-            }
-            EXPECT_EQ(n, e.n) << what;
-            EXPECT_EQ(z, e.z) << what;
-            const bool arithmetic = (row.op >= ArmOp::SUB && row.op <= ArmOp::RSC) || row.op == ArmOp::CMP ||
-                                    row.op == ArmOp::CMN;
-            if (c.words == 1 && arithmetic) {
-              EXPECT_EQ(carry, e.c) << what;
-              EXPECT_EQ(v, e.v) << what;
-            }
-            ++checked;
-          }
-          if (HasFailure()) return;
+        std::vector<FormingCase> cases;
+        for (uint32_t value : values) {
+          const uint32_t operand = static_cast<uint32_t>(random());
+          cases.push_back({value, operand, (random() & 1) != 0});
         }
+        RegisterProvider provider;
+        runFormingCases(row.op, s, withRegister ? &provider : nullptr, std::nullopt, cases);
+        if (HasFatalFailure()) return;
+        for (const FormingCase& c : cases) {
+          // Formatted only for a failure's message.
+          const auto what = [&] {
+            char text[96];
+            std::snprintf(text, sizeof text, "%s%s #0x%x on 0x%x%s%s", row.name, s ? "s" : "", c.value,
+                          c.operand, c.cin ? ", carry in" : "", withRegister ? ", register provider" : "");
+            return std::string(text);
+          };
+          if (!c.emitted) {
+            // Only flag-setting arithmetic and compares may refuse, and
+            // not when a register holds the value.
+            EXPECT_TRUE(setsFlags && row.op >= ArmOp::SUB && row.op <= ArmOp::CMN && !withRegister) << what();
+            EXPECT_EQ(c.words, 0) << what();
+            continue;
+          }
+          const Expected e = model(row.op, c.operand, c.value, c.cin);
+          const bool n = (c.flags >> 31) & 1, z = (c.flags >> 30) & 1, carry = (c.flags >> 29) & 1,
+                     v = (c.flags >> 28) & 1;
+          if (!armOp_isCompare(row.op)) {
+            EXPECT_EQ(c.r0, e.result) << what();
+          }
+          if (!setsFlags) {
+            EXPECT_FALSE(n || z || v) << what() << ": flags set without S";
+            EXPECT_EQ(carry, c.cin) << what() << ": carry changed without S";
+            ++checked;
+            continue;
+          }
+          EXPECT_EQ(n, e.n) << what();
+          EXPECT_EQ(z, e.z) << what();
+          if (c.words == 1 && isArithmetic(row.op)) {
+            EXPECT_EQ(carry, e.c) << what();
+            EXPECT_EQ(v, e.v) << what();
+          }
+          ++checked;
+        }
+        if (HasFailure()) return;
       }
     }
   }
   EXPECT_GT(checked, 16 * 2 * 2 * 10000 / 2);
 }
 
+// Each product as it would run alone (r0 and the scratch r2 clear, r1 the
+// factor), in one run: each case stores r0 through r8.
 TEST_F(AssemblerTest, ExecutedMultiplicationByConstants) {
-  Asm as;
-  for (uint32_t n = 0; n <= 1024; ++n) {
-    as.restart();
+  constexpr uint32_t kStoreR0Next = 0xE4880004u;  // STR r0, [r8], #4
+  constexpr uint32_t kLast = 1024;
+  Asm as(65536);
+  for (uint32_t n = 0; n <= kLast; ++n) {
+    armAsm_loadConstant(&as.a, 0, 0, ArmCond::AL);
+    armAsm_loadConstant(&as.a, 2, 0, ArmCond::AL);
+    armAsm_loadConstant(&as.a, 1, 0x12345u + n, ArmCond::AL);
     armAsm_multiplyByConstantWithScratch(&as.a, 0, 1, n, 2, false, ArmCond::AL);
+    armAsm_emit(&as.a, kStoreR0Next);
+    armAsm_checkPoolDeadline(&as.a);
+  }
+  std::vector<uint32_t> out(kLast + 1);
+  uint32_t in[12] = {};
+  in[8] = vsWord_fromPointer(out.data());
+  execute(as, in, false);
+  ASSERT_EQ(as.a.failure, 0);
+  for (uint32_t n = 0; n <= kLast; ++n) {
     const uint32_t x = 0x12345u + n;
-    EXPECT_EQ(execute(as, {0, x}, false).r[0], x * n) << n;
+    EXPECT_EQ(out[n], x * n) << n;
   }
 }
 

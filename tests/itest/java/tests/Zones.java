@@ -31,18 +31,27 @@ public final class Zones {
         return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
     }
 
-    /** {year, month (0-based), day, day of week (1 Sunday)} of a day count since 1970. */
-    private static int[] civil(long days) {
-        long z = days + 719468;
-        long era = floorDiv(z, 146097);
-        long dayOfEra = z - era * 146097;
-        long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-        long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-        long mp = (5 * dayOfYear + 2) / 153;
-        int month = (int) (mp < 10 ? mp + 2 : mp - 10);
-        int year = (int) (yearOfEra + era * 400 + (month < 2 ? 1 : 0));
-        int day = (int) (dayOfYear - (153 * mp + 2) / 5 + 1);
-        int weekday = (int) (days + 4 - floorDiv(days + 4, 7) * 7) + 1;
+    private static int floorDiv(int a, int b) {
+        int q = a / b;
+        return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+    }
+
+    /**
+     * {year, month (0-based), day, day of week (1 Sunday)} of a day count
+     * since 1970. In int arithmetic: the day counts here (1969 to 2039) are
+     * small, and a long division costs the 32-bit VM a library call.
+     */
+    private static int[] civil(int days) {
+        int z = days + 719468;
+        int era = floorDiv(z, 146097);
+        int dayOfEra = z - era * 146097;
+        int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+        int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+        int mp = (5 * dayOfYear + 2) / 153;
+        int month = mp < 10 ? mp + 2 : mp - 10;
+        int year = yearOfEra + era * 400 + (month < 2 ? 1 : 0);
+        int day = dayOfYear - (153 * mp + 2) / 5 + 1;
+        int weekday = days + 4 - floorDiv(days + 4, 7) * 7 + 1;
         return new int[] { year, month, day, weekday };
     }
 
@@ -57,7 +66,7 @@ public final class Zones {
     static int offsetAt(TimeZone zone, long instant) {
         long local = instant + zone.getRawOffset();
         long days = floorDiv(local, DAY);
-        int[] date = civil(days);
+        int[] date = civil((int) days);
         return zone.getOffset(1, date[0], date[1], date[2], date[3], (int) (local - days * DAY));
     }
 
@@ -76,7 +85,7 @@ public final class Zones {
     /** The instant a calendar in the zone gives for the wall-clock time (local milliseconds). */
     private static void wallClock(String label, TimeZone zone, long wall) {
         long days = floorDiv(wall, DAY);
-        int[] date = civil(days);
+        int[] date = civil((int) days);
         int millis = (int) (wall - days * DAY);
         Calendar c = Calendar.getInstance(zone);
         c.set(Calendar.YEAR, date[0]);

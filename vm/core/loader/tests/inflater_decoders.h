@@ -15,6 +15,7 @@ struct DecodeResult {
 struct InflaterDecoder {
   const char* name;
   DecodeResult (*decode)(const std::vector<uint8_t>& stream, uint32_t outputLength);
+  bool onJavaHeap;  // its buffers and tables are Java heap objects, which collections move
 };
 
 // The descriptor decoder over a counting byte reader and allocator.

@@ -19,8 +19,8 @@ namespace inflater_test {
 namespace {
 
 const InflaterDecoder kDecoders[] = {
-    {"descriptor", decodeWithJarInflater},
-    {"classpath", decodeWithClassPathInflater},
+    {"descriptor", decodeWithJarInflater, false},
+    {"classpath", decodeWithClassPathInflater, true},
 };
 
 std::string decoderName(const testing::TestParamInfo<InflaterDecoder>& info) {
@@ -49,13 +49,19 @@ class Inflater : public testing::TestWithParam<InflaterDecoder> {
   }
 };
 
+// The whole file, read into storage of its size at once (a stream of 1 MiB
+// grown chunk by chunk would be copied again at every growth).
 std::vector<uint8_t> readFile(const std::string& path) {
   std::vector<uint8_t> data;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return data;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+      data.resize(static_cast<size_t>(size));
+      data.resize(std::fread(data.data(), 1, data.size(), f));
+    }
+  }
   std::fclose(f);
   return data;
 }
@@ -64,20 +70,24 @@ std::vector<uint8_t> bytesOf(const char* text) {
   return std::vector<uint8_t>(text, text + std::char_traits<char>::length(text));
 }
 
-// Each stream once on a quiet heap and once with a compacting collection
-// before every allocation, which moves the input copy, the output and the
-// tables of the class-path decoder while it decodes.
+// Each stream once on a quiet heap and, for the decoder on the Java heap,
+// once with a compacting collection before every allocation, which moves
+// the input copy, the output and the tables of the class-path decoder
+// while it decodes. (The descriptor decoder allocates no Java object: no
+// collection would run during its second run, a repeat of its first.)
 TEST_P(Inflater, RoundTripsZlibStreams) {
   const std::vector<DeflateCase> cases = deflateCases();
   ASSERT_EQ(cases.size(), 14u * 3 * 6);
   // Each stream and its input are read and made once for both runs.
   for (const DeflateCase& c : cases) {
-    FILE* f = std::fopen((std::string(VS_DEFLATE_CASES_DIR "/") + deflateCaseFileName(c)).c_str(), "rb");
+    const std::string path = std::string(VS_DEFLATE_CASES_DIR "/") + deflateCaseFileName(c);
+    FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr) << "missing generated stream " << deflateCaseFileName(c);
     std::fclose(f);
-    const std::vector<uint8_t> stream = readFile(std::string(VS_DEFLATE_CASES_DIR "/") + deflateCaseFileName(c));
+    const std::vector<uint8_t> stream = readFile(path);
     const std::vector<uint8_t> input = deflateCaseInput(c.data, c.size);
     for (const uint32_t stressed : {0u, 1u}) {
+      if (stressed != 0 && !GetParam().onJavaHeap) continue;
       const std::string name = deflateCaseFileName(c) + (stressed ? " under collections" : "");
       vsGC_stress = GcStress{stressed, stressed, 1, 0};
       const DecodeResult r = decode(stream, c.size);

@@ -1,6 +1,7 @@
 // The routines of soft_double.h side by side with reference results from the
-// host's own floating point: SSE2 on x86-64, libgcc's soft-float on ARM (with
-// the floating-point unit for the one class libgcc gets wrong).
+// host's own floating point: SSE2 on x86-64; on ARM libgcc's soft-float and
+// the floating-point unit (for the one class libgcc gets wrong, and for
+// multiplication, division and the square root).
 // Java's rules for NaN results and out-of-range conversions are written here,
 // since the host follows C's.
 //
@@ -132,6 +133,31 @@ inline uint64_t hostSubtract(uint64_t a, uint64_t b) {
   return bitsOf(asDouble(a) - asDouble(b));
 }
 
+// On ARM the floating-point unit (see vfp_reference.cpp).
+inline uint64_t hostMultiply(uint64_t a, uint64_t b) {
+#if defined(__arm__)
+  return vfpMultiply(a, b);
+#else
+  return bitsOf(asDouble(a) * asDouble(b));
+#endif
+}
+
+inline uint64_t hostDivide(uint64_t a, uint64_t b) {
+#if defined(__arm__)
+  return vfpDivide(a, b);
+#else
+  return bitsOf(asDouble(a) / asDouble(b));
+#endif
+}
+
+inline uint64_t hostSqrt(uint64_t a, uint64_t) {
+#if defined(__arm__)
+  return vfpSqrt(a);
+#else
+  return bitsOf(std::sqrt(asDouble(a)));
+#endif
+}
+
 inline const Routine kRoutines[] = {
     {"dadd", Operands::AddPair, NaNRule::CanonicalNaN,
      [](uint64_t a, uint64_t b) { return vsRuntime_dadd(a, b); }, hostAdd,
@@ -140,12 +166,10 @@ inline const Routine kRoutines[] = {
      [](uint64_t a, uint64_t b) { return vsRuntime_dsub(a, b); }, hostSubtract,
      HOST_PATH(vsHostArithmetic_dsub(a, b))},
     {"dmul", Operands::MulPair, NaNRule::CanonicalNaN,
-     [](uint64_t a, uint64_t b) { return vsRuntime_dmul(a, b); },
-     [](uint64_t a, uint64_t b) { return bitsOf(asDouble(a) * asDouble(b)); },
+     [](uint64_t a, uint64_t b) { return vsRuntime_dmul(a, b); }, hostMultiply,
      HOST_PATH(vsHostArithmetic_dmul(a, b))},
     {"ddiv", Operands::DivPair, NaNRule::CanonicalNaN,
-     [](uint64_t a, uint64_t b) { return vsRuntime_ddiv(a, b); },
-     [](uint64_t a, uint64_t b) { return bitsOf(asDouble(a) / asDouble(b)); },
+     [](uint64_t a, uint64_t b) { return vsRuntime_ddiv(a, b); }, hostDivide,
      HOST_PATH(vsHostArithmetic_ddiv(a, b))},
     {"dcmpl", Operands::ComparePair, NaNRule::None,
      [](uint64_t a, uint64_t b) { return intBits(vsRuntime_dcmpl(a, b)); },
@@ -207,7 +231,7 @@ inline const Routine kRoutines[] = {
        const uint64_t r = vsMath_sqrt(a);
        return isDoubleNaN(r) ? uint64_t{0x7FF8000000000000} : r;
      },
-     [](uint64_t a, uint64_t) { return bitsOf(std::sqrt(asDouble(a))); },
+     hostSqrt,
      HOST_PATH(vsHostArithmetic_dsqrt(a))},
 };
 

@@ -1,5 +1,5 @@
-// Double addition and subtraction on the ARM floating-point unit (armel
-// tests only; see vfp_reference.cpp).
+// Double arithmetic on the ARM floating-point unit (armel tests only; see
+// vfp_reference.cpp).
 #pragma once
 
 #include <cstdint>
@@ -8,5 +8,8 @@ namespace softdouble_test {
 
 uint64_t vfpAdd(uint64_t a, uint64_t b);
 uint64_t vfpSubtract(uint64_t a, uint64_t b);
+uint64_t vfpMultiply(uint64_t a, uint64_t b);
+uint64_t vfpDivide(uint64_t a, uint64_t b);
+uint64_t vfpSqrt(uint64_t a);
 
 }  // namespace softdouble_test

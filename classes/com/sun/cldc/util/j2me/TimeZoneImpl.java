@@ -32,6 +32,13 @@ public class TimeZoneImpl extends TimeZone {
     private int endMonth;
     private int endDay;
     private int endDayOfWeek;
+    /**
+     * The daylight bounds of the year last asked for: {year, startOf(year),
+     * endOf(year)}. A zone's rule never changes, and callers ask for runs
+     * of instants in one year (a calendar, a search for a change); the
+     * array is replaced whole, so a reader sees one year's bounds.
+     */
+    private long[] lastBounds;
 
     private TimeZoneImpl(String id) {
         this.id = id;
@@ -164,8 +171,13 @@ public class TimeZoneImpl extends TimeZone {
             return rawOffset;
         }
         long time = days(y, month, day) * MILLIS_PER_DAY + millis - rawOffset;
-        long start = startOf(y);
-        long end = endOf(y);
+        long[] bounds = lastBounds;
+        if (bounds == null || bounds[0] != y) {
+            bounds = new long[] { y, startOf(y), endOf(y) };
+            lastBounds = bounds;
+        }
+        long start = bounds[1];
+        long end = bounds[2];
         boolean daylight;
         if (start <= end) {
             daylight = time >= start && time < end;
