@@ -160,7 +160,7 @@ int32_t compareFloatBits(uint32_t a, uint32_t b, int32_t nan) {
 // step.
 #if VS_HOST_ARITHMETIC
 using DoubleValue = double;
-inline DoubleValue doubleArith(uint8_t op, DoubleValue a, DoubleValue b) {
+[[gnu::always_inline]] inline DoubleValue doubleArith(uint8_t op, DoubleValue a, DoubleValue b) {
   const uint64_t x = vs_host::bitsOf(a), y = vs_host::bitsOf(b);
   return op == kOpDmul   ? vsHostArithmetic_dmulUnchecked(x, y)
          : op == kOpDadd ? vsHostArithmetic_daddUnchecked(x, y)
@@ -1883,7 +1883,9 @@ op_aload_getfield : {
   // aload n, a dup or not, then a getfield of a word or a two-word field
   // once it is quickened; without the dup, a double field's getfield then
   // dadd, dsub, dmul or ddiv computes the value below the object with the
-  // field and goes on into double_chain.
+  // field, or then a sequence that pushes a double and one of them
+  // (pairedOperand) the field with that value, and goes on into
+  // double_chain.
   const VmRef object = lp[-static_cast<int32_t>(bcp[1])];
   const bool dup = bcp[2] == kOpDup;
   const uint8_t* get = bcp + (dup ? 3 : 2);
@@ -1891,10 +1893,22 @@ op_aload_getfield : {
     const uint8_t* field = p<const uint8_t>(object) + 4 * u16le(get + 1);
     if (*get == kOpGetfieldDoubleFast || *get == kOpGetfieldLongFast) {
       const uint8_t arith = get[3];
-      if (*get == kOpGetfieldDoubleFast && !dup && vsBytecodes_isDoubleArith(arith)) {
-        chained = doubleArith(arith, doubleAt(sp), doubleAt(reinterpret_cast<const VmWord*>(field)));
-        bcp = get + 4;
-        goto double_chain;
+      if (*get == kOpGetfieldDoubleFast && !dup) {
+        const DoubleValue value = doubleAt(reinterpret_cast<const VmWord*>(field));
+        if (vsBytecodes_isDoubleArith(arith)) {
+          chained = doubleArith(arith, doubleAt(sp), value);
+          bcp = get + 4;
+          goto double_chain;
+        }
+        // The field as the left operand of a paired sequence after it
+        // (another object's double field, say), the pair's result pushed.
+        DoubleValue right;
+        if (const uint8_t* pairArith = pairedOperand(get + 3, lp, &right); pairArith != nullptr) {
+          chained = doubleArith(*pairArith, value, right);
+          sp -= 2;
+          bcp = pairArith + 1;
+          goto double_chain;
+        }
       }
       if (dup) *--sp = object;
       sp -= 2;

@@ -15,6 +15,10 @@
 //   dload n; aload m (or aload_m); iload k; daload; dadd, dsub, dmul or ddiv
 //                                          ->  dload_arith n (and iload_array_load k)
 //
+// An aload_getfield of a double field followed by another aload_getfield
+// of a double field (or by an aload and an iload_array_load of a daload)
+// and dadd, dsub, dmul or ddiv computes that pair as a dload_arith does.
+//
 // The double result of a dload_arith, of an aload_getfield with its
 // arithmetic and of an iload_array_load of a daload is the right operand
 // of the dadd, dsub, dmul or ddiv instructions right after it, which its

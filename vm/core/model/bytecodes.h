@@ -328,10 +328,11 @@ static_assert(kOpIsub == kOpIadd + 4 && kOpImul == kOpIadd + 8 && kOpIdiv == kOp
 static_assert(kOpIshl == 120 && kOpLshl == 121 && kOpIshr == 122 && kOpIushr == 124 &&
               kOpIand == 126 && kOpIor == 128 && kOpIxor == 130 && kOpLxor == 131);
 
-// dadd, dsub, dmul or ddiv.
-inline bool vsBytecodes_isDoubleArith(uint8_t op) {
-  return op == kOpDadd || op == kOpDsub || op == kOpDmul || op == kOpDdiv;
-}
+// dadd, dsub, dmul or ddiv: 99, 103, 107 and 111, the only codes whose
+// distance from dadd (modulo 256) is 0, 4, 8 or 12; one test, as the
+// interpreter's chains ask it at every step.
+static_assert(kOpDsub == kOpDadd + 4 && kOpDmul == kOpDadd + 8 && kOpDdiv == kOpDadd + 12);
+inline bool vsBytecodes_isDoubleArith(uint8_t op) { return (static_cast<uint8_t>(op - kOpDadd) & 0xf3) == 0; }
 static_assert(kOpI2l == 133 && kOpI2s == 147 && kOpLcmp == 148 && kOpDcmpg == 152);
 static_assert(kOpIfeq + 5 == kOpIfle && kOpIfle + 1 == kOpIfIcmpeq &&
               kOpIfIcmpeq + 5 == kOpIfIcmple && kOpIfIcmple + 1 == kOpIfAcmpeq &&

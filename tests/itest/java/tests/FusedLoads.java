@@ -11,10 +11,11 @@ package tests;
  * and a getfield of a double or an aload, an iload and a daload, and
  * those sequences inside a chain of double arithmetic; a getfield of a
  * double (after an array load) and Math.sqrt's root before double
- * arithmetic, which goes on in the same chain. Each sequence also meets a
- * null reference, an index out of range and a handler, where the plain
- * instructions must throw as they would unfused, after the effects before
- * them (kept in `seen`).
+ * arithmetic, which goes on in the same chain; a getfield of a double
+ * before another object's double field or an array's double element and
+ * arithmetic. Each sequence also meets a null reference, an index out of
+ * range and a handler, where the plain instructions must throw as they
+ * would unfused, after the effects before them (kept in `seen`).
  */
 public final class FusedLoads {
     int i = 7;
@@ -110,6 +111,23 @@ public final class FusedLoads {
         return c[j] + " " + ls[j];
     }
 
+    static FusedLoads withD(double d) {
+        FusedLoads p = new FusedLoads();
+        p.d = d;
+        return p;
+    }
+
+    static String differences(Object u0, Object u1, Object u2, Object u3, FusedLoads p, FusedLoads q,
+                              double[] a, int j) {
+        seen = a;
+        double dx = p.d - q.d;
+        double dy = p.d * q.d + p.d / q.d;
+        a[j] = p.d - a[j];
+        q.d = p.d + q.d;
+        a[j] = q.d * a[j] - p.d;
+        return dx + " " + dy + " " + a[j] + " " + q.d;
+    }
+
     static String trail() {
         if (seen == null) return "";
         String out = "";
@@ -191,6 +209,20 @@ public final class FusedLoads {
                                                  new double[2]);
                 case 44: return "roots " + roots(new FusedLoads[] {new FusedLoads()}, 0.0 / 0.0, 0, new FusedLoads(),
                                                  new double[2]);
+                case 45: return "differences " + differences(null, null, null, null, withD(3.5), withD(-1.25),
+                                                             new double[] {1, 2}, 1);
+                case 46: return "differences " + differences(null, null, null, null, withD(3.5), null,
+                                                             new double[] {1, 2}, 1);
+                case 47: return "differences " + differences(null, null, null, null, null, withD(-1.25),
+                                                             new double[] {1, 2}, 1);
+                case 48: return "differences " + differences(null, null, null, null, withD(3.5), withD(-1.25),
+                                                             null, 1);
+                case 49: return "differences " + differences(null, null, null, null, withD(3.5), withD(-1.25),
+                                                             new double[] {1, 2}, 2);
+                case 50: return "differences " + differences(null, null, null, null, withD(0.0 / 0.0), withD(0.0),
+                                                             new double[] {1, 2}, 0);
+                case 51: return "differences " + differences(null, null, null, null, withD(1.0 / 0.0),
+                                                             withD(-1.0 / 0.0), new double[] {-0.0}, 0);
                 default: return "none";
             }
         } catch (NullPointerException e) {
@@ -201,8 +233,8 @@ public final class FusedLoads {
     }
 
     public static void main(String[] args) {
-        for (int which = 0; which <= 44; which++) System.out.println(which + ": " + attempt(which));
+        for (int which = 0; which <= 51; which++) System.out.println(which + ": " + attempt(which));
         // The field sequences again, after their first run quickened their getfields and putfields.
-        for (int which = 9; which <= 44; which++) System.out.println(which + ": " + attempt(which));
+        for (int which = 9; which <= 51; which++) System.out.println(which + ": " + attempt(which));
     }
 }

@@ -151,6 +151,14 @@ TEST_F(BytecodesTest, SwitchesThatRunPastTheCodeGiveZero) {
   EXPECT_EQ(vsBytecodes_lengthAt(&cut, 0), 0);
 }
 
+TEST_F(BytecodesTest, TheDoubleArithmeticTestTakesExactlyDaddDsubDmulAndDdiv) {
+  for (int op = 0; op < 256; ++op) {
+    const std::string name = vsBytecodes_name(static_cast<uint8_t>(op));
+    const bool expected = name == "dadd" || name == "dsub" || name == "dmul" || name == "ddiv";
+    EXPECT_EQ(vsBytecodes_isDoubleArith(static_cast<uint8_t>(op)), expected) << name << " (" << op << ")";
+  }
+}
+
 TEST_F(BytecodesTest, CodeReadersKeepTheirByteOrders) {
   VmRef method = methodWithCode({0x12, 0x34, 0x56, 0x78}, 8);
   MethodRecord* m = vsRef_as<MethodRecord>(method);
