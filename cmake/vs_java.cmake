@@ -26,6 +26,15 @@ if(VS_IS_HOST_TREE)
   find_program(VS_JAVAC javac REQUIRED)
   find_program(VS_JAVAP javap REQUIRED)
   find_program(VS_JAR jar REQUIRED)
+  # The options of the JVMs that build the archives (the Java compiler,
+  # ProGuard) and compute the HotSpot outputs the tests compare with. Each
+  # runs for seconds, which HotSpot's optimizing compiler spent more CPU
+  # compiling for than it saved: the client compiler alone, and the serial
+  # collector (no collector threads). The archives' classes and the outputs
+  # are the same.
+  set(VS_JAVA_BUILD_OPTIONS -XX:TieredStopAtLevel=1 -XX:+UseSerialGC)
+  # The same as one argument of a custom command's cmake -P script.
+  string(JOIN "$<SEMICOLON>" VS_JAVA_BUILD_OPTIONS_ARG ${VS_JAVA_BUILD_OPTIONS})
 else()
   set(VS_JAVA_OUT "${VS_HOST_TREE}/java")
 endif()
@@ -45,6 +54,7 @@ function(vs_add_checked_jar target)
     COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/tools/javabuild.py"
             --src "${ARG_SOURCE_DIR}" --out "${ARG_OUTPUT}"
             --work "${CMAKE_CURRENT_BINARY_DIR}/${target}.work" ${boot_args}
+            "--jvm-options=${VS_JAVA_BUILD_OPTIONS_ARG}"
     DEPENDS ${sources} ${ARG_BOOT_JAR} ${ARG_DEPENDS}
             "${PROJECT_SOURCE_DIR}/tools/javabuild.py" "${PROJECT_SOURCE_DIR}/tools/classcheck.py"
     COMMENT "Building checked Java archive ${target}"

@@ -2,13 +2,14 @@
 """Builds one checked Java archive from a source tree.
 
   javabuild.py --src DIR --out JAR [--boot JAR[:JAR...]] [--work DIR]
-               [--no-inline-jsr] [--no-preverify]
+               [--jvm-options "OPT;OPT..."] [--no-inline-jsr] [--no-preverify]
 
 Steps: ecj (-source 1.3 -target 1.3 -inlineJSR) against the boot class path
 (an empty directory without --boot), an archive of the classes, ProGuard's
 -microedition preverification against the boot archives, and classcheck.py.
 --no-inline-jsr and --no-preverify stop short of a checked archive; the tests
-of the checker use them to make the archives it must refuse.
+of the checker use them to make the archives it must refuse. --jvm-options go
+to the JVMs of ecj and ProGuard (JDK_JAVA_OPTIONS).
 """
 import argparse
 import os
@@ -21,8 +22,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FIXED_TIME = (1980, 1, 1, 0, 0, 0)
 
 
-def run(cmd):
-    result = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+def run(cmd, env=None):
+    result = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
     if result.returncode != 0:
         sys.stderr.write(result.stdout)
         sys.stderr.write("javabuild: failed (%d): %s\n" % (result.returncode, " ".join(cmd)))
@@ -51,10 +52,14 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--boot")
     ap.add_argument("--work")
+    ap.add_argument("--jvm-options", default="")
     ap.add_argument("--no-inline-jsr", action="store_true")
     ap.add_argument("--no-preverify", action="store_true")
     args = ap.parse_args()
 
+    java_env = None
+    if args.jvm_options:
+        java_env = dict(os.environ, JDK_JAVA_OPTIONS=" ".join(args.jvm_options.split(";")))
     work = args.work or (args.out + ".work")
     shutil.rmtree(work, ignore_errors=True)
     classes = os.path.join(work, "classes")
@@ -73,7 +78,7 @@ def main():
            "-bootclasspath", args.boot or empty_boot, "-d", classes]
     if not args.no_inline_jsr:
         ecj.append("-inlineJSR")
-    run(ecj + sources)
+    run(ecj + sources, java_env)
 
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     raw = os.path.join(work, "raw.jar")
@@ -88,7 +93,7 @@ def main():
                 "-target", "1.3", "-dontnote"]
     if args.boot:
         proguard += ["-libraryjars", args.boot]
-    run(proguard)
+    run(proguard, java_env)
     run([sys.executable, os.path.join(HERE, "classcheck.py"), verified])
     shutil.copyfile(verified, args.out)
     return 0

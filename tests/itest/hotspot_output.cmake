@@ -1,7 +1,8 @@
 # Writes what a test program prints on HotSpot into a file, for the test
 # trees to compare the VM's output with.
-#   -DJAVA=<java> -DCLASSPATH=<path> -DMAIN=<class> [-DARGS=<arg;...>] -DOUTPUT=<file>
-execute_process(COMMAND "${JAVA}" -Dsun.stdout.encoding=UTF-8 -Duser.timezone=GMT -Duser.language=en
+#   -DJAVA=<java> [-DJAVA_OPTIONS=<option;...>] -DCLASSPATH=<path> -DMAIN=<class>
+#   [-DARGS=<arg;...>] -DOUTPUT=<file>
+execute_process(COMMAND "${JAVA}" ${JAVA_OPTIONS} -Dsun.stdout.encoding=UTF-8 -Duser.timezone=GMT -Duser.language=en
           -Duser.country=US -cp "${CLASSPATH}" "${MAIN}" ${ARGS}
   OUTPUT_FILE "${OUTPUT}.tmp" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
