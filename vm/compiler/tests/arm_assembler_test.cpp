@@ -435,9 +435,9 @@ struct FormingCase {
   uint32_t operand;
   bool cin;
   bool emitted = false;
-  int32_t words = 0;      // the sequence's words
-  uint32_t r0 = 0;        // after the sequence
-  uint32_t flags = 0;     // NZCV after the sequence (CPSR bits 28-31)
+  int32_t words = 0;   // the sequence's words
+  uint32_t r0 = 0;     // after the sequence
+  uint32_t flags = 0;  // NZCV after the sequence (CPSR bits 28-31)
 };
 
 constexpr uint32_t kCarryFlag = 1u << 29;
