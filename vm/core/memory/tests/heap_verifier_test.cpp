@@ -109,7 +109,7 @@ const Damage kDamages[] = {
 
 // The death tests fork without running the program again: qemu-arm could
 // not start it again.
-class HeapVerifierDeathTest : public HeapTest, public testing::WithParamInterface<Damage> {
+class FastDeathHeapTest : public HeapTest {
  protected:
   void SetUp() override {
     style_ = GTEST_FLAG_GET(death_test_style);
@@ -124,6 +124,8 @@ class HeapVerifierDeathTest : public HeapTest, public testing::WithParamInterfac
  private:
   std::string style_;
 };
+
+class HeapVerifierDeathTest : public FastDeathHeapTest, public testing::WithParamInterface<Damage> {};
 
 TEST_P(HeapVerifierDeathTest, ReportsTheDamageWithItsPlace) {
   const Damage& damage = GetParam();
@@ -143,6 +145,30 @@ TEST_P(HeapVerifierDeathTest, ReportsTheDamageWithItsPlace) {
       "heap verify: " + std::string(damage.what) + " at " + hex(damage.place(a)) + "\n(.|\n)*Fatal error: 139")
       << damage.name;
   vsHandle_close(&array);
+}
+
+// The remembered set is checked for old objects no root reaches too: the
+// trace checks those it reaches, the rest come after it.
+using HeapVerifierUnreachedDeathTest = FastDeathHeapTest;
+
+TEST_F(HeapVerifierUnreachedDeathTest, AnUnreachedOldSlotToAYoungObjectWithoutItsBitIsReported) {
+  VmHandle kept;
+  filledArray(&kept, 4);
+  VmHandle dropped;
+  filledArray(&dropped, 2);
+  vsGC_requestFullCollection();
+  ASSERT_EQ(vsGC_collect(0), 1);
+  ObjectArray* unreached = vsRef_as<ObjectArray>(dropped.object);
+  vsHandle_close(&dropped);
+  vsHeapVerifier_run(true);
+  EXPECT_DEATH(
+      {
+        unreached->elements[0] = vsJavaHeap_newIntArray(2);
+        vsHeapVerifier_run(true);
+      },
+      "heap verify: old slot to a young object not remembered at " + hex(slot(unreached, 0)) +
+          "\n(.|\n)*Fatal error: 139");
+  vsHandle_close(&kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, HeapVerifierDeathTest, testing::ValuesIn(kDamages),
