@@ -3,13 +3,23 @@
 
   javabuild.py --src DIR --out JAR [--boot JAR[:JAR...]] [--work DIR]
                [--jvm-options "OPT;OPT..."] [--no-inline-jsr] [--no-preverify]
+               [--raw-out JAR] [--class-archives DIR [--dump-class-archives]]
 
 Steps: ecj (-source 1.3 -target 1.3 -inlineJSR) against the boot class path
 (an empty directory without --boot), an archive of the classes, ProGuard's
 -microedition preverification against the boot archives, and classcheck.py.
 --no-inline-jsr and --no-preverify stop short of a checked archive; the tests
-of the checker use them to make the archives it must refuse. --jvm-options go
-to the JVMs of ecj and ProGuard (JDK_JAVA_OPTIONS).
+of the checker use them to make the archives it must refuse (--raw-out also
+writes the archive before preverification, the same as --no-preverify gives).
+--jvm-options go to the JVMs of ecj and ProGuard (JDK_JAVA_OPTIONS).
+
+--class-archives DIR: the JVMs of ecj and ProGuard map the classes they
+load from the archives DIR/ecj.jsa and DIR/proguard.jsa (HotSpot's class
+data sharing) instead of loading and verifying them again, the larger part
+of a short run's CPU; --dump-class-archives writes the archives as the JVMs
+exit (one build of a tree does, before the others). A missing or stale
+archive only costs the time it saves; the classes and archives made are the
+same either way.
 """
 import argparse
 import os
@@ -20,6 +30,23 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXED_TIME = (1980, 1, 1, 0, 0, 0)
+
+
+TOOLS = ("ecj", "proguard")
+
+
+def tool_env(args, tool):
+    """The environment of the JVM of ecj or ProGuard (JDK_JAVA_OPTIONS)."""
+    options = [o for o in args.jvm_options.split(";") if o]
+    if args.class_archives:
+        archive = os.path.join(args.class_archives, tool + ".jsa")
+        if args.dump_class_archives:
+            options.append("-XX:ArchiveClassesAtExit=" + archive)
+        else:
+            options.append("-XX:SharedArchiveFile=" + archive)
+    if not options:
+        return None
+    return dict(os.environ, JDK_JAVA_OPTIONS=" ".join(options))
 
 
 def run(cmd, env=None):
@@ -55,11 +82,19 @@ def main():
     ap.add_argument("--jvm-options", default="")
     ap.add_argument("--no-inline-jsr", action="store_true")
     ap.add_argument("--no-preverify", action="store_true")
+    ap.add_argument("--raw-out")
+    ap.add_argument("--class-archives")
+    ap.add_argument("--dump-class-archives", action="store_true")
     args = ap.parse_args()
-
-    java_env = None
-    if args.jvm_options:
-        java_env = dict(os.environ, JDK_JAVA_OPTIONS=" ".join(args.jvm_options.split(";")))
+    if args.dump_class_archives:
+        if not args.class_archives:
+            sys.exit("javabuild: --dump-class-archives needs --class-archives")
+        os.makedirs(args.class_archives, exist_ok=True)
+        for tool in TOOLS:
+            # No archive of an earlier build outlives a dump that fails.
+            path = os.path.join(args.class_archives, tool + ".jsa")
+            if os.path.exists(path):
+                os.remove(path)
     work = args.work or (args.out + ".work")
     shutil.rmtree(work, ignore_errors=True)
     classes = os.path.join(work, "classes")
@@ -78,11 +113,14 @@ def main():
            "-bootclasspath", args.boot or empty_boot, "-d", classes]
     if not args.no_inline_jsr:
         ecj.append("-inlineJSR")
-    run(ecj + sources, java_env)
+    run(ecj + sources, tool_env(args, "ecj"))
 
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     raw = os.path.join(work, "raw.jar")
     write_jar(classes, raw)
+    if args.raw_out:
+        os.makedirs(os.path.dirname(os.path.abspath(args.raw_out)), exist_ok=True)
+        shutil.copyfile(raw, args.raw_out)
     if args.no_preverify or args.no_inline_jsr:
         shutil.copyfile(raw, args.out)
         return 0
@@ -93,7 +131,7 @@ def main():
                 "-target", "1.3", "-dontnote"]
     if args.boot:
         proguard += ["-libraryjars", args.boot]
-    run(proguard, java_env)
+    run(proguard, tool_env(args, "proguard"))
     run([sys.executable, os.path.join(HERE, "classcheck.py"), verified])
     shutil.copyfile(verified, args.out)
     return 0
