@@ -33,7 +33,8 @@
 
 if(VS_IS_HOST_TREE)
   set(VS_JAVA_OUT "${CMAKE_BINARY_DIR}/java")
-  find_program(VS_ECJ ecj REQUIRED)
+  # ecj's archive, which the JVM runs without the ecj command's wrapper.
+  find_file(VS_ECJ_JAR NAMES eclipse-jdt-core.jar ecj.jar PATHS /usr/share/java REQUIRED)
   find_program(VS_PROGUARD proguard REQUIRED)
   find_program(VS_JAVA java REQUIRED)
   find_program(VS_JAVAC javac REQUIRED)
@@ -101,7 +102,8 @@ function(vs_add_checked_jar target)
     COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/tools/javabuild.py"
             --src "${ARG_SOURCE_DIR}" --out "${ARG_OUTPUT}"
             --work "${CMAKE_CURRENT_BINARY_DIR}/${target}.work" ${boot_args}
-            "--jvm-options=${VS_JAVA_BUILD_OPTIONS_ARG}" ${extra_args}
+            "--jvm-options=${VS_JAVA_BUILD_OPTIONS_ARG}" --java "${VS_JAVA}" --ecj-jar "${VS_ECJ_JAR}"
+            ${extra_args}
     DEPENDS ${sources} ${ARG_BOOT_JAR} ${ARG_DEPENDS} ${archive_depends}
             "${PROJECT_SOURCE_DIR}/tools/javabuild.py" "${PROJECT_SOURCE_DIR}/tools/classcheck.py"
     COMMENT "Building checked Java archive ${target}"

@@ -4,6 +4,7 @@
   javabuild.py --src DIR --out JAR [--boot JAR[:JAR...]] [--work DIR]
                [--jvm-options "OPT;OPT..."] [--no-inline-jsr] [--no-preverify]
                [--raw-out JAR] [--class-archives DIR [--dump-class-archives]]
+               [--java JAVA --ecj-jar JAR]
 
 Steps: ecj (-source 1.3 -target 1.3 -inlineJSR) against the boot class path
 (an empty directory without --boot), an archive of the classes, ProGuard's
@@ -12,11 +13,13 @@ Steps: ecj (-source 1.3 -target 1.3 -inlineJSR) against the boot class path
 of the checker use them to make the archives it must refuse (--raw-out also
 writes the archive before preverification, the same as --no-preverify gives).
 --jvm-options go to the JVMs of ecj and ProGuard (JDK_JAVA_OPTIONS).
+With --ecj-jar the JVM JAVA runs ecj's archive itself instead of the ecj
+command, whose shell wrapper costs a third of a short compile's CPU.
 
 --class-archives DIR: the JVMs of ecj and ProGuard map the classes they
 load from the archives DIR/ecj.jsa and DIR/proguard.jsa (HotSpot's class
-data sharing) instead of loading and verifying them again, the larger part
-of a short run's CPU; --dump-class-archives writes the archives as the JVMs
+data sharing) instead of loading and verifying them again, two fifths of
+a short run's CPU; --dump-class-archives writes the archives as the JVMs
 exit (one build of a tree does, before the others). A missing or stale
 archive only costs the time it saves; the classes and archives made are the
 same either way.
@@ -29,14 +32,18 @@ import sys
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import classcheck  # noqa: E402
+
 FIXED_TIME = (1980, 1, 1, 0, 0, 0)
 
 
 TOOLS = ("ecj", "proguard")
+ECJ_MAIN = "org.eclipse.jdt.internal.compiler.batch.Main"
 
 
-def tool_env(args, tool):
-    """The environment of the JVM of ecj or ProGuard (JDK_JAVA_OPTIONS)."""
+def tool_options(args, tool):
+    """The options of the JVM of ecj or ProGuard."""
     options = [o for o in args.jvm_options.split(";") if o]
     if args.class_archives:
         archive = os.path.join(args.class_archives, tool + ".jsa")
@@ -44,6 +51,12 @@ def tool_env(args, tool):
             options.append("-XX:ArchiveClassesAtExit=" + archive)
         else:
             options.append("-XX:SharedArchiveFile=" + archive)
+    return options
+
+
+def tool_env(args, tool):
+    """The environment of the command of ecj or ProGuard (JDK_JAVA_OPTIONS)."""
+    options = tool_options(args, tool)
     if not options:
         return None
     return dict(os.environ, JDK_JAVA_OPTIONS=" ".join(options))
@@ -85,6 +98,8 @@ def main():
     ap.add_argument("--raw-out")
     ap.add_argument("--class-archives")
     ap.add_argument("--dump-class-archives", action="store_true")
+    ap.add_argument("--java", default="java")
+    ap.add_argument("--ecj-jar")
     args = ap.parse_args()
     if args.dump_class_archives:
         if not args.class_archives:
@@ -109,11 +124,17 @@ def main():
         sys.exit("javabuild: no Java sources under %s" % args.src)
     sources.sort()
 
-    ecj = ["ecj", "-source", "1.3", "-target", "1.3", "-encoding", "UTF-8", "-nowarn",
-           "-bootclasspath", args.boot or empty_boot, "-d", classes]
+    if args.ecj_jar:
+        ecj = [args.java] + tool_options(args, "ecj") + ["-cp", args.ecj_jar, ECJ_MAIN]
+        ecj_env = None
+    else:
+        ecj = ["ecj"]
+        ecj_env = tool_env(args, "ecj")
+    ecj += ["-source", "1.3", "-target", "1.3", "-encoding", "UTF-8", "-nowarn",
+            "-bootclasspath", args.boot or empty_boot, "-d", classes]
     if not args.no_inline_jsr:
         ecj.append("-inlineJSR")
-    run(ecj + sources, tool_env(args, "ecj"))
+    run(ecj + sources, ecj_env)
 
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     raw = os.path.join(work, "raw.jar")
@@ -132,7 +153,9 @@ def main():
     if args.boot:
         proguard += ["-libraryjars", args.boot]
     run(proguard, tool_env(args, "proguard"))
-    run([sys.executable, os.path.join(HERE, "classcheck.py"), verified])
+    # In this process: a second interpreter would cost more than the check.
+    if classcheck.main(["classcheck.py", verified]) != 0:
+        sys.exit("javabuild: failed: classcheck.py %s" % verified)
     shutil.copyfile(verified, args.out)
     return 0
 
