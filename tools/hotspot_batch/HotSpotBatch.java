@@ -38,9 +38,11 @@ public final class HotSpotBatch {
     private HotSpotBatch() {
     }
 
-    /** Set once every program has run: an exit before is a failure. */
+    /** Set once the programs have run: an exit before is a program's. */
     private static volatile boolean finished;
     private static volatile String running = "(none)";
+    /** The output file being written, which an exit must not leave. */
+    private static volatile File writing;
 
     private static final class Run {
         File output;
@@ -54,25 +56,28 @@ public final class HotSpotBatch {
         // Named: an unnamed thread would take a number of "Thread-n".
         Runtime.getRuntime().addShutdownHook(new Thread(() -> {
             if (!finished) {
+                File tmp = writing;
+                if (tmp != null) {
+                    tmp.delete();
+                }
                 System.err.println("HotSpotBatch: " + running + " ended the JVM (System.exit) inside the batch");
                 Runtime.getRuntime().halt(1);
             }
         }, "HotSpotBatch exit check"));
+        boolean ok = true;
         PrintStream console = System.out;
-        for (Run run : runs) {
-            running = run.main;
-            boolean ok;
-            try {
-                ok = runOne(run);
-            } finally {
+        try {
+            for (int k = 0; k < runs.size() && ok; k++) {
+                running = runs.get(k).main;
+                ok = runOne(runs.get(k));
                 System.setOut(console);
             }
-            if (!ok) {
-                finished = true;
-                System.exit(1);
-            }
+        } finally {
+            finished = true;
         }
-        finished = true;
+        if (!ok) {
+            System.exit(1);
+        }
     }
 
     private static List<Run> parse(String[] argv) throws IOException {
@@ -118,10 +123,11 @@ public final class HotSpotBatch {
         Files.createDirectories(parent.toPath());
         File tmp = new File(run.output.getPath() + ".tmp");
         Throwable[] thrown = new Throwable[1];
-        try (URLClassLoader loader = new URLClassLoader(run.classPath, ClassLoader.getPlatformClassLoader());
-             PrintStream out = new PrintStream(new BufferedOutputStream(new FileOutputStream(tmp), 1 << 16), false,
-                                               "UTF-8")) {
+        try (URLClassLoader loader = new URLClassLoader(run.classPath, ClassLoader.getPlatformClassLoader())) {
             Method main = mainMethod(loader, run.main);
+            writing = tmp;
+            PrintStream out = new PrintStream(new BufferedOutputStream(new FileOutputStream(tmp), 1 << 16), false,
+                                              "UTF-8");
             System.setOut(out);
             ThreadGroup group = new ThreadGroup("main");
             Thread thread = new Thread(group, () -> {
@@ -137,7 +143,7 @@ public final class HotSpotBatch {
             thread.start();
             thread.join();
             awaitThreads(group);
-            out.flush();
+            out.close();
             if (thrown[0] != null) {
                 System.err.print("Exception in thread \"main\" ");
                 thrown[0].printStackTrace();
@@ -148,10 +154,12 @@ public final class HotSpotBatch {
         }
         if (thrown[0] != null) {
             Files.deleteIfExists(tmp.toPath());
+            writing = null;
             System.err.println("HotSpotBatch: " + run.main + " failed");
             return false;
         }
         Files.move(tmp.toPath(), run.output.toPath(), StandardCopyOption.REPLACE_EXISTING);
+        writing = null;
         return true;
     }
 
