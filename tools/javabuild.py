@@ -20,9 +20,9 @@ command, whose shell wrapper costs a third of a short compile's CPU.
 load from the archives DIR/ecj.jsa and DIR/proguard.jsa (HotSpot's class
 data sharing) instead of loading and verifying them again, two fifths of
 a short run's CPU; --dump-class-archives writes the archives as the JVMs
-exit (one build of a tree does, before the others). A missing or stale
-archive only costs the time it saves; the classes and archives made are the
-same either way.
+exit (one build of a tree does, before the others). A missing, empty or
+stale archive only costs the time it saves; the classes and archives made
+are the same either way.
 """
 import argparse
 import os
@@ -42,33 +42,46 @@ TOOLS = ("ecj", "proguard")
 ECJ_MAIN = "org.eclipse.jdt.internal.compiler.batch.Main"
 
 
-def tool_options(args, tool):
-    """The options of the JVM of ecj or ProGuard."""
+def tool_options(args, tool, share):
+    """The options of the JVM of ecj or ProGuard; share: "dump" or "map" its
+    class data archive, or None."""
     options = [o for o in args.jvm_options.split(";") if o]
-    if args.class_archives:
-        archive = os.path.join(args.class_archives, tool + ".jsa")
-        if args.dump_class_archives:
-            options.append("-XX:ArchiveClassesAtExit=" + archive)
-        else:
-            options.append("-XX:SharedArchiveFile=" + archive)
+    archive = os.path.join(args.class_archives or "", tool + ".jsa")
+    if share == "dump":
+        options.append("-XX:ArchiveClassesAtExit=" + archive)
+    elif share == "map":
+        options.append("-XX:SharedArchiveFile=" + archive)
     return options
 
 
-def tool_env(args, tool):
-    """The environment of the command of ecj or ProGuard (JDK_JAVA_OPTIONS)."""
-    options = tool_options(args, tool)
-    if not options:
-        return None
-    return dict(os.environ, JDK_JAVA_OPTIONS=" ".join(options))
+def tool_command(args, tool, options, tool_args):
+    """The command of ecj or ProGuard and its environment (None: this one)."""
+    if tool == "ecj" and args.ecj_jar:
+        return [args.java] + options + ["-cp", args.ecj_jar, ECJ_MAIN] + tool_args, None
+    env = dict(os.environ, JDK_JAVA_OPTIONS=" ".join(options)) if options else None
+    return [tool] + tool_args, env
 
 
-def run(cmd, env=None):
+def run_tool(args, tool, tool_args):
+    """Runs ecj or ProGuard. A JVM that cannot write the class data archive
+    (a JDK without the archive of its own classes refuses to start so) runs
+    again without it, and an empty archive, which a JVM ignores, stands in."""
+    share = None
+    if args.class_archives:
+        share = "dump" if args.dump_class_archives else "map"
+    cmd, env = tool_command(args, tool, tool_options(args, tool, share), tool_args)
     result = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+    if share == "dump":
+        if result.returncode != 0:
+            cmd, env = tool_command(args, tool, tool_options(args, tool, None), tool_args)
+            result = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+        archive = os.path.join(args.class_archives, tool + ".jsa")
+        if result.returncode == 0 and not os.path.exists(archive):
+            open(archive, "wb").close()
     if result.returncode != 0:
         sys.stderr.write(result.stdout)
         sys.stderr.write("javabuild: failed (%d): %s\n" % (result.returncode, " ".join(cmd)))
         sys.exit(1)
-    return result.stdout
 
 
 def write_jar(classes_dir, jar_path):
@@ -124,17 +137,11 @@ def main():
         sys.exit("javabuild: no Java sources under %s" % args.src)
     sources.sort()
 
-    if args.ecj_jar:
-        ecj = [args.java] + tool_options(args, "ecj") + ["-cp", args.ecj_jar, ECJ_MAIN]
-        ecj_env = None
-    else:
-        ecj = ["ecj"]
-        ecj_env = tool_env(args, "ecj")
-    ecj += ["-source", "1.3", "-target", "1.3", "-encoding", "UTF-8", "-nowarn",
-            "-bootclasspath", args.boot or empty_boot, "-d", classes]
+    ecj = ["-source", "1.3", "-target", "1.3", "-encoding", "UTF-8", "-nowarn",
+           "-bootclasspath", args.boot or empty_boot, "-d", classes]
     if not args.no_inline_jsr:
         ecj.append("-inlineJSR")
-    run(ecj + sources, ecj_env)
+    run_tool(args, "ecj", ecj + sources)
 
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     raw = os.path.join(work, "raw.jar")
@@ -147,12 +154,12 @@ def main():
         return 0
 
     verified = os.path.join(work, "preverified.jar")
-    proguard = ["proguard", "-injars", raw, "-outjars", verified,
+    proguard = ["-injars", raw, "-outjars", verified,
                 "-microedition", "-dontshrink", "-dontoptimize", "-dontobfuscate",
                 "-target", "1.3", "-dontnote"]
     if args.boot:
         proguard += ["-libraryjars", args.boot]
-    run(proguard, tool_env(args, "proguard"))
+    run_tool(args, "proguard", proguard)
     # In this process: a second interpreter would cost more than the check.
     if classcheck.main(["classcheck.py", verified]) != 0:
         sys.exit("javabuild: failed: classcheck.py %s" % verified)
