@@ -6,21 +6,35 @@
 #      StackMap wherever control flow needs one, no StackMapTable.
 #
 #   vs_add_checked_jar(<target> SOURCE_DIR <dir> OUTPUT <jar>
-#                      [BOOT_JAR <jar>...] [DEPENDS <target>...])
+#                      [BOOT_JAR <jar>...] [DEPENDS <target>...]
+#                      [RAW_OUTPUT <jar>] [DUMPS_CLASS_ARCHIVES])
 #       The sources are compiled against the BOOT_JAR archives (the system
 #       library, then others it depends on); without BOOT_JAR against an
 #       empty boot class path (they are a boot library themselves).
+#       RAW_OUTPUT also gets the archive before preverification. The JVMs of
+#       ecj and ProGuard share the classes they load through the class data
+#       archives in VS_JAVA_CLASS_ARCHIVES, which the build of the system
+#       library (DUMPS_CLASS_ARCHIVES) writes before every other.
 #   vs_add_hotspot_test(NAME <n> JAR <jar> MAIN <class>
 #                       (GOLDEN <file> | COMPARE_COMMAND <cmd>...))
 #       Runs the class on the JDK's HotSpot and compares its standard output
 #       with a golden file or with another command's standard output.
+#   vs_add_hotspot_runs(<what> RUNS <run>... DEPENDS <file or target>...)
+#       Writes at build time what each run's program prints on HotSpot into
+#       the run's output file, all runs in one JVM (tools/hotspot_batch:
+#       one start instead of one for each program). A run is
+#       "<output>|<class path>|<main class>[|<argument>...]"; DEPENDS lists
+#       every class path entry and what else the programs read. Programs
+#       that call System.exit or need a fresh JVM of their own run alone
+#       (tests/itest/hotspot_output.cmake).
 #
 # Java runs only in the host tree; other trees use the archives in
 # ${VS_JAVA_OUT}, which points into VS_HOST_TREE for them.
 
 if(VS_IS_HOST_TREE)
   set(VS_JAVA_OUT "${CMAKE_BINARY_DIR}/java")
-  find_program(VS_ECJ ecj REQUIRED)
+  # ecj's archive, which the JVM runs without the ecj command's wrapper.
+  find_file(VS_ECJ_JAR NAMES eclipse-jdt-core.jar ecj.jar PATHS /usr/share/java REQUIRED)
   find_program(VS_PROGUARD proguard REQUIRED)
   find_program(VS_JAVA java REQUIRED)
   find_program(VS_JAVAC javac REQUIRED)
@@ -33,14 +47,32 @@ if(VS_IS_HOST_TREE)
   # collector (no collector threads). The archives' classes and the outputs
   # are the same.
   set(VS_JAVA_BUILD_OPTIONS -XX:TieredStopAtLevel=1 -XX:+UseSerialGC)
+  # The same for the JDK's tools (javac, javap, jar), whose launchers take
+  # JVM options as -J<option>.
+  list(TRANSFORM VS_JAVA_BUILD_OPTIONS PREPEND "-J" OUTPUT_VARIABLE VS_JAVA_TOOL_OPTIONS)
+  set(VS_JAVA_CLASS_ARCHIVES "${VS_JAVA_OUT}/class-archives")
   # The same as one argument of a custom command's cmake -P script.
   string(JOIN "$<SEMICOLON>" VS_JAVA_BUILD_OPTIONS_ARG ${VS_JAVA_BUILD_OPTIONS})
+  # The JVM options of every HotSpot run whose output a test compares: the
+  # build options and the system properties of the text it prints (and the
+  # same as one argument of tests/itest/hotspot_output.cmake).
+  set(VS_HOTSPOT_RUN_OPTIONS ${VS_JAVA_BUILD_OPTIONS} -Dsun.stdout.encoding=UTF-8 -Duser.timezone=GMT
+      -Duser.language=en -Duser.country=US)
+  string(JOIN "$<SEMICOLON>" VS_HOTSPOT_RUN_OPTIONS_ARG ${VS_HOTSPOT_RUN_OPTIONS})
+  set(VS_HOTSPOT_BATCH_CLASS "${VS_JAVA_OUT}/hotspot-batch/HotSpotBatch.class")
+  set(batch_source "${PROJECT_SOURCE_DIR}/tools/hotspot_batch/HotSpotBatch.java")
+  add_custom_command(OUTPUT "${VS_HOTSPOT_BATCH_CLASS}"
+    COMMAND "${VS_JAVAC}" ${VS_JAVA_TOOL_OPTIONS} --release 11 -d "${VS_JAVA_OUT}/hotspot-batch" "${batch_source}"
+    DEPENDS "${batch_source}"
+    COMMENT "Compiling the HotSpot batch runner"
+    VERBATIM)
+  add_custom_target(hotspot_batch DEPENDS "${VS_HOTSPOT_BATCH_CLASS}")
 else()
   set(VS_JAVA_OUT "${VS_HOST_TREE}/java")
 endif()
 
 function(vs_add_checked_jar target)
-  cmake_parse_arguments(ARG "" "SOURCE_DIR;OUTPUT" "BOOT_JAR;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "DUMPS_CLASS_ARCHIVES" "SOURCE_DIR;OUTPUT;RAW_OUTPUT" "BOOT_JAR;DEPENDS" ${ARGN})
   if(NOT VS_IS_HOST_TREE)
     return()
   endif()
@@ -50,16 +82,33 @@ function(vs_add_checked_jar target)
     string(JOIN ":" boot_path ${ARG_BOOT_JAR})
     set(boot_args --boot "${boot_path}")
   endif()
-  add_custom_command(OUTPUT "${ARG_OUTPUT}"
+  set(outputs "${ARG_OUTPUT}")
+  set(extra_args "")
+  if(ARG_RAW_OUTPUT)
+    list(APPEND outputs "${ARG_RAW_OUTPUT}")
+    list(APPEND extra_args --raw-out "${ARG_RAW_OUTPUT}")
+  endif()
+  set(archives "${VS_JAVA_CLASS_ARCHIVES}/ecj.jsa" "${VS_JAVA_CLASS_ARCHIVES}/proguard.jsa")
+  set(archive_depends "")
+  if(ARG_DUMPS_CLASS_ARCHIVES)
+    list(APPEND outputs ${archives})
+    list(APPEND extra_args --class-archives "${VS_JAVA_CLASS_ARCHIVES}" --dump-class-archives)
+  elseif(TARGET system_library_jar)
+    list(APPEND extra_args --class-archives "${VS_JAVA_CLASS_ARCHIVES}")
+    # Order only: an archive out of date costs time, never a rebuild.
+    set(archive_depends system_library_jar)
+  endif()
+  add_custom_command(OUTPUT ${outputs}
     COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/tools/javabuild.py"
             --src "${ARG_SOURCE_DIR}" --out "${ARG_OUTPUT}"
             --work "${CMAKE_CURRENT_BINARY_DIR}/${target}.work" ${boot_args}
-            "--jvm-options=${VS_JAVA_BUILD_OPTIONS_ARG}"
-    DEPENDS ${sources} ${ARG_BOOT_JAR} ${ARG_DEPENDS}
+            "--jvm-options=${VS_JAVA_BUILD_OPTIONS_ARG}" --java "${VS_JAVA}" --ecj-jar "${VS_ECJ_JAR}"
+            ${extra_args}
+    DEPENDS ${sources} ${ARG_BOOT_JAR} ${ARG_DEPENDS} ${archive_depends}
             "${PROJECT_SOURCE_DIR}/tools/javabuild.py" "${PROJECT_SOURCE_DIR}/tools/classcheck.py"
     COMMENT "Building checked Java archive ${target}"
     VERBATIM)
-  add_custom_target(${target} ALL DEPENDS "${ARG_OUTPUT}")
+  add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()
 
 function(vs_add_hotspot_test)
@@ -76,4 +125,29 @@ function(vs_add_hotspot_test)
       COMMAND "${VS_JAVA}" -cp "${ARG_JAR}" ${ARG_MAIN}
       COMPARE_COMMAND ${ARG_COMPARE_COMMAND})
   endif()
+endfunction()
+
+function(vs_add_hotspot_runs what)
+  cmake_parse_arguments(ARG "" "" "RUNS;DEPENDS" ${ARGN})
+  if(NOT VS_IS_HOST_TREE)
+    return()
+  endif()
+  set(outputs "")
+  set(batch_args "")
+  foreach(run IN LISTS ARG_RUNS)
+    string(REPLACE "|" ";" fields "${run}")
+    list(LENGTH fields count)
+    if(count LESS 3)
+      message(FATAL_ERROR "vs_add_hotspot_runs: run '${run}' lacks an output, class path or main class")
+    endif()
+    list(POP_FRONT fields output class_path main)
+    list(LENGTH fields argument_count)
+    list(APPEND outputs "${output}")
+    list(APPEND batch_args "${output}" "${class_path}" "${main}" ${argument_count} ${fields})
+  endforeach()
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND "${VS_JAVA}" ${VS_HOTSPOT_RUN_OPTIONS} -cp "${VS_JAVA_OUT}/hotspot-batch" HotSpotBatch ${batch_args}
+    DEPENDS "${VS_HOTSPOT_BATCH_CLASS}" hotspot_batch ${ARG_DEPENDS}
+    COMMENT "Running ${what} on HotSpot"
+    VERBATIM)
 endfunction()

@@ -4,6 +4,7 @@
 Usage: cldc_api.py (--javap <javap> --jar <system.jar> | --texts <file>)
                    --golden <cldc11.txt> [--listing <file>]... [--rebaseline]
        cldc_api.py --javap <javap> --jar <system.jar> --texts <file> --save
+       [--jvm-options "OPT;OPT..."]: options of javap's JVM (its -J options)
 
 Dumps every public class of the java.* and javax.* packages of the archive
 with its public and protected members, their descriptors and constant
@@ -39,8 +40,9 @@ import zipfile
 
 
 def javap(tool, targets, strict=True):
-    """javap's text of the targets; unless strict, of those it finds."""
-    out = subprocess.run([tool, "-protected", "-s", "-constants"] + targets, stdout=subprocess.PIPE,
+    """javap's text of the targets; unless strict, of those it finds. tool:
+    the javap command and its options."""
+    out = subprocess.run(tool + ["-protected", "-s", "-constants"] + targets, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE, text=True)
     if out.returncode != 0 and strict:
         raise RuntimeError("javap failed: " + out.stderr.strip())
@@ -233,6 +235,7 @@ def compare_listing(listed, dumped, archive):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--javap")
+    parser.add_argument("--jvm-options", default="", help="options of javap's JVM, OPT;OPT...")
     parser.add_argument("--jar")
     parser.add_argument("--texts")
     parser.add_argument("--save", action="store_true")
@@ -240,11 +243,14 @@ def main():
     parser.add_argument("--listing", action="append", default=[])
     parser.add_argument("--rebaseline", action="store_true")
     args = parser.parse_args()
+    javap_command = None
+    if args.javap:
+        javap_command = [args.javap] + ["-J" + o for o in args.jvm_options.split(";") if o]
     if args.save:
         if not (args.javap and args.jar and args.texts):
             parser.error("--save needs --javap, --jar and --texts")
         with open(args.texts, "w") as f:
-            json.dump(javap_texts(args.javap, args.jar), f)
+            json.dump(javap_texts(javap_command, args.jar), f)
         return 0
     if not args.golden or not (args.texts or (args.javap and args.jar)):
         parser.error("a check needs --golden and either --texts or --javap and --jar")
@@ -252,7 +258,7 @@ def main():
         with open(args.texts) as f:
             texts = json.load(f)
     else:
-        texts = javap_texts(args.javap, args.jar)
+        texts = javap_texts(javap_command, args.jar)
 
     ours = parse(texts["archive"])
     lines = []

@@ -1,6 +1,6 @@
 # The summary an application ends with, as the uncaught RuntimeException's
 # message.
-#   -DJAVA=<java> -DJAR=<archive> -DOUTPUT=<file>
+#   -DJAVA=<java> [-DJAVA_OPTIONS=<option;...>] -DJAR=<archive> -DOUTPUT=<file>
 #       HotSpot runs app.Main; the message after "Exception in thread
 #       "main" java.lang.RuntimeException: " on the first line of its
 #       standard error goes into OUTPUT.
@@ -21,7 +21,7 @@ function(first_line text prefix out)
 endfunction()
 
 if(DEFINED JAVA)
-  execute_process(COMMAND "${JAVA}" -cp "${JAR}" app.Main RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+  execute_process(COMMAND "${JAVA}" ${JAVA_OPTIONS} -cp "${JAR}" app.Main RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
   first_line("${err}" "Exception in thread \"main\" java.lang.RuntimeException: " summary)
   file(WRITE "${OUTPUT}" "${summary}\n")
   return()
