@@ -48,8 +48,11 @@
 namespace {
 
 constexpr char kVendor[] = "Crash";
-constexpr int kFixedShards = 16;
-constexpr int kRandomShards = 20;
+// Every shard runs the sequence twice (the reference and the runner of its
+// kills) besides one process start: a few large shards, each of a few
+// tens of kills, cost less than many small ones.
+constexpr int kFixedShards = 4;
+constexpr int kRandomShards = 5;
 constexpr int kRandomOperations = 60;
 constexpr int kRandomKills = 200;
 constexpr uint32_t kRandomSeed = 20261211;
@@ -357,6 +360,10 @@ class CrashTest : public testing::Test {
     ASSERT_EQ(vsCertStore_add("MY", reinterpret_cast<const BYTE*>(signer.data()),
                               static_cast<DWORD>(signer.size())),
               0u);
+    // A kill ends the process, not the machine: what it wrote stays in the
+    // page cache for the fresh process, flushed to the disk or not. The
+    // flush calls still count (and die) as mutating calls.
+    vsCeFs_setFlushSkipped(true);
     directory_ = root_.host("Storage/Vostel/java");
     std::filesystem::create_directories(directory_);
     // The storage as a first start leaves it: every run starts from here.
@@ -599,6 +606,8 @@ class CrashTest : public testing::Test {
     waitpid(child, status, 0);
     return bytes.size() >= 8 ? decode(bytes.substr(8)) : Snapshot{};
   }
+
+  void TearDown() override { vsCeFs_setFlushSkipped(false); }
 
   CeDeviceRoot root_;
   std::string directory_;
