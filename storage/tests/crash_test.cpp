@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,11 @@
 namespace {
 
 constexpr char kVendor[] = "Crash";
-constexpr int kFixedShards = 16;
-constexpr int kRandomShards = 20;
+// Every shard runs the sequence twice (the reference and the runner of its
+// kills) besides one process start: a few large shards, each of a few
+// tens of kills, cost less than many small ones.
+constexpr int kFixedShards = 4;
+constexpr int kRandomShards = 5;
 constexpr int kRandomOperations = 60;
 constexpr int kRandomKills = 200;
 constexpr uint32_t kRandomSeed = 20261211;
@@ -220,11 +224,41 @@ void appendFiles(std::string* path, size_t prefix, std::string* out) {
   path->resize(length);
 }
 
+// Puts the storage directory back to a snapshot: its files with their
+// bytes, the directories that hold them, nothing else (the lock file
+// neither). A kill and its recovery change a few files: the files that
+// still hold their bytes stay, the rest is removed and written again.
 void restore(const std::string& directory, const Snapshot& files) {
-  std::filesystem::remove_all(directory);
-  std::filesystem::create_directories(directory);
+  namespace fs = std::filesystem;
+  std::set<std::string> directories;
   for (const auto& [name, data] : files) {
-    std::filesystem::create_directories(std::filesystem::path(directory + "/" + name).parent_path());
+    for (fs::path up = fs::path(name).parent_path(); !up.empty(); up = up.parent_path())
+      directories.insert(up.string());
+  }
+  fs::create_directories(directory);
+  // Whether an entry under the directory (name relative to it) stays.
+  auto stays = [&](const fs::directory_entry& entry, const std::string& name) {
+    if (entry.is_symlink()) return false;
+    if (entry.is_directory()) return directories.count(name) != 0;
+    const auto found = files.find(name);
+    return entry.is_regular_file() && found != files.end() &&
+           readHost(entry.path().string()) == found->second;
+  };
+  std::set<std::string> intact;
+  std::vector<fs::path> stale;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
+    const std::string name = entry.path().string().substr(directory.size() + 1);
+    if (stays(entry, name)) {
+      intact.insert(name);
+    } else {
+      stale.push_back(entry.path());
+    }
+  }
+  std::error_code ignored;  // a stale directory's entries go with it
+  for (const fs::path& path : stale) fs::remove_all(path, ignored);
+  for (const auto& [name, data] : files) {
+    if (intact.count(name) != 0) continue;
+    fs::create_directories(fs::path(directory + "/" + name).parent_path());
     writeHost(directory + "/" + name, data);
   }
 }
@@ -357,6 +391,10 @@ class CrashTest : public testing::Test {
     ASSERT_EQ(vsCertStore_add("MY", reinterpret_cast<const BYTE*>(signer.data()),
                               static_cast<DWORD>(signer.size())),
               0u);
+    // A kill ends the process, not the machine: what it wrote stays in the
+    // page cache for the fresh process, flushed to the disk or not. The
+    // flush calls still count (and die) as mutating calls.
+    vsCeFs_setFlushSkipped(true);
     directory_ = root_.host("Storage/Vostel/java");
     std::filesystem::create_directories(directory_);
     // The storage as a first start leaves it: every run starts from here.
@@ -599,6 +637,8 @@ class CrashTest : public testing::Test {
     waitpid(child, status, 0);
     return bytes.size() >= 8 ? decode(bytes.substr(8)) : Snapshot{};
   }
+
+  void TearDown() override { vsCeFs_setFlushSkipped(false); }
 
   CeDeviceRoot root_;
   std::string directory_;
