@@ -19,6 +19,13 @@
 #       unreachable by any input, naming where it was allocated (not which
 #       input).
 #
+# A fuzz test runs with the tests' environment, and ASan keeps the memory its
+# allocator frees instead of giving it back to the system every few seconds:
+# each give-back (madvise) flushes the TLB on every core, and the next inputs
+# fault the same pages in again, a quarter of the CPU of targets that free
+# large blocks (fuzz_png_image, fuzz_descriptor_jar). The quarantine,
+# redzones and leak check stay as they are.
+#
 # A target body that runs VM code must not run on libFuzzer's main thread,
 # whose stack lies above 4 GiB: tests/support/fuzz_main.h hands every input to
 # one persistent low-stack thread.
@@ -62,13 +69,15 @@ function(vs_add_fuzzer name)
   else()
     set(seed_tree "${VS_HOST_TREE}")
   endif()
+  set(environment ${VS_TEST_ENVIRONMENT})
+  list(TRANSFORM environment REPLACE "^(ASAN_OPTIONS=.*)$" "\\1:allocator_release_to_os_interval_ms=-1")
   add_test(NAME ${test}
     COMMAND ${CMAKE_COMMAND} "-DSCRATCH=${scratch}"
             "-DRUN=$<TARGET_FILE:${name}>|@|${options}"
             "-DCORPUS=${corpus}" "-DSEED_TREE=${seed_tree}"
             -P "${PROJECT_SOURCE_DIR}/cmake/run_fuzzer.cmake")
   set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT 1200
-    ENVIRONMENT "${VS_TEST_ENVIRONMENT}")
+    ENVIRONMENT "${environment}")
 endfunction()
 
 function(vs_finish_fuzzers)

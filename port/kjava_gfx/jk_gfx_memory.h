@@ -25,4 +25,7 @@ uint32_t jkGfx_liveBlocks();
 // (the image decoders' state and buffers): zero-filled, failed by the same
 // hook and counted among the same live blocks.
 void* jkGfx_heapAlloc(uint64_t bytes);
+// The same without the zero fill, for blocks whose every byte is written
+// before it is read.
+void* jkGfx_heapAllocUnfilled(uint64_t bytes);
 void jkGfx_heapFree(void* block);

@@ -21,8 +21,9 @@ struct DecodeBufferHead {
 static_assert(sizeof(DecodeBufferHead) == kBufferHeadBytes);
 
 void* lAllocate(void*, uint64_t bytes) { return jkGfx_heapAlloc(bytes); }
+void* lAllocateUnfilled(void*, uint64_t bytes) { return jkGfx_heapAllocUnfilled(bytes); }
 void lRelease(void*, void* block) { jkGfx_heapFree(block); }
-constexpr CodecAllocator kHeap = {lAllocate, lRelease, nullptr};
+constexpr CodecAllocator kHeap = {lAllocate, lRelease, nullptr, lAllocateUnfilled};
 
 // ((width + 7) / 8) x 8 x height x 4 + 16; false when it does not fit 64 bits
 // or the stride (width x 4) does not fit its 32-bit word.

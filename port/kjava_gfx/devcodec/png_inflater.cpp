@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+// zlib initialises every field of its state and reads its window only where
+// it has written it (its own default allocator is plain malloc).
 void* PngInflater::lZAlloc(void* opaque, unsigned items, unsigned size) {
   auto* self = static_cast<PngInflater*>(opaque);
-  return self->allocator_.alloc(uint64_t{items} * size);
+  return self->allocator_.allocUnfilled(uint64_t{items} * size);
 }
 
 void PngInflater::lZFree(void* opaque, void* address) {
@@ -26,8 +28,10 @@ bool PngInflater::start(uint64_t inputSize, uint64_t outputSize) {
   const auto inBytes = static_cast<uint32_t>(std::max<uint64_t>(std::min<uint64_t>(inputSize, kInputMax), kInputMin));
   const auto outBytes =
       static_cast<uint32_t>(std::max<uint64_t>(std::min<uint64_t>(outputSize, kOutputMax), kOutputMin));
-  in_ = static_cast<uint8_t*>(allocator_.alloc(inBytes));
-  out_ = static_cast<uint8_t*>(allocator_.alloc(outBytes));
+  // Only [next in, next in + avail in) of the input and [read, write) of the
+  // output are ever read, and both hold bytes copied or inflated there.
+  in_ = static_cast<uint8_t*>(allocator_.allocUnfilled(inBytes));
+  out_ = static_cast<uint8_t*>(allocator_.allocUnfilled(outBytes));
   if (in_ == nullptr || out_ == nullptr) {
     freeBuffers();
     return false;
@@ -79,7 +83,7 @@ PngInflater::Status PngInflater::feed(const uint8_t* data, uint32_t n) {
       const uint64_t size = uint64_t{unconsumed} + n;
       if (size > kInputMax)
         return Status::Fail;
-      auto* bigger = static_cast<uint8_t*>(allocator_.alloc(size));
+      auto* bigger = static_cast<uint8_t*>(allocator_.allocUnfilled(size));
       if (bigger == nullptr)
         return Status::Fail;
       std::memcpy(bigger, in_, unconsumed);
@@ -111,7 +115,7 @@ PngInflater::Status PngInflater::run() {
         write_ -= read_;
         read_ = 0;
       } else if (uint64_t{outSize_} + kOutputStep <= kOutputMax) {
-        auto* bigger = static_cast<uint8_t*>(allocator_.alloc(uint64_t{outSize_} + kOutputStep));
+        auto* bigger = static_cast<uint8_t*>(allocator_.allocUnfilled(uint64_t{outSize_} + kOutputStep));
         if (bigger == nullptr)
           return Status::Fail;
         std::memcpy(bigger, out_, write_);

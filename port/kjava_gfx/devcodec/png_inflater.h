@@ -2,7 +2,7 @@
 // piece by piece, decompressed bytes wait in a bounded output buffer until the
 // decoder takes them a row at a time. zlib is reached only through the inflate
 // stream adapter; every buffer, zlib's own state included, comes from the
-// caller's allocate and free functions.
+// caller's allocator, unfilled: no byte of them is read before it is written.
 //
 //   input:   | consumed | unconsumed (stream's next in, avail in) | free |
 //   output:  | taken | waiting (read .. write) | free (stream's next out) |

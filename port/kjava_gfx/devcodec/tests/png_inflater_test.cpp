@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "port/kjava_gfx/devcodec/tests/png_test_file.h"
@@ -21,11 +22,19 @@ void* countingAlloc(void*, uint64_t bytes) {
   gLive += p != nullptr;
   return p;
 }
+// Unfilled blocks come full of a pattern: a byte read before it was written
+// would show in the inflated output.
+void* countingAllocUnfilled(void*, uint64_t bytes) {
+  void* p = bytes == 0 ? nullptr : std::malloc(bytes);
+  if (p != nullptr) std::memset(p, 0xA5, bytes);
+  gLive += p != nullptr;
+  return p;
+}
 void countingFree(void*, void* p) {
   gLive -= p != nullptr;
   std::free(p);
 }
-constexpr CodecAllocator kCounting = {countingAlloc, countingFree, nullptr};
+constexpr CodecAllocator kCounting = {countingAlloc, countingFree, nullptr, countingAllocUnfilled};
 
 class PngInflaterTest : public testing::Test {
  protected:
