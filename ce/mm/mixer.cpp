@@ -1,6 +1,7 @@
 // The mixer (see mixer.h).
 #include "ce/mm/mixer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <thread>
@@ -40,6 +41,13 @@ void lDrive() {
     lock.lock();
   }
 }
+
+// The mix is summed, clipped and handed to the back end a block of frames
+// at a time, in these buffers (under gVsCeMmLock): rendering seconds of
+// sound at once takes no memory in proportion to them.
+constexpr size_t kMixBlock = 1024;
+int64_t gSum[kMixBlock * 2];
+int16_t gMix[kMixBlock * 2];
 
 int16_t lClip(int64_t v) {
   if (v > 32767) return 32767;
@@ -165,16 +173,22 @@ void vsCeMmMixer_renderTo(uint64_t target, bool synchronous) {
     }
   }
   const size_t frames = static_cast<size_t>(target - gMixFrame);
-  std::vector<int64_t> sum(frames * 2, 0);
+  for (size_t from = 0; from < frames; from += kMixBlock) {
+    const size_t n = std::min(kMixBlock, frames - from);
+    std::fill(gSum, gSum + n * 2, int64_t{0});
+    for (auto& entry : gDevices) {
+      const VsCeMmDevice* d = entry.second.get();
+      const int64_t gain[2] = {d->volume & 0xFFFF, d->volume >> 16};
+      const int32_t* in = d->pending.data() + from * 2;
+      for (size_t i = 0; i < n * 2; ++i) gSum[i] += int64_t{in[i]} * gain[i & 1] / 0xFFFF;
+    }
+    for (size_t i = 0; i < n * 2; ++i) gMix[i] = lClip(gSum[i]);
+    backend->mixed(gMix, n);
+  }
   for (auto& entry : gDevices) {
     VsCeMmDevice* d = entry.second.get();
-    const int64_t gain[2] = {d->volume & 0xFFFF, d->volume >> 16};
-    for (size_t i = 0; i < frames * 2; ++i) sum[i] += int64_t{d->pending[i]} * gain[i & 1] / 0xFFFF;
     d->pending.erase(d->pending.begin(), d->pending.begin() + static_cast<std::ptrdiff_t>(frames * 2));
   }
-  std::vector<int16_t> mix(frames * 2);
-  for (size_t i = 0; i < frames * 2; ++i) mix[i] = lClip(sum[i]);
-  backend->mixed(mix.data(), frames);
   gMixFrame = target;
   gPlayedFrame.store(target);
 }
