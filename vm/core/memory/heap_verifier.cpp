@@ -76,14 +76,16 @@ class Verifier {
   bool inImage(VmWord a) const {
     return a - image_.readOnlyStart < image_.readOnlySize || a - image_.writableStart < image_.writableSize;
   }
-  bool inUsedHeap(VmWord a) const {
-    return inRange(a, heapLow_, oldTop_) || inRange(a, youngStart_, top_);
-  }
+  bool inUsedHeap(VmWord a) const { return inRange(a, heapLow_, oldTop_) || inRange(a, youngStart_, top_); }
   bool readable(VmWord a) const { return a % 4 == 0 && (inImage(a) || inUsedHeap(a)); }
   // Only the walk sets start bits, each at an object of the used heap.
-  bool isObjectStart(VmWord a) const { return a - heapLow_ < top_ - heapLow_ && a % 4 == 0 && starts_.test(a); }
+  bool isObjectStart(VmWord a) const {
+    return a - heapLow_ < top_ - heapLow_ && a % 4 == 0 && starts_.test(a);
+  }
   bool isRecord(VmWord a) const { return a % 4 == 0 && (inImage(a) || isObjectStart(a)); }
-  bool isNativeArray(VmWord a) const { return std::binary_search(nativeArrays_.begin(), nativeArrays_.end(), a); }
+  bool isNativeArray(VmWord a) const {
+    return std::binary_search(nativeArrays_.begin(), nativeArrays_.end(), a);
+  }
 
   void checkStacks();
   void checkNativeArea();
@@ -115,32 +117,6 @@ class Verifier {
   }
   static void onRoot(VmWord* slot, void* context) { static_cast<Verifier*>(context)->reach(slot); }
   static void onWeak(VmWord* slot, void* context);
-  // Reaches a scanned object's slots while they come in at most two runs,
-  // each strictly rising, the second wholly below the first one's first
-  // slot (a record whose kind's own head words follow its entries): two
-  // such runs hold no slot twice. The first slot that breaks this ends it.
-  static void onRisingSlot(VmWord* slot, void* context) {
-    Verifier* v = static_cast<Verifier*>(context);
-    const VmWord at = vsWord_fromPointer(slot);
-    if (!v->rising_) return;
-    if (v->checkOld_) v->checkOldSlot(slot);
-    if (at > v->lastSlot_ && at < v->runBound_) {
-      if (v->firstSlot_ == 0) v->firstSlot_ = at;
-      v->lastSlot_ = at;
-      v->reach(slot);
-      return;
-    }
-    if (v->runBound_ == kNoBound && at < v->firstSlot_) {
-      v->runBound_ = v->firstSlot_;
-      v->lastSlot_ = at;
-      v->reach(slot);
-      return;
-    }
-    v->rising_ = false;
-  }
-  static void onSlot(VmWord* slot, void* context) {
-    static_cast<Verifier*>(context)->slots_.push_back(vsWord_fromPointer(slot));
-  }
   void checkOldSlot(VmWord* slot);
 
   ImageBounds image_{};
@@ -156,14 +132,7 @@ class Verifier {
   std::vector<VmWord> slots_;
   WordBits ownWords_;                 // the scanned object's words that are slots
   std::vector<VmWord> outsideSlots_;  // its slots outside it, sorted
-  // The scanned object's slots so far in at most two strictly rising runs
-  // (onRisingSlot): the first run's first slot, the run's last slot, and the
-  // bound below which the run stays (the first slot for the second run).
   static constexpr VmWord kNoBound = 0xffffffffu;
-  bool rising_ = true;
-  VmWord firstSlot_ = 0;
-  VmWord lastSlot_ = 0;
-  VmWord runBound_ = kNoBound;
   // With the remembered set checked: whether the scanned object is old, and
   // where the frame slots of the old object checked begin.
   bool remembered_ = false;
@@ -239,7 +208,8 @@ void Verifier::checkNativeArea() {
     }
     // A gap too small for the free list ends at a block or free entry.
     VmWord next = at + 4;
-    while (next < h.nativeUpper && next - at < kSmallestFreeEntry && !isFree(next) && !isBlock(next)) next += 4;
+    while (next < h.nativeUpper && next - at < kSmallestFreeEntry && !isFree(next) && !isBlock(next))
+      next += 4;
     if (next - at >= kSmallestFreeEntry) fail("native area not tiled", at);
     at = next;
   }
@@ -293,7 +263,8 @@ void Verifier::checkHeader(VmRef object) {
 void Verifier::checkOldSlot(VmWord* slot) {
   const VmWord at = vsWord_fromPointer(slot);
   if (at >= framesFrom_) return;
-  if (inRange(*slot, youngStart_, heapHigh_) && !vsGC_testBit(at)) fail("old slot to a young object not remembered", at);
+  if (inRange(*slot, youngStart_, heapHigh_) && !vsGC_testBit(at))
+    fail("old slot to a young object not remembered", at);
 }
 
 void Verifier::setFramesFrom(VmRef object, const ClassRecord* cls) {
@@ -348,17 +319,37 @@ void Verifier::scan(VmRef object) {
     return;
   // The other kinds' slots mostly come in strictly rising address order, or
   // in a rising run of entries followed by the kind's own head words below
-  // them, and are reached as they come. Otherwise the object is visited
-  // again, its slots checked for a repeat, then all reached (again: reaching
-  // is idempotent; reach adds to stack_, never to slots_).
-  rising_ = true;
-  firstSlot_ = 0;
-  lastSlot_ = 0;
-  runBound_ = kNoBound;
-  vsObject_visitReferences(object, cls, onRisingSlot, this);
-  if (rising_) return;
+  // them, and are reached as they come: while they come in at most two
+  // runs, each strictly rising, the second wholly below the first one's
+  // first slot, no slot comes twice. The run's last slot and the bound below
+  // which it stays (the first slot for the second run) tell; the first slot
+  // that breaks this ends the visit's reaching. Then the object is visited
+  // again, its slots checked for a repeat, then all reached (again:
+  // reaching is idempotent; reach adds to stack_, never to slots_).
+  bool rising = true;
+  VmWord firstSlot = 0;
+  VmWord lastSlot = 0;
+  VmWord runBound = kNoBound;
+  vsObject_forEachReference(object, cls, [&](VmWord* slot) {
+    if (!rising) return;
+    if (checkOld_) checkOldSlot(slot);
+    const VmWord at = vsWord_fromPointer(slot);
+    if (at > lastSlot && at < runBound) {
+      if (firstSlot == 0) firstSlot = at;
+      lastSlot = at;
+      reach(slot);
+    } else if (runBound == kNoBound && at < firstSlot) {
+      runBound = firstSlot;
+      lastSlot = at;
+      reach(slot);
+    } else {
+      rising = false;
+    }
+  });
+  if (rising) return;
   slots_.clear();
-  vsObject_visitReferences(object, cls, onSlot, this);
+  vsObject_forEachReference(object, cls,
+                            [this](VmWord* slot) { slots_.push_back(vsWord_fromPointer(slot)); });
   checkSlotsOnce(object);
   for (const VmWord slot : slots_) {
     if (checkOld_) checkOldSlot(vsRef_as<VmWord>(slot));
