@@ -238,7 +238,10 @@ void Verifier::walk(VmWord from, VmWord to) {
         fail("class record", at);
       known = near;
     }
-    const uint32_t size = vsJavaHeap_objectSizeOfClass(at, vsRef_as<ClassRecord>(*vsRef_as<VmWord>(near)));
+    // An instance's kind is its size (kinds.h); the others take the rule.
+    const ClassRecord* cls = vsRef_as<ClassRecord>(*vsRef_as<VmWord>(near));
+    const uint32_t size = cls->instanceKind >= 0 ? static_cast<uint32_t>(cls->instanceKind)
+                                                 : vsJavaHeap_objectSizeOfClass(at, cls);
     if (size == 0) fail("object without a size", at);
     if (size > to - at) fail("object past its bound", at);
     starts_.testAndSet(at);
@@ -259,8 +262,9 @@ void Verifier::checkHeader(VmRef object) {
   if (!isRecord(*vsRef_as<VmWord>(near))) fail("class record", object);
 }
 
-// Each slot is checked as the scanner visits it.
-void Verifier::checkOldSlot(VmWord* slot) {
+// Each slot is checked as the scanner visits it (inline: once per slot of
+// every old object, twice a collection under stress).
+inline void Verifier::checkOldSlot(VmWord* slot) {
   const VmWord at = vsWord_fromPointer(slot);
   if (at >= framesFrom_) return;
   if (inRange(*slot, youngStart_, heapHigh_) && !vsGC_testBit(at))
