@@ -105,6 +105,7 @@ class Verifier {
       reachOutsideHeap(slot, r);
   }
   void reachHeap(VmWord* slot, VmWord r);
+  void push(VmRef object);
   void reachOutsideHeap(VmWord* slot, VmWord r);
   void scan(VmRef object);
   void checkSlotsOnce(VmRef object);
@@ -287,8 +288,12 @@ void Verifier::checkUnreachedRemembered() {
 
 void Verifier::reachHeap(VmWord* slot, VmWord r) {
   if (!isObjectStart(r)) fail("reference to no object start", vsWord_fromPointer(slot));
-  if (!marks_.testAndSet(r)) stack_.push_back(r);
+  if (!marks_.testAndSet(r)) push(r);
 }
+
+// Out of line: with the list's growth inline, every reach of a heap
+// reference (the trace's commonest step) saved and restored six registers.
+[[gnu::noinline]] void Verifier::push(VmRef object) { stack_.push_back(object); }
 
 void Verifier::reachOutsideHeap(VmWord* slot, VmWord r) {
   const VmWord at = vsWord_fromPointer(slot);
@@ -306,7 +311,7 @@ void Verifier::onWeak(VmWord* slot, void* context) {
 void Verifier::scan(VmRef object) {
   checkHeader(object);
   const VmWord near = *vsRef_as<VmWord>(object);
-  if (isObjectStart(near) && !marks_.testAndSet(near)) stack_.push_back(near);
+  if (isObjectStart(near) && !marks_.testAndSet(near)) push(near);
   const ClassRecord* cls = vsObject_class(object);
   // An old object's slots are checked against the remembered set as they
   // are visited, in every visit below (the check is idempotent).
