@@ -137,7 +137,7 @@ struct HeldRoots {
   uint32_t count;
   VmWord words[kHeldRootCapacity];
 };
-VS_VMBSS(HeldRoots) heldRoots;
+VS_VMBSS(HeldRoots) heldRoots{};
 
 // Passes each visited word on and keeps its address while there is room.
 struct KeepingVisit {
