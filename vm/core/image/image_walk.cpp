@@ -123,10 +123,6 @@ int32_t walkArea(const Visit& visit, bool headers, bool fields) {
   return objects;
 }
 
-}  // namespace
-
-namespace {
-
 // The words the first walk of a hold visited (vsImage_holdRoots), as VM
 // addresses in the walk's order. A hold whose walk visits more words than
 // fit walks the area every time.
