@@ -1,16 +1,11 @@
 // Reference words of records and the writable-area walk (see image_walk.h).
 #include "vm/core/image/image_walk.h"
 
-#include <algorithm>
-
 #include "vm/core/image/image_bounds.h"
-#include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/object_references.h"
 #include "vm/core/memory/object_size.h"
-#include "vm/core/model/kinds.h"
-#include "vm/core/model/model_flags.h"
-#include "vm/core/threads/thread_record.h"
 #include "vm/core/model/vm_globals.h"
+#include "vm/core/threads/thread_record.h"
 
 VS_VMBSS(ImageState) vsImage_state = {};
 
@@ -23,88 +18,16 @@ struct EveryWord {
   void operator()(VmWord* word) const { fn(word, context); }
 };
 
-const uint8_t* skipMap(const uint8_t* map) {
-  while (*map != 0) ++map;
-  return map + 1;
-}
+}  // namespace
 
-void visitPoolEntries(ConstantPool* pool, VsWordVisitor fn, void* context) {
-  if (pool->tags == 0) return;
-  const ByteArray* tags = vsRef_as<ByteArray>(pool->tags);
-  const uint32_t n = std::min<uint32_t>(pool->count, static_cast<uint32_t>(tags->length));
-  for (uint32_t i = 0; i < n; ++i)
-    if (vsPoolTag_holdsReference(static_cast<uint8_t>(tags->elements[i]))) fn(&pool->entries[i], context);
-}
-
-// Methods, local interfaces, fields and pool, the virtual table, then the
-// interfaces' method tables behind the interface-table pairs.
-void visitClassInfo(ClassInfo* info, VsWordVisitor fn, void* context) {
-  if ((info->accessFlags & kClassArray) != 0) return;
-  fn(&info->methods, context);
-  fn(&info->localInterfaces, context);
-  fn(&info->fields, context);
-  fn(reinterpret_cast<VmWord*>(&info->constantPool), context);
-  for (uint32_t i = 0; i < info->vtableLength; ++i) fn(&info->vtable[i], context);
-  const uint32_t first = info->vtableLength + 2u * info->itableLength;
-  const uint32_t words = (info->recordSize - kClassInfoFixedBytes) / 4;
-  for (uint32_t i = first; i < words; ++i) fn(&info->vtable[i], context);
-}
-
-// A chunk's owner, and the owner's frames while it still runs on the chunk.
-void visitStackChunk(StackChunk* chunk, VsWordVisitor fn, void* context) {
-  fn(&chunk->owner, context);
-  const VmRef owner = chunk->owner;
-  if (owner != 0 && vsRef_as<ThreadRecord>(owner)->stackChunk == vsRef_of(chunk))
+void vsStackChunk_visitFrames(VmRef chunk, VsWordVisitor fn, void* context) {
+  const VmRef owner = vsRef_as<StackChunk>(chunk)->owner;
+  if (owner != 0 && vsRef_as<ThreadRecord>(owner)->stackChunk == chunk)
     vsThreadStack_visitRoots(owner, fn, context);
 }
 
-// The long entries of a compressed stack map (bit 0 clear) refer to their
-// short[]; short entries keep their bits in the word itself.
-void visitStackMap(CountedRecord* map, VsWordVisitor fn, void* context) {
-  for (uint32_t i = 0; i < map->count; ++i)
-    if ((map->words[i] & 1) == 0) fn(&map->words[i], context);
-}
-
-// A method's entry word when it holds compiled code (an address inside the
-// Java heap); interpreter entries lie in the program.
-void visitCompiledEntry(MethodRecord* method, VsWordVisitor fn, void* context) {
-  VmWord* entry = method->entryWord.get();
-  const VmGlobals& g = vsVmGlobals;
-  if (*entry - g.heapLow < g.heapHigh - g.heapLow) fn(entry, context);
-}
-
-}  // namespace
-
 void vsObject_visitReferences(VmRef object, const ClassRecord* cls, VsWordVisitor fn, void* context) {
-  if (vsObject_visitCommonReferences(object, cls, EveryWord{fn, context})) return;
-  VmWord* words = vsRef_as<VmWord>(object);
-  const int32_t kind = cls->instanceKind;
-  if (kind < kLowestKind) return;
-  // The kind's own step comes before its map, so that a step that reads a
-  // reference word (a pool's tag array) reads it before a visitor rewrites it.
-  if (kind == kKindInstanceClass) {
-    const ClassRecord* record = vsRef_as<ClassRecord>(object);
-    const uint8_t* statics = skipMap(vsRef_as<uint8_t>(object) + record->oopMap);
-    vsObject_forEachMapWord(statics, [&](uint32_t at) { fn(&words[at], context); });
-  } else if (kind == kKindArgumentBlock) {
-    ArgumentBlock* block = vsRef_as<ArgumentBlock>(object);
-    for (uint32_t i = 0; i < block->count; ++i)
-      if (block->entries[i].type == kArgumentTypeReference) fn(&block->entries[i].value, context);
-  } else if (kind == kKindConstantPool) {
-    visitPoolEntries(vsRef_as<ConstantPool>(object), fn, context);
-  } else if (kind == kKindClassInfo) {
-    visitClassInfo(vsRef_as<ClassInfo>(object), fn, context);
-  } else if (kind == kKindStackChunk) {
-    visitStackChunk(vsRef_as<StackChunk>(object), fn, context);
-  } else if (kind == kKindStackMap) {
-    visitStackMap(vsRef_as<CountedRecord>(object), fn, context);
-  } else if (kind == kKindMethod) {
-    visitCompiledEntry(vsRef_as<MethodRecord>(object), fn, context);
-  } else if (kind == kKindCompiledCode) {
-    jitReloc_forEachReference(object, fn, context);
-  }
-  const KindInfo& info = vsKind_info(kind);
-  for (int i = 0; i < info.referenceWordCount; ++i) fn(&words[info.referenceWords[i]], context);
+  vsObject_forEachReference(object, cls, EveryWord{fn, context});
 }
 
 namespace {
@@ -112,14 +35,15 @@ namespace {
 // The visit of the collector's roots: a word that holds null or an address
 // of the image is left out. No root visitor has work there: marking,
 // updating and the heap verifier all pass such a word by.
+template <class Visit>
 struct HeapWord {
-  VsWordVisitor fn;
-  void* context;
+  Visit visit;
   ImageBounds image;
   void operator()(VmWord* word) const {
     const VmWord v = *word;
-    if (v != 0 && v - image.readOnlyStart >= image.readOnlySize && v - image.writableStart >= image.writableSize)
-      fn(word, context);
+    if (v != 0 && v - image.readOnlyStart >= image.readOnlySize &&
+        v - image.writableStart >= image.writableSize)
+      visit(word);
   }
 };
 
@@ -199,17 +123,61 @@ int32_t walkArea(const Visit& visit, bool headers, bool fields) {
   return objects;
 }
 
-}  // namespace
+// The words the first walk of a hold visited (vsImage_holdRoots), as VM
+// addresses in the walk's order. A hold whose walk visits more words than
+// fit walks the area every time.
+constexpr uint32_t kHeldRootCapacity = 2048;
+enum HoldState : uint32_t { kNotHeld, kHeldEmpty, kHeldKept, kHeldTooMany };
+struct HeldRoots {
+  HoldState state;
+  uint32_t count;
+  VmWord words[kHeldRootCapacity];
+};
+VS_VMBSS(HeldRoots) heldRoots{};
 
-void vsImage_visitRoots(VsWordVisitor fn, void* context) {
+// Passes each visited word on and keeps its address while there is room.
+struct KeepingVisit {
+  VsWordVisitor fn;
+  void* context;
+  void operator()(VmWord* word) const {
+    HeldRoots& held = heldRoots;
+    if (held.count < kHeldRootCapacity) held.words[held.count] = vsWord_fromPointer(word);
+    ++held.count;
+    fn(word, context);
+  }
+};
+
+template <class Visit>
+void walkRoots(const Visit& visit) {
   // With the headers: a record of the area that was hashed has a near
   // record of its own in the heap. The block's walk visits the String
   // class word.
   const bool block = vsImage_state.blockSize != 0;
-  const HeapWord visit{fn, context, vsImage_bounds};
   if (vsImage_bounds.writableSize != 0) walkArea(visit, block, true);
   if (!block) visit(&vsImage_state.stringClass);
 }
+
+}  // namespace
+
+void vsImage_visitRoots(VsWordVisitor fn, void* context) {
+  HeldRoots& held = heldRoots;
+  if (held.state == kHeldKept) {
+    const HeapWord<EveryWord> visit{{fn, context}, vsImage_bounds};
+    for (uint32_t i = 0; i < held.count; ++i) visit(vsWord_toPointer<VmWord>(held.words[i]));
+    return;
+  }
+  if (held.state != kHeldEmpty) {
+    walkRoots(HeapWord<EveryWord>{{fn, context}, vsImage_bounds});
+    return;
+  }
+  held.count = 0;
+  walkRoots(HeapWord<KeepingVisit>{{fn, context}, vsImage_bounds});
+  held.state = held.count <= kHeldRootCapacity ? kHeldKept : kHeldTooMany;
+}
+
+void vsImage_holdRoots() { heldRoots.state = kHeldEmpty; }
+
+void vsImage_releaseRoots() { heldRoots.state = kNotHeld; }
 
 int32_t vsImage_walkWritableArea(VsWordVisitor fn, void* context, bool headers, bool fields) {
   return walkArea(EveryWord{fn, context}, headers, fields);

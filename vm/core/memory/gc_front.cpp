@@ -18,7 +18,11 @@
 // compaction (full collections), stacks and parse positions back, the young
 // window opened, pending finalizers run and the report printed. A full one
 // asked for while a compilation runs is refused (compiled_code.h): the
-// young window closes and OutOfMemoryError is left pending.
+// young window closes and OutOfMemoryError is left pending. The image's
+// roots are held (gc_hooks.h) from before the heap verifier's first run to
+// the end of the update: one walk of the image's writable area serves the
+// verifier, marking and the update; the verifier's run after the
+// collection walks the area anew.
 //
 // Young window: after a tenuring collection old top = young start =
 // collection start = allocation top and the window spans the young target
@@ -28,7 +32,8 @@
 // / 4, 5120) bytes beyond the request, the next collection is full.
 //
 // vsGC_fullCollection marks from every root with finalization selection
-// and weak clearing, then sweeps the native area in place: its free list is
+// and weak clearing (the image's roots held from the verifier's first run
+// to the end of marking), then sweeps the native area in place: its free list is
 // rebuilt from the gaps between marked blocks. Java objects neither move
 // nor die here, so callers may hold raw pointers across it; unreachable
 // finalizable objects have their finalizers run before it returns.
@@ -118,13 +123,16 @@ void printReport(bool full, bool reused, uint32_t oldBefore, uint32_t youngBefor
   char sizes[64];
   if (flags.HeapMin != flags.HeapCapacity)
     vsPrintf_snprintf(sizes, sizeof sizes, "%dK:%dK:%dK", flags.HeapMin / 1024,
-                    static_cast<int32_t>(h.heapSizeSetting / 1024), flags.HeapCapacity / 1024);
+                      static_cast<int32_t>(h.heapSizeSetting / 1024), flags.HeapCapacity / 1024);
   else
     vsPrintf_snprintf(sizes, sizeof sizes, "%dK", flags.HeapCapacity / 1024);
   const uint32_t after = full ? oldAfter : reused ? g.allocationTop - h.youngStart : oldAfter - oldBefore;
   vsOutputStream_printLine(log, "[%s GC <%s> %dK+%dK -> %dK%s]", full ? "full " : "young", sizes,
                            static_cast<int32_t>(oldBefore / 1024), static_cast<int32_t>(youngBefore / 1024),
-                           static_cast<int32_t>(after / 1024), full ? "" : reused ? "(reused)" : "(tenured)");
+                           static_cast<int32_t>(after / 1024),
+                           full     ? ""
+                           : reused ? "(reused)"
+                                    : "(tenured)");
   vsOutputStream_printLine(log, "Heap 0x%x-0x%x, 0x%x, 0x%x-0x%x", g.heapLow, h.oldTop, h.youngStart,
                            g.allocationTop, g.allocationEnd);
 }
@@ -202,6 +210,7 @@ int32_t vsGC_collect(uint32_t n) {
     vsException_throwOutOfMemoryError();
     return 0;
   }
+  vsImage_holdRoots();
 #ifdef VS_GC_DEBUG
   vsHeapVerifier_run(!full);
 #endif
@@ -224,6 +233,7 @@ int32_t vsGC_collect(uint32_t n) {
   if (reused) vsGC_shiftDestinations(h.youngStart - h.oldTop);
 
   vsGC_updateReferences();
+  vsImage_releaseRoots();
   const VmWord regionEnd = s.regionEnd;
   vsGC_moveObjects();
   if (full) vsGC_sweepNativeArea();
@@ -265,7 +275,8 @@ void giveToJavaPart(uint32_t wanted, uint32_t n) {
 // The native area has room for a block of n bytes.
 bool nativeFits(uint32_t n) {
   const JavaHeapState& h = vsJavaHeap;
-  return h.largestFree >= n || (h.nativeTop - h.nativeLower >= n && ((h.nativeTop - n) & ~3u) > h.nativeLower);
+  return h.largestFree >= n ||
+         (h.nativeTop - h.nativeLower >= n && ((h.nativeTop - n) & ~3u) > h.nativeLower);
 }
 
 }  // namespace
@@ -335,6 +346,7 @@ void vsGC_fullCollection() {
   GcState& s = vsGC_state;
   if (s.inCollection != 0 || vsJavaHeap.blockStart == 0) return;
   vsGC_requestFullCollection();
+  vsImage_holdRoots();
 #ifdef VS_GC_DEBUG
   vsHeapVerifier_run(false);
 #endif
@@ -342,6 +354,7 @@ void vsGC_fullCollection() {
   vsThreadStacks_prepareForCollection();
   clearCollectionBits();
   vsGC_markRoots();
+  vsImage_releaseRoots();
   vsGC_sweepNativeAreaInPlace();
   vsThreadStacks_finishCollection();
   s.inCollection = 0;

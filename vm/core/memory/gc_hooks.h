@@ -2,8 +2,11 @@
 // scanner and the root slots that those layers keep. Each function is
 // defined by the layer that owns the records it reads:
 //
-//   vsObject_visitReferences        image (image_walk.cpp)
-//   vsImage_visitRoots              image (image_walk.cpp)
+//   vsObject_visitReferences,
+//   vsStackChunk_visitFrames        image (image_walk.cpp)
+//   vsImage_visitRoots,
+//   vsImage_holdRoots,
+//   vsImage_releaseRoots            image (image_walk.cpp)
 //   vsClassTables_visitRoots        loader (class_tables.cpp)
 //   vsNativeRoots_visit             natives (native_roots.cpp)
 //   vsFrameIterator_visitRoots,
@@ -31,12 +34,24 @@ using VsWordVisitor = void (*)(VmWord* word, void* context);
 // Calls fn on every reference word of the object, classified by cls (the
 // header word is not among them).
 void vsObject_visitReferences(VmRef object, const ClassRecord* cls, VsWordVisitor fn, void* context);
+// The frames of a stack chunk's owner while the owner still uses the chunk:
+// fn on the reference slots of each frame (the chunk's step after its
+// owner word, object_references.h).
+void vsStackChunk_visitFrames(VmRef chunk, VsWordVisitor fn, void* context);
 
 // The image's writable area (the reference fields of its records, the
 // String class word) and the method-entry words that hold heap addresses;
 // a word that holds null or an image address is left out (no collector
 // visitor and no heap check has anything to do for it).
 void vsImage_visitRoots(VsWordVisitor fn, void* context);
+// While a collection holds the image's roots (from vsImage_holdRoots to
+// vsImage_releaseRoots) only the collection writes the image, and no word
+// that holds null or an image address comes to hold a heap reference: the
+// first vsImage_visitRoots walks the area and keeps the words it visits,
+// the later ones visit those words again (each tested again for null and
+// the image) instead of walking the area once more.
+void vsImage_holdRoots();
+void vsImage_releaseRoots();
 // Every searched class table and the table of loaded classes.
 void vsClassTables_visitRoots(VsWordVisitor fn, void* context);
 // The slots of every global-root frame and the temporary-root table's

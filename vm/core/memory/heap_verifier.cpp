@@ -76,14 +76,16 @@ class Verifier {
   bool inImage(VmWord a) const {
     return a - image_.readOnlyStart < image_.readOnlySize || a - image_.writableStart < image_.writableSize;
   }
-  bool inUsedHeap(VmWord a) const {
-    return inRange(a, heapLow_, oldTop_) || inRange(a, youngStart_, top_);
-  }
+  bool inUsedHeap(VmWord a) const { return inRange(a, heapLow_, oldTop_) || inRange(a, youngStart_, top_); }
   bool readable(VmWord a) const { return a % 4 == 0 && (inImage(a) || inUsedHeap(a)); }
   // Only the walk sets start bits, each at an object of the used heap.
-  bool isObjectStart(VmWord a) const { return a - heapLow_ < top_ - heapLow_ && a % 4 == 0 && starts_.test(a); }
+  bool isObjectStart(VmWord a) const {
+    return a - heapLow_ < top_ - heapLow_ && a % 4 == 0 && starts_.test(a);
+  }
   bool isRecord(VmWord a) const { return a % 4 == 0 && (inImage(a) || isObjectStart(a)); }
-  bool isNativeArray(VmWord a) const { return std::binary_search(nativeArrays_.begin(), nativeArrays_.end(), a); }
+  bool isNativeArray(VmWord a) const {
+    return std::binary_search(nativeArrays_.begin(), nativeArrays_.end(), a);
+  }
 
   void checkStacks();
   void checkNativeArea();
@@ -103,6 +105,7 @@ class Verifier {
       reachOutsideHeap(slot, r);
   }
   void reachHeap(VmWord* slot, VmWord r);
+  void push(VmRef object);
   void reachOutsideHeap(VmWord* slot, VmWord r);
   void scan(VmRef object);
   void checkSlotsOnce(VmRef object);
@@ -115,32 +118,6 @@ class Verifier {
   }
   static void onRoot(VmWord* slot, void* context) { static_cast<Verifier*>(context)->reach(slot); }
   static void onWeak(VmWord* slot, void* context);
-  // Reaches a scanned object's slots while they come in at most two runs,
-  // each strictly rising, the second wholly below the first one's first
-  // slot (a record whose kind's own head words follow its entries): two
-  // such runs hold no slot twice. The first slot that breaks this ends it.
-  static void onRisingSlot(VmWord* slot, void* context) {
-    Verifier* v = static_cast<Verifier*>(context);
-    const VmWord at = vsWord_fromPointer(slot);
-    if (!v->rising_) return;
-    if (v->checkOld_) v->checkOldSlot(slot);
-    if (at > v->lastSlot_ && at < v->runBound_) {
-      if (v->firstSlot_ == 0) v->firstSlot_ = at;
-      v->lastSlot_ = at;
-      v->reach(slot);
-      return;
-    }
-    if (v->runBound_ == kNoBound && at < v->firstSlot_) {
-      v->runBound_ = v->firstSlot_;
-      v->lastSlot_ = at;
-      v->reach(slot);
-      return;
-    }
-    v->rising_ = false;
-  }
-  static void onSlot(VmWord* slot, void* context) {
-    static_cast<Verifier*>(context)->slots_.push_back(vsWord_fromPointer(slot));
-  }
   void checkOldSlot(VmWord* slot);
 
   ImageBounds image_{};
@@ -156,14 +133,7 @@ class Verifier {
   std::vector<VmWord> slots_;
   WordBits ownWords_;                 // the scanned object's words that are slots
   std::vector<VmWord> outsideSlots_;  // its slots outside it, sorted
-  // The scanned object's slots so far in at most two strictly rising runs
-  // (onRisingSlot): the first run's first slot, the run's last slot, and the
-  // bound below which the run stays (the first slot for the second run).
   static constexpr VmWord kNoBound = 0xffffffffu;
-  bool rising_ = true;
-  VmWord firstSlot_ = 0;
-  VmWord lastSlot_ = 0;
-  VmWord runBound_ = kNoBound;
   // With the remembered set checked: whether the scanned object is old, and
   // where the frame slots of the old object checked begin.
   bool remembered_ = false;
@@ -239,7 +209,8 @@ void Verifier::checkNativeArea() {
     }
     // A gap too small for the free list ends at a block or free entry.
     VmWord next = at + 4;
-    while (next < h.nativeUpper && next - at < kSmallestFreeEntry && !isFree(next) && !isBlock(next)) next += 4;
+    while (next < h.nativeUpper && next - at < kSmallestFreeEntry && !isFree(next) && !isBlock(next))
+      next += 4;
     if (next - at >= kSmallestFreeEntry) fail("native area not tiled", at);
     at = next;
   }
@@ -268,7 +239,10 @@ void Verifier::walk(VmWord from, VmWord to) {
         fail("class record", at);
       known = near;
     }
-    const uint32_t size = vsJavaHeap_objectSizeOfClass(at, vsRef_as<ClassRecord>(*vsRef_as<VmWord>(near)));
+    // An instance's kind is its size (kinds.h); the others take the rule.
+    const ClassRecord* cls = vsRef_as<ClassRecord>(*vsRef_as<VmWord>(near));
+    const uint32_t size = cls->instanceKind >= 0 ? static_cast<uint32_t>(cls->instanceKind)
+                                                 : vsJavaHeap_objectSizeOfClass(at, cls);
     if (size == 0) fail("object without a size", at);
     if (size > to - at) fail("object past its bound", at);
     starts_.testAndSet(at);
@@ -289,11 +263,13 @@ void Verifier::checkHeader(VmRef object) {
   if (!isRecord(*vsRef_as<VmWord>(near))) fail("class record", object);
 }
 
-// Each slot is checked as the scanner visits it.
-void Verifier::checkOldSlot(VmWord* slot) {
+// Each slot is checked as the scanner visits it (inline: once per slot of
+// every old object, twice a collection under stress).
+inline void Verifier::checkOldSlot(VmWord* slot) {
   const VmWord at = vsWord_fromPointer(slot);
   if (at >= framesFrom_) return;
-  if (inRange(*slot, youngStart_, heapHigh_) && !vsGC_testBit(at)) fail("old slot to a young object not remembered", at);
+  if (inRange(*slot, youngStart_, heapHigh_) && !vsGC_testBit(at))
+    fail("old slot to a young object not remembered", at);
 }
 
 void Verifier::setFramesFrom(VmRef object, const ClassRecord* cls) {
@@ -312,8 +288,12 @@ void Verifier::checkUnreachedRemembered() {
 
 void Verifier::reachHeap(VmWord* slot, VmWord r) {
   if (!isObjectStart(r)) fail("reference to no object start", vsWord_fromPointer(slot));
-  if (!marks_.testAndSet(r)) stack_.push_back(r);
+  if (!marks_.testAndSet(r)) push(r);
 }
+
+// Out of line: with the list's growth inline, every reach of a heap
+// reference (the trace's commonest step) saved and restored six registers.
+[[gnu::noinline]] void Verifier::push(VmRef object) { stack_.push_back(object); }
 
 void Verifier::reachOutsideHeap(VmWord* slot, VmWord r) {
   const VmWord at = vsWord_fromPointer(slot);
@@ -331,7 +311,7 @@ void Verifier::onWeak(VmWord* slot, void* context) {
 void Verifier::scan(VmRef object) {
   checkHeader(object);
   const VmWord near = *vsRef_as<VmWord>(object);
-  if (isObjectStart(near) && !marks_.testAndSet(near)) stack_.push_back(near);
+  if (isObjectStart(near) && !marks_.testAndSet(near)) push(near);
   const ClassRecord* cls = vsObject_class(object);
   // An old object's slots are checked against the remembered set as they
   // are visited, in every visit below (the check is idempotent).
@@ -348,17 +328,37 @@ void Verifier::scan(VmRef object) {
     return;
   // The other kinds' slots mostly come in strictly rising address order, or
   // in a rising run of entries followed by the kind's own head words below
-  // them, and are reached as they come. Otherwise the object is visited
-  // again, its slots checked for a repeat, then all reached (again: reaching
-  // is idempotent; reach adds to stack_, never to slots_).
-  rising_ = true;
-  firstSlot_ = 0;
-  lastSlot_ = 0;
-  runBound_ = kNoBound;
-  vsObject_visitReferences(object, cls, onRisingSlot, this);
-  if (rising_) return;
+  // them, and are reached as they come: while they come in at most two
+  // runs, each strictly rising, the second wholly below the first one's
+  // first slot, no slot comes twice. The run's last slot and the bound below
+  // which it stays (the first slot for the second run) tell; the first slot
+  // that breaks this ends the visit's reaching. Then the object is visited
+  // again, its slots checked for a repeat, then all reached (again:
+  // reaching is idempotent; reach adds to stack_, never to slots_).
+  bool rising = true;
+  VmWord firstSlot = 0;
+  VmWord lastSlot = 0;
+  VmWord runBound = kNoBound;
+  vsObject_forEachReference(object, cls, [&](VmWord* slot) {
+    if (!rising) return;
+    if (checkOld_) checkOldSlot(slot);
+    const VmWord at = vsWord_fromPointer(slot);
+    if (at > lastSlot && at < runBound) {
+      if (firstSlot == 0) firstSlot = at;
+      lastSlot = at;
+      reach(slot);
+    } else if (runBound == kNoBound && at < firstSlot) {
+      runBound = firstSlot;
+      lastSlot = at;
+      reach(slot);
+    } else {
+      rising = false;
+    }
+  });
+  if (rising) return;
   slots_.clear();
-  vsObject_visitReferences(object, cls, onSlot, this);
+  vsObject_forEachReference(object, cls,
+                            [this](VmWord* slot) { slots_.push_back(vsWord_fromPointer(slot)); });
   checkSlotsOnce(object);
   for (const VmWord slot : slots_) {
     if (checkOld_) checkOldSlot(vsRef_as<VmWord>(slot));

@@ -1,19 +1,45 @@
-// The reference words of an object with the common objects' words visited
-// inline: an instance's map and an object array's elements are decoded here,
-// so a walk over the heap calls no function for each of their words. Every
-// other kind goes to vsObject_visitReferences (gc_hooks.h), which itself
-// starts with the inline part: the rule for each kind has one definition.
+// The reference words of an object, visited inline: a walk over the heap
+// calls no function for each word. The rule for each kind has its one
+// definition here; vsObject_visitReferences (gc_hooks.h) is this rule with
+// a function as the visit. The reference words follow from the class
+// record alone:
+//   instance (kind >= 0)      the class's embedded instance map
+//   object array (kind -1)    every element
+//   instance class record     the record's static map, then the kind's words
+//   argument block (-18)      every entry of type 1, then the kind's words
+//   constant pool (-8)        every entry whose tag holds a reference (none
+//                             without a tag array), then the kind's words
+//   class info (-21)          unless an array class's, the methods, local
+//                             interfaces, fields and pool, the virtual table
+//                             and the interfaces' method tables; the kind's words
+//   stack chunk (-20)         its owner, then, when the owner still uses the
+//                             chunk, the reference slots of the owner's frames
+//                             (vsStackChunk_visitFrames, gc_hooks.h)
+//   compressed stack map (-28) every long entry (bit 0 clear)
+//   method (-6)               its entry word, when that holds compiled code
+//                             (an address inside the Java heap)
+//   compiled code (-7)        the references its code embeds, as the
+//                             compiler's scanner finds them (compiled_code.h)
+//   any other internal kind   the kind's words (kinds.h)
+// A kind's own step comes before the kind's words, so that a step that
+// reads a reference word (a pool's tag array) reads it before a visitor
+// rewrites it. The header word is not among them; walks that relocate or
+// trace headers visit it on their own.
 //
-// Both inline kinds give their words in strictly rising address order, none
-// twice (an instance map names rising word numbers; elements follow each
-// other).
+// An instance and an object array give their words in strictly rising
+// address order, none twice (an instance map names rising word numbers;
+// elements follow each other).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
+#include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_hooks.h"
 #include "vm/core/model/kinds.h"
+#include "vm/core/model/model_flags.h"
 #include "vm/core/model/object_layout.h"
+#include "vm/core/model/vm_globals.h"
 
 // Calls visit(w) with each word number w that a map in the collector's
 // encoding (kinds.h) names, in strictly rising order: each byte adds itself
@@ -53,11 +79,78 @@ inline bool vsObject_visitCommonReferences(VmRef object, const ClassRecord* cls,
   return false;
 }
 
-// vsObject_visitReferences with the visit as a callable.
+namespace object_references {
+
+// The visit as a function, for the steps that lie in other modules.
+template <class Visit>
+void callVisit(VmWord* word, void* context) {
+  (*static_cast<const Visit*>(context))(word);
+}
+
+template <class Visit>
+inline void visitPoolEntries(ConstantPool* pool, const Visit& visit) {
+  if (pool->tags == 0) return;
+  const ByteArray* tags = vsRef_as<ByteArray>(pool->tags);
+  const uint32_t n = std::min<uint32_t>(pool->count, static_cast<uint32_t>(tags->length));
+  for (uint32_t i = 0; i < n; ++i)
+    if (vsPoolTag_holdsReference(static_cast<uint8_t>(tags->elements[i]))) visit(&pool->entries[i]);
+}
+
+// Methods, local interfaces, fields and pool, the virtual table, then the
+// interfaces' method tables behind the interface-table pairs.
+template <class Visit>
+inline void visitClassInfo(ClassInfo* info, const Visit& visit) {
+  if ((info->accessFlags & kClassArray) != 0) return;
+  visit(&info->methods);
+  visit(&info->localInterfaces);
+  visit(&info->fields);
+  visit(reinterpret_cast<VmWord*>(&info->constantPool));
+  for (uint32_t i = 0; i < info->vtableLength; ++i) visit(&info->vtable[i]);
+  const uint32_t first = info->vtableLength + 2u * info->itableLength;
+  const uint32_t words = (info->recordSize - kClassInfoFixedBytes) / 4;
+  for (uint32_t i = first; i < words; ++i) visit(&info->vtable[i]);
+}
+
+}  // namespace object_references
+
+// Calls visit(word) on every reference word of the object, classified by
+// cls, by the rule above.
 template <class Visit>
 inline void vsObject_forEachReference(VmRef object, const ClassRecord* cls, const Visit& visit) {
+  namespace refs = object_references;
   if (vsObject_visitCommonReferences(object, cls, visit)) return;
-  vsObject_visitReferences(
-      object, cls, [](VmWord* word, void* context) { (*static_cast<const Visit*>(context))(word); },
-      const_cast<Visit*>(&visit));
+  VmWord* words = vsRef_as<VmWord>(object);
+  const int32_t kind = cls->instanceKind;
+  if (kind < kLowestKind) return;
+  void* context = const_cast<Visit*>(&visit);
+  if (kind == kKindInstanceClass) {
+    const ClassRecord* record = vsRef_as<ClassRecord>(object);
+    const uint8_t* instanceMap = vsRef_as<uint8_t>(object) + record->oopMap;
+    while (*instanceMap != 0) ++instanceMap;
+    vsObject_forEachMapWord(instanceMap + 1, [&](uint32_t at) { visit(&words[at]); });
+  } else if (kind == kKindArgumentBlock) {
+    ArgumentBlock* block = vsRef_as<ArgumentBlock>(object);
+    for (uint32_t i = 0; i < block->count; ++i)
+      if (block->entries[i].type == kArgumentTypeReference) visit(&block->entries[i].value);
+  } else if (kind == kKindConstantPool) {
+    refs::visitPoolEntries(vsRef_as<ConstantPool>(object), visit);
+  } else if (kind == kKindClassInfo) {
+    refs::visitClassInfo(vsRef_as<ClassInfo>(object), visit);
+  } else if (kind == kKindStackChunk) {
+    visit(&vsRef_as<StackChunk>(object)->owner);
+    vsStackChunk_visitFrames(object, refs::callVisit<Visit>, context);
+  } else if (kind == kKindStackMap) {
+    CountedRecord* map = vsRef_as<CountedRecord>(object);
+    for (uint32_t i = 0; i < map->count; ++i)
+      if ((map->words[i] & 1) == 0) visit(&map->words[i]);
+  } else if (kind == kKindMethod) {
+    // Interpreter entries lie in the program.
+    VmWord* entry = vsRef_as<MethodRecord>(object)->entryWord.get();
+    const VmGlobals& g = vsVmGlobals;
+    if (*entry - g.heapLow < g.heapHigh - g.heapLow) visit(entry);
+  } else if (kind == kKindCompiledCode) {
+    jitReloc_forEachReference(object, refs::callVisit<Visit>, context);
+  }
+  const KindInfo& info = vsKind_info(kind);
+  for (int i = 0; i < info.referenceWordCount; ++i) visit(&words[info.referenceWords[i]]);
 }

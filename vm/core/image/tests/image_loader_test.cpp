@@ -1,14 +1,16 @@
 // Loading a small class image: copies, relocation, the words the VM keeps,
 // the layout checks and the writable-area walk.
+#include "vm/core/image/image_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "tests/core/exception_double.h"
 #include "tests/core/heap_fixture.h"
 #include "vm/core/image/image_bounds.h"
-#include "vm/core/image/image_loader.h"
 #include "vm/core/image/image_walk.h"
 #include "vm/core/image/tests/synthetic_image.h"
 #include "vm/core/memory/class_table.h"
@@ -24,7 +26,6 @@
 #include "vm/core/model/symbols.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/model/well_known_symbols.h"
-#include "tests/core/exception_double.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ TEST_F(ImageLoaderTest, CopiesAndRelocatesTheHeapPart) {
   EXPECT_EQ(pair->elements[1], d().sharedChars) << "a read-only address keeps its value";
   EXPECT_EQ(other->elements[0], copied(image_.pairArray));
   // A static of an instance class record, found through its static map.
-  EXPECT_EQ(*vsWord_toPointer<VmWord>(copied(image_.mathClass) + kFirstStaticOffset), copied(image_.pairArray));
+  EXPECT_EQ(*vsWord_toPointer<VmWord>(copied(image_.mathClass) + kFirstStaticOffset),
+            copied(image_.pairArray));
   // Headers: of an instance class record (read-only), of an instance (heap).
   const ClassRecord* math = vsWord_toPointer<ClassRecord>(copied(image_.mathClass));
   EXPECT_EQ(math->header, vsRef_of(vsRoot_as<ClassRecord>(kRootInstanceClassKind)->protoNear.get()));
@@ -165,13 +167,15 @@ TEST_F(ImageLoaderTest, HalfOpenHeapPartRange) {
   ObjectArray* pair = vsWord_toPointer<ObjectArray>(image_.pairArray);
   pair->elements[2] = d().heapPart + d().heapSize;
   ASSERT_EQ(load(), kImageLoaded);
-  EXPECT_EQ(vsWord_toPointer<ObjectArray>(copied(image_.pairArray))->elements[2], d().heapPart + d().heapSize);
+  EXPECT_EQ(vsWord_toPointer<ObjectArray>(copied(image_.pairArray))->elements[2],
+            d().heapPart + d().heapSize);
 
   vsImage_unload();
   pair->elements[2] = d().heapPart + d().heapSize - 4;
   vsTestHeap_dropAbove(copy_);
   ASSERT_EQ(load(), kImageLoaded);
-  EXPECT_EQ(vsWord_toPointer<ObjectArray>(copied(image_.pairArray))->elements[2], copied(d().heapPart + d().heapSize - 4));
+  EXPECT_EQ(vsWord_toPointer<ObjectArray>(copied(image_.pairArray))->elements[2],
+            copied(d().heapPart + d().heapSize - 4));
 }
 
 TEST_F(ImageLoaderTest, EntryWordsPassUnchanged) {
@@ -346,6 +350,41 @@ TEST_F(ImageLoaderTest, VisitsAsRootsTheWordsThatHoldNeitherNullNorImageAddresse
   lastWords[1] = saved[1];
   *entry = saved[2];
   *blockRecordWord = saved[3];
+}
+
+// While the roots are held, the words of the hold's first walk are visited
+// again, each still tested for null and the image, and the area is not
+// walked anew (a word that came to hold a heap address meanwhile is not
+// met); once released, every visit walks the area again.
+TEST_F(ImageLoaderTest, HeldRootsVisitTheFirstWalksWordsUntilReleased) {
+  ASSERT_EQ(load(), kImageLoaded);
+  const VmWord heap = vsVmGlobals.heapLow + 64;
+  VmWord* lastWords = reinterpret_cast<VmWord*>(const_cast<StringObject*>(string(2)));
+  VmWord* entry = vsWord_toPointer<VmWord>(d().entryTable) + 1;
+  const VmWord saved[] = {lastWords[0], *entry};
+  const auto roots = [] {
+    Visits visits;
+    vsImage_visitRoots(collect, &visits);
+    return visits.words;
+  };
+  const auto visits = [&roots](VmWord* word) {
+    const std::vector<VmWord*> visited = roots();
+    return std::find(visited.begin(), visited.end(), word) != visited.end();
+  };
+  lastWords[0] = heap;
+  vsImage_holdRoots();
+  const std::vector<VmWord*> first = roots();
+  EXPECT_EQ(roots(), first) << "the kept words again";
+  *entry = heap + 32;
+  EXPECT_FALSE(visits(entry)) << "held: the area is not walked again";
+  lastWords[0] = 0;
+  EXPECT_FALSE(visits(&lastWords[0])) << "a kept word that holds null now";
+  lastWords[0] = heap;
+  EXPECT_TRUE(visits(&lastWords[0]));
+  vsImage_releaseRoots();
+  EXPECT_TRUE(visits(entry)) << "released: the walk finds the new heap address";
+  lastWords[0] = saved[0];
+  *entry = saved[1];
 }
 
 }  // namespace
