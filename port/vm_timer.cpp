@@ -58,7 +58,8 @@ uint32_t JkSetVmTimerHandler(VmTimerHandler handler, uint32_t period) {
   gTimer.period = period;
   if (gTimer.thread == nullptr) {
     DWORD id = 0;
-    gTimer.thread = CreateThread(nullptr, kTimerStackBytes, VmTimerThreadFunc, nullptr, CREATE_SUSPENDED, &id);
+    gTimer.thread =
+        CreateThread(nullptr, kTimerStackBytes, VmTimerThreadFunc, nullptr, CREATE_SUSPENDED, &id);
     if (gTimer.thread != nullptr) {
       TracePrintfA("CreateThread(VmTimerThreadFunc), ThreadID=0x%08X\n", static_cast<unsigned>(id));
       SetThreadPriority(gTimer.thread, THREAD_PRIORITY_TIME_CRITICAL);
@@ -72,6 +73,7 @@ uint32_t JkSetVmTimerHandler(VmTimerHandler handler, uint32_t period) {
 
 void JkStartVmTimer() {
   lockTimer();
-  if (gTimer.thread != nullptr && !gTimer.started) gTimer.started = ResumeThread(gTimer.thread) != kSuspendCountFailed;
+  if (gTimer.thread != nullptr && !gTimer.started)
+    gTimer.started = ResumeThread(gTimer.thread) != kSuspendCountFailed;
   LeaveCriticalSection(&gTimer.lock);
 }
