@@ -250,4 +250,39 @@ TEST(LowMemory, LowStackCallsRunOnTheCallingThreadAndReturnTheResult) {
             uintptr_t{64 * 1024});
 }
 
+#if !VS_LOW_STACK_ASAN
+// A mark left deep in one call's stack, and what the next call finds there.
+struct StackMark {
+  volatile uint32_t* at;
+  uint32_t found;
+};
+
+__attribute__((noinline)) void leaveMark(StackMark* mark) {
+  volatile uint32_t deep[1024];
+  deep[0] = 0x600DCAFEu;
+  mark->at = &deep[0];
+}
+
+void* markStack(void* arg) {
+  leaveMark(static_cast<StackMark*>(arg));
+  return nullptr;
+}
+
+void* readMark(void* arg) {
+  auto* mark = static_cast<StackMark*>(arg);
+  mark->found = *mark->at;
+  return nullptr;
+}
+
+TEST(LowMemory, LowStackCallsOneAfterTheOtherShareOneStack) {
+  // The second call runs on the first one's stack, still mapped, its bytes
+  // as the first left them (a new mapping would read zero); a smaller
+  // request fits in it too.
+  StackMark mark{nullptr, 0};
+  ASSERT_TRUE(vsLowStack_call(markStack, &mark, 256 * 1024, nullptr));
+  ASSERT_TRUE(vsLowStack_call(readMark, &mark, 64 * 1024, nullptr));
+  EXPECT_EQ(mark.found, 0x600DCAFEu);
+}
+#endif
+
 }  // namespace
