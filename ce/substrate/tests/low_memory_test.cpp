@@ -253,14 +253,14 @@ TEST(LowMemory, LowStackCallsRunOnTheCallingThreadAndReturnTheResult) {
 #if !VS_LOW_STACK_ASAN
 // A mark left deep in one call's stack, and what the next call finds there.
 struct StackMark {
-  volatile uint32_t* at;
+  uintptr_t at;
   uint32_t found;
 };
 
 __attribute__((noinline)) void leaveMark(StackMark* mark) {
   volatile uint32_t deep[1024];
   deep[0] = 0x600DCAFEu;
-  mark->at = &deep[0];
+  mark->at = reinterpret_cast<uintptr_t>(&deep[0]);
 }
 
 void* markStack(void* arg) {
@@ -270,7 +270,7 @@ void* markStack(void* arg) {
 
 void* readMark(void* arg) {
   auto* mark = static_cast<StackMark*>(arg);
-  mark->found = *mark->at;
+  mark->found = *reinterpret_cast<volatile uint32_t*>(mark->at);
   return nullptr;
 }
 
@@ -278,7 +278,7 @@ TEST(LowMemory, LowStackCallsOneAfterTheOtherShareOneStack) {
   // The second call runs on the first one's stack, still mapped, its bytes
   // as the first left them (a new mapping would read zero); a smaller
   // request fits in it too.
-  StackMark mark{nullptr, 0};
+  StackMark mark{0, 0};
   ASSERT_TRUE(vsLowStack_call(markStack, &mark, 256 * 1024, nullptr));
   ASSERT_TRUE(vsLowStack_call(readMark, &mark, 64 * 1024, nullptr));
   EXPECT_EQ(mark.found, 0x600DCAFEu);
