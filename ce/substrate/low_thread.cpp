@@ -59,6 +59,9 @@ bool mapStack(size_t stackBytes, LowStack* s) {
   return true;
 }
 
+// Whether an ended call's stack is kept (see the head of this file).
+constexpr bool kLowStackKeepsSpare = VS_LOW_STACK_ASAN == 0;
+
 // The spare stack of vsLowStack_call (region null when there is none).
 std::mutex gSpareLock;
 LowStack gSpare{};  // guarded by gSpareLock
