@@ -5,8 +5,8 @@
 // console) and, in the sanitizer build, announces each switch to ASan as a
 // fiber switch, so that its view of the current stack stays true.
 //
-// The stack of an ended call is kept as the spare for the next call it is
-// large enough for: a launcher's runs, one after the other, map it once,
+// The stack of an ended call is kept as the spare (the largest such) for
+// the next call it is large enough for: a launcher's runs, one after the other, map it once,
 // and the process's end takes it down with everything else. The sanitizer
 // build unmaps it at once instead: ASan's shadow of a used stack still
 // holds the poison of frames that were left by longjmp.
@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 #include "ce/substrate/low_memory.h"
 
@@ -79,16 +80,16 @@ bool takeStack(size_t stackBytes, LowStack* s) {
   return mapStack(stackBytes, s);
 }
 
-// The stack of an ended call: the spare when there is none, else unmapped.
-void releaseStack(const LowStack& s) {
+// The stack of an ended call: the spare when there is none or a smaller one
+// (which is unmapped in its place), else unmapped.
+void releaseStack(LowStack s) {
   if (kLowStackKeepsSpare) {
     std::lock_guard<std::mutex> guard(gSpareLock);
-    if (gSpare.region == nullptr) {
-      gSpare = s;
-      return;
-    }
+    if (gSpare.region == nullptr || gSpare.bytes < s.bytes)
+      std::swap(gSpare, s);
   }
-  vsLow_unmap(s.region, s.regionBytes);
+  if (s.region != nullptr)
+    vsLow_unmap(s.region, s.regionBytes);
 }
 
 // One vsLowStack_call; lives on the caller's stack. `entered` is set before

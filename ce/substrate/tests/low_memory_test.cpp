@@ -268,9 +268,13 @@ void* markStack(void* arg) {
   return nullptr;
 }
 
+// Reads the mark where it was left; 0 when that page is no longer mapped.
 void* readMark(void* arg) {
   auto* mark = static_cast<StackMark*>(arg);
-  mark->found = *reinterpret_cast<volatile uint32_t*>(mark->at);
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  unsigned char resident = 0;
+  const bool mapped = mincore(reinterpret_cast<void*>(mark->at / page * page), page, &resident) == 0;
+  mark->found = mapped ? *reinterpret_cast<volatile uint32_t*>(mark->at) : 0;
   return nullptr;
 }
 
