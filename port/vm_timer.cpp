@@ -16,12 +16,18 @@ struct VmTimerBlock {
   CRITICAL_SECTION lock;
   uint32_t period;
   HANDLE thread;
+  bool started;  // the thread has been resumed
   VmTimerHandler handler;
   uint32_t stop;  // never set: the thread lives until the process ends
 };
 
 VmTimerBlock gTimer;
 std::once_flag gTimerLockInitialised;
+
+void lockTimer() {
+  std::call_once(gTimerLockInitialised, [] { InitializeCriticalSection(&gTimer.lock); });
+  EnterCriticalSection(&gTimer.lock);
+}
 
 uint32_t currentPeriod() {
   EnterCriticalSection(&gTimer.lock);
@@ -47,13 +53,13 @@ DWORD VmTimerThreadFunc(LPVOID) {
 
 uint32_t JkSetVmTimerHandler(VmTimerHandler handler, uint32_t period) {
   TracePrintfA("JkSetVmTimerHandler\n");
-  std::call_once(gTimerLockInitialised, [] { InitializeCriticalSection(&gTimer.lock); });
-  EnterCriticalSection(&gTimer.lock);
+  lockTimer();
   gTimer.handler = handler;
   gTimer.period = period;
   if (gTimer.thread == nullptr) {
     DWORD id = 0;
-    gTimer.thread = CreateThread(nullptr, kTimerStackBytes, VmTimerThreadFunc, nullptr, 0, &id);
+    gTimer.thread =
+        CreateThread(nullptr, kTimerStackBytes, VmTimerThreadFunc, nullptr, CREATE_SUSPENDED, &id);
     if (gTimer.thread != nullptr) {
       TracePrintfA("CreateThread(VmTimerThreadFunc), ThreadID=0x%08X\n", static_cast<unsigned>(id));
       SetThreadPriority(gTimer.thread, THREAD_PRIORITY_TIME_CRITICAL);
@@ -63,4 +69,11 @@ uint32_t JkSetVmTimerHandler(VmTimerHandler handler, uint32_t period) {
   }
   LeaveCriticalSection(&gTimer.lock);
   return period;
+}
+
+void JkStartVmTimer() {
+  lockTimer();
+  if (gTimer.thread != nullptr && !gTimer.started)
+    gTimer.started = ResumeThread(gTimer.thread) != kSuspendCountFailed;
+  LeaveCriticalSection(&gTimer.lock);
 }

@@ -37,7 +37,8 @@ struct Thread {
   bool handleClosed;
   Thread* nextFinished;  // in gFinishedAfterClose
   // Readable while a suspension or termination waits for the thread (an
-  // eventfd; written and drained under the kernel lock).
+  // eventfd, made with its host thread: -1 before; written and drained
+  // under the kernel lock).
   int interruptFd;
   // Signalled, under the kernel lock, when a termination is requested: the
   // one thing besides its deadline that ends the thread's Sleep.
@@ -76,7 +77,8 @@ void applyPriority(const Thread* t) {
 void release(Thread* t) {
   if (t->hostStarted)
     vsLowThread_join(&t->low, nullptr);
-  ::close(t->interruptFd);
+  if (t->interruptFd >= 0)
+    ::close(t->interruptFd);
   pthread_cond_destroy(&t->sleepEnd);
   delete t;
 }
@@ -84,6 +86,8 @@ void release(Thread* t) {
 // With the kernel lock held: makes the thread's interruption descriptor
 // readable, so a host wait of that thread comes to a suspension point.
 void interruptLocked(const Thread* t) {
+  if (t->interruptFd < 0)
+    return;  // no host thread yet: it meets its suspension point at its start
   const uint64_t one = 1;
   const ssize_t written = ::write(t->interruptFd, &one, sizeof one);
   (void)written;
@@ -140,9 +144,17 @@ void* threadMain(void* arg) {
   return nullptr;
 }
 
-// Starts t's host thread; false when the host has no thread for it.
+// Starts t's host thread and makes its interruption descriptor; false (and
+// neither) when the host has no thread or descriptor for it.
 bool startHost(Thread* t) {
+  t->interruptFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (t->interruptFd < 0)
+    return false;
   t->hostStarted = vsLowThread_start(&t->low, threadMain, t, t->stackBytes);
+  if (!t->hostStarted) {
+    ::close(t->interruptFd);
+    t->interruptFd = -1;
+  }
   return t->hostStarted;
 }
 
@@ -168,12 +180,7 @@ HANDLE CreateThread(LPVOID, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOI
   t->stackBytes = vsCeThread_stackBytes(stackSize);
   t->priority = THREAD_PRIORITY_NORMAL;
   t->suspendCount = (creationFlags & CREATE_SUSPENDED) != 0 ? 1 : 0;
-  t->interruptFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (t->interruptFd < 0) {
-    delete t;
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  t->interruptFd = -1;
   vsCeKernel_initCondition(&t->sleepEnd);
   if (void (*created)(DWORD) = gCreatedHook.load()) {
     vsCeKernel_lock();
@@ -188,7 +195,6 @@ HANDLE CreateThread(LPVOID, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOI
       ended(t->id);
       vsCeKernel_unlock();
     }
-    ::close(t->interruptFd);
     pthread_cond_destroy(&t->sleepEnd);
     delete t;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

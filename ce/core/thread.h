@@ -28,9 +28,10 @@
 //
 // Host waits: a call that blocks in the host (poll on sockets, ce/net)
 // cannot be reached by the kernel's broadcast, so every thread made by
-// CreateThread has an interruption descriptor, readable from a
-// SuspendThread or TerminateThread of it until the thread passes
-// vsCeThread_interruptionPoint. Such a call polls it beside its own
+// CreateThread has, from the start of its host thread on (a thread created
+// suspended and never resumed costs no descriptor), an interruption
+// descriptor, readable from a SuspendThread or TerminateThread of it until
+// the thread passes vsCeThread_interruptionPoint. Such a call polls it beside its own
 // descriptors and, when it is readable, passes that point (staying while
 // suspended, ending when terminated) and then waits on.
 //

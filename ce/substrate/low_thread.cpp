@@ -4,6 +4,12 @@
 // (not swapcontext, which AddressSanitizer intercepts with a warning on the
 // console) and, in the sanitizer build, announces each switch to ASan as a
 // fiber switch, so that its view of the current stack stays true.
+//
+// The stack of an ended call is kept as the spare (the largest such) for
+// the next call it is large enough for: a launcher's runs, one after the other, map it once,
+// and the process's end takes it down with everything else. The sanitizer
+// build unmaps it at once instead: ASan's shadow of a used stack still
+// holds the poison of frames that were left by longjmp.
 #include "ce/substrate/low_thread.h"
 
 #include <sys/mman.h>
@@ -11,17 +17,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <mutex>
+#include <utility>
 
 #include "ce/substrate/low_memory.h"
 
-// GCC announces AddressSanitizer with __SANITIZE_ADDRESS__, clang (the fuzz
-// build) only through __has_feature.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VS_STACK_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(VS_STACK_ASAN)
+#if VS_LOW_STACK_ASAN
 #include <sanitizer/common_interface_defs.h>
 #define VS_START_SWITCH(save, bottom, bytes) __sanitizer_start_switch_fiber((save), (bottom), (bytes))
 #define VS_FINISH_SWITCH(save, bottom, bytes) __sanitizer_finish_switch_fiber((save), (bottom), (bytes))
@@ -57,6 +58,38 @@ bool mapStack(size_t stackBytes, LowStack* s) {
   }
   *s = {region, regionBytes, static_cast<char*>(region) + page, stackBytes};
   return true;
+}
+
+// Whether an ended call's stack is kept (see the head of this file).
+constexpr bool kLowStackKeepsSpare = VS_LOW_STACK_ASAN == 0;
+
+// The spare stack of vsLowStack_call (region null when there is none).
+std::mutex gSpareLock;
+LowStack gSpare{};  // guarded by gSpareLock
+
+// A stack for a call: the spare when it is large enough, else a new one.
+bool takeStack(size_t stackBytes, LowStack* s) {
+  {
+    std::lock_guard<std::mutex> guard(gSpareLock);
+    if (gSpare.region != nullptr && gSpare.bytes >= stackBytes) {
+      *s = gSpare;
+      gSpare = {};
+      return true;
+    }
+  }
+  return mapStack(stackBytes, s);
+}
+
+// The stack of an ended call: the spare when there is none or a smaller one
+// (which is unmapped in its place), else unmapped.
+void releaseStack(LowStack s) {
+  if (kLowStackKeepsSpare) {
+    std::lock_guard<std::mutex> guard(gSpareLock);
+    if (gSpare.region == nullptr || gSpare.bytes < s.bytes)
+      std::swap(gSpare, s);
+  }
+  if (s.region != nullptr)
+    vsLow_unmap(s.region, s.regionBytes);
 }
 
 // One vsLowStack_call; lives on the caller's stack. `entered` is set before
@@ -117,13 +150,13 @@ void vsLowThread_join(LowThread* t, void** result) {
 
 bool vsLowStack_call(void* (*fn)(void*), void* arg, size_t stackBytes, void** result) {
   LowStack stack;
-  if (!mapStack(stackBytes, &stack))
+  if (!takeStack(stackBytes, &stack))
     return false;
   StackCall call{};
   call.fn = fn;
   call.arg = arg;
   if (getcontext(&call.callee) != 0) {
-    vsLow_unmap(stack.region, stack.regionBytes);
+    releaseStack(stack);
     return false;
   }
   call.callee.uc_stack.ss_sp = stack.base;
@@ -139,7 +172,7 @@ bool vsLowStack_call(void* (*fn)(void*), void* arg, size_t stackBytes, void** re
     setcontext(&call.callee);
   }
   VS_FINISH_SWITCH(call.callerFakeStack, nullptr, nullptr);
-  vsLow_unmap(stack.region, stack.regionBytes);
+  releaseStack(stack);
   if (result != nullptr)
     *result = call.result;
   return true;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <atomic>
 #include <string>
 
@@ -33,6 +35,16 @@ DWORD countPeriods() {
   return 0;
 }
 
+// The host threads of this process.
+size_t hostThreads() {
+  DIR* tasks = opendir("/proc/self/task");
+  size_t n = 0;
+  while (const dirent* entry = readdir(tasks))
+    n += entry->d_name[0] != '.';
+  closedir(tasks);
+  return n;
+}
+
 size_t occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -40,14 +52,21 @@ size_t occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(VmTimer, OneThreadCallsTheLatestHandler) {
+TEST(VmTimer, OneThreadCallsTheLatestHandlerOnceStarted) {
   gThirdCall = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  JkStartVmTimer();  // before the thread is made: nothing to start
+  const size_t before = hostThreads();
   vsTestPort_startCapture();
   EXPECT_EQ(JkSetVmTimerHandler(first, 10), 10u);
   EXPECT_EQ(JkSetVmTimerHandler(second, 1), 1u);
   const std::string trace = vsTestPort_stopCapture().trace;
   EXPECT_EQ(occurrences(trace, "JkSetVmTimerHandler\n"), 2u);
   EXPECT_EQ(occurrences(trace, "CreateThread(VmTimerThreadFunc), ThreadID=0x"), 1u);
+  // Made, its id traced, but no host thread before the start.
+  EXPECT_EQ(hostThreads(), before);
+  JkStartVmTimer();
+  JkStartVmTimer();
+  EXPECT_EQ(hostThreads(), before + 1);
   ASSERT_EQ(WaitForSingleObject(gThirdCall, 5000), WAIT_OBJECT_0);
 
   // A null handler pauses the calls. The thread reads the tick once per

@@ -126,6 +126,17 @@ std::set<long> hostThreads() {
   return ids;
 }
 
+// How many descriptors this process has open.
+int openDescriptors() {
+  int n = 0;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (const dirent* entry = readdir(fds))
+      n += entry->d_name[0] != '.';
+    closedir(fds);
+  }
+  return n;
+}
+
 // How many host threads run now that did not run at `before`. Threads of
 // earlier tests may still be leaving (slowly under an emulator): they only
 // drop out, so they cannot be counted as new.
@@ -136,20 +147,24 @@ int newHostThreads(const std::set<long>& before) {
   return n;
 }
 
-// A thread created suspended has no host thread until the resume that lets
-// it run; one terminated before that never gets one.
+// A thread created suspended has no host thread (nor the descriptor that
+// goes with one) until the resume that lets it run; one terminated before
+// that never gets one.
 TEST(CeThread, CreatedSuspendedTakesItsHostThreadAtTheResume) {
   const std::set<long> before = hostThreads();
   ASSERT_FALSE(before.empty());
   Probe p{CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr),
           0, 0, 0};
+  Probe q{CreateEventW(nullptr, TRUE, FALSE, nullptr), nullptr, 0, 0, 0};
+  // Threads of earlier tests that CreateThread joins close theirs: at most.
+  const int descriptors = openDescriptors();
   DWORD id = 0;
   HANDLE resumed = CreateThread(nullptr, 0, probe, &p, CREATE_SUSPENDED, &id);
-  Probe q{CreateEventW(nullptr, TRUE, FALSE, nullptr), nullptr, 0, 0, 0};
   HANDLE terminated = CreateThread(nullptr, 0, probe, &q, CREATE_SUSPENDED, nullptr);
   ASSERT_NE(resumed, nullptr);
   ASSERT_NE(terminated, nullptr);
   EXPECT_EQ(newHostThreads(before), 0) << "created suspended";
+  EXPECT_LE(openDescriptors(), descriptors) << "created suspended";
   EXPECT_EQ(SuspendThread(resumed), 1u);
   EXPECT_EQ(ResumeThread(resumed), 2u);
   EXPECT_EQ(newHostThreads(before), 0) << "still suspended once";

@@ -250,4 +250,43 @@ TEST(LowMemory, LowStackCallsRunOnTheCallingThreadAndReturnTheResult) {
             uintptr_t{64 * 1024});
 }
 
+#if !VS_LOW_STACK_ASAN
+// A mark left deep in one call's stack, and what the next call finds there.
+struct StackMark {
+  uintptr_t at;
+  uint32_t found;
+};
+
+__attribute__((noinline)) void leaveMark(StackMark* mark) {
+  volatile uint32_t deep[1024];
+  deep[0] = 0x600DCAFEu;
+  mark->at = reinterpret_cast<uintptr_t>(&deep[0]);
+}
+
+void* markStack(void* arg) {
+  leaveMark(static_cast<StackMark*>(arg));
+  return nullptr;
+}
+
+// Reads the mark where it was left; 0 when that page is no longer mapped.
+void* readMark(void* arg) {
+  auto* mark = static_cast<StackMark*>(arg);
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  unsigned char resident = 0;
+  const bool mapped = mincore(reinterpret_cast<void*>(mark->at / page * page), page, &resident) == 0;
+  mark->found = mapped ? *reinterpret_cast<volatile uint32_t*>(mark->at) : 0;
+  return nullptr;
+}
+
+TEST(LowMemory, LowStackCallsOneAfterTheOtherShareOneStack) {
+  // The second call runs on the first one's stack, still mapped, its bytes
+  // as the first left them (a new mapping would read zero); a smaller
+  // request fits in it too.
+  StackMark mark{0, 0};
+  ASSERT_TRUE(vsLowStack_call(markStack, &mark, 256 * 1024, nullptr));
+  ASSERT_TRUE(vsLowStack_call(readMark, &mark, 64 * 1024, nullptr));
+  EXPECT_EQ(mark.found, 0x600DCAFEu);
+}
+#endif
+
 }  // namespace

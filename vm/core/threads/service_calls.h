@@ -24,10 +24,12 @@ int64_t vsOs_currentTimeMillis();
 // the 64-bit time-out passes.
 void vsSys_idleWait(WaitingRecord* records, uint32_t count, uint32_t timeoutLow, uint32_t timeoutHigh);
 
-// The time slice (time_slice.h). Start sets the running word and starts the
-// VM timer; stop clears it and gives a started timer a null handler.
+// The time slice (time_slice.h). Start sets the running word and sets up the
+// VM timer; stop clears it and gives a set-up timer a null handler;
+// startTicks (on the start of a second thread) lets a set-up timer tick.
 void vsTimeSlice_start();
 void vsTimeSlice_stop();
+void vsTimeSlice_startTicks();
 // Clear / set the running word; both return its address.
 uint32_t* vsTimeSlice_clearRunning();
 uint32_t* vsTimeSlice_setRunning();

@@ -15,6 +15,7 @@
 #include "vm/core/startup/vm_control.h"
 #include "vm/core/startup/vm_flags.h"
 #include "vm/core/threads/scheduler.h"
+#include "vm/core/threads/service_calls.h"
 #include "vm/core/threads/stack_growth.h"
 #include "vm/core/threads/thread_record.h"
 #include "vm/core/threads/waiting_records.h"
@@ -62,6 +63,7 @@ void vsThread_start(const VmRef* thread) {
   const bool building = vsVmState().buildingImage != 0;
   if (!building && vsReentry_resizeWaitingRecords(vsScheduler.threadCount + 1) == 0) return;
   ++vsScheduler.threadCount;
+  if (!building && vsScheduler.threadCount > 1) vsTimeSlice_startTicks();
   vsScheduler_setRunnable(thread, 1);
   ThreadRecord* t = record(*thread);
   vsJavaHeap_storeReference(&t->threadListNext, vsRoot(kRootThreadList));

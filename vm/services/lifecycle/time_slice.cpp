@@ -1,6 +1,7 @@
 // The VM's time slice (see time_slice.h).
 #include "vm/services/lifecycle/time_slice.h"
 
+#include "vm/core/startup/vm_flags.h"
 #include "vm/core/threads/scheduler.h"
 
 VS_VMBSS(TimeSliceState) vsTimeSlice = {};
@@ -22,6 +23,11 @@ void vsTimeSlice_start() {
   setRunning(1);
   vsOs_setVmTimer(onTick);
   vsTimeSlice.timerOn = 1;
+  if (vsVmFlags().SlaveMode != 0) JkStartVmTimer();
+}
+
+void vsTimeSlice_startTicks() {
+  if (vsTimeSlice.timerOn != 0) JkStartVmTimer();
 }
 
 void vsTimeSlice_stop() {

@@ -1,6 +1,12 @@
 // The VM's time slice: every 10 ms the VM timer thread asks the VM thread
 // for a thread switch, while the running word is set.
 //
+// The timer is set up when the scheduler starts, but its ticks begin only
+// once a switch can matter: when a second thread starts (a lone thread
+// switches to itself, and a lone sleeper or waiter is woken by the idle
+// wait's own time-out), or at once for a slave VM, whose host gets its turn
+// back at the switches.
+//
 // The running word is the one word of this module that two native threads
 // share: the VM thread writes it, the timer thread's callback reads it.
 // Both go through atomic accesses. The scheduler clears it around long
@@ -25,6 +31,7 @@ extern VmVariable<TimeSliceState> vsTimeSlice;
 // JkSetVmTimerHandler(callback, 10).
 void vsOs_setVmTimer(VmTimerHandler callback);
 
-// vsTimeSlice_start/_stop/_clearRunning/_setRunning: service_calls.h.
+// vsTimeSlice_start/_stop/_startTicks/_clearRunning/_setRunning:
+// service_calls.h.
 // The running word, read atomically.
 bool vsTimeSlice_isRunning();

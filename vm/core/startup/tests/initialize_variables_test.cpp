@@ -69,6 +69,7 @@ TEST(InitializeVariables, LeavesTheVmTimerRunning) {
   ASSERT_TRUE(SectionSnapshotCreate());
   gTicked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   JkSetVmTimerHandler(onTick, 1);
+  JkStartVmTimer();
   ASSERT_EQ(WaitForSingleObject(gTicked, 5000), WAIT_OBJECT_0);
   EXPECT_EQ(vsVm_initializeVariables(), 0);
   ResetEvent(gTicked);
