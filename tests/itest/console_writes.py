@@ -11,14 +11,13 @@ out an open line (flush, the trace, a printed stack trace, the exit).
 Prints "console writes: at most one per line" or the counts, then the
 joined output from the line "== interleaving" on, with the collector's
 numbers and addresses replaced by "#". Exits 1 on too many writes, 2 when
-the command cannot run under strace. LeakSanitizer cannot work under
-strace's tracing, so a sanitizer build runs without its leak check here.
+the command cannot run under strace.
 """
-import os
 import re
 import subprocess
 import sys
-import tempfile
+
+from traced_run import traced_run
 
 OPEN_LINE_POINTS = 4
 WRITE = re.compile(r"^\d+\s+write\((\d+),")
@@ -26,23 +25,13 @@ NUMBER = re.compile(r"0x[0-9a-f]+|\d+")
 COLLECTOR = re.compile(r"^(\[(young|full ) GC|Heap 0x|RepotFinalization)")
 
 
-def environment():
-    env = dict(os.environ)
-    options = env.get("ASAN_OPTIONS", "")
-    env["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
-    return env
-
-
 def main():
     if len(sys.argv) < 4 or sys.argv[2] != "--":
         print(__doc__, file=sys.stderr)
         return 2
     lines = int(sys.argv[1])
-    with tempfile.NamedTemporaryFile("r", suffix=".strace") as log:
-        run = subprocess.run(
-            ["strace", "-f", "-qq", "-e", "trace=write", "-e", "signal=none", "-o", log.name] + sys.argv[3:],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment())
-        calls = [WRITE.match(line) for line in log]
+    run, log = traced_run("write", sys.argv[3:], stderr=subprocess.STDOUT)
+    calls = [WRITE.match(line) for line in log]
     if not calls or run.returncode not in (0, 1):
         print(f"strace run failed with status {run.returncode}", file=sys.stderr)
         return 2

@@ -8,38 +8,26 @@ standard output followed by "host threads started: N", N being its calls
 that made a thread (clone with CLONE_THREAD, or clone3). A program with
 one Java thread needs no time slice and so no timer thread; a second Java
 thread starts the timer's. Exits with the command's status, 2 when it
-cannot run under strace. LeakSanitizer cannot work under strace's tracing,
-so a sanitizer build runs without its leak check here.
+cannot run under strace.
 """
-import os
 import re
-import subprocess
 import sys
-import tempfile
+
+from traced_run import traced_run
 
 THREAD_CALL = re.compile(r"^\d+\s+(clone3\(|clone\(.*CLONE_THREAD)")
-
-
-def environment():
-    env = dict(os.environ)
-    options = env.get("ASAN_OPTIONS", "")
-    env["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
-    return env
 
 
 def main():
     if len(sys.argv) < 3 or sys.argv[1] != "--":
         print(__doc__, file=sys.stderr)
         return 2
-    with tempfile.NamedTemporaryFile("r", suffix=".strace") as log:
-        try:
-            run = subprocess.run(
-                ["strace", "-f", "-qq", "-e", "trace=clone,clone3", "-e", "signal=none", "-o", log.name]
-                + sys.argv[2:], stdout=subprocess.PIPE, env=environment())
-        except OSError as error:
-            print(f"cannot run strace: {error}", file=sys.stderr)
-            return 2
-        started = sum(1 for line in log if THREAD_CALL.match(line))
+    try:
+        run, log = traced_run("clone,clone3", sys.argv[2:])
+    except OSError as error:
+        print(f"cannot run strace: {error}", file=sys.stderr)
+        return 2
+    started = sum(1 for line in log if THREAD_CALL.match(line))
     sys.stdout.write(run.stdout.decode("latin-1"))
     print(f"host threads started: {started}")
     return run.returncode
