@@ -125,15 +125,17 @@ int32_t walkArea(const Visit& visit, bool headers, bool fields) {
 
 // The words the first walk of a hold visited (vsImage_holdRoots), as VM
 // addresses in the walk's order. A hold whose walk visits more words than
-// fit walks the area every time.
+// fit walks the area every time. The words mean something only within one
+// hold, so they lie outside the VM variables, which every start of the VM
+// clears: only the state and the count are among those.
 constexpr uint32_t kHeldRootCapacity = 2048;
 enum HoldState : uint32_t { kNotHeld, kHeldEmpty, kHeldKept, kHeldTooMany };
 struct HeldRoots {
   HoldState state;
   uint32_t count;
-  VmWord words[kHeldRootCapacity];
 };
 VS_VMBSS(HeldRoots) heldRoots{};
+VmWord heldWords[kHeldRootCapacity];
 
 // Passes each visited word on and keeps its address while there is room.
 struct KeepingVisit {
@@ -141,7 +143,7 @@ struct KeepingVisit {
   void* context;
   void operator()(VmWord* word) const {
     HeldRoots& held = heldRoots;
-    if (held.count < kHeldRootCapacity) held.words[held.count] = vsWord_fromPointer(word);
+    if (held.count < kHeldRootCapacity) heldWords[held.count] = vsWord_fromPointer(word);
     ++held.count;
     fn(word, context);
   }
@@ -163,7 +165,7 @@ void vsImage_visitRoots(VsWordVisitor fn, void* context) {
   HeldRoots& held = heldRoots;
   if (held.state == kHeldKept) {
     const HeapWord<EveryWord> visit{{fn, context}, vsImage_bounds};
-    for (uint32_t i = 0; i < held.count; ++i) visit(vsWord_toPointer<VmWord>(held.words[i]));
+    for (uint32_t i = 0; i < held.count; ++i) visit(vsWord_toPointer<VmWord>(heldWords[i]));
     return;
   }
   if (held.state != kHeldEmpty) {
