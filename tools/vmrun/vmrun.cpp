@@ -85,6 +85,7 @@
 #include <vector>
 
 #include "ce/core/thread.h"
+#include "ce/substrate/code_pages.h"
 #include "ce/substrate/low_memory.h"
 #include "ce/substrate/low_thread.h"
 #if VS_LAUNCHER_NET
@@ -250,6 +251,11 @@ Options parse(int argc, char** argv) {
   for (; i < argc; ++i) o.appArgs.push_back(argv[i]);
   return o;
 }
+
+// First of the program's constructors: the read-only pages of the program
+// and its libraries are mapped at once (ce/substrate/code_pages.h) instead of
+// by a page fault for every few pages the start touches.
+__attribute__((constructor(101))) void mapCodePages() { vsCodePages_map(); }
 
 // The low blocks of the command being run, released after it.
 std::vector<void*> gLowBlocks;
