@@ -41,16 +41,30 @@ size_t roundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 }  // namespace
 
 void* vsLow_map(size_t bytes) {
-  if (bytes == 0 || bytes > 0xFFFFFFFFu)
-    return nullptr;
+  if (bytes == 0 || bytes > 0xFFFFFFFFu) return nullptr;
   const size_t len = roundUp(bytes, pageSize());
   int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
 #if defined(__x86_64__)
   flags |= MAP_32BIT;
 #endif
   void* p = mmap(nullptr, len, PROT_READ | PROT_WRITE, flags, -1, 0);
-  if (p == MAP_FAILED)
+  if (p == MAP_FAILED) return nullptr;
+  if (reinterpret_cast<uintptr_t>(p) + len - 1 > 0xFFFFFFFFu) {
+    munmap(p, len);
     return nullptr;
+  }
+  return p;
+}
+
+const void* vsLow_mapFile(int fd, size_t bytes) {
+  if (bytes == 0 || bytes > 0xFFFFFFFFu) return nullptr;
+  const size_t len = roundUp(bytes, pageSize());
+  int flags = MAP_PRIVATE | MAP_POPULATE;
+#if defined(__x86_64__)
+  flags |= MAP_32BIT;
+#endif
+  void* p = mmap(nullptr, len, PROT_READ, flags, fd, 0);
+  if (p == MAP_FAILED) return nullptr;
   if (reinterpret_cast<uintptr_t>(p) + len - 1 > 0xFFFFFFFFu) {
     munmap(p, len);
     return nullptr;
@@ -59,8 +73,7 @@ void* vsLow_map(size_t bytes) {
 }
 
 void vsLow_unmap(void* region, size_t bytes) {
-  if (region != nullptr && bytes != 0)
-    munmap(region, roundUp(bytes, pageSize()));
+  if (region != nullptr && bytes != 0) munmap(region, roundUp(bytes, pageSize()));
 }
 
 bool vsLow_allowExecution(void* start, size_t bytes) {
@@ -112,11 +125,9 @@ void LowBlockAllocator::insertFree(uintptr_t start, size_t span) {
 
 bool LowBlockAllocator::grow(size_t span) {
   const size_t bytes = span > arenaBytes_ ? roundUp(span, pageSize()) : arenaBytes_;
-  if (bytes > limit_ - mapped_)
-    return false;
+  if (bytes > limit_ - mapped_) return false;
   void* region = vsLow_map(bytes);
-  if (region == nullptr)
-    return false;
+  if (region == nullptr) return false;
   mapped_ += bytes;
   const auto base = reinterpret_cast<uintptr_t>(region);
   arenas_.push_back({base, bytes, base});
@@ -128,14 +139,12 @@ bool LowBlockAllocator::grow(size_t span) {
 }
 
 void* LowBlockAllocator::alloc(size_t bytes) {
-  if (bytes == 0 || bytes > limit_)
-    return nullptr;
+  if (bytes == 0 || bytes > limit_) return nullptr;
   const size_t span = roundUp(bytes, 8) + kRedzone;
   std::lock_guard<std::mutex> guard(lock_);
   auto fit = freeBySize_.lower_bound(span);
   if (fit == freeBySize_.end()) {
-    if (!grow(span))
-      return nullptr;
+    if (!grow(span)) return nullptr;
     fit = freeBySize_.lower_bound(span);
   }
   const uintptr_t start = fit->second;
@@ -162,24 +171,19 @@ void LowBlockAllocator::clearTouched(uintptr_t start, size_t bytes, size_t span)
   bool found = false;
   for (Arena& a : arenas_) {
     const uintptr_t arenaEnd = a.base + a.bytes;
-    if (spanEnd <= a.base || start >= arenaEnd)
-      continue;
+    if (spanEnd <= a.base || start >= arenaEnd) continue;
     found = true;
     const uintptr_t from = start > a.base ? start : a.base;
     const uintptr_t dirtyEnd = end < a.untouched ? end : a.untouched;
-    if (from < dirtyEnd)
-      std::memset(reinterpret_cast<void*>(from), 0, dirtyEnd - from);
+    if (from < dirtyEnd) std::memset(reinterpret_cast<void*>(from), 0, dirtyEnd - from);
     const uintptr_t reached = spanEnd < arenaEnd ? spanEnd : arenaEnd;
-    if (reached > a.untouched)
-      a.untouched = reached;
+    if (reached > a.untouched) a.untouched = reached;
   }
-  if (!found)
-    vsFatal(VsCallSite::current(), "low block %#" PRIxPTR " lies in no arena", start);
+  if (!found) vsFatal(VsCallSite::current(), "low block %#" PRIxPTR " lies in no arena", start);
 }
 
 void LowBlockAllocator::free(void* block) {
-  if (block == nullptr)
-    return;
+  if (block == nullptr) return;
   std::lock_guard<std::mutex> guard(lock_);
   auto it = used_.find(reinterpret_cast<uintptr_t>(block));
   if (it == used_.end()) {
@@ -200,8 +204,7 @@ size_t LowBlockAllocator::blockSize(const void* block) const {
 bool LowBlockAllocator::holds(uintptr_t start, size_t bytes) const {
   std::lock_guard<std::mutex> guard(lock_);
   for (const Arena& a : arenas_)
-    if (start >= a.base && bytes <= a.bytes && start - a.base <= a.bytes - bytes)
-      return true;
+    if (start >= a.base && bytes <= a.bytes && start - a.base <= a.bytes - bytes) return true;
   return false;
 }
 

@@ -31,6 +31,11 @@
 // A region of `bytes` (rounded up to pages) below 4 GiB, or null.
 void* vsLow_map(size_t bytes);
 void vsLow_unmap(void* region, size_t bytes);
+// The first `bytes` of the open file `fd`, mapped read-only and private below
+// 4 GiB with its pages already in the page tables (no page is copied), or
+// null; released with vsLow_unmap. Reading past the file's end (a file cut
+// shorter while mapped) raises SIGBUS.
+const void* vsLow_mapFile(int fd, size_t bytes);
 // Lets the processor execute the pages that hold [start, start + bytes) of
 // a low region (the Java heap, where compiled code lives). False when the
 // system refuses.

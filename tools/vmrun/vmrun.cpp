@@ -266,13 +266,29 @@ void* lowBlock(size_t bytes) {
   return block;
 }
 
-// The whole archive in a low block; exits when the file cannot be read.
-// Bytes that are no archive are handed to the VM all the same (it then finds
-// no classes in them), after a line that says so. The bytes are read straight
-// into the block, sized by the file's size when it has one (each page is
-// touched once); a block that fills up (a pipe, a file that grew) is
-// replaced by one twice as large.
-uint8_t* readArchive(const char* path, uint32_t* size) {
+// The archives the command maps, unmapped after it.
+struct LowMapping {
+  void* start;
+  size_t bytes;
+};
+std::vector<LowMapping> gLowMappings;
+
+// The archive's bytes, after a line on stderr when they are no archive.
+const uint8_t* checked(const char* path, const uint8_t* bytes, uint32_t size) {
+  if (!vs_zip::isReadableArchive(bytes, size))
+    std::fprintf(stderr, "vmrun: %s is not a readable archive\n", path);
+  return bytes;
+}
+
+// The whole archive in low memory; exits when the file cannot be read. Bytes
+// that are no archive are handed to the VM all the same (it then finds no
+// classes in them), after a line that says so. A regular file is mapped
+// (its pages are the page cache's: nothing is copied and no page faults);
+// anything else, or a file that cannot be mapped, is read straight into a
+// block sized by the file's size when it has one (each page is touched
+// once); a block that fills up (a pipe, a file that grew) is replaced by one
+// twice as large.
+const uint8_t* readArchive(const char* path, uint32_t* size) {
   FILE* f = std::fopen(path, "rb");
   if (f == nullptr) {
     std::fprintf(stderr, "vmrun: %s is not a readable archive (cannot open: %s)\n", path,
@@ -282,6 +298,15 @@ uint8_t* readArchive(const char* path, uint32_t* size) {
   struct stat info;
   const bool sized =
       fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= off_t{kMaxMemory};
+  if (sized && info.st_size > 0) {
+    const size_t bytes = static_cast<size_t>(info.st_size);
+    if (const void* mapped = vsLow_mapFile(fileno(f), bytes)) {
+      std::fclose(f);
+      gLowMappings.push_back({const_cast<void*>(mapped), bytes});
+      *size = static_cast<uint32_t>(bytes);
+      return checked(path, static_cast<const uint8_t*>(mapped), *size);
+    }
+  }
   // One byte more than the file, so that the read meeting its end has room.
   size_t capacity = sized ? static_cast<size_t>(info.st_size) + 1 : size_t{65536};
   auto* block = static_cast<uint8_t*>(vsLow_alloc(capacity));
@@ -316,9 +341,7 @@ uint8_t* readArchive(const char* path, uint32_t* size) {
   }
   gLowBlocks.push_back(block);
   *size = static_cast<uint32_t>(used);
-  if (!vs_zip::isReadableArchive(block, *size))
-    std::fprintf(stderr, "vmrun: %s is not a readable archive\n", path);
-  return block;
+  return checked(path, block, *size);
 }
 
 // A low copy of a string.
@@ -445,6 +468,8 @@ int runLine(int argc, char** argv) {
   const int status = runCommand(static_cast<int>(words.size()), words.data());
   for (void* block : gLowBlocks) vsLow_free(block);
   gLowBlocks.clear();
+  for (const LowMapping& m : gLowMappings) vsLow_unmap(m.start, m.bytes);
+  gLowMappings.clear();
   return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,6 +22,13 @@ constexpr bool kHostDropsPages = true;
 #else
 constexpr bool kHostDropsPages = false;
 #endif
+// Whether the fault count is the program's own (under qemu-arm it is the
+// emulator's).
+#if defined(__x86_64__)
+constexpr bool kOwnFaultCount = true;
+#else
+constexpr bool kOwnFaultCount = false;
+#endif
 
 TEST(LowMemory, MappedRegionsAreLowAndWritable) {
   void* r = vsLow_map(3 * 4096 + 1);
@@ -34,6 +42,36 @@ TEST(LowMemory, MappedRegionsAreLowAndWritable) {
   EXPECT_EQ(vsLow_map(0), nullptr);
 }
 
+long pageFaults() {
+  rusage usage;
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+TEST(LowMemory, MappedFilesAreLowAndReadWithoutAFault) {
+  const int fd = memfd_create("low_memory_test", 0);
+  ASSERT_GE(fd, 0);
+  std::vector<uint8_t> bytes(3 * 4096 + 5);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+
+  const auto* mapped = static_cast<const uint8_t*>(vsLow_mapFile(fd, bytes.size()));
+  ASSERT_NE(mapped, nullptr);
+  EXPECT_TRUE(isLow(mapped + bytes.size() - 1));
+  const long before = pageFaults();
+  const bool same = std::memcmp(mapped, bytes.data(), bytes.size()) == 0;
+  const long faults = pageFaults() - before;
+  EXPECT_TRUE(same);
+  if (kOwnFaultCount) {
+    EXPECT_EQ(faults, 0);
+  }
+  vsLow_unmap(const_cast<uint8_t*>(mapped), bytes.size());
+
+  EXPECT_EQ(vsLow_mapFile(fd, 0), nullptr);
+  close(fd);
+  EXPECT_EQ(vsLow_mapFile(fd, 4096), nullptr);
+}
+
 TEST(LowMemory, BlocksAreLowZeroFilledAndAligned) {
   std::vector<uint8_t*> blocks;
   for (size_t size : {1u, 7u, 8u, 13u, 100u, 4096u, 70000u, 5u << 20}) {
@@ -41,15 +79,12 @@ TEST(LowMemory, BlocksAreLowZeroFilledAndAligned) {
     ASSERT_NE(p, nullptr) << size;
     EXPECT_TRUE(isLow(p + size - 1)) << size;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << size;
-    for (size_t i = 0; i < size; ++i)
-      ASSERT_EQ(p[i], 0) << "size " << size << " byte " << i;
+    for (size_t i = 0; i < size; ++i) ASSERT_EQ(p[i], 0) << "size " << size << " byte " << i;
     std::memset(p, 0xFF, size);
     blocks.push_back(p);
   }
-  for (size_t i = 1; i < blocks.size(); ++i)
-    EXPECT_NE(blocks[i], blocks[i - 1]);
-  for (uint8_t* p : blocks)
-    vsLow_free(p);
+  for (size_t i = 1; i < blocks.size(); ++i) EXPECT_NE(blocks[i], blocks[i - 1]);
+  for (uint8_t* p : blocks) vsLow_free(p);
   EXPECT_EQ(vsLow_alloc(0), nullptr);
   vsLow_free(nullptr);
 }
@@ -61,8 +96,7 @@ TEST(LowMemory, FreedSpaceIsReusedZeroedAndExhaustionReturnsNull) {
   std::vector<void*> blocks;
   for (;;) {
     void* p = a.alloc(64 * 1024 - 64);
-    if (p == nullptr)
-      break;
+    if (p == nullptr) break;
     std::memset(p, 0x5A, 64 * 1024 - 64);
     blocks.push_back(p);
     ASSERT_LE(blocks.size(), 16u);
@@ -79,12 +113,10 @@ TEST(LowMemory, FreedSpaceIsReusedZeroedAndExhaustionReturnsNull) {
   auto* big = static_cast<uint8_t*>(a.alloc(100 * 1024));
   ASSERT_NE(big, nullptr);
   EXPECT_EQ(big, blocks[3]);
-  for (size_t i = 0; i < 100 * 1024; ++i)
-    ASSERT_EQ(big[i], 0) << i;
+  for (size_t i = 0; i < 100 * 1024; ++i) ASSERT_EQ(big[i], 0) << i;
   a.free(big);
   for (size_t i = 0; i < blocks.size(); ++i)
-    if (i != 3 && i != 4)
-      a.free(blocks[i]);
+    if (i != 3 && i != 4) a.free(blocks[i]);
   // Everything is free again: the whole arena serves one block.
   EXPECT_NE(a.alloc(kLimit - 64), nullptr);
 }
@@ -99,18 +131,15 @@ TEST(LowMemory, BlocksAcrossReusedAndFreshSpaceAreZeroAndFreshPagesStayUntouched
   a.free(first);
   auto* wide = static_cast<uint8_t*>(a.alloc(6 * page));
   ASSERT_EQ(wide, first);
-  for (size_t i = 0; i < 6 * page; ++i)
-    ASSERT_EQ(wide[i], 0) << i;
+  for (size_t i = 0; i < 6 * page; ++i) ASSERT_EQ(wide[i], 0) << i;
   std::memset(wide, 0x3C, 6 * page);
   a.free(wide);
   // The first bytes reused, a block further up after a freed gap.
   auto* low = static_cast<uint8_t*>(a.alloc(page));
   auto* high = static_cast<uint8_t*>(a.alloc(4 * page));
   ASSERT_EQ(low, first);
-  for (size_t i = 0; i < page; ++i)
-    ASSERT_EQ(low[i], 0) << i;
-  for (size_t i = 0; i < 4 * page; ++i)
-    ASSERT_EQ(high[i], 0) << i;
+  for (size_t i = 0; i < page; ++i) ASSERT_EQ(low[i], 0) << i;
+  for (size_t i = 0; i < 4 * page; ++i) ASSERT_EQ(high[i], 0) << i;
 
   // A large block whose first page lies in used space: beyond that page it
   // is not written at all, its pages become resident only when touched.
@@ -122,8 +151,7 @@ TEST(LowMemory, BlocksAcrossReusedAndFreshSpaceAreZeroAndFreshPagesStayUntouched
   std::vector<unsigned char> resident(pages);
   ASSERT_EQ(mincore(reinterpret_cast<void*>(firstPage), pages * page, resident.data()), 0);
   size_t touched = 0;
-  for (unsigned char r : resident)
-    touched += r & 1;
+  for (unsigned char r : resident) touched += r & 1;
   EXPECT_EQ(touched, 0u);
   EXPECT_EQ(big[(size_t{4} << 20) - 1], 0);
 }
@@ -154,8 +182,7 @@ TEST(LowMemory, ClearZeroesItsRangeAndHandsBackWholeLowPages) {
     if (c.handsBack) {
       std::vector<unsigned char> resident(4);
       ASSERT_EQ(mincore(reinterpret_cast<void*>(firstPage), 4 * page, resident.data()), 0);
-      for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(resident[i] & 1, 0) << "page " << i;
+      for (size_t i = 0; i < 4; ++i) EXPECT_EQ(resident[i] & 1, 0) << "page " << i;
     }
     for (uint8_t* p = c.memory; p < c.memory + bytes; ++p) {
       const bool inside = p >= from && p < from + length;
@@ -184,8 +211,7 @@ TEST(LowMemory, ConcurrentAllocationGivesDistinctBlocks) {
           kept[t].push_back(p);
       }
     });
-  for (auto& th : threads)
-    th.join();
+  for (auto& th : threads) th.join();
   for (int t = 0; t < kThreads; ++t)
     for (size_t i = 0; i < kept[t].size(); ++i)
       EXPECT_EQ(kept[t][i][0], static_cast<uint32_t>(t * kRounds + 2 * i));
