@@ -1,7 +1,7 @@
 // Lazy imports of the host's shared libraries (x86-64): the programs call
 // libcurl, OpenSSL, SDL2, FluidSynth, FreeType, fontconfig, libpng, SQLite
-// and zlib by their plain names, but none of them is loaded when a program
-// starts. Each
+// and zlib (the launchers libm as well) by their plain names, but none of
+// them is loaded when a program starts. Each
 // listed function is a trampoline (tools/lazyimport.py writes them from the
 // library's list, ce/lazy/*.imports) that jumps through a slot; a slot first
 // points at a stub that resolves it here, on the function's first call,
