@@ -48,7 +48,9 @@ bool userSlotInUse(int32_t slot) {
 }  // namespace
 
 int32_t ojms_loadCategories() {
-  if (ojms_fileSize(kOjmsCategoryUri) < 0) {
+  uint8_t buffer[kOjmsCategoryFileBytes + 1];
+  const int32_t length = ojms_readOptionalFile(kOjmsCategoryUri, buffer, sizeof buffer);
+  if (length == kOjmsAbsent) {
     std::memset(gCategories.buffer, 0, sizeof gCategories.buffer);
     std::memcpy(gCategories.buffer, kSignature, sizeof kSignature);
     for (int32_t slot = 0; slot < kOjmsFirstUserCategory; ++slot) {
@@ -59,10 +61,7 @@ int32_t ojms_loadCategories() {
     gCategories.dirty = true;
     return 0;
   }
-  uint8_t buffer[kOjmsCategoryFileBytes + 1];
-  if (ojms_readFileHead(kOjmsCategoryUri, buffer, sizeof buffer) != kOjmsCategoryFileBytes) {
-    return ojms_fail(OJMS_ERR_FILE);
-  }
+  if (length != kOjmsCategoryFileBytes) return ojms_fail(OJMS_ERR_FILE);
   std::memcpy(gCategories.buffer, buffer, kOjmsCategoryFileBytes);
   gCategories.loaded = true;
   gCategories.dirty = false;

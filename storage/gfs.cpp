@@ -25,12 +25,19 @@ struct RootCopy {
   char physical[kOjfsPathBytes + 1];
 };
 
+// One name of a listing with the status the enumeration gave for it.
+struct Listed {
+  std::string name;
+  uint32_t size;
+  bool directory;
+};
+
 struct Slot {
   SlotKind kind;
   HANDLE file;
-  std::vector<std::string> names;  // kind 2: the directory's names; kind 3: unused
+  std::vector<Listed> names;  // kind 2: the directory's entries; kind 3: unused
   size_t next;
-  char physical[kGfsPathBytes];  // kind 1: the file; kind 2: the directory with "\"
+  char physical[kGfsPathBytes];  // kind 1: the file
   char uriPath[kGfsPathBytes];   // kind 2: the URI path with "/"
   OjfsDirEntry entry;
   char entryName[kGfsNameBytes + kGfsPathBytes];
@@ -52,13 +59,20 @@ int32_t lFail(int32_t code) {
 // The code of the CE error after a failing call.
 int32_t lPlatformFailed() {
   switch (GetLastError()) {
-    case ERROR_SUCCESS: return lFail(OJFS_ERR_NONE);
-    case ERROR_ACCESS_DENIED: return lFail(OJFS_ERR_ACCESS_DENIED);
-    case ERROR_INVALID_HANDLE: return lFail(OJFS_ERR_PLATFORM_HANDLE);
-    case ERROR_NOT_ENOUGH_MEMORY: return lFail(OJFS_ERR_NO_MEMORY);
-    case ERROR_INVALID_PARAMETER: return lFail(OJFS_ERR_INVALID_PARAMETER);
-    case ERROR_ALREADY_EXISTS: return lFail(OJFS_ERR_EXISTS);
-    default: return lFail(OJFS_ERR_PLATFORM);
+    case ERROR_SUCCESS:
+      return lFail(OJFS_ERR_NONE);
+    case ERROR_ACCESS_DENIED:
+      return lFail(OJFS_ERR_ACCESS_DENIED);
+    case ERROR_INVALID_HANDLE:
+      return lFail(OJFS_ERR_PLATFORM_HANDLE);
+    case ERROR_NOT_ENOUGH_MEMORY:
+      return lFail(OJFS_ERR_NO_MEMORY);
+    case ERROR_INVALID_PARAMETER:
+      return lFail(OJFS_ERR_INVALID_PARAMETER);
+    case ERROR_ALREADY_EXISTS:
+      return lFail(OJFS_ERR_EXISTS);
+    default:
+      return lFail(OJFS_ERR_PLATFORM);
   }
 }
 
@@ -74,14 +88,12 @@ Slot* lSlot(int32_t handle, SlotKind kind) {
 
 int32_t lFreeSlot() {
   for (int32_t i = 0; i < kGfsSlots; ++i)
-    if (gSlots[i].kind == SlotKind::Free)
-      return i;
+    if (gSlots[i].kind == SlotKind::Free) return i;
   return -1;
 }
 
 void lRelease(Slot* slot) {
-  if (slot->kind == SlotKind::File)
-    CloseHandle(slot->file);
+  if (slot->kind == SlotKind::File) CloseHandle(slot->file);
   slot->kind = SlotKind::Free;
   slot->file = nullptr;
   slot->names.clear();
@@ -91,50 +103,43 @@ void lRelease(Slot* slot) {
 // Whether the component [begin, end) of a URI path may be used.
 bool lComponentOk(const char* begin, const char* end) {
   const size_t n = static_cast<size_t>(end - begin);
-  if ((n == 1 && begin[0] == '.') || (n == 2 && begin[0] == '.' && begin[1] == '.'))
-    return false;
+  if ((n == 1 && begin[0] == '.') || (n == 2 && begin[0] == '.' && begin[1] == '.')) return false;
   return std::memchr(begin, '\\', n) == nullptr;
 }
 
 // The root index of a translated path, for listings; -1 for a bad path.
 int32_t lTranslate(const char* path, char* out, int32_t* rootIndex) {
-  if (path == nullptr)
-    return lFail(OJFS_ERR_INVALID_PARAMETER);
+  if (path == nullptr) return lFail(OJFS_ERR_INVALID_PARAMETER);
   if (*path == '\0') {
     out[0] = '\0';
     *rootIndex = -1;
     return 0;
   }
   const size_t length = std::strlen(path);
-  if (length < 3 || path[0] != '/' || path[1] != '/')
-    return lFail(OJFS_ERR_BAD_PATH);
+  if (length < 3 || path[0] != '/' || path[1] != '/') return lFail(OJFS_ERR_BAD_PATH);
   const char* name = path + 2;
   const char* slash = std::strchr(name, '/');
   const size_t nameLength = slash != nullptr ? static_cast<size_t>(slash - name) : std::strlen(name);
   int32_t root = -1;
   for (int32_t i = 0; i < gRootCount; ++i)
-    if (static_cast<size_t>(gRoots[i].length) == nameLength && std::strncmp(gRoots[i].name, name, nameLength) == 0)
+    if (static_cast<size_t>(gRoots[i].length) == nameLength &&
+        std::strncmp(gRoots[i].name, name, nameLength) == 0)
       root = i;
-  if (root < 0)
-    return lFail(OJFS_ERR_BAD_PATH);
+  if (root < 0) return lFail(OJFS_ERR_BAD_PATH);
   std::string result = gRoots[root].physical;
   if (slash != nullptr) {
     const char* p = slash + 1;
     while (true) {
       const char* end = std::strchr(p, '/');
-      if (end == nullptr)
-        end = p + std::strlen(p);
-      if (!lComponentOk(p, end))
-        return lFail(OJFS_ERR_BAD_PATH);
+      if (end == nullptr) end = p + std::strlen(p);
+      if (!lComponentOk(p, end)) return lFail(OJFS_ERR_BAD_PATH);
       result.append(p, end);
-      if (*end == '\0')
-        break;
+      if (*end == '\0') break;
       result.push_back('\\');
       p = end + 1;
     }
   }
-  if (result.size() >= static_cast<size_t>(kGfsPathBytes))
-    return lFail(OJFS_ERR_BAD_PATH);
+  if (result.size() >= static_cast<size_t>(kGfsPathBytes)) return lFail(OJFS_ERR_BAD_PATH);
   std::strcpy(out, result.c_str());
   *rootIndex = root;
   return 0;
@@ -142,17 +147,14 @@ int32_t lTranslate(const char* path, char* out, int32_t* rootIndex) {
 
 int32_t lTranslatePath(const char* path, char* out) {
   int32_t root;
-  if (lTranslate(path, out, &root) != 0)
-    return -1;
-  if (out[0] == '\0')
-    return lFail(OJFS_ERR_BAD_PATH);
+  if (lTranslate(path, out, &root) != 0) return -1;
+  if (out[0] == '\0') return lFail(OJFS_ERR_BAD_PATH);
   return 0;
 }
 
 int32_t gfsOpen(const char* path, OjfsOpenMode mode) {
   char physical[kGfsPathBytes];
-  if (lTranslatePath(path, physical) != 0)
-    return -1;
+  if (lTranslatePath(path, physical) != 0) return -1;
   const std::u16string wide = lWide(physical);
   const uint32_t disposition = mode & 0xFF00u;
   const uint32_t accessByte = mode & 0xFFu;
@@ -173,8 +175,7 @@ int32_t gfsOpen(const char* path, OjfsOpenMode mode) {
   } else if (disposition == 0x4000u) {
     ceAccess = access == 1 ? GENERIC_READ : access == 2 ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE;
   }
-  if (wide.size() > 256)
-    return lFail(OJFS_ERR_BAD_PATH);
+  if (wide.size() > 256) return lFail(OJFS_ERR_BAD_PATH);
   const DWORD start = GetTickCount();
   HANDLE file;
   for (;;) {
@@ -211,30 +212,24 @@ int32_t gfsOpen(const char* path, OjfsOpenMode mode) {
 
 int32_t gfsClose(int32_t handle) {
   Slot* slot = lSlot(handle, SlotKind::File);
-  if (slot == nullptr)
-    return -1;
+  if (slot == nullptr) return -1;
   lRelease(slot);
   return 0;
 }
 
 int32_t gfsRead(int32_t handle, void* buffer, int32_t count) {
   Slot* slot = lSlot(handle, SlotKind::File);
-  if (slot == nullptr)
-    return -1;
-  if (count < 0)
-    return lFail(OJFS_ERR_INVALID_PARAMETER);
+  if (slot == nullptr) return -1;
+  if (count < 0) return lFail(OJFS_ERR_INVALID_PARAMETER);
   DWORD read = 0;
-  if (!ReadFile(slot->file, buffer, static_cast<DWORD>(count), &read, nullptr))
-    return lPlatformFailed();
+  if (!ReadFile(slot->file, buffer, static_cast<DWORD>(count), &read, nullptr)) return lPlatformFailed();
   return static_cast<int32_t>(read);
 }
 
 int32_t gfsWrite(int32_t handle, const void* buffer, int32_t count) {
   Slot* slot = lSlot(handle, SlotKind::File);
-  if (slot == nullptr)
-    return -1;
-  if (count < 0)
-    return lFail(OJFS_ERR_INVALID_PARAMETER);
+  if (slot == nullptr) return -1;
+  if (count < 0) return lFail(OJFS_ERR_INVALID_PARAMETER);
   DWORD written = 0;
   if (!WriteFile(slot->file, buffer, static_cast<DWORD>(count), &written, nullptr) ||
       written < static_cast<DWORD>(count))
@@ -244,10 +239,8 @@ int32_t gfsWrite(int32_t handle, const void* buffer, int32_t count) {
 
 int32_t gfsSeek(int32_t handle, int32_t offset, int32_t whence) {
   Slot* slot = lSlot(handle, SlotKind::File);
-  if (slot == nullptr)
-    return -1;
-  if (whence < 0 || whence > 2)
-    return lFail(OJFS_ERR_INVALID_PARAMETER);
+  if (slot == nullptr) return -1;
+  if (whence < 0 || whence > 2) return lFail(OJFS_ERR_INVALID_PARAMETER);
   const DWORD methods[3] = {FILE_BEGIN, FILE_CURRENT, FILE_END};
   if (SetFilePointer(slot->file, offset, nullptr, methods[whence]) == INVALID_SET_FILE_POINTER &&
       GetLastError() != ERROR_SUCCESS)
@@ -257,18 +250,15 @@ int32_t gfsSeek(int32_t handle, int32_t offset, int32_t whence) {
 
 int32_t gfsTell(int32_t handle) {
   Slot* slot = lSlot(handle, SlotKind::File);
-  if (slot == nullptr)
-    return -1;
+  if (slot == nullptr) return -1;
   const DWORD at = SetFilePointer(slot->file, 0, nullptr, FILE_CURRENT);
-  if (at == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
-    return lPlatformFailed();
+  if (at == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) return lPlatformFailed();
   return static_cast<int32_t>(at);
 }
 
 int32_t gfsFlush(int32_t handle) {
   Slot* slot = lSlot(handle, SlotKind::File);
-  if (slot == nullptr)
-    return -1;
+  if (slot == nullptr) return -1;
   return FlushFileBuffers(slot->file) ? 0 : lPlatformFailed();
 }
 
@@ -276,8 +266,7 @@ int32_t gfsFlush(int32_t handle) {
 // directory.
 int32_t lStatPhysical(const char* physical, OjfsStat* status, uint32_t directoryFlag) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(lWide(physical).c_str(), GetFileExInfoStandard, &data))
-    return lPlatformFailed();
+  if (!GetFileAttributesExW(lWide(physical).c_str(), GetFileExInfoStandard, &data)) return lPlatformFailed();
   status->size = data.nFileSizeLow;
   status->flags1 = 0;
   status->flags2 = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? directoryFlag : 0;
@@ -286,12 +275,10 @@ int32_t lStatPhysical(const char* physical, OjfsStat* status, uint32_t directory
 
 int32_t gfsFstat(int32_t handle, OjfsStat* status) {
   Slot* slot = lSlot(handle, SlotKind::File);
-  if (slot == nullptr)
-    return -1;
+  if (slot == nullptr) return -1;
   // The open file itself answers: its path may have been renamed meanwhile.
   const DWORD size = GetFileSize(slot->file, nullptr);
-  if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)
-    return lPlatformFailed();
+  if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return lPlatformFailed();
   status->size = size;
   status->flags1 = 0;
   status->flags2 = 0;
@@ -300,10 +287,8 @@ int32_t gfsFstat(int32_t handle, OjfsStat* status) {
 
 int32_t gfsTruncate(int32_t handle, int32_t length) {
   Slot* slot = lSlot(handle, SlotKind::File);
-  if (slot == nullptr)
-    return -1;
-  if (length < 0)
-    return lFail(OJFS_ERR_INVALID_PARAMETER);
+  if (slot == nullptr) return -1;
+  if (length < 0) return lFail(OJFS_ERR_INVALID_PARAMETER);
   if (SetFilePointer(slot->file, length, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
       GetLastError() != ERROR_SUCCESS)
     return lPlatformFailed();
@@ -312,70 +297,60 @@ int32_t gfsTruncate(int32_t handle, int32_t length) {
 
 int32_t gfsDelete(const char* path) {
   char physical[kGfsPathBytes];
-  if (lTranslatePath(path, physical) != 0)
-    return -1;
+  if (lTranslatePath(path, physical) != 0) return -1;
   return DeleteFileW(lWide(physical).c_str()) ? 0 : lPlatformFailed();
 }
 
 int32_t gfsRename(const char* from, const char* to) {
   char source[kGfsPathBytes], target[kGfsPathBytes];
-  if (lTranslatePath(from, source) != 0 || lTranslatePath(to, target) != 0)
-    return lFail(OJFS_ERR_BAD_PATH);
-  return MoveFileExW(lWide(source).c_str(), lWide(target).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0
-                                                                                               : lPlatformFailed();
+  if (lTranslatePath(from, source) != 0 || lTranslatePath(to, target) != 0) return lFail(OJFS_ERR_BAD_PATH);
+  return MoveFileExW(lWide(source).c_str(), lWide(target).c_str(), MOVEFILE_REPLACE_EXISTING)
+             ? 0
+             : lPlatformFailed();
 }
 
 int32_t gfsFreeSpace(const char* path) {
   char physical[kGfsPathBytes];
-  if (lTranslatePath(path, physical) != 0)
-    return -1;
+  if (lTranslatePath(path, physical) != 0) return -1;
   // The nearest existing directory of the path answers for it.
   std::u16string probe = lWide(physical);
   ULARGE_INTEGER available{};
   while (!GetDiskFreeSpaceExW(probe.c_str(), &available, nullptr, nullptr)) {
     const size_t slash = probe.find_last_of(u'\\');
-    if (slash == std::u16string::npos || probe.size() <= 1)
-      return kGfsFreeSpace;
+    if (slash == std::u16string::npos || probe.size() <= 1) return kGfsFreeSpace;
     probe.resize(slash == 0 ? 1 : slash);
   }
   return available.QuadPart < static_cast<uint64_t>(kGfsFreeSpace) ? static_cast<int32_t>(available.QuadPart)
-                                                                     : kGfsFreeSpace;
+                                                                   : kGfsFreeSpace;
 }
 
 int32_t gfsStat(const char* path, OjfsStat* status) {
   char physical[kGfsPathBytes];
-  if (lTranslatePath(path, physical) != 0)
-    return -1;
+  if (lTranslatePath(path, physical) != 0) return -1;
   const size_t n = std::strlen(physical);
-  if (n > 1 && physical[n - 1] == '\\')
-    physical[n - 1] = '\0';
+  if (n > 1 && physical[n - 1] == '\\') physical[n - 1] = '\0';
   return lStatPhysical(physical, status, OJFS_FLAG_DIRECTORY);
 }
 
 int32_t gfsMkdir(const char* path) {
   char physical[kGfsPathBytes];
-  if (lTranslatePath(path, physical) != 0)
-    return -1;
+  if (lTranslatePath(path, physical) != 0) return -1;
   return CreateDirectoryW(lWide(physical).c_str(), nullptr) ? 0 : lPlatformFailed();
 }
 
 int32_t gfsRmdir(const char* path) {
   char physical[kGfsPathBytes];
-  if (lTranslatePath(path, physical) != 0)
-    return -1;
+  if (lTranslatePath(path, physical) != 0) return -1;
   return RemoveDirectoryW(lWide(physical).c_str()) ? 0 : lPlatformFailed();
 }
 
 int32_t gfsCreateWithSize(const char* path, int32_t size) {
   char physical[kGfsPathBytes];
-  if (lTranslatePath(path, physical) != 0)
-    return -1;
-  if (size < 0)
-    return lFail(OJFS_ERR_INVALID_PARAMETER);
+  if (lTranslatePath(path, physical) != 0) return -1;
+  if (size < 0) return lFail(OJFS_ERR_INVALID_PARAMETER);
   HANDLE file = CreateFileW(lWide(physical).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return lPlatformFailed();
+  if (file == INVALID_HANDLE_VALUE) return lPlatformFailed();
   const bool ok = (SetFilePointer(file, size, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
                    GetLastError() == ERROR_SUCCESS) &&
                   SetEndOfFile(file);
@@ -384,48 +359,36 @@ int32_t gfsCreateWithSize(const char* path, int32_t size) {
   return result;
 }
 
-// Enumerates a directory: the names to keep (a first pass counts them, the
-// second copies no more than counted). Names that do not fit their cell,
+// Enumerates a directory in one pass: the names to keep, each with the
+// size and kind the enumeration read. Names that do not fit their cell,
 // the slot path or the dispatcher's entry URI are skipped.
-bool lList(const char* physical, const char* uriPath, std::vector<std::string>* names) {
+bool lList(const char* physical, const char* uriPath, std::vector<Listed>* names) {
   std::string pattern = physical;
-  if (pattern.empty() || pattern.back() != '\\')
-    pattern.push_back('\\');
+  if (pattern.empty() || pattern.back() != '\\') pattern.push_back('\\');
   pattern += "*.*";
-  const std::u16string wide = lWide(pattern.c_str());
-  size_t counted = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(wide.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-      return false;
-    do {
-      if (pass == 0) {
-        ++counted;
-        continue;
-      }
-      if (names->size() == counted)
-        break;
-      const std::string name = WStringToUtf8(data.cFileName);
-      const size_t uriLength = std::strlen(uriPath) + name.size();
-      if (name.size() >= static_cast<size_t>(kGfsNameBytes) || uriLength >= static_cast<size_t>(kGfsPathBytes) ||
-          std::strlen("gfs:") + uriLength + 1 >= static_cast<size_t>(kOjfsUriBytes))
-        continue;
-      names->push_back(name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(lWide(pattern.c_str()).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  do {
+    std::string name = WStringToUtf8(data.cFileName);
+    const size_t uriLength = std::strlen(uriPath) + name.size();
+    if (name.size() >= static_cast<size_t>(kGfsNameBytes) ||
+        uriLength >= static_cast<size_t>(kGfsPathBytes) ||
+        std::strlen("gfs:") + uriLength + 1 >= static_cast<size_t>(kOjfsUriBytes))
+      continue;
+    names->push_back(
+        Listed{std::move(name), data.nFileSizeLow, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
   return true;
 }
 
 int32_t gfsOpendir(const char* path) {
   char physical[kGfsPathBytes];
   int32_t root = -1;
-  if (lTranslate(path, physical, &root) != 0)
-    return -1;
+  if (lTranslate(path, physical, &root) != 0) return -1;
   const int32_t index = lFreeSlot();
-  if (index < 0)
-    return lFail(OJFS_ERR_NO_SLOT);
+  if (index < 0) return lFail(OJFS_ERR_NO_SLOT);
   Slot& slot = gSlots[index];
   if (physical[0] == '\0') {
     slot.kind = SlotKind::Roots;
@@ -433,22 +396,14 @@ int32_t gfsOpendir(const char* path) {
     return index;
   }
   std::string uriPath = path;
-  if (uriPath.back() != '/')
-    uriPath.push_back('/');
-  if (uriPath.size() >= static_cast<size_t>(kGfsPathBytes))
-    return lFail(OJFS_ERR_BAD_PATH);
-  std::vector<std::string> names;
-  if (!lList(physical, uriPath.c_str(), &names))
-    return lPlatformFailed();
+  if (uriPath.back() != '/') uriPath.push_back('/');
+  if (uriPath.size() >= static_cast<size_t>(kGfsPathBytes)) return lFail(OJFS_ERR_BAD_PATH);
+  std::vector<Listed> names;
+  if (!lList(physical, uriPath.c_str(), &names)) return lPlatformFailed();
   slot.kind = SlotKind::Listing;
   slot.names = std::move(names);
   slot.next = 0;
   std::strcpy(slot.uriPath, uriPath.c_str());
-  std::string directory = physical;
-  if (directory.back() != '\\')
-    directory.push_back('\\');
-  std::strncpy(slot.physical, directory.c_str(), sizeof slot.physical - 1);
-  slot.physical[sizeof slot.physical - 1] = '\0';
   return index;
 }
 
@@ -461,24 +416,19 @@ OjfsDirEntry* gfsReaddir(int32_t handle) {
   }
   Slot& slot = gSlots[handle];
   if (slot.kind == SlotKind::Roots) {
-    if (slot.next >= static_cast<size_t>(gRootCount))
-      return nullptr;
+    if (slot.next >= static_cast<size_t>(gRootCount)) return nullptr;
     const RootCopy& root = gRoots[slot.next++];
     std::snprintf(slot.entryName, sizeof slot.entryName, "//%s", root.name);
     slot.entry = OjfsDirEntry{0, 26, 0, slot.entryName};
     return &slot.entry;
   }
   while (slot.next < slot.names.size()) {
-    const std::string& name = slot.names[slot.next++];
-    if (name == "." || name == "..")
-      continue;
-    const std::string entryName = std::string(slot.uriPath) + name;  // fits: checked when listed
+    const Listed& listed = slot.names[slot.next++];
+    if (listed.name == "." || listed.name == "..") continue;
+    // fits: checked when listed
+    const std::string entryName = std::string(slot.uriPath) + listed.name;
     std::snprintf(slot.entryName, sizeof slot.entryName, "%s", entryName.c_str());
-    OjfsStat status{};
-    const std::string physical = std::string(slot.physical) + name;
-    lStatPhysical(physical.c_str(), &status, OJFS_FLAG_DIRECTORY);
-    gError = OJFS_ERR_NONE;
-    slot.entry = OjfsDirEntry{0, status.flags2, status.size, slot.entryName};
+    slot.entry = OjfsDirEntry{0, listed.directory ? OJFS_FLAG_DIRECTORY : 0u, listed.size, slot.entryName};
     return &slot.entry;
   }
   return nullptr;
@@ -502,8 +452,7 @@ int32_t gfsRewinddir(int32_t handle) {
 
 int32_t gfsShutdown() {
   for (Slot& slot : gSlots)
-    if (slot.kind != SlotKind::Free)
-      lRelease(&slot);
+    if (slot.kind != SlotKind::Free) lRelease(&slot);
   return 0;
 }
 
@@ -519,11 +468,11 @@ int32_t gfs_translatePath(const char* path, char* out) {
 int32_t gfs_connectorInit(OjfsConnector* connector) {
   std::strcpy(connector->description, "General-File-System Connector");
   connector->scheme = "gfs";
-  connector->operations = OjfsOperations{gfsOpen,  gfsClose,    gfsRead,      gfsWrite,     gfsSeek,
-                                         gfsTell,  gfsFlush,    gfsFstat,     gfsTruncate,  gfsDelete,
-                                         gfsRename, gfsFreeSpace, gfsStat,    gfsMkdir,     gfsRmdir,
-                                         gfsCreateWithSize, gfsOpendir, gfsReaddir, gfsClosedir,
-                                         gfsRewinddir, gfsShutdown, gfsLastError};
+  connector->operations =
+      OjfsOperations{gfsOpen,     gfsClose,     gfsRead,     gfsWrite,          gfsSeek,    gfsTell,
+                     gfsFlush,    gfsFstat,     gfsTruncate, gfsDelete,         gfsRename,  gfsFreeSpace,
+                     gfsStat,     gfsMkdir,     gfsRmdir,    gfsCreateWithSize, gfsOpendir, gfsReaddir,
+                     gfsClosedir, gfsRewinddir, gfsShutdown, gfsLastError};
   gfsShutdown();
   gError = OJFS_ERR_NONE;
   gRootCount = 0;
@@ -533,8 +482,7 @@ int32_t gfs_connectorInit(OjfsConnector* connector) {
     std::strncpy(root.name, name, sizeof root.name - 1);
     root.name[sizeof root.name - 1] = '\0';
     root.length = static_cast<int32_t>(std::strlen(root.name));
-    if (ojfs_uriToPhysical(kOjfsRoots[i].uri, root.physical) != 0)
-      continue;
+    if (ojfs_uriToPhysical(kOjfsRoots[i].uri, root.physical) != 0) continue;
     const size_t n = std::strlen(root.physical);
     if ((n == 0 || root.physical[n - 1] != '\\') && n + 1 < sizeof root.physical)
       std::strcat(root.physical, "\\");

@@ -5,7 +5,8 @@
 // directory ending in "\"}; 8 handle slots {in use, kind (1 file, 2
 // directory listing, 3 listing of the roots), CE handle or listing, URI path
 // (128 bytes)}; the last-error word. A listing holds the UTF-8 names of one
-// directory in 256-byte cells.
+// directory in 256-byte cells, each with the size and kind read by the one
+// enumeration that made the listing (readdir looks at no file again).
 //
 // Invariants: a path translates only through a root of the copy, matched
 // exactly; "." and ".." components, and "\" inside one, are a bad path, so

@@ -28,14 +28,22 @@ int32_t ojms_getField(const uint8_t* buffer, int32_t length, int32_t offset, int
   if (!fieldFits(length, offset, bytes)) return -1;
   const uint8_t* p = buffer + offset;
   switch (type) {
-    case OJMS_FIELD_BOOL: *static_cast<uint32_t*>(value) = p[0] == 1 ? 1 : 0; break;
-    case OJMS_FIELD_U8: *static_cast<uint32_t*>(value) = p[0]; break;
-    case OJMS_FIELD_U16: *static_cast<uint32_t*>(value) = static_cast<uint32_t>(p[0] | p[1] << 8); break;
+    case OJMS_FIELD_BOOL:
+      *static_cast<uint32_t*>(value) = p[0] == 1 ? 1 : 0;
+      break;
+    case OJMS_FIELD_U8:
+      *static_cast<uint32_t*>(value) = p[0];
+      break;
+    case OJMS_FIELD_U16:
+      *static_cast<uint32_t*>(value) = static_cast<uint32_t>(p[0] | p[1] << 8);
+      break;
     case OJMS_FIELD_I32:
       *static_cast<uint32_t*>(value) = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                                        static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
       break;
-    default: if (bytes > 0) std::memcpy(value, p, static_cast<size_t>(bytes)); break;
+    default:
+      if (bytes > 0) std::memcpy(value, p, static_cast<size_t>(bytes));
+      break;
   }
   return offset + bytes;
 }
@@ -52,9 +60,16 @@ int32_t ojms_putField(uint8_t* buffer, int32_t length, int32_t offset, int32_t t
   }
   const uint32_t v = *static_cast<const uint32_t*>(value);
   switch (type) {
-    case OJMS_FIELD_BOOL: p[0] = v == 1 ? 1 : 0; break;
-    case OJMS_FIELD_U8: p[0] = static_cast<uint8_t>(v); break;
-    case OJMS_FIELD_U16: p[0] = static_cast<uint8_t>(v); p[1] = static_cast<uint8_t>(v >> 8); break;
+    case OJMS_FIELD_BOOL:
+      p[0] = v == 1 ? 1 : 0;
+      break;
+    case OJMS_FIELD_U8:
+      p[0] = static_cast<uint8_t>(v);
+      break;
+    case OJMS_FIELD_U16:
+      p[0] = static_cast<uint8_t>(v);
+      p[1] = static_cast<uint8_t>(v >> 8);
+      break;
     default:
       for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
       break;
@@ -82,9 +97,10 @@ void ojms_storeTextField(uint8_t* field, const char* text, int32_t fieldBytes) {
   std::memcpy(field, text, n);
 }
 
-int32_t ojms_readFileHead(const char* uri, uint8_t* buffer, int32_t capacity) {
-  const OjfsHandle h = ojfs_open(uri, OJFS_READ_EXISTING);
-  if (h < 0) return ojms_fail(OJMS_ERR_FILE);
+namespace {
+
+// Reads up to capacity bytes from an open file's position and closes it.
+int32_t readAndClose(OjfsHandle h, uint8_t* buffer, int32_t capacity) {
   int32_t total = 0;
   while (total < capacity) {
     const int32_t n = ojfs_read(h, buffer + total, capacity - total);
@@ -97,6 +113,31 @@ int32_t ojms_readFileHead(const char* uri, uint8_t* buffer, int32_t capacity) {
   }
   ojfs_close(h);
   return total;
+}
+
+}  // namespace
+
+int32_t ojms_readFileHead(const char* uri, uint8_t* buffer, int32_t capacity) {
+  const OjfsHandle h = ojfs_open(uri, OJFS_READ_EXISTING);
+  if (h < 0) return ojms_fail(OJMS_ERR_FILE);
+  return readAndClose(h, buffer, capacity);
+}
+
+int32_t ojms_readOptionalFile(const char* uri, uint8_t* buffer, int32_t capacity) {
+  const OjfsHandle h = ojfs_open(uri, OJFS_READ_EXISTING);
+  if (h >= 0) return readAndClose(h, buffer, capacity);
+  return ojms_fileSize(uri) < 0 ? kOjmsAbsent : ojms_fail(OJMS_ERR_FILE);
+}
+
+int32_t ojms_readBoundedFile(const char* uri, uint8_t* buffer, int32_t capacity) {
+  const OjfsHandle h = ojfs_open(uri, OJFS_READ_EXISTING);
+  if (h < 0) return ojms_fail(OJMS_ERR_FILE);
+  OjfsStat status{};
+  if (ojfs_fstat(h, &status) != 0 || status.size > static_cast<uint32_t>(capacity)) {
+    ojfs_close(h);
+    return ojms_fail(OJMS_ERR_FILE);
+  }
+  return readAndClose(h, buffer, static_cast<int32_t>(status.size));
 }
 
 int32_t ojms_fileSize(const char* uri) {

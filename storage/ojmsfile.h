@@ -57,6 +57,16 @@ void ojms_storeTextField(uint8_t* field, const char* text, int32_t fieldBytes);
 // Reads up to capacity bytes of a file from its start; the number read, or
 // -1 (256) when it cannot be opened or read.
 int32_t ojms_readFileHead(const char* uri, uint8_t* buffer, int32_t capacity);
+// Reads a whole file of at most capacity bytes (one open, its size taken
+// from the open file); the number read, or -1 (256) when it cannot be
+// opened or read or is larger.
+int32_t ojms_readBoundedFile(const char* uri, uint8_t* buffer, int32_t capacity);
+// Reads up to capacity bytes of a file that may be absent: the number read;
+// kOjmsAbsent when it cannot be opened and not be stat-ed either (the look
+// for it costs a second call only then); -1 (256) when it is there but
+// cannot be opened or read.
+constexpr int32_t kOjmsAbsent = -2;
+int32_t ojms_readOptionalFile(const char* uri, uint8_t* buffer, int32_t capacity);
 // Size of a file, or -1 when it cannot be stat-ed.
 int32_t ojms_fileSize(const char* uri);
 // Creates (or truncates) a file with length bytes and flushes it; 0, or -1

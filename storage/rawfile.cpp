@@ -53,21 +53,27 @@ int32_t cardJadUri(int32_t id, char* uri) {
 
 bool readExactly(OjfsHandle h, void* buffer, int32_t count) { return ojfs_read(h, buffer, count) == count; }
 
-// Fills the one-entry cache with slot i of the suite's container.
-int32_t loadEntry(int32_t id, int32_t i) {
-  if (gEntry.id == id && gEntry.index == i) return 0;
-  gEntry.id = -1;
+// Opens a suite's container for reading; -1 (3) when it has none.
+OjfsHandle openContainer(int32_t id) {
   char uri[kOjfsUriBytes];
   std::memcpy(uri, ojms_getSuiteFilePath(id, OJMS_KIND_RAW), sizeof uri);
   const OjfsHandle h = uri[0] != '\0' ? ojfs_open(uri, OJFS_READ_EXISTING) : -1;
-  if (h < 0) return ojms_fail(OJMS_ERR_NO_SUITE);
+  return h >= 0 ? h : ojms_fail(OJMS_ERR_NO_SUITE);
+}
+
+// Fills the one-entry cache with slot i of an open container (read from its
+// start): the count and the slots up to i come in one read.
+int32_t readEntry(OjfsHandle h, int32_t id, int32_t i) {
+  gEntry.id = -1;
+  if (i < 0 || i >= kOjmsMaxRawEntries) return ojms_fail(OJMS_ERR_FILE);
   OjfsStat status{};
   const int64_t fileSize = ojfs_fstat(h, &status) == 0 ? static_cast<int64_t>(status.size) : -1;
-  uint8_t count = 0;
-  uint8_t slot[kSlotBytes];
-  bool ok = readExactly(h, &count, 1) && count <= kOjmsMaxRawEntries && i >= 0 && i < count &&
-            ojfs_seek(h, 1 + kSlotBytes * i, 0) >= 0 && readExactly(h, slot, kSlotBytes);
-  ojfs_close(h);
+  uint8_t head[1 + kSlotBytes * kOjmsMaxRawEntries];
+  const int32_t wanted = 1 + kSlotBytes * (i + 1);
+  const int32_t got = ojfs_read(h, head, wanted);
+  const uint8_t count = got >= 1 ? head[0] : 0;
+  const uint8_t* slot = head + 1 + kSlotBytes * i;
+  bool ok = got == wanted && count <= kOjmsMaxRawEntries && i < count;
   if (ok) {
     ojms_getField(slot, kSlotBytes, kSizeAt, OJMS_FIELD_I32, &gEntry.size, 0);
     ojms_getField(slot, kSlotBytes, kOffsetAt, OJMS_FIELD_I32, &gEntry.offset, 0);
@@ -81,6 +87,19 @@ int32_t loadEntry(int32_t id, int32_t i) {
   gEntry.index = i;
   gEntry.count = count;
   return 0;
+}
+
+bool entryCached(int32_t id, int32_t i) { return gEntry.id == id && gEntry.index == i; }
+
+// Fills the one-entry cache with slot i of the suite's container.
+int32_t loadEntry(int32_t id, int32_t i) {
+  if (entryCached(id, i)) return 0;
+  gEntry.id = -1;
+  const OjfsHandle h = openContainer(id);
+  if (h < 0) return -1;
+  const int32_t result = readEntry(h, id, i);
+  ojfs_close(h);
+  return result;
 }
 
 }  // namespace
@@ -126,7 +145,8 @@ int32_t ojms_createRaw(int32_t id, int32_t n, const uint32_t* sizes) {
   return 0;
 }
 
-int32_t ojms_writeRawEntry(int32_t i, const char* name, const void* data, const void* extra, int32_t extraLength) {
+int32_t ojms_writeRawEntry(int32_t i, const char* name, const void* data, const void* extra,
+                           int32_t extraLength) {
   if (gWriter.id < 0 || i < 0 || i >= gWriter.count || name == nullptr) return ojms_fail(OJMS_ERR_PARAMETER);
   if (std::strlen(name) >= static_cast<size_t>(kOjmsRawNameBytes)) return ojms_fail(OJMS_ERR_PARAMETER);
   uint8_t slot[kSlotBytes] = {};
@@ -136,7 +156,8 @@ int32_t ojms_writeRawEntry(int32_t i, const char* name, const void* data, const 
   ojms_storeTextField(slot + kNameAt, name, kOjmsRawNameBytes);
   ojms_putField(slot, kSlotBytes, kOffsetAt, OJMS_FIELD_I32, &offset, 0);
   if (extra != nullptr && extraLength > 0) {
-    std::memcpy(slot + kExtraAt, extra, static_cast<size_t>(extraLength > kOjmsRawExtraBytes ? kOjmsRawExtraBytes : extraLength));
+    std::memcpy(slot + kExtraAt, extra,
+                static_cast<size_t>(extraLength > kOjmsRawExtraBytes ? kOjmsRawExtraBytes : extraLength));
   }
   const OjfsHandle h = ojfs_open(ojms_getTempFilePath(gWriter.id, OJMS_KIND_RAW), OJFS_WRITE_EXISTING);
   if (h < 0) return ojms_fail(OJMS_ERR_FILE);
@@ -184,18 +205,17 @@ int32_t ojms_getRawCount(int32_t id) {
 
 int32_t ojms_findRawEntry(int32_t id, const char* name) {
   if (cardSuiteInUse(id)) return ojms_fail(OJMS_ERR_FILE);
-  char uri[kOjfsUriBytes];
-  std::memcpy(uri, ojms_getSuiteFilePath(id, OJMS_KIND_RAW), sizeof uri);
-  const OjfsHandle h = uri[0] != '\0' ? ojfs_open(uri, OJFS_READ_EXISTING) : -1;
-  if (h < 0) return ojms_fail(OJMS_ERR_NO_SUITE);
+  const OjfsHandle h = openContainer(id);
+  if (h < 0) return -1;
   uint8_t count = 0;
   int32_t found = -1;
   if (readExactly(h, &count, 1) && count <= kOjmsMaxRawEntries) {
-    for (int32_t i = 0; i < count && found < 0; ++i) {
-      uint8_t field[kOjmsRawNameBytes];
-      if (ojfs_seek(h, 1 + kSlotBytes * i + kNameAt, 0) < 0 || !readExactly(h, field, kOjmsRawNameBytes)) break;
+    // The slots in one read; a name cut by the file's end ends the search.
+    uint8_t slots[kSlotBytes * kOjmsMaxRawEntries];
+    const int32_t got = ojfs_read(h, slots, kSlotBytes * count);
+    for (int32_t i = 0; i < count && found < 0 && kSlotBytes * i + kNameAt + kOjmsRawNameBytes <= got; ++i) {
       char text[kOjmsRawNameBytes];
-      ojms_copyTextField(text, field, kOjmsRawNameBytes);
+      ojms_copyTextField(text, slots + kSlotBytes * i + kNameAt, kOjmsRawNameBytes);
       if (std::strcmp(text, name) == 0) found = i;
     }
   }
@@ -216,21 +236,28 @@ int32_t ojms_getRawEntrySize(int32_t id, int32_t i) {
 
 int32_t ojms_readRawEntry(int32_t id, int32_t i, void* buffer, int32_t length) {
   if (length < 0 || buffer == nullptr) return ojms_fail(OJMS_ERR_PARAMETER);
-  char uri[kOjfsUriBytes];
   int32_t offset = 0;
   int32_t count = 0;
+  OjfsHandle h = -1;
   if (cardSuiteInUse(id)) {
+    char uri[kOjfsUriBytes];
     if (i != kCardJadEntry || cardJadUri(id, uri) != 0) return ojms_fail(OJMS_ERR_FILE);
     count = ojms_fileSize(uri);
     if (count < 0 || count > length || count > kCardJadBytes) return ojms_fail(OJMS_ERR_FILE);
+    h = ojfs_open(uri, OJFS_READ_EXISTING);
+    if (h < 0) return ojms_fail(OJMS_ERR_NO_SUITE);
   } else {
-    if (loadEntry(id, i) != 0) return -1;
-    std::memcpy(uri, ojms_getSuiteFilePath(id, OJMS_KIND_RAW), sizeof uri);
+    // One open serves the slot (unless cached) and the data.
+    const bool cached = entryCached(id, i);
+    h = openContainer(id);
+    if (h < 0) return -1;
+    if (!cached && readEntry(h, id, i) != 0) {
+      ojfs_close(h);
+      return -1;
+    }
     offset = static_cast<int32_t>(gEntry.offset);
     count = gEntry.size <= static_cast<uint32_t>(length) ? static_cast<int32_t>(gEntry.size) : length;
   }
-  const OjfsHandle h = ojfs_open(uri, OJFS_READ_EXISTING);
-  if (h < 0) return ojms_fail(OJMS_ERR_NO_SUITE);
   const bool ok = ojfs_seek(h, offset, 0) >= 0 && readExactly(h, buffer, count);
   ojfs_close(h);
   return ok ? count : ojms_fail(OJMS_ERR_FILE);
@@ -246,6 +273,7 @@ int32_t ojms_getRawEntryName(int32_t id, int32_t i, char* buffer, int32_t length
 
 int32_t ojms_getRawEntryExtra(int32_t id, int32_t i, void* buffer, int32_t length) {
   if (cardSuiteInUse(id) || length < 0 || loadEntry(id, i) != 0) return -1;
-  std::memcpy(buffer, gEntry.extra, static_cast<size_t>(length > kOjmsRawExtraBytes ? kOjmsRawExtraBytes : length));
+  std::memcpy(buffer, gEntry.extra,
+              static_cast<size_t>(length > kOjmsRawExtraBytes ? kOjmsRawExtraBytes : length));
   return 0;
 }

@@ -104,10 +104,8 @@ int32_t addCardSuite(const char* jadUri, bool protectedContent) {
   OjmsSuiteInfo record{};
   if (baseLength >= sizeof record.directory) return ojms_fail(OJMS_ERR_PARAMETER);
   std::memcpy(record.directory, base, baseLength);
-  const int32_t size = ojms_fileSize(jadUri);
-  if (size < 0 || size > kJadBytes) return ojms_fail(OJMS_ERR_FILE);
   char jad[kJadBytes];
-  const int32_t length = ojms_readFileHead(jadUri, reinterpret_cast<uint8_t*>(jad), kJadBytes);
+  const int32_t length = ojms_readBoundedFile(jadUri, reinterpret_cast<uint8_t*>(jad), kJadBytes);
   if (length < 0) return -1;
   char jarSize[16];
   if (ojms_getAttribute(jad, length, "MIDlet-Name", record.name, sizeof record.name, true) != 0 ||
@@ -136,7 +134,9 @@ int32_t addCardSuite(const char* jadUri, bool protectedContent) {
 
 }  // namespace
 
-bool ojms_isSdCardSuite(int32_t id) { return id >= kOjmsFirstCardSuite && id < kOjmsFirstCardSuite + kOjmsCardSuites; }
+bool ojms_isSdCardSuite(int32_t id) {
+  return id >= kOjmsFirstCardSuite && id < kOjmsFirstCardSuite + kOjmsCardSuites;
+}
 
 int32_t ojms_loadSdIndexPage(int32_t page) {
   if (gCard.cachedPage >= 0) {
@@ -255,7 +255,8 @@ int32_t ojms_findSdSuite(const char* name, const char* vendor) {
 int32_t ojms_syncSdIndex() { return ojms_flushSdIndexPage(); }
 
 int32_t ojms_scanSdCard() {
-  if (ojms_fileSize(kOjmsSdIndexUri) >= 0 && ojfs_delete(kOjmsSdIndexUri) != 0) return ojms_fail(OJMS_ERR_FILE);
+  if (ojms_fileSize(kOjmsSdIndexUri) >= 0 && ojfs_delete(kOjmsSdIndexUri) != 0)
+    return ojms_fail(OJMS_ERR_FILE);
   static const uint8_t kEmpty[kOjmsHeaderBytes + kOjmsPageBytes] = {};
   if (ojms_writeWholeFile(kOjmsSdIndexUri, kEmpty, sizeof kEmpty) != 0) return -1;
   if (ojms_initSdIndex() != 0) return -1;

@@ -69,12 +69,11 @@ bool cardSuiteInUse(int32_t id) { return ojms_isSdCardSuite(id) && ojms_isSdCard
 int32_t readCardJad(int32_t id, char* buffer, OjmsSuiteInfo* record) {
   if (ojms_readSdSuiteRecord(id, record) != 0) return -1;
   char uri[kOjfsUriBytes];
-  if (std::snprintf(uri, sizeof uri, "gfs://sd-card/java/%s.jad", record->directory) >= static_cast<int>(sizeof uri)) {
+  if (std::snprintf(uri, sizeof uri, "gfs://sd-card/java/%s.jad", record->directory) >=
+      static_cast<int>(sizeof uri)) {
     return ojms_fail(OJMS_ERR_PARAMETER);
   }
-  const int32_t size = ojms_fileSize(uri);
-  if (size < 0 || size > kCardJadBytes) return ojms_fail(OJMS_ERR_FILE);
-  return ojms_readFileHead(uri, reinterpret_cast<uint8_t*>(buffer), size);
+  return ojms_readBoundedFile(uri, reinterpret_cast<uint8_t*>(buffer), kCardJadBytes);
 }
 
 // The JAR URI stored in a suite's .jdx (the cached one when it is cached).
@@ -101,7 +100,8 @@ int32_t mssCount() { return gMss.bytes[11]; }
 }  // namespace
 
 const char* ojms_getSuiteFilePathOf(const char* directory, int32_t id, int32_t kind) {
-  static const char* const kSuffix[] = {nullptr, nullptr, nullptr, ".jdx", ".jar", ".raw", ".mss", ".rs1", ".rs2", ".rs3"};
+  static const char* const kSuffix[] = {nullptr, nullptr, nullptr, ".jdx", ".jar",
+                                        ".raw",  ".mss",  ".rs1",  ".rs2", ".rs3"};
   if (kind == OJMS_KIND_INDEX) return setPath("%s", kOjmsIndexUri);
   if (kind == OJMS_KIND_CATEGORIES) return setPath("%s", kOjmsCategoryUri);
   if (kind < OJMS_KIND_JDX || kind > OJMS_KIND_RS3) {
@@ -120,13 +120,16 @@ const char* ojms_getSuiteFilePath(int32_t id, int32_t kind) {
         if (ojms_readSdSuiteRecord(id, &record) != 0) return gPath;
         return setPath("%s%s%s", record.protectedContent ? "drm://sd-card/" : "gfs://sd-card/java/",
                        record.directory, ".jar");
-      case OJMS_KIND_MSS: return setPath("%s", "gfs://java/temp/ext_temp.mss");
+      case OJMS_KIND_MSS:
+        return setPath("%s", "gfs://java/temp/ext_temp.mss");
       case OJMS_KIND_RS1:
       case OJMS_KIND_RS2:
       case OJMS_KIND_RS3:
         return setPath("%s%d%s", "gfs://sd-card/java/rms/", id, kRecordStoreSuffix[kind - OJMS_KIND_RS1]);
-      case OJMS_KIND_DIRECTORY: return setPath("%s", "gfs://sd-card/java/rms/");
-      default: return gPath;
+      case OJMS_KIND_DIRECTORY:
+        return setPath("%s", "gfs://sd-card/java/rms/");
+      default:
+        return gPath;
     }
   }
   if (kind == OJMS_KIND_INDEX || kind == OJMS_KIND_CATEGORIES) return ojms_getSuiteFilePathOf("", id, kind);
@@ -162,15 +165,16 @@ int32_t ojms_openJdx(int32_t id) {
   if (uri[0] == '\0') return ojms_fail(OJMS_ERR_NO_SUITE);
   char jdx[kOjfsUriBytes];
   std::memcpy(jdx, uri, sizeof jdx);
-  if (ojms_fileSize(jdx) < 0) {
+  uint8_t file[kJdxBytes];
+  const int32_t length = ojms_readOptionalFile(jdx, file, kJdxBytes);
+  if (length == kOjmsAbsent) {
     gJdx.id = id;
     return 0;
   }
-  uint8_t file[kJdxBytes];
-  const int32_t length = ojms_readFileHead(jdx, file, kJdxBytes);
   if (length < kJdxHeaderBytes) return ojms_fail(OJMS_ERR_FILE);
   const int32_t count = file[kEntryCountAt];
-  if (count > kOjmsMaxJdxEntries || length < kJdxHeaderBytes + count * kJdxEntryBytes) return ojms_fail(OJMS_ERR_FILE);
+  if (count > kOjmsMaxJdxEntries || length < kJdxHeaderBytes + count * kJdxEntryBytes)
+    return ojms_fail(OJMS_ERR_FILE);
   std::memcpy(gJdx.bytes, file, static_cast<size_t>(kJdxHeaderBytes + count * kJdxEntryBytes));
   gJdx.id = id;
   return 0;
@@ -203,7 +207,8 @@ int32_t ojms_getJdxHeader(OjmsJdxHeader* header) {
     OjmsSuiteInfo record;
     const int32_t size = readCardJad(gJdx.cardId, jad, &record);
     if (size < 0) return -1;
-    ojms_copyTextField(header->jarUri, reinterpret_cast<const uint8_t*>(ojms_getSuiteFilePath(gJdx.cardId, OJMS_KIND_JAR)),
+    ojms_copyTextField(header->jarUri,
+                       reinterpret_cast<const uint8_t*>(ojms_getSuiteFilePath(gJdx.cardId, OJMS_KIND_JAR)),
                        sizeof header->jarUri);
     header->jadSize = static_cast<uint32_t>(size);
     header->jarSize = record.jarSize;
@@ -254,7 +259,8 @@ int32_t ojms_getJdxMidlet(int32_t i, OjmsMidletInfo* record) {
 }
 
 int32_t ojms_setJdxMidlet(int32_t i, const OjmsMidletInfo* record) {
-  if (gJdx.id < 0 || gJdx.cardId != 0 || i < 0 || i >= kOjmsMaxJdxEntries) return ojms_fail(OJMS_ERR_PARAMETER);
+  if (gJdx.id < 0 || gJdx.cardId != 0 || i < 0 || i >= kOjmsMaxJdxEntries)
+    return ojms_fail(OJMS_ERR_PARAMETER);
   uint8_t* entry = gJdx.bytes + kJdxHeaderBytes + i * kJdxEntryBytes;
   ojms_storeTextField(entry + kClassAt, record->className, sizeof record->className);
   ojms_storeTextField(entry + kNameAt, record->name, sizeof record->name);
@@ -300,7 +306,8 @@ int32_t ojms_closeMss(int32_t flag) {
 
 int32_t ojms_setMssDomain(int32_t domain, int32_t count) {
   if (gMss.id < 0) return ojms_fail(OJMS_ERR_FILE);
-  if (domain < 0 || domain > 255 || count < 0 || count > kOjmsMaxMssSettings) return ojms_fail(OJMS_ERR_PARAMETER);
+  if (domain < 0 || domain > 255 || count < 0 || count > kOjmsMaxMssSettings)
+    return ojms_fail(OJMS_ERR_PARAMETER);
   gMss.bytes[10] = static_cast<uint8_t>(domain);
   gMss.bytes[11] = static_cast<uint8_t>(count);
   return 0;

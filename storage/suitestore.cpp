@@ -22,20 +22,58 @@ constexpr int32_t kCardCategory = 2;
 constexpr int32_t kJadEntry = 1;
 
 // The JAD attribute names by index; empty names are unused indexes.
-constexpr const char* kJadAttributes[kOjmsJadAttributeCount] = {
-    "",  "MIDlet-1", "MIDlet-2", "MIDlet-3", "MIDlet-4", "MIDlet-5", "MIDlet-6", "MIDlet-7", "MIDlet-8", "MIDlet-9",
-    "",  "",         "",         "",         "",         "",         "",         "MIDlet-Name", "MIDlet-Version",
-    "MIDlet-Vendor", "MIDlet-Jar-URL", "MIDlet-Jar-Size", "MicroEdition-Profile", "MicroEdition-Configuration",
-    "",  "",         "",         "",         "",         "",         "",         "",         "",
-    "MIDlet-Icon", "MIDlet-Description", "MIDlet-Info-URL", "MIDlet-Data-Size", "MIDlet-Delete-Confirm",
-    "MIDlet-Install-Notify", "MIDlet-Delete-Notify", "MIDlet-Permissions", "MIDlet-Permissions-Opt",
-    "MIDlet-Jar-RSA-SHA1", "Media-price"};
+constexpr const char* kJadAttributes[kOjmsJadAttributeCount] = {"",
+                                                                "MIDlet-1",
+                                                                "MIDlet-2",
+                                                                "MIDlet-3",
+                                                                "MIDlet-4",
+                                                                "MIDlet-5",
+                                                                "MIDlet-6",
+                                                                "MIDlet-7",
+                                                                "MIDlet-8",
+                                                                "MIDlet-9",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "MIDlet-Name",
+                                                                "MIDlet-Version",
+                                                                "MIDlet-Vendor",
+                                                                "MIDlet-Jar-URL",
+                                                                "MIDlet-Jar-Size",
+                                                                "MicroEdition-Profile",
+                                                                "MicroEdition-Configuration",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "MIDlet-Icon",
+                                                                "MIDlet-Description",
+                                                                "MIDlet-Info-URL",
+                                                                "MIDlet-Data-Size",
+                                                                "MIDlet-Delete-Confirm",
+                                                                "MIDlet-Install-Notify",
+                                                                "MIDlet-Delete-Notify",
+                                                                "MIDlet-Permissions",
+                                                                "MIDlet-Permissions-Opt",
+                                                                "MIDlet-Jar-RSA-SHA1",
+                                                                "Media-price"};
 static_assert(sizeof kJadAttributes / sizeof kJadAttributes[0] == 44);
 
 int32_t gCurrentSuite = -1;
 
 bool cardInUse(int32_t id) { return ojms_isSdCardSuite(id) && ojms_isSdCardInUse(); }
-bool withCard(int32_t category) { return ojms_isSdCardInUse() && (category == kCardCategory || category == -1); }
+bool withCard(int32_t category) {
+  return ojms_isSdCardInUse() && (category == kCardCategory || category == -1);
+}
 
 // Copies the ROM seed to the phone index.
 int32_t copySeed() {
@@ -64,7 +102,9 @@ int32_t resetPreinstalled(const OjmsSuiteInfo& record) {
   int32_t result = ojms_setMssDomain(static_cast<int32_t>(record.domain), count);
   for (int32_t i = 0; i < count && result == 0; ++i) {
     OjmsPolicyInfo info{};
-    result = ojms_getPermissionInfo(i, &info, OJMS_POLICY_DEFAULT) == 0 ? ojms_setMssSetting(i, info.defaultState) : -1;
+    result = ojms_getPermissionInfo(i, &info, OJMS_POLICY_DEFAULT) == 0
+                 ? ojms_setMssSetting(i, info.defaultState)
+                 : -1;
   }
   ojms_unloadDomain();
   return result == 0 ? ojms_closeMss(1) : -1;
@@ -72,18 +112,25 @@ int32_t resetPreinstalled(const OjmsSuiteInfo& record) {
 
 int64_t keyOf(const OjmsSuiteInfo& r, int32_t key) {
   switch (key) {
-    case OJMS_SORT_CATEGORY: return static_cast<int32_t>(r.category);
-    case OJMS_SORT_ROM: return static_cast<int32_t>(r.romSuite);
-    case OJMS_SORT_PROTECTED: return static_cast<int32_t>(r.protectedContent);
-    default: return r.jarSize;
+    case OJMS_SORT_CATEGORY:
+      return static_cast<int32_t>(r.category);
+    case OJMS_SORT_ROM:
+      return static_cast<int32_t>(r.romSuite);
+    case OJMS_SORT_PROTECTED:
+      return static_cast<int32_t>(r.protectedContent);
+    default:
+      return r.jarSize;
   }
 }
 
 bool greater(const OjmsSuiteInfo& a, const OjmsSuiteInfo& b, int32_t key) {
   switch (key) {
-    case OJMS_SORT_NAME: return std::strcmp(a.name, b.name) > 0;
-    case OJMS_SORT_VENDOR: return std::strcmp(a.vendor, b.vendor) > 0;
-    default: return keyOf(a, key) > keyOf(b, key);
+    case OJMS_SORT_NAME:
+      return std::strcmp(a.name, b.name) > 0;
+    case OJMS_SORT_VENDOR:
+      return std::strcmp(a.vendor, b.vendor) > 0;
+    default:
+      return keyOf(a, key) > keyOf(b, key);
   }
 }
 
@@ -239,10 +286,13 @@ int32_t ojms_getJadAttributeValue(int32_t id, const char* name, OjmsAttribute* r
   if (name == nullptr || record == nullptr || std::strlen(name) >= sizeof record->name) {
     return ojms_fail(OJMS_ERR_PARAMETER);
   }
-  const int32_t size = ojms_getRawEntrySize(id, kJadEntry);
-  if (size < 0 || size > kOjmsMaxJadText) return -1;
+  // The read first: it loads the entry, so that its size costs no second
+  // look at the container.
   char jad[kOjmsMaxJadText];
-  if (ojms_readRawEntry(id, kJadEntry, jad, kOjmsMaxJadText) != size) return -1;
+  const int32_t read = ojms_readRawEntry(id, kJadEntry, jad, kOjmsMaxJadText);
+  if (read < 0) return -1;
+  const int32_t size = ojms_getRawEntrySize(id, kJadEntry);
+  if (size < 0 || size > kOjmsMaxJadText || read != size) return -1;
   if (ojms_getAttribute(jad, size, name, record->value, sizeof record->value, true) != 0) return -1;
   std::strcpy(record->name, name);
   return 0;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -127,8 +128,8 @@ TEST_F(Gfs, FilesOpenReadWriteSeekAndStat) {
   EXPECT_EQ(ojfs_getLastError(), OJFS_ERR_EXISTS);
   // Every access and disposition: a directory is a bad path, never a
   // platform failure.
-  for (const OjfsOpenMode mode : {OJFS_READ_EXISTING, OJFS_WRITE_EXISTING, OJFS_CREATE_WRITE, OjfsOpenMode{0x1001},
-                                  OjfsOpenMode{0x2004}, OjfsOpenMode{0x0008}}) {
+  for (const OjfsOpenMode mode : {OJFS_READ_EXISTING, OJFS_WRITE_EXISTING, OJFS_CREATE_WRITE,
+                                  OjfsOpenMode{0x1001}, OjfsOpenMode{0x2004}, OjfsOpenMode{0x0008}}) {
     EXPECT_EQ(ojfs_open("gfs://java/d", mode), -1) << "mode " << mode;
     EXPECT_EQ(ojfs_getLastError(), OJFS_ERR_BAD_PATH) << "mode " << mode;
   }
@@ -187,7 +188,8 @@ TEST_F(Gfs, ListingsSkipNamesThatDoNotFitAndRootsEnd) {
     }
   }
   EXPECT_EQ(ojfs_getLastError(), OJFS_ERR_NONE);
-  const std::set<std::string> want = {"gfs://java/" + std::string(120, 'k'), "gfs://java/sub/", "gfs://java/z.txt"};
+  const std::set<std::string> want = {"gfs://java/" + std::string(120, 'k'), "gfs://java/sub/",
+                                      "gfs://java/z.txt"};
   EXPECT_EQ(names, want);
   EXPECT_EQ(ojfs_rewinddir(dir), 0);
   EXPECT_NE(ojfs_readdir(dir), nullptr);
@@ -205,12 +207,28 @@ TEST_F(Gfs, ListingsSkipNamesThatDoNotFitAndRootsEnd) {
   EXPECT_EQ(ojfs_opendir("gfs://java/none"), -1);
 }
 
+TEST_F(Gfs, ListingsAnswerSizeAndKindFromTheirOneEnumeration) {
+  std::ofstream(java("grows")) << "ab";
+  mkdir(java("dir").c_str(), 0777);
+  const int32_t dir = ojfs_opendir("gfs://java");
+  ASSERT_GE(dir, 0);
+  // A change after the listing was made is not looked at again.
+  std::ofstream(java("grows")) << "abcdef";
+  std::map<std::string, std::pair<uint32_t, uint32_t>> seen;
+  while (const OjfsDirEntry* entry = ojfs_readdir(dir)) seen[entry->name] = {entry->size, entry->flags};
+  ojfs_closedir(dir);
+  const std::pair<uint32_t, uint32_t> file{2u, 0u};
+  const std::pair<uint32_t, uint32_t> directory{0u, OJFS_FLAG_DIRECTORY};
+  EXPECT_EQ(seen["gfs://java/grows"], file);
+  EXPECT_EQ(seen["gfs://java/dir/"], directory);
+}
+
 TEST_F(Gfs, AFileHeldByAnotherProcessFailsAfterTheRetry) {
   std::ofstream(java("held")) << "x";
   CeChild child;
-  ASSERT_TRUE(vsCeTest_spawn({vsCeTest_selfDirectory() + "/../../ce/testing/ce_test_peer", "hold",
-                              "\\Storage\\Vostel\\java\\held"},
-                             &child));
+  ASSERT_TRUE(vsCeTest_spawn(
+      {vsCeTest_selfDirectory() + "/../../ce/testing/ce_test_peer", "hold", "\\Storage\\Vostel\\java\\held"},
+      &child));
   std::string line;
   ASSERT_TRUE(vsCeTest_readLine(&child, &line));
   ASSERT_EQ(line, "ready");
