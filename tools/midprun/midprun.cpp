@@ -72,6 +72,7 @@
 // and the test port's lines go to standard error, the console to standard
 // output. Exit status 0, or 2 for a usage or file error.
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -490,6 +491,23 @@ void loadSuite(const Options& o, JKT_MIDP_Application* app) {
 }
 #endif
 
+// The heap area: 2 MiB-aligned inside a low block 4 MiB larger, its 2 MiB
+// units advised as huge pages (x86-64), so the VM's first touches of it
+// fault in a few huge pages instead of one page for every 4 KiB it reaches.
+// When that larger block cannot be had, a block of the heap's own size.
+uint8_t* allocHeap(size_t bytes) {
+#if defined(__x86_64__)
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  if (void* block = vsLow_alloc(bytes + 2 * kHugePage)) {
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (start + bytes + kHugePage - 1) & ~(kHugePage - 1);
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    return reinterpret_cast<uint8_t*>(start);
+  }
+#endif
+  return static_cast<uint8_t*>(vsLow_alloc(bytes));
+}
+
 // The permission states of the run (see the head comment); the trusted
 // word goes into the record.
 void startPermissions(const Options& o, JKT_MIDP_Application* app) {
@@ -732,7 +750,7 @@ int main(int argc, char** argv) {
   }
   Options options = parse(argc, argv);
   auto* app = static_cast<JKT_MIDP_Application*>(vsLow_alloc(sizeof(JKT_MIDP_Application)));
-  auto* heap = static_cast<uint8_t*>(vsLow_alloc(static_cast<size_t>(options.heap)));
+  uint8_t* heap = allocHeap(static_cast<size_t>(options.heap));
   if (app == nullptr || heap == nullptr) {
     std::fprintf(stderr, "midprun: out of low memory\n");
     return kUsageError;
