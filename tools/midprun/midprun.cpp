@@ -20,7 +20,8 @@
 // --tck-jad descriptor (if any), and nothing is fetched. The VM runs on a
 // low-stack thread. The event handler prints
 // "event E P" on standard output and hands the event to the control
-// thread, which performs the actions named for it: suspend, resume (once
+// thread (started only for --twice or an action to perform), which
+// performs the actions named for it: suspend, resume (once
 // the adapter has begun its blocking wait), pause, stop, terminate, and
 // with --twice on event 20 a second OamsVmStartMIDP, printed as "second
 // start R". --property pairs are answered by JkPropertyGetString before the
@@ -832,7 +833,10 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   std::fprintf(stderr, "heap 0x%x %d\n", vsWord_fromPointer(heap), options.heap);
-  std::thread controller(control, &run);
+  // The control thread acts only on --twice and the triggers: without them
+  // the events it would take do nothing, and no thread is started for them.
+  std::thread controller;
+  if (options.twice || !options.triggers.empty()) controller = std::thread(control, &run);
   if (!gSteps.empty()) vsTestPort_setConsoleLineHook(runSteps);
   LowThread thread;
   if (!vsLowThread_start(&thread, vmThread, &run, kVmStackBytes)) {
@@ -864,8 +868,10 @@ int main(int argc, char** argv) {
     ojms_fini();
   }
 #endif
-  handOver(-1);
-  controller.join();
+  if (controller.joinable()) {
+    handOver(-1);
+    controller.join();
+  }
   VmSyncDelete();
   SectionSnapshotDelete();
   const bool shot = endScreen(options.screenshot);
