@@ -12,7 +12,8 @@
 //           [-- VM-PARAMS]
 //
 // The JAD, the JAR, the class name, the record and the heap (4 MiB unless
-// --heap) are copied into low memory; --jar-reader hands the JAR through a
+// --heap; on x86-64 from a 2 MiB boundary, advised as huge pages) are
+// copied into low memory; --jar-reader hands the JAR through a
 // reader only. --tck makes it a compatibility-test run: the record carries
 // low test parameters with empty buffers, so the start fetches the test's
 // JAD and JAR from the test server; with --tck-jar and --tck-class the
