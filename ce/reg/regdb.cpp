@@ -29,8 +29,7 @@ std::vector<CachedStatement>& gStatements = *new std::vector<CachedStatement>;
 
 // Finalises the cached statements of gDb (before it is closed).
 void lFinalizeCached() {
-  for (const CachedStatement& cached : gStatements)
-    sqlite3_finalize(cached.statement);
+  for (const CachedStatement& cached : gStatements) sqlite3_finalize(cached.statement);
   gStatements.clear();
 }
 
@@ -62,11 +61,23 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS regvalues(key INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
     " type INTEGER NOT NULL, data BLOB, PRIMARY KEY(key, name));";
 
+// Whether the database already holds what lCreateSchema writes: both tables
+// and every root key's row. A process that finds them opens without a write
+// transaction (which would queue behind every other writer of the device).
+bool lSchemaPresent(sqlite3* db) {
+  RegStatement values(db, "SELECT 1 FROM regvalues LIMIT 0");
+  if (values.step() != SQLITE_DONE) return false;
+  for (const RegRoot& root : kRegRoots) {
+    RegStatement row(db, "SELECT 1 FROM regkeys WHERE id = ? AND parent = 0 AND name = ?");
+    if (row.bind(1, root.id).bind(2, root.name).step() != SQLITE_ROW) return false;
+  }
+  return true;
+}
+
 int lCreateSchema(sqlite3* db) {
   int rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
   for (const RegRoot& root : kRegRoots) {
-    if (rc != SQLITE_OK)
-      break;
+    if (rc != SQLITE_OK) break;
     RegStatement insert(db, "INSERT OR IGNORE INTO regkeys(id, parent, name) VALUES(?, 0, ?)");
     rc = insert.bind(1, root.id).bind(2, root.name).step();
     rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -74,28 +85,38 @@ int lCreateSchema(sqlite3* db) {
   return rc;
 }
 
+// SQLite's process-wide memory settings, made before its first use: no
+// lookaside slots and no bulk page-cache block for a connection. Both are
+// written in full when a connection opens, which touches some 30 pages of
+// fresh memory a registry lookup never needs; SQLite then takes each page
+// and object from the heap when it first needs it. A call after SQLite has
+// started (a forked child) is refused by SQLite and changes nothing.
+void lConfigureOnce() {
+  static bool configured = false;
+  if (configured) return;
+  configured = true;
+  sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
+  sqlite3_config(SQLITE_CONFIG_PAGECACHE, static_cast<void*>(nullptr), 0, 0);
+}
+
 LONG lOpen() {
-  if (gDb != nullptr && gOwner == getpid())
-    return ERROR_SUCCESS;
-  gDb = nullptr;  // a connection inherited through fork is abandoned, never used
+  if (gDb != nullptr && gOwner == getpid()) return ERROR_SUCCESS;
+  gDb = nullptr;        // a connection inherited through fork is abandoned, never used
   gStatements.clear();  // and so are its statements
   std::string root;
-  if (!vsCeFs_deviceRoot(&root))
-    return ERROR_PATH_NOT_FOUND;
+  if (!vsCeFs_deviceRoot(&root)) return ERROR_PATH_NOT_FOUND;
+  lConfigureOnce();
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2((root + "/.ce/registry.db").c_str(), &db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  if (rc == SQLITE_OK)
-    rc = lExec(db, "PRAGMA journal_mode=WAL");
-  if (rc == SQLITE_OK)
-    rc = lExec(db, "BEGIN IMMEDIATE");
-  if (rc == SQLITE_OK) {
+  if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (rc == SQLITE_OK) rc = lExec(db, "PRAGMA journal_mode=WAL");
+  const bool present = rc == SQLITE_OK && lSchemaPresent(db);
+  if (rc == SQLITE_OK && !present) rc = lExec(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK && !present) {
     rc = lCreateSchema(db);
     const int end = lExec(db, rc == SQLITE_OK ? "COMMIT" : "ROLLBACK");
-    if (rc == SQLITE_OK)
-      rc = end;
+    if (rc == SQLITE_OK) rc = end;
   }
   if (rc != SQLITE_OK) {
     const LONG error = rc == SQLITE_CANTOPEN ? ERROR_PATH_NOT_FOUND : vsCeReg_error(rc);
@@ -125,13 +146,10 @@ LONG vsCeReg_error(int sqliteCode) {
 LONG vsCeReg_runBody(bool write, RegBody body, void* context) {
   std::lock_guard<std::mutex> guard(gLock);
   const LONG opened = lOpen();
-  if (opened != ERROR_SUCCESS)
-    return opened;
-  if (!write)
-    return body(gDb, context);
+  if (opened != ERROR_SUCCESS) return opened;
+  if (!write) return body(gDb, context);
   const int rc = lExec(gDb, "BEGIN IMMEDIATE");
-  if (rc != SQLITE_OK)
-    return vsCeReg_error(rc);
+  if (rc != SQLITE_OK) return vsCeReg_error(rc);
   LONG result = body(gDb, context);
   if (result == ERROR_SUCCESS) {
     const int end = lExec(gDb, "COMMIT");
@@ -174,8 +192,7 @@ RegStatement::RegStatement(sqlite3* db, const char* sql) {
     cached_ = false;
     return;
   }
-  if (cached_)
-    gStatements.push_back({sql, statement_, true});
+  if (cached_) gStatements.push_back({sql, statement_, true});
 }
 
 RegStatement::~RegStatement() {
@@ -188,8 +205,7 @@ RegStatement::~RegStatement() {
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
   for (CachedStatement& entry : gStatements) {
-    if (entry.statement == statement_)
-      entry.held = false;
+    if (entry.statement == statement_) entry.held = false;
   }
 }
 
@@ -209,12 +225,10 @@ RegStatement& RegStatement::bindBlob(int index, const void* data, int size) {
 }
 
 int RegStatement::step() {
-  if (statement_ == nullptr)
-    return SQLITE_CORRUPT;
+  if (statement_ == nullptr) return SQLITE_CORRUPT;
   return lRetry([this] {
     const int rc = sqlite3_step(statement_);
-    if (lBusy(rc))
-      sqlite3_reset(statement_);
+    if (lBusy(rc)) sqlite3_reset(statement_);
     return rc;
   });
 }
@@ -223,7 +237,8 @@ int64_t RegStatement::integer(int column) { return sqlite3_column_int64(statemen
 
 std::string RegStatement::text(int column) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-  return p == nullptr ? std::string() : std::string(p, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+  return p == nullptr ? std::string()
+                      : std::string(p, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
 const void* RegStatement::blob(int column) { return sqlite3_column_blob(statement_, column); }

@@ -12,7 +12,8 @@
 //           [-- VM-PARAMS]
 //
 // The JAD, the JAR, the class name, the record and the heap (4 MiB unless
-// --heap) are copied into low memory; --jar-reader hands the JAR through a
+// --heap; on x86-64 from a 2 MiB boundary, advised as huge pages) are
+// copied into low memory; --jar-reader hands the JAR through a
 // reader only. --tck makes it a compatibility-test run: the record carries
 // low test parameters with empty buffers, so the start fetches the test's
 // JAD and JAR from the test server; with --tck-jar and --tck-class the
@@ -20,7 +21,8 @@
 // --tck-jad descriptor (if any), and nothing is fetched. The VM runs on a
 // low-stack thread. The event handler prints
 // "event E P" on standard output and hands the event to the control
-// thread, which performs the actions named for it: suspend, resume (once
+// thread (started only for --twice or an action to perform), which
+// performs the actions named for it: suspend, resume (once
 // the adapter has begun its blocking wait), pause, stop, terminate, and
 // with --twice on event 20 a second OamsVmStartMIDP, printed as "second
 // start R". --property pairs are answered by JkPropertyGetString before the
@@ -72,6 +74,7 @@
 // and the test port's lines go to standard error, the console to standard
 // output. Exit status 0, or 2 for a usage or file error.
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -490,6 +493,23 @@ void loadSuite(const Options& o, JKT_MIDP_Application* app) {
 }
 #endif
 
+// The heap area: 2 MiB-aligned inside a low block 4 MiB larger, its 2 MiB
+// units advised as huge pages (x86-64), so the VM's first touches of it
+// fault in a few huge pages instead of one page for every 4 KiB it reaches.
+// When that larger block cannot be had, a block of the heap's own size.
+uint8_t* allocHeap(size_t bytes) {
+#if defined(__x86_64__)
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  if (void* block = vsLow_alloc(bytes + 2 * kHugePage)) {
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (start + bytes + kHugePage - 1) & ~(kHugePage - 1);
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    return reinterpret_cast<uint8_t*>(start);
+  }
+#endif
+  return static_cast<uint8_t*>(vsLow_alloc(bytes));
+}
+
 // The permission states of the run (see the head comment); the trusted
 // word goes into the record.
 void startPermissions(const Options& o, JKT_MIDP_Application* app) {
@@ -732,7 +752,7 @@ int main(int argc, char** argv) {
   }
   Options options = parse(argc, argv);
   auto* app = static_cast<JKT_MIDP_Application*>(vsLow_alloc(sizeof(JKT_MIDP_Application)));
-  auto* heap = static_cast<uint8_t*>(vsLow_alloc(static_cast<size_t>(options.heap)));
+  uint8_t* heap = allocHeap(static_cast<size_t>(options.heap));
   if (app == nullptr || heap == nullptr) {
     std::fprintf(stderr, "midprun: out of low memory\n");
     return kUsageError;
@@ -814,7 +834,10 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   std::fprintf(stderr, "heap 0x%x %d\n", vsWord_fromPointer(heap), options.heap);
-  std::thread controller(control, &run);
+  // The control thread acts only on --twice and the triggers: without them
+  // the events it would take do nothing, and no thread is started for them.
+  std::thread controller;
+  if (options.twice || !options.triggers.empty()) controller = std::thread(control, &run);
   if (!gSteps.empty()) vsTestPort_setConsoleLineHook(runSteps);
   LowThread thread;
   if (!vsLowThread_start(&thread, vmThread, &run, kVmStackBytes)) {
@@ -846,8 +869,10 @@ int main(int argc, char** argv) {
     ojms_fini();
   }
 #endif
-  handOver(-1);
-  controller.join();
+  if (controller.joinable()) {
+    handOver(-1);
+    controller.join();
+  }
   VmSyncDelete();
   SectionSnapshotDelete();
   const bool shot = endScreen(options.screenshot);

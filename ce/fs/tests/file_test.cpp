@@ -1,7 +1,9 @@
 #include "ce/fs/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -31,8 +33,7 @@ bool openCase(const char16_t* path, DWORD disposition) {
   HANDLE h = openFile(path, GENERIC_READ | GENERIC_WRITE, disposition);
   const bool ok = h != INVALID_HANDLE_VALUE;
   const DWORD error = GetLastError();
-  if (ok)
-    CloseHandle(h);
+  if (ok) CloseHandle(h);
   SetLastError(error);
   return ok;
 }
@@ -80,6 +81,88 @@ TEST(CeFsFile, ReadWriteSeekTruncate) {
   CloseHandle(fresh);
 }
 
+// A handle's file pointer moves as the host's lseek moves a descriptor's:
+// each move, refused or not, is checked against lseek on a descriptor of the
+// same file; then reads, writes and the end of file follow the pointer, and
+// two handles of one file keep a pointer each.
+TEST(CeFsFile, FilePointerMovesAsTheHostsWould) {
+  CeDeviceRoot root;
+  HANDLE f = openFile(u"\\Temp\\p.bin", GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(f, "0123456789", 10, &n, nullptr));
+  const int host = open(root.host("Temp/p.bin").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(host, 0);
+  ASSERT_EQ(lseek(host, 10, SEEK_SET), 10);
+  struct Move {
+    int64_t offset;
+    bool high;  // passes the high word
+    DWORD method;
+  };
+  const Move moves[] = {
+      {0, false, FILE_CURRENT},
+      {-3, false, FILE_CURRENT},
+      {2, false, FILE_BEGIN},
+      {-1, false, FILE_END},
+      {-11, false, FILE_END},
+      {-10, false, FILE_CURRENT},
+      {-1, false, FILE_BEGIN},
+      {4, false, FILE_END},
+      {int64_t{1} << 32, true, FILE_BEGIN},
+      {-1, true, FILE_CURRENT},
+      {int64_t{1} << 62, true, FILE_BEGIN},
+      {INT64_MAX, true, FILE_CURRENT},
+      {INT64_MIN, true, FILE_END},
+      {7, true, FILE_BEGIN},
+  };
+  const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  for (const Move& m : moves) {
+    const std::string what = std::to_string(m.offset) + " from " + std::to_string(m.method);
+    LONG high = static_cast<LONG>(static_cast<uint64_t>(m.offset) >> 32);
+    SetLastError(0);
+    const DWORD low = SetFilePointer(f, static_cast<LONG>(m.offset), m.high ? &high : nullptr, m.method);
+    const off_t want = lseek(host, m.high ? m.offset : static_cast<LONG>(m.offset), whence[m.method]);
+    if (want < 0) {
+      EXPECT_EQ(low, INVALID_SET_FILE_POINTER) << what;
+      EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << what;
+    } else {
+      const uint64_t got = (m.high ? static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32 : 0) | low;
+      EXPECT_EQ(got, m.high ? static_cast<uint64_t>(want) : static_cast<uint32_t>(want)) << what;
+      EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << what;
+    }
+    EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_CURRENT), static_cast<uint32_t>(lseek(host, 0, SEEK_CUR)))
+        << what;
+  }
+  close(host);
+  // At 7: a read, a write past the end after a move, the end set at the pointer.
+  char buffer[8] = {};
+  ASSERT_TRUE(ReadFile(f, buffer, 2, &n, nullptr));
+  EXPECT_EQ(std::string(buffer, n), "78");
+  ASSERT_EQ(SetFilePointer(f, 2, nullptr, FILE_END), 12u);
+  ASSERT_TRUE(WriteFile(f, "ab", 2, &n, nullptr));
+  EXPECT_EQ(readHost(root.host("Temp/p.bin")), std::string("0123456789\0\0ab", 14));
+  ASSERT_EQ(SetFilePointer(f, -4, nullptr, FILE_CURRENT), 10u);
+  ASSERT_TRUE(SetEndOfFile(f));
+  EXPECT_EQ(GetFileSize(f, nullptr), 10u);
+  // A second handle: its own pointer; its write moves the end the first sees.
+  HANDLE g = openFile(u"\\Temp\\p.bin", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_NE(g, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(SetFilePointer(g, 0, nullptr, FILE_CURRENT), 0u);
+  ASSERT_TRUE(ReadFile(g, buffer, 3, &n, nullptr));
+  EXPECT_EQ(std::string(buffer, n), "012");
+  ASSERT_EQ(SetFilePointer(g, 0, nullptr, FILE_END), 10u);
+  ASSERT_TRUE(WriteFile(g, "XYZ", 3, &n, nullptr));
+  EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_CURRENT), 10u);
+  EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_END), 13u);
+  EXPECT_EQ(SetFilePointer(f, -3, nullptr, FILE_CURRENT), 10u);
+  ASSERT_TRUE(ReadFile(f, buffer, 8, &n, nullptr));
+  EXPECT_EQ(std::string(buffer, n), "XYZ");
+  CloseHandle(g);
+  CloseHandle(f);
+}
+
 TEST(CeFsFile, ErrorTable) {
   CeDeviceRoot root;
   std::ofstream(root.host("Temp/f")) << "1";
@@ -96,9 +179,12 @@ TEST(CeFsFile, ErrorTable) {
       {"directory as file", [] { return openCase(u"\\Temp", OPEN_EXISTING); }, ERROR_ACCESS_DENIED},
       {"create new on existing", [] { return openCase(u"\\Temp\\f", CREATE_NEW); }, ERROR_FILE_EXISTS},
       {"bad disposition", [] { return openCase(u"\\Temp\\f", 9); }, ERROR_INVALID_PARAMETER},
-      {"existing directory", [] { return CreateDirectoryW(u"\\Temp", nullptr) != FALSE; }, ERROR_ALREADY_EXISTS},
-      {"move onto existing", [] { return MoveFileW(u"\\Temp\\f", u"\\Temp\\g") != FALSE; }, ERROR_ALREADY_EXISTS},
-      {"move of missing", [] { return MoveFileW(u"\\Temp\\none", u"\\Temp\\h") != FALSE; }, ERROR_FILE_NOT_FOUND},
+      {"existing directory", [] { return CreateDirectoryW(u"\\Temp", nullptr) != FALSE; },
+       ERROR_ALREADY_EXISTS},
+      {"move onto existing", [] { return MoveFileW(u"\\Temp\\f", u"\\Temp\\g") != FALSE; },
+       ERROR_ALREADY_EXISTS},
+      {"move of missing", [] { return MoveFileW(u"\\Temp\\none", u"\\Temp\\h") != FALSE; },
+       ERROR_FILE_NOT_FOUND},
       {"delete missing", [] { return DeleteFileW(u"\\Temp\\none") != FALSE; }, ERROR_FILE_NOT_FOUND},
       {"delete directory", [] { return DeleteFileW(u"\\Temp") != FALSE; }, ERROR_ACCESS_DENIED},
       {"remove missing directory", [] { return RemoveDirectoryW(u"\\none") != FALSE; }, ERROR_FILE_NOT_FOUND},
@@ -131,7 +217,8 @@ TEST(CeFsFile, ErrorTable) {
 TEST(CeFsFile, ShareModeZeroHeldByAnotherProcess) {
   CeDeviceRoot root;
   CeChild child;
-  ASSERT_TRUE(vsCeTest_spawn({vsCeTest_selfDirectory() + "/../testing/ce_test_peer", "hold", "\\Temp\\held"}, &child));
+  ASSERT_TRUE(vsCeTest_spawn({vsCeTest_selfDirectory() + "/../testing/ce_test_peer", "hold", "\\Temp\\held"},
+                             &child));
   std::string line;
   ASSERT_TRUE(vsCeTest_readLine(&child, &line));
   ASSERT_EQ(line, "ready");

@@ -16,7 +16,8 @@ namespace {
 
 HKEY create(HKEY root, const char16_t* path, DWORD* disposition = nullptr) {
   HKEY key = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, disposition), ERROR_SUCCESS);
+  EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, disposition),
+            ERROR_SUCCESS);
   return key;
 }
 
@@ -44,8 +45,9 @@ TEST(CeReg, ApiTable) {
   const BYTE blob[3] = {1, 0, 2};
   ASSERT_EQ(RegSetValueExW(key, u"Blob", 0, REG_BINARY, blob, 3), ERROR_SUCCESS);
   const char16_t multi[] = u"a\0bc\0";
-  ASSERT_EQ(RegSetValueExW(key, u"Multi", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi), sizeof multi),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetValueExW(key, u"Multi", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi), sizeof multi),
+      ERROR_SUCCESS);
 
   DWORD type = 0, size = 0;
   EXPECT_EQ(RegQueryValueExW(key, u"NAME", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
@@ -57,11 +59,13 @@ TEST(CeReg, ApiTable) {
   EXPECT_EQ(size, 12u);
   char16_t text[16];
   size = sizeof text;
-  ASSERT_EQ(RegQueryValueExW(key, u"Name", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueExW(key, u"Name", nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
+            ERROR_SUCCESS);
   EXPECT_TRUE(std::u16string(text) == u"value");
   DWORD word = 0;
   size = 4;
-  ASSERT_EQ(RegQueryValueExW(key, u"count", nullptr, &type, reinterpret_cast<BYTE*>(&word), &size), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueExW(key, u"count", nullptr, &type, reinterpret_cast<BYTE*>(&word), &size),
+            ERROR_SUCCESS);
   EXPECT_EQ(type, REG_DWORD);
   EXPECT_EQ(word, 0xFFFFFFFFu);
   BYTE back[8];
@@ -78,7 +82,8 @@ TEST(CeReg, ApiTable) {
   EXPECT_EQ(RegQueryValueExW(key, u"None", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
   HKEY missing;
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Nope", 0, KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Test", 0, KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Test", 0, KEY_READ, &missing),
+            ERROR_FILE_NOT_FOUND);
 
   // Enumeration to its end.
   const char16_t* const valueNames[] = {u"Name", u"Count", u"Blob", u"Multi"};
@@ -87,8 +92,7 @@ TEST(CeReg, ApiTable) {
     char16_t name[32];
     DWORD units = 32;
     const LONG status = RegEnumValueW(key, index, name, &units, nullptr, &type, nullptr, nullptr);
-    if (status == ERROR_NO_MORE_ITEMS)
-      break;
+    if (status == ERROR_NO_MORE_ITEMS) break;
     ASSERT_EQ(status, ERROR_SUCCESS);
     ASSERT_LT(index, 4u);
     EXPECT_TRUE(std::u16string(name, units) == valueNames[index]) << index;
@@ -115,7 +119,8 @@ TEST(CeReg, ApiTable) {
   EXPECT_EQ(RegDeleteValueW(key, u"Blob"), ERROR_FILE_NOT_FOUND);
   // Deleting a key takes its sub-keys and values with it.
   EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"SOFTWARE\\test"), ERROR_SUCCESS);
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Test\\Deep", 0, KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Test\\Deep", 0, KEY_READ, &missing),
+            ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegQueryValueExW(key, u"Name", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
   EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Test"), ERROR_FILE_NOT_FOUND);
   RegCloseKey(create(HKEY_CURRENT_USER, u"Software\\Test"));
@@ -137,7 +142,7 @@ TEST(CeReg, NamesLongerThanTheLimitAreRefused) {
     std::u16string key;    // under HKCU\Long
     std::u16string value;  // a value name in it
     LONG createStatus;
-    LONG setStatus;        // when the key was created
+    LONG setStatus;  // when the key was created
   };
   const Case cases[] = {
       {longest, longest, ERROR_SUCCESS, ERROR_SUCCESS},
@@ -150,7 +155,8 @@ TEST(CeReg, NamesLongerThanTheLimitAreRefused) {
   for (const Case& c : cases) {
     const std::u16string path = u"Long\\" + c.key;
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
               c.createStatus)
         << c.key.size() << " units";
     if (c.createStatus != ERROR_SUCCESS) {
@@ -159,7 +165,8 @@ TEST(CeReg, NamesLongerThanTheLimitAreRefused) {
     }
     EXPECT_EQ(setDword(key, c.value.c_str(), 1), c.setStatus) << c.value.size() << " units";
     if (c.setStatus != ERROR_SUCCESS) {
-      EXPECT_EQ(RegQueryValueExW(key, c.value.c_str(), nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+      EXPECT_EQ(RegQueryValueExW(key, c.value.c_str(), nullptr, nullptr, nullptr, nullptr),
+                ERROR_FILE_NOT_FOUND);
     }
     RegCloseKey(key);
   }
@@ -170,8 +177,7 @@ TEST(CeReg, NamesLongerThanTheLimitAreRefused) {
   for (DWORD i = 0;; ++i) {
     DWORD units = kRegMaxNameUnits + 1;
     const LONG status = RegEnumKeyExW(parent, i, name, &units, nullptr, nullptr, nullptr, nullptr);
-    if (status == ERROR_NO_MORE_ITEMS)
-      break;
+    if (status == ERROR_NO_MORE_ITEMS) break;
     ASSERT_EQ(status, ERROR_SUCCESS) << "key " << i;
     keys.emplace_back(name, units);
   }
@@ -202,7 +208,9 @@ TEST(CeReg, CedeviceRegExportsEveryNameItAccepts) {
     std::string output;
   };
   const Step steps[] = {
-      {{cedevice, "reg", r, "set", "HKCU\\Long", over, "dword", "1"}, 1, "cedevice reg: writing the value: error 87\n"},
+      {{cedevice, "reg", r, "set", "HKCU\\Long", over, "dword", "1"},
+       1,
+       "cedevice reg: writing the value: error 87\n"},
       {{cedevice, "reg", r, "set", "HKCU\\Long\\" + over, "v", "dword", "1"},
        1,
        "cedevice reg: creating the key: error 87\n"},
@@ -215,8 +223,7 @@ TEST(CeReg, CedeviceRegExportsEveryNameItAccepts) {
   for (const Step& step : steps) {
     const CeChildResult result = vsCeTest_run(step.argv);
     std::string line;
-    for (const std::string& a : step.argv)
-      line += " " + a;
+    for (const std::string& a : step.argv) line += " " + a;
     EXPECT_EQ(result.status, step.status) << line;
     EXPECT_EQ(result.output, step.output) << line;
   }
@@ -278,6 +285,36 @@ TEST(CeReg, KeyDeletedByAnotherProcess) {
   DWORD size = 0;
   EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
   RegCloseKey(key);
+}
+
+// A registry that holds its tables and root keys opens without a write: a
+// process reads it while another connection holds the write lock. A root
+// key's row that has gone is written back by the next process that opens it.
+TEST(CeReg, OpeningAWholeRegistryDoesNotWrite) {
+  CeDeviceRoot root;
+  RegCloseKey(create(HKEY_LOCAL_MACHINE, u"Device"));
+  vsCeReg_reset();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(root.host(".ce/registry.db").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"device", 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_EQ(sqlite3_exec(other, "DELETE FROM regkeys WHERE parent = 0 AND name = 'HKEY_USERS'; COMMIT",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  vsCeReg_reset();
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"device", 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  sqlite3_stmt* roots = nullptr;
+  ASSERT_EQ(
+      sqlite3_prepare_v3(other, "SELECT count(*) FROM regkeys WHERE parent = 0", -1, 0, &roots, nullptr),
+      SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(roots), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int64(roots, 0), 4);
+  sqlite3_finalize(roots);
+  sqlite3_close(other);
 }
 
 TEST(CeReg, GarbageDatabaseIsBadDb) {
@@ -345,7 +382,9 @@ TEST(CeReg, CedeviceInitAndReg) {
       {{cedevice, "init", r, "--phone"}, 2, kUsage},
       {{cedevice, "init", r, "--no-host-roots", "--phone", "+15550001"}, 0, ""},
       {{cedevice, "reg", r, "del", "HKLM\\Device\\Phone", "Number"}, 0, ""},
-      {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 1, "cedevice reg: reading the value: error 2\n"},
+      {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "Number"},
+       1,
+       "cedevice reg: reading the value: error 2\n"},
       {{cedevice, "reg", r, "del", "HKLM\\Device"}, 0, ""},
       {{cedevice, "reg", r, "get", "HKXX\\a", "b"}, 2, "cedevice reg: unknown root key in \"HKXX\\a\"\n"},
       {{cedevice, "reg", r, "set", "HKCU\\a", "b", "dword", "x"}, 2, "cedevice reg: \"x\" is no DWORD\n"},
@@ -354,8 +393,7 @@ TEST(CeReg, CedeviceInitAndReg) {
   for (const Step& step : steps) {
     const CeChildResult result = vsCeTest_run(step.argv);
     std::string line;
-    for (const std::string& a : step.argv)
-      line += " " + a;
+    for (const std::string& a : step.argv) line += " " + a;
     EXPECT_EQ(result.status, step.status) << line;
     EXPECT_EQ(result.output, step.output) << line;
   }
