@@ -118,16 +118,19 @@ endfunction()
 # code (false positives of std::string concatenation) would stop the
 # build: test code goes without them.
 #
-# Test code is compiled for the cost of building it, in every tree, and so
-# is the test framework (the top-level CMakeLists): no optimization (a test
-# program's run time is the code under test's, which keeps the tree's own
-# options) and line tables (-g1: file and line of every frame a failure or
-# a sanitizer prints). In the sanitizer tree test code keeps the address
-# checks, as all code does, but not the undefined-behaviour checks, which
-# cost a third of its compile time: the code under test keeps both.
-set(VS_TEST_CODE_FLAGS -O0 -g1)
+# Test code is compiled for the cost of building and running it, in every
+# tree, and so is the test framework (the top-level CMakeLists), with line
+# tables (-g1: file and line of every frame a failure or a sanitizer
+# prints). The code under test keeps the tree's own options. Elsewhere the
+# optimizations that keep debugging exact (-Og) cost less to compile than
+# the longer runs of unoptimized test code. In the sanitizer tree test code
+# keeps the address checks, as all code does, but not the undefined-
+# behaviour checks, and goes unoptimized: a quarter less to compile, which
+# far outweighs its longer runs. The code under test keeps both checks.
 if(VS_SANITIZE)
-  list(APPEND VS_TEST_CODE_FLAGS -fno-sanitize=undefined)
+  set(VS_TEST_CODE_FLAGS -O0 -g1 -fno-sanitize=undefined)
+else()
+  set(VS_TEST_CODE_FLAGS -Og -g1)
 endif()
 
 function(vs_test_code_options target)
