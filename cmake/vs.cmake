@@ -117,14 +117,25 @@ endfunction()
 # the three warnings the standard library turns off around its string
 # code (false positives of std::string concatenation) would stop the
 # build: test code goes without them.
+#
+# Test code is compiled for the cost of building and running it, in every
+# tree, and so is the test framework (the top-level CMakeLists), with line
+# tables (-g1: file and line of every frame a failure or a sanitizer
+# prints). The code under test keeps the tree's own options. Elsewhere the
+# optimizations that keep debugging exact (-Og) cost less to compile than
+# the longer runs of unoptimized test code. In the sanitizer tree test code
+# keeps the address checks, as all code does, but not the undefined-
+# behaviour checks, and goes unoptimized: a quarter less to compile, which
+# far outweighs its longer runs. The code under test keeps both checks.
+if(VS_SANITIZE)
+  set(VS_TEST_CODE_FLAGS -O0 -g1 -fno-sanitize=undefined)
+else()
+  set(VS_TEST_CODE_FLAGS -Og -g1)
+endif()
+
 function(vs_test_code_options target)
   target_compile_definitions(${target} PRIVATE _REENTRANT _DEFAULT_SOURCE _XOPEN_SOURCE=600)
-  # Test code is compiled for the cost of building it, in every tree: the
-  # optimizations that keep debugging exact (-Og, a third of -O2's compile
-  # time on a test program) and line tables (-g1: file and line of every
-  # frame a failure or a sanitizer prints). The code under test keeps the
-  # tree's own options.
-  target_compile_options(${target} PRIVATE -Og -g1)
+  target_compile_options(${target} PRIVATE ${VS_TEST_CODE_FLAGS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
