@@ -42,8 +42,10 @@ long faults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
-// The page faults of reading one byte of every page of every segment.
-long faultsReadingEveryPage(const Segments& s) {
+// The page faults of reading one byte of every page of every segment. The
+// reads fall anywhere in the segments, between the sanitizer's guard zones
+// of constants too: they are not checked.
+__attribute__((no_sanitize("address"))) long faultsReadingEveryPage(const Segments& s) {
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const long before = faults();
   for (int i = 0; i < s.count; ++i)
