@@ -22,50 +22,16 @@ constexpr int32_t kCardCategory = 2;
 constexpr int32_t kJadEntry = 1;
 
 // The JAD attribute names by index; empty names are unused indexes.
-constexpr const char* kJadAttributes[kOjmsJadAttributeCount] = {"",
-                                                                "MIDlet-1",
-                                                                "MIDlet-2",
-                                                                "MIDlet-3",
-                                                                "MIDlet-4",
-                                                                "MIDlet-5",
-                                                                "MIDlet-6",
-                                                                "MIDlet-7",
-                                                                "MIDlet-8",
-                                                                "MIDlet-9",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "MIDlet-Name",
-                                                                "MIDlet-Version",
-                                                                "MIDlet-Vendor",
-                                                                "MIDlet-Jar-URL",
-                                                                "MIDlet-Jar-Size",
-                                                                "MicroEdition-Profile",
-                                                                "MicroEdition-Configuration",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "MIDlet-Icon",
-                                                                "MIDlet-Description",
-                                                                "MIDlet-Info-URL",
-                                                                "MIDlet-Data-Size",
-                                                                "MIDlet-Delete-Confirm",
-                                                                "MIDlet-Install-Notify",
-                                                                "MIDlet-Delete-Notify",
-                                                                "MIDlet-Permissions",
-                                                                "MIDlet-Permissions-Opt",
-                                                                "MIDlet-Jar-RSA-SHA1",
-                                                                "Media-price"};
+// clang-format off
+constexpr const char* kJadAttributes[kOjmsJadAttributeCount] = {
+    "",  "MIDlet-1", "MIDlet-2", "MIDlet-3", "MIDlet-4", "MIDlet-5", "MIDlet-6", "MIDlet-7", "MIDlet-8", "MIDlet-9",
+    "",  "",         "",         "",         "",         "",         "",         "MIDlet-Name", "MIDlet-Version",
+    "MIDlet-Vendor", "MIDlet-Jar-URL", "MIDlet-Jar-Size", "MicroEdition-Profile", "MicroEdition-Configuration",
+    "",  "",         "",         "",         "",         "",         "",         "",         "",
+    "MIDlet-Icon", "MIDlet-Description", "MIDlet-Info-URL", "MIDlet-Data-Size", "MIDlet-Delete-Confirm",
+    "MIDlet-Install-Notify", "MIDlet-Delete-Notify", "MIDlet-Permissions", "MIDlet-Permissions-Opt",
+    "MIDlet-Jar-RSA-SHA1", "Media-price"};
+// clang-format on
 static_assert(sizeof kJadAttributes / sizeof kJadAttributes[0] == 44);
 
 int32_t gCurrentSuite = -1;
