@@ -48,6 +48,17 @@ long pageFaults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
+// Whether the mapped bytes equal the expected ones, read without the
+// sanitizer's checks: its look at the fresh mapping's shadow memory would
+// fault in pages of its own.
+__attribute__((no_sanitize("address"))) bool sameBytes(const uint8_t* mapped,
+                                                       const std::vector<uint8_t>& want) {
+  const volatile uint8_t* p = mapped;
+  for (size_t i = 0; i < want.size(); ++i)
+    if (p[i] != want[i]) return false;
+  return true;
+}
+
 TEST(LowMemory, MappedFilesAreLowAndReadWithoutAFault) {
   const int fd = memfd_create("low_memory_test", 0);
   ASSERT_GE(fd, 0);
@@ -59,7 +70,7 @@ TEST(LowMemory, MappedFilesAreLowAndReadWithoutAFault) {
   ASSERT_NE(mapped, nullptr);
   EXPECT_TRUE(isLow(mapped + bytes.size() - 1));
   const long before = pageFaults();
-  const bool same = std::memcmp(mapped, bytes.data(), bytes.size()) == 0;
+  const bool same = sameBytes(mapped, bytes);
   const long faults = pageFaults() - before;
   EXPECT_TRUE(same);
   if (kOwnFaultCount) {
