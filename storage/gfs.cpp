@@ -37,8 +37,7 @@ struct Slot {
   HANDLE file;
   std::vector<Listed> names;  // kind 2: the directory's entries; kind 3: unused
   size_t next;
-  char physical[kGfsPathBytes];  // kind 1: the file
-  char uriPath[kGfsPathBytes];   // kind 2: the URI path with "/"
+  char uriPath[kGfsPathBytes];  // kind 2: the URI path with "/"
   OjfsDirEntry entry;
   char entryName[kGfsNameBytes + kGfsPathBytes];
 };
@@ -206,7 +205,6 @@ int32_t gfsOpen(const char* path, OjfsOpenMode mode) {
   Slot& slot = gSlots[index];
   slot.kind = SlotKind::File;
   slot.file = file;
-  std::strcpy(slot.physical, physical);
   return index;
 }
 
@@ -260,17 +258,6 @@ int32_t gfsFlush(int32_t handle) {
   Slot* slot = lSlot(handle, SlotKind::File);
   if (slot == nullptr) return -1;
   return FlushFileBuffers(slot->file) ? 0 : lPlatformFailed();
-}
-
-// The status of a CE path; directoryFlag is OR'ed into the third word for a
-// directory.
-int32_t lStatPhysical(const char* physical, OjfsStat* status, uint32_t directoryFlag) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(lWide(physical).c_str(), GetFileExInfoStandard, &data)) return lPlatformFailed();
-  status->size = data.nFileSizeLow;
-  status->flags1 = 0;
-  status->flags2 = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? directoryFlag : 0;
-  return 0;
 }
 
 int32_t gfsFstat(int32_t handle, OjfsStat* status) {
@@ -329,7 +316,12 @@ int32_t gfsStat(const char* path, OjfsStat* status) {
   if (lTranslatePath(path, physical) != 0) return -1;
   const size_t n = std::strlen(physical);
   if (n > 1 && physical[n - 1] == '\\') physical[n - 1] = '\0';
-  return lStatPhysical(physical, status, OJFS_FLAG_DIRECTORY);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(lWide(physical).c_str(), GetFileExInfoStandard, &data)) return lPlatformFailed();
+  status->size = data.nFileSizeLow;
+  status->flags1 = 0;
+  status->flags2 = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? OJFS_FLAG_DIRECTORY : 0;
+  return 0;
 }
 
 int32_t gfsMkdir(const char* path) {
@@ -425,8 +417,7 @@ OjfsDirEntry* gfsReaddir(int32_t handle) {
   while (slot.next < slot.names.size()) {
     const Listed& listed = slot.names[slot.next++];
     if (listed.name == "." || listed.name == "..") continue;
-    // fits: checked when listed
-    const std::string entryName = std::string(slot.uriPath) + listed.name;
+    const std::string entryName = std::string(slot.uriPath) + listed.name;  // fits: checked when listed
     std::snprintf(slot.entryName, sizeof slot.entryName, "%s", entryName.c_str());
     slot.entry = OjfsDirEntry{0, listed.directory ? OJFS_FLAG_DIRECTORY : 0u, listed.size, slot.entryName};
     return &slot.entry;

@@ -38,39 +38,29 @@ size_t pageSize() {
 
 size_t roundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
+// A private mapping of `bytes` below 4 GiB (MAP_32BIT on x86-64), or null.
+void* lMapLow(size_t bytes, int prot, int flags, int fd) {
+  if (bytes == 0 || bytes > 0xFFFFFFFFu) return nullptr;
+  const size_t len = roundUp(bytes, pageSize());
+#if defined(__x86_64__)
+  flags |= MAP_32BIT;
+#endif
+  void* p = mmap(nullptr, len, prot, MAP_PRIVATE | flags, fd, 0);
+  if (p == MAP_FAILED) return nullptr;
+  if (reinterpret_cast<uintptr_t>(p) + len - 1 > 0xFFFFFFFFu) {
+    munmap(p, len);
+    return nullptr;
+  }
+  return p;
+}
+
 }  // namespace
 
 void* vsLow_map(size_t bytes) {
-  if (bytes == 0 || bytes > 0xFFFFFFFFu) return nullptr;
-  const size_t len = roundUp(bytes, pageSize());
-  int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
-#if defined(__x86_64__)
-  flags |= MAP_32BIT;
-#endif
-  void* p = mmap(nullptr, len, PROT_READ | PROT_WRITE, flags, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  if (reinterpret_cast<uintptr_t>(p) + len - 1 > 0xFFFFFFFFu) {
-    munmap(p, len);
-    return nullptr;
-  }
-  return p;
+  return lMapLow(bytes, PROT_READ | PROT_WRITE, MAP_ANONYMOUS | MAP_NORESERVE, -1);
 }
 
-const void* vsLow_mapFile(int fd, size_t bytes) {
-  if (bytes == 0 || bytes > 0xFFFFFFFFu) return nullptr;
-  const size_t len = roundUp(bytes, pageSize());
-  int flags = MAP_PRIVATE | MAP_POPULATE;
-#if defined(__x86_64__)
-  flags |= MAP_32BIT;
-#endif
-  void* p = mmap(nullptr, len, PROT_READ, flags, fd, 0);
-  if (p == MAP_FAILED) return nullptr;
-  if (reinterpret_cast<uintptr_t>(p) + len - 1 > 0xFFFFFFFFu) {
-    munmap(p, len);
-    return nullptr;
-  }
-  return p;
-}
+const void* vsLow_mapFile(int fd, size_t bytes) { return lMapLow(bytes, PROT_READ, MAP_POPULATE, fd); }
 
 void vsLow_unmap(void* region, size_t bytes) {
   if (region != nullptr && bytes != 0) munmap(region, roundUp(bytes, pageSize()));
