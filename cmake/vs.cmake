@@ -141,18 +141,6 @@ function(vs_test_code_options target)
   endif()
 endfunction()
 
-# Options of the build's own tools (the romizer, the class, archive and
-# resource dumpers): they run while the tree builds and in its tests, never
-# on a device. They keep the tree's optimization (the romizer's runs and the
-# image it writes stay the same) and, as the other trees' code, line tables
-# only (-g1: file and line of every frame a failure prints): full debug
-# information made the romizer's files cost about a third more to compile.
-function(vs_tool_code_options)
-  foreach(target IN LISTS ARGN)
-    target_compile_options(${target} PRIVATE -g1)
-  endforeach()
-endfunction()
-
 function(vs_add_test exe)
   cmake_parse_arguments(ARG "NO_RTTI;PER_CASE" "" "SOURCES;LIBS;LABELS" ${ARGN})
   vs_test_wanted(wanted ${ARG_LABELS})
