@@ -2,6 +2,7 @@
 #include "ce/fs/pathmap.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/openat2.h>
@@ -45,17 +46,34 @@ std::string lUtf8(const WCHAR* text) {
   return out;
 }
 
-// The name in directory dir that folds equal to name, into *best: false when
-// there is none. This runs for every lookup of a name that does not exist
-// as spelt.
-bool lFindFolded(const char* dir, std::string_view name, std::string* best) {
+// Calls each(context, name) for every entry of the open directory fd, then
+// closes it.
+void lListOpen(int fd, void (*each)(void* context, std::string_view name), void* context) {
+  alignas(dirent64) char buffer[4096];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got <= 0)
+      break;
+    for (ssize_t at = 0; at < got;) {
+      const dirent64* e = reinterpret_cast<const dirent64*>(buffer + at);
+      at += e->d_reclen;
+      each(context, std::string_view(e->d_name, strnlen(e->d_name, sizeof e->d_name)));
+    }
+  }
+  close(fd);
+}
+
+// The name in the open directory fd (closed here) that folds equal to name,
+// into *best: false when there is none. This runs for every lookup of a
+// name that does not exist as spelt.
+bool lFindFolded(int fd, std::string_view name, std::string* best) {
   struct Search {
     std::string_view name;
     std::string* best;
     bool found;
   } search{name, best, false};
-  vsCeFs_listDirectory(
-      dir,
+  lListOpen(
+      fd,
       [](void* context, std::string_view entry) {
         auto* s = static_cast<Search*>(context);
         if (lEqualFolded(entry, s->name) && (!s->found || entry < *s->best)) {
@@ -67,18 +85,24 @@ bool lFindFolded(const char* dir, std::string_view name, std::string* best) {
   return search.found;
 }
 
-// Whether host names an existing entry reached without any symbolic link,
-// the root's own directories and the last component included: one lookup
-// in the kernel. For such a path the walk below would find every component
-// as spelt and no link, and give the path unchanged.
-bool lPlainExisting(const std::string& host) {
+// The host path opened through no symbolic link, the root's own directories
+// and the last component included (one lookup in the kernel), or -1 with
+// errno set.
+int lOpenPlain(const std::string& host, uint64_t flags) {
   open_how how{};
-  how.flags = O_PATH | O_CLOEXEC;
+  how.flags = flags | O_CLOEXEC;
   how.resolve = RESOLVE_NO_SYMLINKS;
-  const long fd = syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how);
+  return static_cast<int>(syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how));
+}
+
+// Whether host names an existing entry reached without any symbolic link.
+// For such a path the walk below would find every component as spelt and
+// no link, and give the path unchanged. False with errno set otherwise.
+bool lPlainExisting(const std::string& host) {
+  const int fd = lOpenPlain(host, O_PATH);
   if (fd < 0)
     return false;
-  close(static_cast<int>(fd));
+  close(fd);
   return true;
 }
 
@@ -100,18 +124,7 @@ bool vsCeFs_listDirectory(const char* dir, void (*each)(void* context, std::stri
   const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return false;
-  alignas(dirent64) char buffer[4096];
-  for (;;) {
-    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
-    if (got <= 0)
-      break;
-    for (ssize_t at = 0; at < got;) {
-      const dirent64* e = reinterpret_cast<const dirent64*>(buffer + at);
-      at += e->d_reclen;
-      each(context, std::string_view(e->d_name, strnlen(e->d_name, sizeof e->d_name)));
-    }
-  }
-  close(fd);
+  lListOpen(fd, each, context);
   return true;
 }
 
@@ -173,20 +186,32 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
     *hostPath = std::move(current);
     return true;
   }
-  current.resize(rootLength);
+  // A last name missing as spelt from a directory that exists as spelt
+  // through no link (a file not there, or spelt in another case) is the
+  // common miss: the walk starts at that name, its directory already open,
+  // instead of looking at every component again.
+  const bool lastMissing = !components.empty() && errno == ENOENT;
+  current.resize(current.size() - (components.empty() ? 0 : components.back().size() + 1));
+  int directory = lastMissing ? lOpenPlain(current, O_RDONLY | O_DIRECTORY) : -1;
+  const size_t first = directory >= 0 ? components.size() - 1 : 0;
+  if (directory < 0)
+    current.resize(rootLength);
   char resolved[PATH_MAX];
   std::string folded;
   bool existing = true;
   bool trusted = false;  // inside a program link
-  for (size_t i = 0; i < components.size(); ++i) {
+  for (size_t i = first; i < components.size(); ++i) {
     const std::string_view name = components[i];
     const size_t parentLength = current.size();
     current += '/';
     current += name;
     struct stat st;
-    if (existing && lstat(current.c_str(), &st) != 0) {
+    if (existing && (directory >= 0 || lstat(current.c_str(), &st) != 0)) {
       current.resize(parentLength);
-      existing = lFindFolded(current.c_str(), name, &folded);
+      if (directory < 0)
+        directory = open(current.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      existing = directory >= 0 && lFindFolded(directory, name, &folded);
+      directory = -1;
       current += '/';
       current += existing ? std::string_view(folded) : name;
       existing = existing && lstat(current.c_str(), &st) == 0;
