@@ -186,16 +186,23 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
     *hostPath = std::move(current);
     return true;
   }
-  // A last name missing as spelt from a directory that exists as spelt
-  // through no link (a file not there, or spelt in another case) is the
-  // common miss: the walk starts at that name, its directory already open,
-  // instead of looking at every component again.
-  const bool lastMissing = !components.empty() && errno == ENOENT;
-  current.resize(current.size() - (components.empty() ? 0 : components.back().size() + 1));
-  int directory = lastMissing ? lOpenPlain(current, O_RDONLY | O_DIRECTORY) : -1;
-  const size_t first = directory >= 0 ? components.size() - 1 : 0;
-  if (directory < 0)
+  // A name missing as spelt (a file not there, or spelt in another case) is
+  // the common miss: the walk starts at the first missing name, in the
+  // deepest directory on the way that opens as spelt through no link,
+  // instead of looking at every component again. A directory that fails
+  // with ENOENT is missing itself, and the one above it is tried; any other
+  // failure (a link on the way) walks from the root.
+  int directory = -1;
+  size_t first = components.size();
+  while (directory < 0 && first > 0 && errno == ENOENT) {
+    --first;
+    current.resize(current.size() - components[first].size() - 1);
+    directory = lOpenPlain(current, O_RDONLY | O_DIRECTORY);
+  }
+  if (directory < 0) {
+    first = 0;
     current.resize(rootLength);
+  }
   char resolved[PATH_MAX];
   std::string folded;
   bool existing = true;

@@ -53,6 +53,8 @@ TEST(CeFsPath, MapsFoldsAndConfines) {
       {u"\\temp\\STORE", "Temp/store", 0},
       {u"\\Temp\\STORE", "Temp/store", 0},
       {u"\\Temp\\ETC", nullptr, ERROR_ACCESS_DENIED},
+      {u"\\Temp\\ETC\\passwd", nullptr, ERROR_ACCESS_DENIED},
+      {u"\\Temp\\STORE\\Vostel", "Temp/store/Vostel", 0},
       {u"\\Windows\\SH.EXE", "Windows/sh.exe", 0},
       {u"\\Temp\\store\\Vostel", "Temp/store/Vostel", 0},
       {u"\\Windows\\sh.exe", "Windows/sh.exe", 0},
