@@ -35,14 +35,19 @@ bool lEqualFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The text in UTF-8, converted in one pass into room for the longest
+// result (no UTF-16 unit takes more than three bytes); empty when it cannot
+// be converted.
 std::string lUtf8(const WCHAR* text) {
-  std::string out;
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1)
-    return out;
-  out.resize(static_cast<size_t>(n));
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
+  size_t units = 0;
+  while (text[units] != 0)
+    ++units;
+  if (units == 0 || units > INT_MAX / 3)
+    return std::string();
+  std::string out(3 * units, '\0');
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(units), out.data(),
+                                    static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(static_cast<size_t>(n > 0 ? n : 0));
   return out;
 }
 
