@@ -147,11 +147,15 @@ bool vsCeFs_deviceRoot(std::string* root) {
   return true;
 }
 
+namespace {
+
 // Every file operation maps its paths here, so the mapping keeps to a few
 // heap blocks (the components are views of the converted path, and the host
 // path grows in one string) and a path that exists as spelt, through no
-// link, costs one lookup instead of one per component.
-bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
+// link, costs one lookup instead of one per component. With an fd to fill,
+// that lookup opens the file with openFlags, and *fd is the open file (or
+// -1 when the caller has yet to open the host path).
+bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
   std::string current;
   if (!vsCeFs_deviceRoot(&current))
     return false;
@@ -187,7 +191,16 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
     current += '/';
     current += name;
   }
-  if (!components.empty() && lPlainExisting(current)) {
+  if (fd != nullptr && !components.empty()) {
+    *fd = lOpenPlain(current, static_cast<uint64_t>(openFlags));
+    if (*fd >= 0) {
+      *hostPath = std::move(current);
+      return true;
+    }
+  }
+  // A plain path that fails to open for another reason than a missing name
+  // maps as spelt, and the caller's own open gives the error.
+  if (!components.empty() && (fd == nullptr || errno != ENOENT) && lPlainExisting(current)) {
     *hostPath = std::move(current);
     return true;
   }
@@ -245,6 +258,15 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
   }
   *hostPath = std::move(current);
   return true;
+}
+
+}  // namespace
+
+bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) { return lMap(cePath, hostPath, 0, nullptr); }
+
+bool vsCeFs_openExisting(const WCHAR* cePath, int flags, std::string* hostPath, int* fd) {
+  *fd = -1;
+  return lMap(cePath, hostPath, flags, fd);
 }
 
 bool vsCeFs_splitLast(const WCHAR* cePath, std::u16string* directory, std::u16string* last) {
