@@ -98,13 +98,16 @@ FILETIME vsCeFs_fileTime(int64_t seconds, int64_t nanoseconds) {
 HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES*, DWORD disposition,
                    DWORD, HANDLE) {
   (void)gCloserSet;
-  std::string host;
-  if (!vsCeFs_hostPath(path, &host)) return INVALID_HANDLE_VALUE;
   const bool canRead = (access & GENERIC_READ) != 0;
   const bool canWrite = (access & GENERIC_WRITE) != 0;
   int flags = O_CLOEXEC | (canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY);
-  bool existed = false;
+  // A file opened as it is may be opened by the path mapping's own lookup.
+  const bool asItIs = disposition == OPEN_EXISTING || (disposition == TRUNCATE_EXISTING && canWrite);
+  std::string host;
   int fd = -1;
+  if (!(asItIs ? vsCeFs_openExisting(path, flags, &host, &fd) : vsCeFs_hostPath(path, &host)))
+    return INVALID_HANDLE_VALUE;
+  bool existed = false;
   switch (disposition) {
     case CREATE_NEW:
       fd = open(host.c_str(), flags | O_CREAT | O_EXCL, 0666);
@@ -118,14 +121,14 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD shareMode, SECURITY_AT
       }
       break;
     case OPEN_EXISTING:
-      fd = open(host.c_str(), flags);
+      if (fd < 0) fd = open(host.c_str(), flags);
       break;
     case TRUNCATE_EXISTING:
       if (!canWrite) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
       }
-      fd = open(host.c_str(), flags);
+      if (fd < 0) fd = open(host.c_str(), flags);
       break;
     default:
       SetLastError(ERROR_INVALID_PARAMETER);

@@ -2,6 +2,7 @@
 #include "ce/fs/pathmap.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/openat2.h>
@@ -34,28 +35,50 @@ bool lEqualFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The text in UTF-8, converted in one pass into room for the longest
+// result (no UTF-16 unit takes more than three bytes); empty when it cannot
+// be converted.
 std::string lUtf8(const WCHAR* text) {
-  std::string out;
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1)
-    return out;
-  out.resize(static_cast<size_t>(n));
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
+  size_t units = 0;
+  while (text[units] != 0)
+    ++units;
+  if (units == 0 || units > INT_MAX / 3)
+    return std::string();
+  std::string out(3 * units, '\0');
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(units), out.data(),
+                                    static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(static_cast<size_t>(n > 0 ? n : 0));
   return out;
 }
 
-// The name in directory dir that folds equal to name, into *best: false when
-// there is none. This runs for every lookup of a name that does not exist
-// as spelt.
-bool lFindFolded(const char* dir, std::string_view name, std::string* best) {
+// Calls each(context, name) for every entry of the open directory fd, then
+// closes it.
+void lListOpen(int fd, void (*each)(void* context, std::string_view name), void* context) {
+  alignas(dirent64) char buffer[4096];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got <= 0)
+      break;
+    for (ssize_t at = 0; at < got;) {
+      const dirent64* e = reinterpret_cast<const dirent64*>(buffer + at);
+      at += e->d_reclen;
+      each(context, std::string_view(e->d_name, strnlen(e->d_name, sizeof e->d_name)));
+    }
+  }
+  close(fd);
+}
+
+// The name in the open directory fd (closed here) that folds equal to name,
+// into *best: false when there is none. This runs for every lookup of a
+// name that does not exist as spelt.
+bool lFindFolded(int fd, std::string_view name, std::string* best) {
   struct Search {
     std::string_view name;
     std::string* best;
     bool found;
   } search{name, best, false};
-  vsCeFs_listDirectory(
-      dir,
+  lListOpen(
+      fd,
       [](void* context, std::string_view entry) {
         auto* s = static_cast<Search*>(context);
         if (lEqualFolded(entry, s->name) && (!s->found || entry < *s->best)) {
@@ -67,18 +90,24 @@ bool lFindFolded(const char* dir, std::string_view name, std::string* best) {
   return search.found;
 }
 
-// Whether host names an existing entry reached without any symbolic link,
-// the root's own directories and the last component included: one lookup
-// in the kernel. For such a path the walk below would find every component
-// as spelt and no link, and give the path unchanged.
-bool lPlainExisting(const std::string& host) {
+// The host path opened through no symbolic link, the root's own directories
+// and the last component included (one lookup in the kernel), or -1 with
+// errno set.
+int lOpenPlain(const std::string& host, uint64_t flags) {
   open_how how{};
-  how.flags = O_PATH | O_CLOEXEC;
+  how.flags = flags | O_CLOEXEC;
   how.resolve = RESOLVE_NO_SYMLINKS;
-  const long fd = syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how);
+  return static_cast<int>(syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how));
+}
+
+// Whether host names an existing entry reached without any symbolic link.
+// For such a path the walk below would find every component as spelt and
+// no link, and give the path unchanged. False with errno set otherwise.
+bool lPlainExisting(const std::string& host) {
+  const int fd = lOpenPlain(host, O_PATH);
   if (fd < 0)
     return false;
-  close(static_cast<int>(fd));
+  close(fd);
   return true;
 }
 
@@ -100,18 +129,7 @@ bool vsCeFs_listDirectory(const char* dir, void (*each)(void* context, std::stri
   const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return false;
-  alignas(dirent64) char buffer[4096];
-  for (;;) {
-    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
-    if (got <= 0)
-      break;
-    for (ssize_t at = 0; at < got;) {
-      const dirent64* e = reinterpret_cast<const dirent64*>(buffer + at);
-      at += e->d_reclen;
-      each(context, std::string_view(e->d_name, strnlen(e->d_name, sizeof e->d_name)));
-    }
-  }
-  close(fd);
+  lListOpen(fd, each, context);
   return true;
 }
 
@@ -129,11 +147,15 @@ bool vsCeFs_deviceRoot(std::string* root) {
   return true;
 }
 
+namespace {
+
 // Every file operation maps its paths here, so the mapping keeps to a few
 // heap blocks (the components are views of the converted path, and the host
 // path grows in one string) and a path that exists as spelt, through no
-// link, costs one lookup instead of one per component.
-bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
+// link, costs one lookup instead of one per component. With an fd to fill,
+// that lookup opens the file with openFlags, and *fd is the open file (or
+// -1 when the caller has yet to open the host path).
+bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
   std::string current;
   if (!vsCeFs_deviceRoot(&current))
     return false;
@@ -169,24 +191,52 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
     current += '/';
     current += name;
   }
-  if (!components.empty() && lPlainExisting(current)) {
+  if (fd != nullptr && !components.empty()) {
+    *fd = lOpenPlain(current, static_cast<uint64_t>(openFlags));
+    if (*fd >= 0) {
+      *hostPath = std::move(current);
+      return true;
+    }
+  }
+  // A plain path that fails to open for another reason than a missing name
+  // maps as spelt, and the caller's own open gives the error.
+  if (!components.empty() && (fd == nullptr || errno != ENOENT) && lPlainExisting(current)) {
     *hostPath = std::move(current);
     return true;
   }
-  current.resize(rootLength);
+  // A name missing as spelt (a file not there, or spelt in another case) is
+  // the common miss: the walk starts at the first missing name, in the
+  // deepest directory on the way that opens as spelt through no link,
+  // instead of looking at every component again. A directory that fails
+  // with ENOENT is missing itself, and the one above it is tried; any other
+  // failure (a link on the way) walks from the root.
+  int directory = -1;
+  size_t first = components.size();
+  while (directory < 0 && first > 0 && errno == ENOENT) {
+    --first;
+    current.resize(current.size() - components[first].size() - 1);
+    directory = lOpenPlain(current, O_RDONLY | O_DIRECTORY);
+  }
+  if (directory < 0) {
+    first = 0;
+    current.resize(rootLength);
+  }
   char resolved[PATH_MAX];
   std::string folded;
   bool existing = true;
   bool trusted = false;  // inside a program link
-  for (size_t i = 0; i < components.size(); ++i) {
+  for (size_t i = first; i < components.size(); ++i) {
     const std::string_view name = components[i];
     const size_t parentLength = current.size();
     current += '/';
     current += name;
     struct stat st;
-    if (existing && lstat(current.c_str(), &st) != 0) {
+    if (existing && (directory >= 0 || lstat(current.c_str(), &st) != 0)) {
       current.resize(parentLength);
-      existing = lFindFolded(current.c_str(), name, &folded);
+      if (directory < 0)
+        directory = open(current.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      existing = directory >= 0 && lFindFolded(directory, name, &folded);
+      directory = -1;
       current += '/';
       current += existing ? std::string_view(folded) : name;
       existing = existing && lstat(current.c_str(), &st) == 0;
@@ -208,6 +258,15 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) {
   }
   *hostPath = std::move(current);
   return true;
+}
+
+}  // namespace
+
+bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath) { return lMap(cePath, hostPath, 0, nullptr); }
+
+bool vsCeFs_openExisting(const WCHAR* cePath, int flags, std::string* hostPath, int* fd) {
+  *fd = -1;
+  return lMap(cePath, hostPath, flags, fd);
 }
 
 bool vsCeFs_splitLast(const WCHAR* cePath, std::u16string* directory, std::u16string* last) {

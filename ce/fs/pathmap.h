@@ -21,6 +21,11 @@
 
 // The host path of a CE path; false with the last error set when refused.
 bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath);
+// The same for a file to be opened as it is (no creation) with the open
+// flags: where the path exists as spelt through no link, the one lookup
+// opens it and *fd is the open file; otherwise *fd is -1 and the caller
+// opens the host path itself.
+bool vsCeFs_openExisting(const WCHAR* cePath, int flags, std::string* hostPath, int* fd);
 
 // Calls each(context, name) for every entry of the host directory dir ("."
 // and ".." too, in the order the host gives), reading the listing into a

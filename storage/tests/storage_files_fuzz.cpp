@@ -3,8 +3,10 @@
 // and a card .jad (beside its .jar). Start-up, every list and every read
 // either fails cleanly or answers with terminated texts.
 //
-// Speed: one device root in memory serves every input (fuzz_device.h), and
-// the CE layer skips its flushes: no input tests durability.
+// Speed: one device root in memory serves every input (fuzz_device.h), the
+// CE layer skips its flushes (no input tests durability), and the read
+// buffers are arrays on the stack, which the sanitizer guards as it would
+// heap blocks, at no allocation each.
 #include <sys/stat.h>
 
 #include <cstring>
@@ -47,8 +49,8 @@ void readSuite(int32_t id) {
             terminated(midlet.className, sizeof midlet.className));
     }
     const int32_t size = ojms_getMidletIconSize(id, m);
-    std::vector<uint8_t> icon(64);
-    ojms_getMidletIcon(id, m, icon.data(), static_cast<int32_t>(icon.size()));
+    uint8_t icon[64];
+    ojms_getMidletIcon(id, m, icon, sizeof icon);
     (void)size;
   }
   for (int32_t index = -1; index <= kOjmsJadAttributeCount; ++index) {
@@ -59,8 +61,8 @@ void readSuite(int32_t id) {
   ojms_getJadProperty(id, kOjmsJadUrlProperty, &url);
   const int32_t count = ojms_getRawCount(id);
   for (int32_t i = -1; i <= (count > 0 ? count : 1); ++i) {
-    std::vector<uint8_t> buffer(128);
-    ojms_readRawEntry(id, i, buffer.data(), static_cast<int32_t>(buffer.size()));
+    uint8_t buffer[128];
+    ojms_readRawEntry(id, i, buffer, sizeof buffer);
     char name[32];
     ojms_getRawEntryName(id, i, name, sizeof name);
     uint8_t extra[48];
