@@ -20,9 +20,10 @@
 // asked for while a compilation runs is refused (compiled_code.h): the
 // young window closes and OutOfMemoryError is left pending. The image's
 // roots are held (gc_hooks.h) from before the heap verifier's first run to
-// the end of the update: one walk of the image's writable area serves the
-// verifier, marking and the update; the verifier's run after the
-// collection walks the area anew.
+// the end of the collection, after the verifier's last run: one walk of the
+// image's writable area serves both runs of the verifier, marking and the
+// update (the first walk comes before the stacks are prepared, so it keeps
+// the locked headers that finishing the stacks writes back).
 //
 // Young window: after a tenuring collection old top = young start =
 // collection start = allocation top and the window spans the young target
@@ -32,8 +33,8 @@
 // / 4, 5120) bytes beyond the request, the next collection is full.
 //
 // vsGC_fullCollection marks from every root with finalization selection
-// and weak clearing (the image's roots held from the verifier's first run
-// to the end of marking), then sweeps the native area in place: its free list is
+// and weak clearing (the image's roots held as in a compacting one), then
+// sweeps the native area in place: its free list is
 // rebuilt from the gaps between marked blocks. Java objects neither move
 // nor die here, so callers may hold raw pointers across it; unreachable
 // finalizable objects have their finalizers run before it returns.
@@ -154,9 +155,13 @@ void updateCompilePermission(uint32_t n, bool full) {
     permitted = 0;
 }
 
+// Marking sets native-area bits only at the blocks of [native top, native
+// upper bound), and every full collection clears that span again once its
+// sweep is done; a block carved below the top later finds its bit clear.
+// So only the used span is cleared, never the free space below the top.
 void clearCollectionBits() {
   vsGC_clearBits(vsVmGlobals.heapLow, vsVmGlobals.allocationTop);
-  vsGC_clearBits(vsJavaHeap.nativeLower, vsJavaHeap.nativeUpper);
+  vsGC_clearBits(vsJavaHeap.nativeTop, vsJavaHeap.nativeUpper);
 }
 
 // The collector-wide state of one collection, before marking.
@@ -233,19 +238,20 @@ int32_t vsGC_collect(uint32_t n) {
   if (reused) vsGC_shiftDestinations(h.youngStart - h.oldTop);
 
   vsGC_updateReferences();
-  vsImage_releaseRoots();
   const VmWord regionEnd = s.regionEnd;
+  const VmWord markedNativeFrom = h.nativeTop;
   vsGC_moveObjects();
   if (full) vsGC_sweepNativeArea();
   vsThreadStacks_finishCollection();
   vsClassFile_restoreContexts();
   vsGC_clearBits(s.regionStart, regionEnd);
-  if (full) vsGC_clearBits(h.nativeLower, h.nativeUpper);
+  if (full) vsGC_clearBits(markedNativeFrom, h.nativeUpper);
   setupYoungWindow(n, reused);
   s.inCollection = 0;
 #ifdef VS_GC_DEBUG
   vsHeapVerifier_run(false);
 #endif
+  vsImage_releaseRoots();
 
   updateCompilePermission(n, full);
   printReport(full, reused, oldBefore, youngBefore);
@@ -354,13 +360,13 @@ void vsGC_fullCollection() {
   vsThreadStacks_prepareForCollection();
   clearCollectionBits();
   vsGC_markRoots();
-  vsImage_releaseRoots();
   vsGC_sweepNativeAreaInPlace();
   vsThreadStacks_finishCollection();
   s.inCollection = 0;
 #ifdef VS_GC_DEBUG
   vsHeapVerifier_run(false);
 #endif
+  vsImage_releaseRoots();
   vsFinalizer_runPending();
   clearCollectionBits();
   s.nonMoving = 0;

@@ -46,10 +46,13 @@ void vsStackChunk_visitFrames(VmRef chunk, VsWordVisitor fn, void* context);
 void vsImage_visitRoots(VsWordVisitor fn, void* context);
 // While a collection holds the image's roots (from vsImage_holdRoots to
 // vsImage_releaseRoots) only the collection writes the image, and no word
-// that holds null or an image address comes to hold a heap reference: the
-// first vsImage_visitRoots walks the area and keeps the words it visits,
-// the later ones visit those words again (each tested again for null and
-// the image) instead of walking the area once more.
+// that a visit meets comes to hold a heap reference that it did not hold
+// at the first vsImage_visitRoots: that first visit walks the area and
+// keeps the words it visits, the later ones visit those words again (each
+// tested again for null and the image) instead of walking the area once
+// more. (Finishing the stacks sets locked headers back on their heap near
+// copies: a hold that visits after it made its first visit before the
+// stacks were prepared, as the heap verifier's first run does.)
 void vsImage_holdRoots();
 void vsImage_releaseRoots();
 // Every searched class table and the table of loaded classes.
