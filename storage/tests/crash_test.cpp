@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -372,6 +373,10 @@ template <typename Body>
 void relayChild(int results, Body body) {
   int fds[2];
   if (pipe(fds) != 0) _exit(4);
+  // The free heap pages handed back first: the child then takes fresh
+  // pages for its blocks instead of copying shared ones, which costs a
+  // TLB flush each.
+  malloc_trim(0);
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
