@@ -11,7 +11,8 @@
 // Every k of a fixed sequence is tried, and 200 seeded k of a seeded random
 // sequence of 60 operations; both are cut into shards (one CTest test each).
 // The killed children of a shard are forked from one runner of the
-// sequence, each where its kill falls (see checkKills).
+// sequence, each where its kill falls (see checkKills), and the fresh
+// processes of the recoveries from one small recoverer (startRecoverer).
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -46,6 +47,17 @@
 #include "storage/tests/install_seeds.h"
 #include "storage/tests/storage_fixture.h"
 #include "vm/core/loader/tests/zip_builder.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every process records the call stack of each block
+// it allocates, and each forked child of this program, doing the work of
+// its kill afresh, records all of its stacks anew: a new stack writes fresh
+// pages of the record, and those page faults were most of a shard's time.
+// Four frames name the allocating call and its callers in a report; what
+// is detected does not change, and ASAN_OPTIONS in the environment still
+// takes precedence (malloc_context_size=30 for whole stacks).
+extern "C" const char* __asan_default_options() { return "malloc_context_size=4"; }
+#endif
 
 namespace {
 
