@@ -237,6 +237,24 @@ void appendFiles(std::string* path, size_t prefix, std::string* out) {
   path->resize(length);
 }
 
+// Whether the host file at path holds exactly bytes: read in blocks on the
+// stack and compared as they come, with no heap block per file (the test
+// process compares the whole directory after every kill).
+bool holds(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status;
+  bool same = fstat(fd, &status) == 0 && static_cast<uint64_t>(status.st_size) == bytes.size();
+  char block[4096];
+  for (size_t at = 0; same && at < bytes.size();) {
+    const ssize_t n = read(fd, block, std::min(sizeof block, bytes.size() - at));
+    same = n > 0 && std::memcmp(block, bytes.data() + at, static_cast<size_t>(n)) == 0;
+    at += n > 0 ? static_cast<size_t>(n) : 0;
+  }
+  close(fd);
+  return same;
+}
+
 // Puts the storage directory back to a snapshot: its files with their
 // bytes, the directories that hold them, nothing else (the lock file
 // neither). A kill and its recovery change a few files: the files that
@@ -254,8 +272,7 @@ void restore(const std::string& directory, const Snapshot& files) {
     if (entry.is_symlink()) return false;
     if (entry.is_directory()) return directories.count(name) != 0;
     const auto found = files.find(name);
-    return entry.is_regular_file() && found != files.end() &&
-           readHost(entry.path().string()) == found->second;
+    return entry.is_regular_file() && found != files.end() && holds(entry.path().string(), found->second);
   };
   std::set<std::string> intact;
   std::vector<fs::path> stale;
