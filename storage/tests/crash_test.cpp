@@ -11,10 +11,12 @@
 // Every k of a fixed sequence is tried, and 200 seeded k of a seeded random
 // sequence of 60 operations; both are cut into shards (one CTest test each).
 // The killed children of a shard are forked from one runner of the
-// sequence, each where its kill falls (see checkKills).
+// sequence, each where its kill falls (see checkKills), and the fresh
+// processes of the recoveries from one small recoverer (startRecoverer).
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -45,6 +47,17 @@
 #include "storage/tests/install_seeds.h"
 #include "storage/tests/storage_fixture.h"
 #include "vm/core/loader/tests/zip_builder.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every process records the call stack of each block
+// it allocates, and each forked child of this program, doing the work of
+// its kill afresh, records all of its stacks anew: a new stack writes fresh
+// pages of the record, and those page faults were most of a shard's time.
+// Four frames name the allocating call and its callers in a report; what
+// is detected does not change, and ASAN_OPTIONS in the environment still
+// takes precedence (malloc_context_size=30 for whole stacks).
+extern "C" const char* __asan_default_options() { return "malloc_context_size=4"; }
+#endif
 
 namespace {
 
@@ -224,6 +237,24 @@ void appendFiles(std::string* path, size_t prefix, std::string* out) {
   path->resize(length);
 }
 
+// Whether the host file at path holds exactly bytes: read in blocks on the
+// stack and compared as they come, with no heap block per file (the test
+// process compares the whole directory after every kill).
+bool holds(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status;
+  bool same = fstat(fd, &status) == 0 && static_cast<uint64_t>(status.st_size) == bytes.size();
+  char block[4096];
+  for (size_t at = 0; same && at < bytes.size();) {
+    const ssize_t n = read(fd, block, std::min(sizeof block, bytes.size() - at));
+    same = n > 0 && std::memcmp(block, bytes.data() + at, static_cast<size_t>(n)) == 0;
+    at += n > 0 ? static_cast<size_t>(n) : 0;
+  }
+  close(fd);
+  return same;
+}
+
 // Puts the storage directory back to a snapshot: its files with their
 // bytes, the directories that hold them, nothing else (the lock file
 // neither). A kill and its recovery change a few files: the files that
@@ -241,8 +272,7 @@ void restore(const std::string& directory, const Snapshot& files) {
     if (entry.is_symlink()) return false;
     if (entry.is_directory()) return directories.count(name) != 0;
     const auto found = files.find(name);
-    return entry.is_regular_file() && found != files.end() &&
-           readHost(entry.path().string()) == found->second;
+    return entry.is_regular_file() && found != files.end() && holds(entry.path().string(), found->second);
   };
   std::set<std::string> intact;
   std::vector<fs::path> stale;
@@ -365,6 +395,37 @@ bool readFrame(int fd, std::string* bytes) {
   return readExact(fd, bytes->data(), length);
 }
 
+// Forks a child that runs body (which never returns) with the write end of
+// a pipe, reads the pipe to its end, waits for the child and sends its
+// wait status and a frame of what it wrote on fd results.
+template <typename Body>
+void relayChild(int results, Body body) {
+  int fds[2];
+  if (pipe(fds) != 0) _exit(4);
+  // The free heap pages handed back first: the child then takes fresh
+  // pages for its blocks instead of copying shared ones, which costs a
+  // TLB flush each.
+  malloc_trim(0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    body(fds[1]);
+  }
+  close(fds[1]);
+  const std::string bytes = readAll(fds[0]);
+  int32_t status = -1;
+  waitpid(child, &status, 0);
+  std::string frame(reinterpret_cast<const char*>(&status), sizeof status);
+  const uint32_t length = static_cast<uint32_t>(bytes.size());
+  frame.append(reinterpret_cast<const char*>(&length), sizeof length);
+  sendFrame(results, frame + bytes);
+}
+
+// Reads what relayChild sent: false at the pipe's end.
+bool readRelayed(int fd, int32_t* status, std::string* bytes) {
+  return readExact(fd, status, sizeof *status) && readFrame(fd, bytes);
+}
+
 struct WriterRun {
   int returned = 0;              // operations reported as returned
   bool killed = false;           // ended by SIGKILL
@@ -403,6 +464,37 @@ class CrashTest : public testing::Test {
     // the children share it instead of each mapping a fresh one (and, in
     // the sanitizer tree, poisoning all of it).
     vsLow_free(vsLow_alloc(1));
+    startRecoverer();
+  }
+
+  // The recoverer: a child forked while this process is still small, which
+  // forks the fresh process of each recovery when asked (a byte on
+  // recoverRequests_) and relays its end on recoverResults_. This process
+  // then forks nothing per kill, so its pages, the reference states among
+  // them, are not made copy-on-write again by every recovery.
+  void startRecoverer() {
+    int requests[2];
+    int results[2];
+    ASSERT_EQ(pipe(requests), 0);
+    ASSERT_EQ(pipe(results), 0);
+    recoverer_ = fork();
+    if (recoverer_ == 0) {
+      close(requests[1]);
+      close(results[0]);
+      for (char byte = 0; read(requests[0], &byte, 1) == 1;) {
+        relayChild(results[1], [this](int fd) {
+          if (ojms_init() != 0) _exit(1);
+          sendSnapshot(fd, directory_);
+          close(fd);
+          _exit(install(extra_) && ojms_findSuiteInMemory("Extra", kVendor) >= 0 ? 0 : 2);
+        });
+      }
+      _exit(0);
+    }
+    close(requests[0]);
+    close(results[1]);
+    recoverRequests_ = requests[1];
+    recoverResults_ = results[0];
   }
 
   // The writer's part from fork point `from` to the end, reported on fd:
@@ -529,7 +621,7 @@ class CrashTest : public testing::Test {
       const std::string label = "kill in mutating call " + std::to_string(k);
       int32_t status = -1;
       std::string bytes;
-      if (!readExact(results[0], &status, sizeof status) || !readFrame(results[0], &bytes)) {
+      if (!readRelayed(results[0], &status, &bytes)) {
         close(go[1]);
         close(results[0]);
         ADD_FAILURE() << label << ": the runner ended early" << runnerEnd(runner);
@@ -573,22 +665,10 @@ class CrashTest : public testing::Test {
       for (; next < kills.size() && points[next] == point; ++next) {
         // The kill's call must still lie ahead.
         if (vsCeFs_mutationCount() - start >= kills[next]) _exit(3);
-        int fds[2];
-        if (pipe(fds) != 0) _exit(4);
-        const pid_t writer = fork();
-        if (writer == 0) {
-          close(fds[0]);
+        relayChild(results, [&](int fd) {
           vsCeFs_setKillAtMutation(start + kills[next]);
-          writeFrom(fds[1], sequence, point, start, false);
-        }
-        close(fds[1]);
-        const std::string bytes = readAll(fds[0]);
-        int32_t status = -1;
-        waitpid(writer, &status, 0);
-        std::string frame(reinterpret_cast<const char*>(&status), sizeof status);
-        const uint32_t length = static_cast<uint32_t>(bytes.size());
-        frame.append(reinterpret_cast<const char*>(&length), sizeof length);
-        sendFrame(results, frame + bytes);
+          writeFrom(fd, sequence, point, start, false);
+        });
         char byte = 0;
         if (read(go, &byte, 1) != 1) _exit(5);
       }
@@ -621,27 +701,32 @@ class CrashTest : public testing::Test {
                          << " failed";
   }
 
+  // The recovery's snapshot; *status its wait status (-1 when the
+  // recoverer is gone).
   Snapshot recoverAndInstall(int* status) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      if (ojms_init() != 0) _exit(1);
-      sendSnapshot(fds[1], directory_);
-      close(fds[1]);
-      _exit(install(extra_) && ojms_findSuiteInMemory("Extra", kVendor) >= 0 ? 0 : 2);
+    const char byte = 1;
+    std::string bytes;
+    if (write(recoverRequests_, &byte, 1) != 1 || !readRelayed(recoverResults_, status, &bytes)) {
+      *status = -1;
+      return {};
     }
-    close(fds[1]);
-    const std::string bytes = readAll(fds[0]);
-    waitpid(child, status, 0);
     return bytes.size() >= 8 ? decode(bytes.substr(8)) : Snapshot{};
   }
 
-  void TearDown() override { vsCeFs_setFlushSkipped(false); }
+  void TearDown() override {
+    if (recoverer_ > 0) {
+      close(recoverRequests_);
+      close(recoverResults_);
+      waitpid(recoverer_, nullptr, 0);
+    }
+    vsCeFs_setFlushSkipped(false);
+  }
 
   CeDeviceRoot root_;
   std::string directory_;
+  pid_t recoverer_ = -1;
+  int recoverRequests_ = -1;
+  int recoverResults_ = -1;
   const Operation extra_ = suiteOp(Op::Install, "Extra", "1.0", 3);  // the install after a recovery
 };
 
