@@ -3,17 +3,18 @@
 #   vs_add_module(<lib> SOURCES ... [ALONE ...] [DEPS ...])
 #       One static library per module directory. Include paths are rooted at
 #       the repository root. Libraries under vm/ get -fno-rtti and join the
-#       writable-section check. The CE layer's libraries each compile as
-#       one unit: the system headers (the standard library's, SDL's,
-#       OpenSSL's) are parsed once per library instead of once per file.
-#       Helpers that two of its files both define get names of their own
-#       file; ALONE names sources that compile by themselves (names that
-#       other files' system headers also declare, file-local types in the
-#       members of a class, many globals named as another file's). A program
-#       then links a CE library whole, so each declares all it depends on.
-#       The other libraries compile file by file: some leave symbols to the
-#       program (the port's VM window) and their files name file-local
-#       helpers alike (record(), poolOf(), gState, a player's lCreate).
+#       writable-section check. Each library compiles as one unit: the
+#       system headers (the standard library's, SDL's, OpenSSL's) and the
+#       tree's own are parsed once per library instead of once per file.
+#       ALONE names sources that compile by themselves: files with
+#       file-local names (helpers, constants, types) that another file of
+#       the library also uses, where a unit would see both and could pick
+#       another overload or hide an outer name without a word; names that
+#       other files' system headers also declare; file-local types in the
+#       members of a class; product files whose functions test doubles or
+#       checking builds define too; files that programs link without the
+#       rest of their library. A program links a unit whole, so each
+#       library declares all it depends on.
 #   vs_add_test(<exe> [NO_RTTI] SOURCES ... [LIBS ...] [LABELS x86_64-only|san-only ...])
 #       A GoogleTest executable whose tests run on a low stack (tests/support)
 #       and are discovered at test time, so the armel tree lists them through
@@ -57,11 +58,9 @@ function(vs_add_module lib)
   if(ARG_DEPS)
     target_link_libraries(${lib} PUBLIC ${ARG_DEPS})
   endif()
+  set_target_properties(${lib} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  set_source_files_properties(${ARG_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-  if(rel MATCHES "^ce/")
-    set_target_properties(${lib} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-    set_source_files_properties(${ARG_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endif()
   if(rel MATCHES "^vm/")
     target_compile_options(${lib} PRIVATE -fno-rtti)
     set_property(GLOBAL APPEND PROPERTY VS_VM_LIBRARIES ${lib})
