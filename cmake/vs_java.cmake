@@ -15,10 +15,12 @@
 #       ecj and ProGuard share the classes they load through the class data
 #       archives in VS_JAVA_CLASS_ARCHIVES, which the build of the system
 #       library (DUMPS_CLASS_ARCHIVES) writes before every other.
-#   vs_add_hotspot_test(NAME <n> JAR <jar> MAIN <class>
-#                       (GOLDEN <file> | COMPARE_COMMAND <cmd>...))
+#   vs_add_hotspot_test(NAME <n> (JAR <jar> | SOURCE <file.java>) MAIN <class>
+#                       (GOLDEN <file> | COMPARE_COMMAND <cmd>...) [LABELS <label>...])
 #       Runs the class on the JDK's HotSpot and compares its standard output
-#       with a golden file or with another command's standard output.
+#       with a golden file or with another command's standard output. A
+#       SOURCE is compiled by the build (into ${VS_JAVA_OUT}/<n>), not by
+#       the JVM of every run.
 #   vs_add_hotspot_runs(<what> RUNS <run>... DEPENDS <file or target>...)
 #       Writes at build time what each run's program prints on HotSpot into
 #       the run's output file, all runs in one JVM (tools/hotspot_batch:
@@ -40,13 +42,20 @@ if(VS_IS_HOST_TREE)
   find_program(VS_JAVAC javac REQUIRED)
   find_program(VS_JAVAP javap REQUIRED)
   find_program(VS_JAR jar REQUIRED)
-  # The options of the JVMs that build the archives (the Java compiler,
-  # ProGuard) and compute the HotSpot outputs the tests compare with. Each
-  # runs for seconds, which HotSpot's optimizing compiler spent more CPU
-  # compiling for than it saved: the client compiler alone, and the serial
-  # collector (no collector threads). The archives' classes and the outputs
-  # are the same.
-  set(VS_JAVA_BUILD_OPTIONS -XX:TieredStopAtLevel=1 -XX:+UseSerialGC)
+  # The options of every JVM the build and the tests start: those that build
+  # the archives (the Java compiler, ProGuard), compute the HotSpot outputs
+  # the tests compare with, and run the tests' programs on HotSpot. Each runs
+  # for seconds, which HotSpot's optimizing compiler spent more CPU compiling
+  # for than it saved: the client compiler alone, and the serial collector
+  # (no collector threads). A short run's other cost is the first touch of
+  # each page of its heap: transparent huge pages take one fault for 512 of
+  # them (a run of the time-zone generator: 32,000 faults to 5,000, half its
+  # CPU). No performance-data file is mapped and written. The archives'
+  # classes and the outputs are the same.
+  set(VS_JAVA_BUILD_OPTIONS -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -XX:+UseTransparentHugePages
+      -XX:-UsePerfData)
+  # The command that runs a class on HotSpot, in a test or a build step.
+  set(VS_JAVA_COMMAND "${VS_JAVA}" ${VS_JAVA_BUILD_OPTIONS})
   # The same for the JDK's tools (javac, javap, jar), whose launchers take
   # JVM options as -J<option>.
   list(TRANSFORM VS_JAVA_BUILD_OPTIONS PREPEND "-J" OUTPUT_VARIABLE VS_JAVA_TOOL_OPTIONS)
@@ -112,17 +121,32 @@ function(vs_add_checked_jar target)
 endfunction()
 
 function(vs_add_hotspot_test)
-  cmake_parse_arguments(ARG "" "NAME;JAR;MAIN;GOLDEN" "COMPARE_COMMAND" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;JAR;SOURCE;MAIN;GOLDEN" "COMPARE_COMMAND;LABELS" ${ARGN})
   if(NOT VS_IS_HOST_TREE)
     return()
   endif()
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS java host-only)
+  endif()
+  set(class_path "${ARG_JAR}")
+  if(ARG_SOURCE)
+    set(class_path "${VS_JAVA_OUT}/${ARG_NAME}")
+    string(REPLACE "." "/" class_file "${ARG_MAIN}")
+    add_custom_command(OUTPUT "${class_path}/${class_file}.class"
+      COMMAND ${CMAKE_COMMAND} -E rm -rf "${class_path}"
+      COMMAND "${VS_JAVAC}" ${VS_JAVA_TOOL_OPTIONS} -d "${class_path}" "${ARG_SOURCE}"
+      DEPENDS "${ARG_SOURCE}"
+      COMMENT "Compiling ${ARG_MAIN} for HotSpot"
+      VERBATIM)
+    add_custom_target(${ARG_NAME}_classes ALL DEPENDS "${class_path}/${class_file}.class")
+  endif()
   if(ARG_GOLDEN)
-    vs_add_command_test(NAME ${ARG_NAME} LABELS java host-only
-      COMMAND "${VS_JAVA}" -cp "${ARG_JAR}" ${ARG_MAIN}
+    vs_add_command_test(NAME ${ARG_NAME} LABELS ${ARG_LABELS}
+      COMMAND ${VS_JAVA_COMMAND} -cp "${class_path}" ${ARG_MAIN}
       STDOUT_FILE "${ARG_GOLDEN}")
   else()
-    vs_add_command_test(NAME ${ARG_NAME} LABELS java host-only
-      COMMAND "${VS_JAVA}" -cp "${ARG_JAR}" ${ARG_MAIN}
+    vs_add_command_test(NAME ${ARG_NAME} LABELS ${ARG_LABELS}
+      COMMAND ${VS_JAVA_COMMAND} -cp "${class_path}" ${ARG_MAIN}
       COMPARE_COMMAND ${ARG_COMPARE_COMMAND})
   endif()
 endfunction()
