@@ -15,12 +15,11 @@
 #       ecj and ProGuard share the classes they load through the class data
 #       archives in VS_JAVA_CLASS_ARCHIVES, which the build of the system
 #       library (DUMPS_CLASS_ARCHIVES) writes before every other.
-#   vs_add_hotspot_test(NAME <n> (JAR <jar> | SOURCE <file.java>) MAIN <class>
+#   vs_add_hotspot_test(NAME <n> CLASS_PATH <path> MAIN <class>
 #                       (GOLDEN <file> | COMPARE_COMMAND <cmd>...) [LABELS <label>...])
 #       Runs the class on the JDK's HotSpot and compares its standard output
-#       with a golden file or with another command's standard output. A
-#       SOURCE is compiled by the build (into ${VS_JAVA_OUT}/<n>), not by
-#       the JVM of every run.
+#       with a golden file or with another command's standard output (labels
+#       "java host-only" unless given).
 #   vs_add_hotspot_runs(<what> RUNS <run>... DEPENDS <file or target>...)
 #       Writes at build time what each run's program prints on HotSpot into
 #       the run's output file, all runs in one JVM (tools/hotspot_batch:
@@ -68,14 +67,22 @@ if(VS_IS_HOST_TREE)
   set(VS_HOTSPOT_RUN_OPTIONS ${VS_JAVA_BUILD_OPTIONS} -Dsun.stdout.encoding=UTF-8 -Duser.timezone=GMT
       -Duser.language=en -Duser.country=US)
   string(JOIN "$<SEMICOLON>" VS_HOTSPOT_RUN_OPTIONS_ARG ${VS_HOTSPOT_RUN_OPTIONS})
-  set(VS_HOTSPOT_BATCH_CLASS "${VS_JAVA_OUT}/hotspot-batch/HotSpotBatch.class")
-  set(batch_source "${PROJECT_SOURCE_DIR}/tools/hotspot_batch/HotSpotBatch.java")
+  # The programs the build and the tests run on HotSpot by class name, in
+  # one javac run into VS_HOTSPOT_TOOLS (javac's start costs more than most
+  # of them): the batch runner, the generators of committed tables and the
+  # verifier corpus's launcher.
+  set(VS_HOTSPOT_TOOLS "${VS_JAVA_OUT}/hotspot-tools")
+  set(VS_HOTSPOT_BATCH_CLASS "${VS_HOTSPOT_TOOLS}/HotSpotBatch.class")
+  set(hotspot_tool_sources "${PROJECT_SOURCE_DIR}/tools/hotspot_batch/HotSpotBatch.java"
+      "${PROJECT_SOURCE_DIR}/tools/timezones/TimeZoneRows.java" "${PROJECT_SOURCE_DIR}/tools/chartables/CharTables.java"
+      "${PROJECT_SOURCE_DIR}/tests/verifier/FixtureLauncher.java")
   add_custom_command(OUTPUT "${VS_HOTSPOT_BATCH_CLASS}"
-    COMMAND "${VS_JAVAC}" ${VS_JAVA_TOOL_OPTIONS} --release 11 -d "${VS_JAVA_OUT}/hotspot-batch" "${batch_source}"
-    DEPENDS "${batch_source}"
-    COMMENT "Compiling the HotSpot batch runner"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${VS_HOTSPOT_TOOLS}"
+    COMMAND "${VS_JAVAC}" ${VS_JAVA_TOOL_OPTIONS} --release 11 -d "${VS_HOTSPOT_TOOLS}" ${hotspot_tool_sources}
+    DEPENDS ${hotspot_tool_sources}
+    COMMENT "Compiling the HotSpot tools"
     VERBATIM)
-  add_custom_target(hotspot_batch DEPENDS "${VS_HOTSPOT_BATCH_CLASS}")
+  add_custom_target(hotspot_tools ALL DEPENDS "${VS_HOTSPOT_BATCH_CLASS}")
 else()
   set(VS_JAVA_OUT "${VS_HOST_TREE}/java")
 endif()
@@ -121,32 +128,20 @@ function(vs_add_checked_jar target)
 endfunction()
 
 function(vs_add_hotspot_test)
-  cmake_parse_arguments(ARG "" "NAME;JAR;SOURCE;MAIN;GOLDEN" "COMPARE_COMMAND;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;CLASS_PATH;MAIN;GOLDEN" "COMPARE_COMMAND;LABELS" ${ARGN})
   if(NOT VS_IS_HOST_TREE)
     return()
   endif()
   if(NOT ARG_LABELS)
     set(ARG_LABELS java host-only)
   endif()
-  set(class_path "${ARG_JAR}")
-  if(ARG_SOURCE)
-    set(class_path "${VS_JAVA_OUT}/${ARG_NAME}")
-    string(REPLACE "." "/" class_file "${ARG_MAIN}")
-    add_custom_command(OUTPUT "${class_path}/${class_file}.class"
-      COMMAND ${CMAKE_COMMAND} -E rm -rf "${class_path}"
-      COMMAND "${VS_JAVAC}" ${VS_JAVA_TOOL_OPTIONS} -d "${class_path}" "${ARG_SOURCE}"
-      DEPENDS "${ARG_SOURCE}"
-      COMMENT "Compiling ${ARG_MAIN} for HotSpot"
-      VERBATIM)
-    add_custom_target(${ARG_NAME}_classes ALL DEPENDS "${class_path}/${class_file}.class")
-  endif()
   if(ARG_GOLDEN)
     vs_add_command_test(NAME ${ARG_NAME} LABELS ${ARG_LABELS}
-      COMMAND ${VS_JAVA_COMMAND} -cp "${class_path}" ${ARG_MAIN}
+      COMMAND ${VS_JAVA_COMMAND} -cp "${ARG_CLASS_PATH}" ${ARG_MAIN}
       STDOUT_FILE "${ARG_GOLDEN}")
   else()
     vs_add_command_test(NAME ${ARG_NAME} LABELS ${ARG_LABELS}
-      COMMAND ${VS_JAVA_COMMAND} -cp "${class_path}" ${ARG_MAIN}
+      COMMAND ${VS_JAVA_COMMAND} -cp "${ARG_CLASS_PATH}" ${ARG_MAIN}
       COMPARE_COMMAND ${ARG_COMPARE_COMMAND})
   endif()
 endfunction()
@@ -170,8 +165,8 @@ function(vs_add_hotspot_runs what)
     list(APPEND batch_args "${output}" "${class_path}" "${main}" ${argument_count} ${fields})
   endforeach()
   add_custom_command(OUTPUT ${outputs}
-    COMMAND "${VS_JAVA}" ${VS_HOTSPOT_RUN_OPTIONS} -cp "${VS_JAVA_OUT}/hotspot-batch" HotSpotBatch ${batch_args}
-    DEPENDS "${VS_HOTSPOT_BATCH_CLASS}" hotspot_batch ${ARG_DEPENDS}
+    COMMAND "${VS_JAVA}" ${VS_HOTSPOT_RUN_OPTIONS} -cp "${VS_HOTSPOT_TOOLS}" HotSpotBatch ${batch_args}
+    DEPENDS "${VS_HOTSPOT_BATCH_CLASS}" hotspot_tools ${ARG_DEPENDS}
     COMMENT "Running ${what} on HotSpot"
     VERBATIM)
 endfunction()
