@@ -49,10 +49,19 @@ if(VS_IS_HOST_TREE)
   # (no collector threads). A short run's other cost is the first touch of
   # each page of its heap: transparent huge pages take one fault for 512 of
   # them (a run of the time-zone generator: 32,000 faults to 5,000, half its
-  # CPU). No performance-data file is mapped and written. The archives'
-  # classes and the outputs are the same.
-  set(VS_JAVA_BUILD_OPTIONS -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -XX:+UseTransparentHugePages
-      -XX:-UsePerfData)
+  # CPU), where the kernel has them (HotSpot would warn on standard error,
+  # which some steps read, without them). No performance-data file is
+  # mapped and written. The archives' classes and the outputs are the same.
+  if(NOT DEFINED VS_JAVA_HUGE_PAGES)
+    execute_process(COMMAND "${VS_JAVA}" -XX:+UseTransparentHugePages -version
+      RESULT_VARIABLE probe_status OUTPUT_QUIET ERROR_VARIABLE probe_err)
+    set(huge_pages "")
+    if(probe_status EQUAL 0 AND NOT probe_err MATCHES "VM warning")
+      set(huge_pages -XX:+UseTransparentHugePages)
+    endif()
+    set(VS_JAVA_HUGE_PAGES "${huge_pages}" CACHE INTERNAL "the JVM option of huge pages, where the kernel has them")
+  endif()
+  set(VS_JAVA_BUILD_OPTIONS -XX:TieredStopAtLevel=1 -XX:+UseSerialGC ${VS_JAVA_HUGE_PAGES} -XX:-UsePerfData)
   # The command that runs a class on HotSpot, in a test or a build step.
   set(VS_JAVA_COMMAND "${VS_JAVA}" ${VS_JAVA_BUILD_OPTIONS})
   # The same for the JDK's tools (javac, javap, jar), whose launchers take
