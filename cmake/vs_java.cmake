@@ -15,10 +15,11 @@
 #       ecj and ProGuard share the classes they load through the class data
 #       archives in VS_JAVA_CLASS_ARCHIVES, which the build of the system
 #       library (DUMPS_CLASS_ARCHIVES) writes before every other.
-#   vs_add_hotspot_test(NAME <n> JAR <jar> MAIN <class>
-#                       (GOLDEN <file> | COMPARE_COMMAND <cmd>...))
+#   vs_add_hotspot_test(NAME <n> CLASS_PATH <path> MAIN <class>
+#                       (GOLDEN <file> | COMPARE_COMMAND <cmd>...) [LABELS <label>...])
 #       Runs the class on the JDK's HotSpot and compares its standard output
-#       with a golden file or with another command's standard output.
+#       with a golden file or with another command's standard output (labels
+#       "java host-only" unless given).
 #   vs_add_hotspot_runs(<what> RUNS <run>... DEPENDS <file or target>...)
 #       Writes at build time what each run's program prints on HotSpot into
 #       the run's output file, all runs in one JVM (tools/hotspot_batch:
@@ -40,13 +41,29 @@ if(VS_IS_HOST_TREE)
   find_program(VS_JAVAC javac REQUIRED)
   find_program(VS_JAVAP javap REQUIRED)
   find_program(VS_JAR jar REQUIRED)
-  # The options of the JVMs that build the archives (the Java compiler,
-  # ProGuard) and compute the HotSpot outputs the tests compare with. Each
-  # runs for seconds, which HotSpot's optimizing compiler spent more CPU
-  # compiling for than it saved: the client compiler alone, and the serial
-  # collector (no collector threads). The archives' classes and the outputs
-  # are the same.
-  set(VS_JAVA_BUILD_OPTIONS -XX:TieredStopAtLevel=1 -XX:+UseSerialGC)
+  # The options of every JVM the build and the tests start: those that build
+  # the archives (the Java compiler, ProGuard), compute the HotSpot outputs
+  # the tests compare with, and run the tests' programs on HotSpot. Each runs
+  # for seconds, which HotSpot's optimizing compiler spent more CPU compiling
+  # for than it saved: the client compiler alone, and the serial collector
+  # (no collector threads). A short run's other cost is the first touch of
+  # each page of its heap: transparent huge pages take one fault for 512 of
+  # them (a run of the time-zone generator: 32,000 faults to 5,000, half its
+  # CPU), where the kernel has them (HotSpot would warn on standard error,
+  # which some steps read, without them). No performance-data file is
+  # mapped and written. The archives' classes and the outputs are the same.
+  if(NOT DEFINED VS_JAVA_HUGE_PAGES)
+    execute_process(COMMAND "${VS_JAVA}" -XX:+UseTransparentHugePages -version
+      RESULT_VARIABLE probe_status OUTPUT_QUIET ERROR_VARIABLE probe_err)
+    set(huge_pages "")
+    if(probe_status EQUAL 0 AND NOT probe_err MATCHES "VM warning")
+      set(huge_pages -XX:+UseTransparentHugePages)
+    endif()
+    set(VS_JAVA_HUGE_PAGES "${huge_pages}" CACHE INTERNAL "the JVM option of huge pages, where the kernel has them")
+  endif()
+  set(VS_JAVA_BUILD_OPTIONS -XX:TieredStopAtLevel=1 -XX:+UseSerialGC ${VS_JAVA_HUGE_PAGES} -XX:-UsePerfData)
+  # The command that runs a class on HotSpot, in a test or a build step.
+  set(VS_JAVA_COMMAND "${VS_JAVA}" ${VS_JAVA_BUILD_OPTIONS})
   # The same for the JDK's tools (javac, javap, jar), whose launchers take
   # JVM options as -J<option>.
   list(TRANSFORM VS_JAVA_BUILD_OPTIONS PREPEND "-J" OUTPUT_VARIABLE VS_JAVA_TOOL_OPTIONS)
@@ -59,14 +76,22 @@ if(VS_IS_HOST_TREE)
   set(VS_HOTSPOT_RUN_OPTIONS ${VS_JAVA_BUILD_OPTIONS} -Dsun.stdout.encoding=UTF-8 -Duser.timezone=GMT
       -Duser.language=en -Duser.country=US)
   string(JOIN "$<SEMICOLON>" VS_HOTSPOT_RUN_OPTIONS_ARG ${VS_HOTSPOT_RUN_OPTIONS})
-  set(VS_HOTSPOT_BATCH_CLASS "${VS_JAVA_OUT}/hotspot-batch/HotSpotBatch.class")
-  set(batch_source "${PROJECT_SOURCE_DIR}/tools/hotspot_batch/HotSpotBatch.java")
+  # The programs the build and the tests run on HotSpot by class name, in
+  # one javac run into VS_HOTSPOT_TOOLS (javac's start costs more than most
+  # of them): the batch runner, the generators of committed tables and the
+  # verifier corpus's launcher.
+  set(VS_HOTSPOT_TOOLS "${VS_JAVA_OUT}/hotspot-tools")
+  set(VS_HOTSPOT_BATCH_CLASS "${VS_HOTSPOT_TOOLS}/HotSpotBatch.class")
+  set(hotspot_tool_sources "${PROJECT_SOURCE_DIR}/tools/hotspot_batch/HotSpotBatch.java"
+      "${PROJECT_SOURCE_DIR}/tools/timezones/TimeZoneRows.java" "${PROJECT_SOURCE_DIR}/tools/chartables/CharTables.java"
+      "${PROJECT_SOURCE_DIR}/tests/verifier/FixtureLauncher.java")
   add_custom_command(OUTPUT "${VS_HOTSPOT_BATCH_CLASS}"
-    COMMAND "${VS_JAVAC}" ${VS_JAVA_TOOL_OPTIONS} --release 11 -d "${VS_JAVA_OUT}/hotspot-batch" "${batch_source}"
-    DEPENDS "${batch_source}"
-    COMMENT "Compiling the HotSpot batch runner"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${VS_HOTSPOT_TOOLS}"
+    COMMAND "${VS_JAVAC}" ${VS_JAVA_TOOL_OPTIONS} --release 11 -d "${VS_HOTSPOT_TOOLS}" ${hotspot_tool_sources}
+    DEPENDS ${hotspot_tool_sources}
+    COMMENT "Compiling the HotSpot tools"
     VERBATIM)
-  add_custom_target(hotspot_batch DEPENDS "${VS_HOTSPOT_BATCH_CLASS}")
+  add_custom_target(hotspot_tools ALL DEPENDS "${VS_HOTSPOT_BATCH_CLASS}")
 else()
   set(VS_JAVA_OUT "${VS_HOST_TREE}/java")
 endif()
@@ -112,17 +137,20 @@ function(vs_add_checked_jar target)
 endfunction()
 
 function(vs_add_hotspot_test)
-  cmake_parse_arguments(ARG "" "NAME;JAR;MAIN;GOLDEN" "COMPARE_COMMAND" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;CLASS_PATH;MAIN;GOLDEN" "COMPARE_COMMAND;LABELS" ${ARGN})
   if(NOT VS_IS_HOST_TREE)
     return()
   endif()
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS java host-only)
+  endif()
   if(ARG_GOLDEN)
-    vs_add_command_test(NAME ${ARG_NAME} LABELS java host-only
-      COMMAND "${VS_JAVA}" -cp "${ARG_JAR}" ${ARG_MAIN}
+    vs_add_command_test(NAME ${ARG_NAME} LABELS ${ARG_LABELS}
+      COMMAND ${VS_JAVA_COMMAND} -cp "${ARG_CLASS_PATH}" ${ARG_MAIN}
       STDOUT_FILE "${ARG_GOLDEN}")
   else()
-    vs_add_command_test(NAME ${ARG_NAME} LABELS java host-only
-      COMMAND "${VS_JAVA}" -cp "${ARG_JAR}" ${ARG_MAIN}
+    vs_add_command_test(NAME ${ARG_NAME} LABELS ${ARG_LABELS}
+      COMMAND ${VS_JAVA_COMMAND} -cp "${ARG_CLASS_PATH}" ${ARG_MAIN}
       COMPARE_COMMAND ${ARG_COMPARE_COMMAND})
   endif()
 endfunction()
@@ -146,8 +174,8 @@ function(vs_add_hotspot_runs what)
     list(APPEND batch_args "${output}" "${class_path}" "${main}" ${argument_count} ${fields})
   endforeach()
   add_custom_command(OUTPUT ${outputs}
-    COMMAND "${VS_JAVA}" ${VS_HOTSPOT_RUN_OPTIONS} -cp "${VS_JAVA_OUT}/hotspot-batch" HotSpotBatch ${batch_args}
-    DEPENDS "${VS_HOTSPOT_BATCH_CLASS}" hotspot_batch ${ARG_DEPENDS}
+    COMMAND "${VS_JAVA}" ${VS_HOTSPOT_RUN_OPTIONS} -cp "${VS_HOTSPOT_TOOLS}" HotSpotBatch ${batch_args}
+    DEPENDS "${VS_HOTSPOT_BATCH_CLASS}" hotspot_tools ${ARG_DEPENDS}
     COMMENT "Running ${what} on HotSpot"
     VERBATIM)
 endfunction()

@@ -6,7 +6,7 @@ sequence on HotSpot over the twins of the record files in an empty
 directory. Each run's model must find no mismatch, and both runs must
 print the same lines; a difference prints its first line of each.
 
-Usage: rms_model.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR [JAVA CLASSES JNI-LIB]
+Usage: rms_model.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR [JAVA CLASSES JNI-LIB [JVM-OPTION...]]
 """
 import os
 import re
@@ -18,6 +18,7 @@ from rms_root import make_root
 
 CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS = sys.argv[1:5]
 HOTSPOT = sys.argv[5:8]
+JVM_OPTIONS = sys.argv[8:]
 
 
 def lines(out):
@@ -40,7 +41,7 @@ def main():
             java, classes, jni = HOTSPOT
             files = os.path.join(work, "hotspot")
             os.mkdir(files)
-            hotspot = subprocess.run([java, "-Drms.root=" + files, "-Drms.jni=" + jni, "-cp", classes,
+            hotspot = subprocess.run([java] + JVM_OPTIONS + ["-Drms.root=" + files, "-Drms.jni=" + jni, "-cp", classes,
                                       "tests.midlet.RmsModelMain"], capture_output=True, text=True, timeout=300)
             want = lines(hotspot.stdout)
             if want != got:
