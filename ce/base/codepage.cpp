@@ -1,6 +1,8 @@
 // Code pages (see codepage.h).
 #include "ce/base/codepage.h"
 
+#include <cstddef>
+
 #include "ce/base/lasterror.h"
 
 namespace {
@@ -10,6 +12,33 @@ constexpr uint32_t kReplacement = 0xFFFD;
 bool lSupported(UINT codePage) { return codePage == CP_ACP || codePage == CP_UTF8; }
 
 bool lContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The run of ASCII units that text[0, n) starts with, the common text,
+// converted unit for unit without the decoder and encoder: as many as fit in
+// the room left (none when only the size is asked), then the errors the
+// unit-by-unit loops give. The run's length (0 when text[0] is not ASCII),
+// or -1 with the last error set.
+template <typename From, typename To>
+ptrdiff_t lCopyAscii(const From* text, size_t n, To* out, int room, size_t* written) {
+  size_t run = 0;
+  while (run < n && text[run] < 0x80)
+    ++run;
+  if (room > 0) {
+    const size_t left = static_cast<size_t>(room) - *written;
+    for (size_t k = 0; k < run && k < left; ++k)
+      out[*written + k] = static_cast<To>(text[k]);
+    if (run > left) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return -1;
+    }
+  }
+  *written += run;
+  if (*written > 0x7FFFFFFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  return static_cast<ptrdiff_t>(run);
+}
 
 }  // namespace
 
@@ -110,6 +139,12 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* text, int length, WCHA
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   size_t written = 0;
   for (size_t i = 0; i < n;) {
+    const ptrdiff_t ascii = lCopyAscii(bytes + i, n - i, out, outUnits, &written);
+    if (ascii < 0)
+      return 0;
+    i += static_cast<size_t>(ascii);
+    if (ascii > 0)
+      continue;
     uint32_t cp;
     i += vsCeCodepage_decodeUtf8(bytes + i, n - i, &cp);
     const size_t units = cp >= 0x10000 ? 2 : 1;
@@ -153,6 +188,12 @@ int WideCharToMultiByte(UINT codePage, DWORD, const WCHAR* text, int length, cha
   }
   size_t written = 0;
   for (size_t i = 0; i < n;) {
+    const ptrdiff_t ascii = lCopyAscii(text + i, n - i, out, outBytes, &written);
+    if (ascii < 0)
+      return 0;
+    i += static_cast<size_t>(ascii);
+    if (ascii > 0)
+      continue;
     uint32_t cp;
     i += vsCeCodepage_decodeUtf16(text + i, n - i, &cp);
     char bytes[4];

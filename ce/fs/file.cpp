@@ -41,6 +41,10 @@ struct FileObject {
 // system holds a file of 2 GiB.
 constexpr int64_t kUncheckedTarget = INT32_MAX;
 
+// The most one read call transfers on the host (Linux's cap); a regular
+// file's read of up to this many bytes comes short only at the file's end.
+constexpr DWORD kLargestWholeRead = 0x7ffff000;
+
 BOOL lClose(HANDLE handle) {
   auto* file = reinterpret_cast<FileObject*>(vsCeObject_get(handle, KernelObjectKind::File));
   if (file == nullptr) return FALSE;
@@ -107,6 +111,10 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD shareMode, SECURITY_AT
   int fd = -1;
   if (!(asItIs ? vsCeFs_openExisting(path, flags, &host, &fd) : vsCeFs_hostPath(path, &host)))
     return INVALID_HANDLE_VALUE;
+  if (fd == kVsCeFsNoSuchFile) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
   bool existed = false;
   switch (disposition) {
     case CREATE_NEW:
@@ -160,8 +168,9 @@ BOOL ReadFile(HANDLE handle, void* buffer, DWORD count, DWORD* read, OVERLAPPED*
   DWORD done = 0;
   while (done < count) {
     char* at = static_cast<char*>(buffer) + done;
-    const ssize_t n = file->regular ? ::pread(file->fd, at, count - done, file->position + done)
-                                    : ::read(file->fd, at, count - done);
+    const DWORD asked = count - done;
+    const ssize_t n =
+        file->regular ? ::pread(file->fd, at, asked, file->position + done) : ::read(file->fd, at, asked);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       file->position += done;
@@ -169,6 +178,9 @@ BOOL ReadFile(HANDLE handle, void* buffer, DWORD count, DWORD* read, OVERLAPPED*
     }
     if (n == 0) break;
     done += static_cast<DWORD>(n);
+    // A regular file's read comes short only at its end, or at the host's
+    // cap of one call: no second call to be told the end.
+    if (file->regular && static_cast<DWORD>(n) < asked && asked <= kLargestWholeRead) break;
   }
   file->position += done;
   if (read != nullptr) *read = done;

@@ -153,8 +153,8 @@ namespace {
 // heap blocks (the components are views of the converted path, and the host
 // path grows in one string) and a path that exists as spelt, through no
 // link, costs one lookup instead of one per component. With an fd to fill,
-// that lookup opens the file with openFlags, and *fd is the open file (or
-// -1 when the caller has yet to open the host path).
+// that lookup opens the file with openFlags, and *fd is the open file, -1
+// when the caller has yet to open the host path, or kVsCeFsNoSuchFile.
 bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
   std::string current;
   if (!vsCeFs_deviceRoot(&current))
@@ -221,6 +221,9 @@ bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
     first = 0;
     current.resize(rootLength);
   }
+  // The directory of the last name opened where that name failed with
+  // ENOENT: if no name there folds equal to it, an open can only fail so.
+  const bool lastNameMissingAsSpelt = fd != nullptr && directory >= 0 && first + 1 == components.size();
   char resolved[PATH_MAX];
   std::string folded;
   bool existing = true;
@@ -236,6 +239,8 @@ bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
       if (directory < 0)
         directory = open(current.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       existing = directory >= 0 && lFindFolded(directory, name, &folded);
+      if (!existing && lastNameMissingAsSpelt)
+        *fd = kVsCeFsNoSuchFile;
       directory = -1;
       current += '/';
       current += existing ? std::string_view(folded) : name;

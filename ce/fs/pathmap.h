@@ -23,8 +23,12 @@
 bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath);
 // The same for a file to be opened as it is (no creation) with the open
 // flags: where the path exists as spelt through no link, the one lookup
-// opens it and *fd is the open file; otherwise *fd is -1 and the caller
-// opens the host path itself.
+// opens it and *fd is the open file. Where the last name is missing as
+// spelt and in every other case from its directory, which exists, *fd is
+// kVsCeFsNoSuchFile: an open would fail with ERROR_FILE_NOT_FOUND, and the
+// lookup has seen it. Otherwise *fd is -1 and the caller opens the host
+// path itself.
+inline constexpr int kVsCeFsNoSuchFile = -2;
 bool vsCeFs_openExisting(const WCHAR* cePath, int flags, std::string* hostPath, int* fd);
 
 // Calls each(context, name) for every entry of the host directory dir ("."

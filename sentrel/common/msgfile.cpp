@@ -1,6 +1,8 @@
 // Message files and message records (see msgfile.h).
 #include "sentrel/common/msgfile.h"
 
+#include <cstring>
+
 #include "ce/base/crt_printf.h"
 #include "ce/base/lasterror.h"
 #include "ce/fs/dirops.h"
@@ -95,6 +97,8 @@ int SentrelMessageFile::open(uint16_t number, bool deleteOnClose) {
   writing_ = false;
   failed_ = false;
   left_ = uint64_t{high} << 32 | low;
+  bufferAt_ = 0;
+  buffered_ = 0;
   return 1;
 }
 
@@ -151,9 +155,32 @@ void SentrelMessageFile::writeString(const WCHAR* zeroTerminatedOrNull) {
 
 bool SentrelMessageFile::readBytes(void* data, size_t size) {
   if (file_ == nullptr || writing_ || size > left_) return false;
+  auto* out = static_cast<uint8_t*>(data);
+  const size_t taken = size < buffered_ ? size : buffered_;
+  if (taken > 0) std::memcpy(out, buffer_ + bufferAt_, taken);
+  bufferAt_ += static_cast<uint32_t>(taken);
+  buffered_ -= static_cast<uint32_t>(taken);
+  const size_t rest = size - taken;
   DWORD read = 0;
-  if (size > 0 && (!ReadFile(file_, data, static_cast<DWORD>(size), &read, nullptr) || read != size)) {
+  bool ok = true;
+  if (rest >= sizeof buffer_) {
+    // Too large for the buffer: straight into the caller's bytes.
+    ok = rest <= 0xFFFFFFFFu && ReadFile(file_, out + taken, static_cast<DWORD>(rest), &read, nullptr) &&
+         read == rest;
+  } else if (rest > 0) {
+    // The buffer was empty: refill it with as much of the file as is left.
+    const uint64_t unbuffered = left_ - taken;
+    const auto want = static_cast<DWORD>(unbuffered < sizeof buffer_ ? unbuffered : sizeof buffer_);
+    ok = ReadFile(file_, buffer_, want, &read, nullptr) && read >= rest;
+    if (ok) {
+      std::memcpy(out + taken, buffer_, rest);
+      bufferAt_ = static_cast<uint32_t>(rest);
+      buffered_ = static_cast<uint32_t>(read - rest);
+    }
+  }
+  if (!ok) {
     left_ = 0;
+    buffered_ = 0;
     return false;
   }
   left_ -= size;

@@ -98,6 +98,13 @@ class SentrelMessageFile {
   bool failed_ = false;
   uint16_t number_ = 0;
   uint64_t left_ = 0;  // bytes a reader has not read yet
+  // A reader takes a file field by field; its bytes come from the file in
+  // pieces of up to this buffer's size, one system call each, instead of
+  // one call a field. buffer_[bufferAt_, bufferAt_ + buffered_) are the next
+  // bytes of the file, already counted in left_.
+  uint8_t buffer_[512];
+  uint32_t bufferAt_ = 0;
+  uint32_t buffered_ = 0;
 };
 
 // The message record.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ce/base/lasterror.h"
 
@@ -85,6 +86,52 @@ TEST(CeCodepage, TerminatedInputSizesAndErrors) {
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
   EXPECT_EQ(MultiByteToWideChar(1252, 0, "a", 1, nullptr, 0), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+// Into every room too small for the whole result, each direction fails with
+// ERROR_INSUFFICIENT_BUFFER having written the result's longest prefix of
+// whole code points that fits, and nothing after it: ASCII runs of several
+// lengths between multi-unit code points, a pair and a cut sequence.
+TEST(CeCodepage, ShortRoomsTakeWholeCodePoints) {
+  const std::string narrow =
+      "ab\xc3\xa9"
+      "cde\xf0\x9f\x98\x80"
+      "f\xe2\x82"
+      "ghij\xe2\x82\xac"
+      "k";
+  const std::u16string wide = toWide(narrow);
+  ASSERT_EQ(wide, u"ab\u00e9cde\U0001F600f\uFFFDghij\u20ack");
+  const std::string back = toNarrow(wide);
+  // Whether a unit of each result starts a code point.
+  auto startsWide = [&](size_t i) { return i == 0 || wide[i] < 0xDC00 || wide[i] > 0xDFFF; };
+  auto startsNarrow = [&](size_t i) { return (static_cast<unsigned char>(back[i]) & 0xC0) != 0x80; };
+  for (size_t room = 1; room < wide.size(); ++room) {
+    size_t whole = room;
+    while (!startsWide(whole)) --whole;
+    std::vector<WCHAR> out(room, u'#');
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, narrow.data(), static_cast<int>(narrow.size()), out.data(),
+                                  static_cast<int>(room)),
+              0)
+        << room;
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER) << room;
+    EXPECT_EQ(std::u16string(out.begin(), out.end()),
+              wide.substr(0, whole) + std::u16string(room - whole, u'#'))
+        << room;
+  }
+  for (size_t room = 1; room < back.size(); ++room) {
+    size_t whole = room;
+    while (!startsNarrow(whole)) --whole;
+    std::vector<char> out(room, '#');
+    SetLastError(0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(),
+                                  static_cast<int>(room), nullptr, nullptr),
+              0)
+        << room;
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER) << room;
+    EXPECT_EQ(std::string(out.begin(), out.end()), back.substr(0, whole) + std::string(room - whole, '#'))
+        << room;
+  }
 }
 
 }  // namespace

@@ -174,6 +174,10 @@ TEST(CeFsFile, ErrorTable) {
   };
   const Row rows[] = {
       {"missing file", [] { return openCase(u"\\Temp\\none", OPEN_EXISTING); }, ERROR_FILE_NOT_FOUND},
+      {"missing file, directory in another case", [] { return openCase(u"\\TEMP\\none", OPEN_EXISTING); },
+       ERROR_FILE_NOT_FOUND},
+      {"missing file in a missing directory's place",
+       [] { return openCase(u"\\Temp\\none\\f", OPEN_EXISTING); }, ERROR_PATH_NOT_FOUND},
       {"missing directory", [] { return openCase(u"\\NoDir\\f", OPEN_EXISTING); }, ERROR_PATH_NOT_FOUND},
       {"file as directory", [] { return openCase(u"\\Temp\\f\\x", OPEN_EXISTING); }, ERROR_PATH_NOT_FOUND},
       {"directory as file", [] { return openCase(u"\\Temp", OPEN_EXISTING); }, ERROR_ACCESS_DENIED},
@@ -198,6 +202,12 @@ TEST(CeFsFile, ErrorTable) {
     SetLastError(0);
     EXPECT_FALSE(row.run()) << row.name;
     EXPECT_EQ(GetLastError(), row.error) << row.name;
+  }
+  // A last name missing as spelt but there in another case opens that file.
+  for (const char16_t* path : {u"\\Temp\\F", u"\\temp\\G"}) {
+    HANDLE h = openFile(path, GENERIC_READ, OPEN_EXISTING);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
   EXPECT_EQ(readHost(root.host("Temp/g")), "2");
   ASSERT_TRUE(MoveFileExW(u"\\Temp\\f", u"\\Temp\\g", MOVEFILE_REPLACE_EXISTING));

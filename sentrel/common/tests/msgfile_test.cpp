@@ -55,6 +55,16 @@ WapMsg sample(size_t payloadBytes) {
   return m;
 }
 
+// 120 strings of 0 to 299 units (about 36 KB): every string and count
+// boundary falls at another place within the reader's pieces, and some
+// strings are longer than a piece.
+std::vector<std::u16string> longList() {
+  std::vector<std::u16string> items;
+  for (int i = 0; i < 120; ++i)
+    items.emplace_back(static_cast<size_t>(i * 37 % 300), static_cast<char16_t>(u'a' + i % 26));
+  return items;
+}
+
 TEST(SentrelMessageFile, SizesAndRoundTrips) {
   CeDeviceRoot root;
   const int empty = sample(0).writeToFile();
@@ -124,6 +134,11 @@ TEST(SentrelMessageFile, SizesAndRoundTrips) {
          std::vector<std::u16string> items;
          return readStringList(f, items) &&
                 items == std::vector<std::u16string>{u"sms://:5000", u"sms://:5001"};
+       }},
+      {"list whose strings straddle the reader's pieces", [] { return writeStringList(longList()); },
+       [](SentrelMessageFile& f) {
+         std::vector<std::u16string> items;
+         return readStringList(f, items) && items == longList();
        }},
   };
   for (const Case& c : cases) {
