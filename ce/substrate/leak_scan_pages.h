@@ -6,12 +6,13 @@
 // words: the rest was read page by page, a thousand page faults a process,
 // each tens of microseconds on a virtual machine. Before the program's
 // constructors run, the 2 MiB units of its zero-filled data (.bss) are
-// advised as huge pages and collapsed into them (MADV_COLLAPSE), so each is
-// a single resident page from then on. Nothing the leak check reads or
-// reports changes, only how the pages come. A kernel without the advice
-// refuses it, and the pages come one by one as before.
+// advised as huge pages, and those a page of which was touched already
+// collapsed into them (MADV_COLLAPSE): each unit is then one page, mapped
+// by its first touch or resident from the start. Nothing the leak check
+// reads or reports changes, only how the pages come. A kernel without the
+// advice refuses it, and the pages come one by one as before.
 #pragma once
 
-// The number of 2 MiB units collapsed; called once, by the constructor of
-// the sanitizer build.
-int vsLeakScanPages_collapse();
+// The number of 2 MiB units advised; called once, by the constructor of the
+// sanitizer build.
+int vsLeakScanPages_advise();
