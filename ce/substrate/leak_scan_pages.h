@@ -8,9 +8,12 @@
 // constructors run, the 2 MiB units of its zero-filled data (.bss) are
 // advised as huge pages, and those a page of which was touched already
 // collapsed into them (MADV_COLLAPSE): each unit is then one page, mapped
-// by its first touch or resident from the start. Nothing the leak check
-// reads or reports changes, only how the pages come. A kernel without the
-// advice refuses it, and the pages come one by one as before.
+// by its first touch or resident from the start. The rest of the writable
+// segments is mapped for reading in one call (MADV_POPULATE_READ: the
+// file's pages and the zero page, nothing allocated or copied; a later
+// write copies the page as before). Nothing the leak check reads or reports
+// changes, only how the pages come. A kernel without the advice refuses
+// it, and the pages come one by one as before.
 #pragma once
 
 // The number of 2 MiB units advised; called once, by the constructor of the
