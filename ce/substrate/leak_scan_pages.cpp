@@ -40,7 +40,11 @@ int adviseProgram(dl_phdr_info* info, size_t, void* data) {
   return 1;
 }
 
-__attribute__((constructor(101))) void adviseAtStart() { vsLeakScanPages_advise(); }
+// Run from the program's pre-initialisation array: after the sanitizer's
+// own start (linked first), before any constructor (the registration of
+// the program's globals with ASan reads all of the file-backed data).
+void adviseAtStart() { vsLeakScanPages_advise(); }
+__attribute__((section(".preinit_array"), used)) void (*const gAdviseAtStart)() = adviseAtStart;
 
 }  // namespace
 
