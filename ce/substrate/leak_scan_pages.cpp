@@ -1,4 +1,4 @@
-// The program's zero-filled data on huge pages (see leak_scan_pages.h).
+// The program's writable data mapped ahead of its use (see leak_scan_pages.h).
 #include "ce/substrate/leak_scan_pages.h"
 
 #include <link.h>
