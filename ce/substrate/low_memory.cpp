@@ -19,14 +19,18 @@
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(VS_LOW_ASAN)
+#define VS_LOW_POISONS 1
 #include <sanitizer/asan_interface.h>
 #define VS_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define VS_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 static constexpr size_t kRedzone = 16;
+// Bytes past an arena's watermark that stay poisoned (see the header).
+static constexpr size_t kPoisonAhead = size_t{64} << 10;
 #else
 #define VS_POISON(p, n) ((void)(p), (void)(n))
 #define VS_UNPOISON(p, n) ((void)(p), (void)(n))
 static constexpr size_t kRedzone = 0;
+static constexpr size_t kPoisonAhead = 0;
 #endif
 
 namespace {
@@ -37,6 +41,31 @@ size_t pageSize() {
 }
 
 size_t roundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+// Makes the whole of a page-aligned region addressable for ASan. A low
+// region's shadow may still hold poison of an earlier mapping at its
+// addresses (a low stack's frames left by longjmp), and writing the shadow
+// of a 16 MiB arena would fault in 2 MiB of it: the whole shadow pages go
+// back to the kernel instead, which gives them again as zero (addressable)
+// pages, as ASan clears large shadow ranges itself, and only the partial
+// pages at the ends are written.
+void lCleanShadow(uintptr_t start, size_t bytes) {
+#if VS_LOW_POISONS
+  size_t scale = 0;
+  size_t offset = 0;
+  __asan_get_shadow_mapping(&scale, &offset);
+  const uintptr_t first = roundUp((start >> scale) + offset, pageSize());
+  const uintptr_t last = (((start + bytes) >> scale) + offset) / pageSize() * pageSize();
+  if (first < last && madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
+    const uintptr_t pagesStart = (first - offset) << scale;
+    const uintptr_t pagesEnd = (last - offset) << scale;
+    VS_UNPOISON(reinterpret_cast<void*>(start), pagesStart - start);
+    VS_UNPOISON(reinterpret_cast<void*>(pagesEnd), start + bytes - pagesEnd);
+    return;
+  }
+#endif
+  VS_UNPOISON(reinterpret_cast<void*>(start), bytes);
+}
 
 // A private mapping of `bytes` below 4 GiB (MAP_32BIT on x86-64), or null.
 void* lMapLow(size_t bytes, int prot, int flags, int fd) {
@@ -77,7 +106,7 @@ LowBlockAllocator::LowBlockAllocator(size_t limit, size_t arenaBytes)
 
 LowBlockAllocator::~LowBlockAllocator() {
   for (const Arena& a : arenas_) {
-    VS_UNPOISON(reinterpret_cast<void*>(a.base), a.bytes);
+    lCleanShadow(a.base, a.bytes);
     vsLow_unmap(reinterpret_cast<void*>(a.base), a.bytes);
   }
 }
@@ -120,8 +149,10 @@ bool LowBlockAllocator::grow(size_t span) {
   if (region == nullptr) return false;
   mapped_ += bytes;
   const auto base = reinterpret_cast<uintptr_t>(region);
-  arenas_.push_back({base, bytes, base});
-  VS_POISON(region, bytes);
+  lCleanShadow(base, bytes);
+  const size_t ahead = kPoisonAhead < bytes ? kPoisonAhead : bytes;
+  VS_POISON(region, ahead);
+  arenas_.push_back({base, bytes, base, base + ahead});
   // Arenas are never merged with each other: each stays one mapping.
   freeByAddress_.emplace(base, bytes);
   freeBySize_.emplace(bytes, base);
@@ -146,16 +177,15 @@ void* LowBlockAllocator::alloc(size_t bytes) {
     freeBySize_.emplace(have - span, start + span);
   }
   used_.emplace(start, Used{bytes, span});
-  void* block = reinterpret_cast<void*>(start);
-  VS_UNPOISON(block, bytes);
-  clearTouched(start, bytes, span);
-  return block;
+  prepareBlock(start, bytes, span);
+  return reinterpret_cast<void*>(start);
 }
 
-void LowBlockAllocator::clearTouched(uintptr_t start, size_t bytes, size_t span) {
+void LowBlockAllocator::prepareBlock(uintptr_t start, size_t bytes, size_t span) {
   // Freed neighbours coalesce across adjacent mappings, so a block may reach
-  // over several arenas: each one it overlaps clears its touched part and
-  // moves its mark.
+  // over several arenas: each one it overlaps clears its touched part,
+  // unpoisons the block's bytes where they may be poisoned, poisons the
+  // rest of the span and moves its marks.
   const uintptr_t end = start + bytes;
   const uintptr_t spanEnd = start + span;
   bool found = false;
@@ -164,10 +194,21 @@ void LowBlockAllocator::clearTouched(uintptr_t start, size_t bytes, size_t span)
     if (spanEnd <= a.base || start >= arenaEnd) continue;
     found = true;
     const uintptr_t from = start > a.base ? start : a.base;
+    const uintptr_t reached = spanEnd < arenaEnd ? spanEnd : arenaEnd;
+    const uintptr_t bytesEnd = end < reached ? end : reached;
+    const uintptr_t poisonedEnd = bytesEnd < a.poisoned ? bytesEnd : a.poisoned;
+    if (from < poisonedEnd) VS_UNPOISON(reinterpret_cast<void*>(from), poisonedEnd - from);
     const uintptr_t dirtyEnd = end < a.untouched ? end : a.untouched;
     if (from < dirtyEnd) std::memset(reinterpret_cast<void*>(from), 0, dirtyEnd - from);
-    const uintptr_t reached = spanEnd < arenaEnd ? spanEnd : arenaEnd;
+    const uintptr_t tail = end > from ? end : from;
+    if (tail < reached) VS_POISON(reinterpret_cast<void*>(tail), reached - tail);
     if (reached > a.untouched) a.untouched = reached;
+    const uintptr_t ahead = arenaEnd - reached > kPoisonAhead ? reached + kPoisonAhead : arenaEnd;
+    if (ahead > a.poisoned) {
+      const uintptr_t clean = a.poisoned > reached ? a.poisoned : reached;
+      VS_POISON(reinterpret_cast<void*>(clean), ahead - clean);
+      a.poisoned = ahead;
+    }
   }
   if (!found) vsFatal(VsCallSite::current(), "low block %#" PRIxPTR " lies in no arena", start);
 }

@@ -13,6 +13,14 @@
 //   arena:  | block | redzone | free ... | block | redzone | ...
 //           ^ 8-aligned        (redzone only in the sanitizer build)
 //
+// The sanitizer build poisons an arena as it is handed out, not when it is
+// mapped: at least 64 KiB past the last byte ever handed out (or up to the
+// arena's end) stay poisoned, more than any redzone of ASan's own heap, and
+// the rest of the arena keeps the clean shadow it was mapped with. A run
+// that uses a few MiB of a 16 MiB arena thus writes the shadow of what it
+// uses only: a large block (the Java heap) carved from a fresh arena writes
+// almost none of it.
+//
 // Fresh pages of a mapping read as zero, so each arena keeps a watermark:
 // no byte at or above it has ever been handed out. A block is cleared only
 // below the watermark; a large block (the Java heap) carved from a fresh
@@ -63,8 +71,9 @@ class LowBlockAllocator {
     uintptr_t base;
     size_t bytes;
     uintptr_t untouched;  // [untouched, base + bytes) never handed out: still zero
+    uintptr_t poisoned;   // [untouched, poisoned) poisoned, [poisoned, base + bytes) clean
   };
-  void clearTouched(uintptr_t start, size_t bytes, size_t span);
+  void prepareBlock(uintptr_t start, size_t bytes, size_t span);
   bool grow(size_t span);
   void insertFree(uintptr_t start, size_t span);
 

@@ -75,9 +75,11 @@
 // output. Exit status 0, or 2 for a usage or file error.
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -357,30 +359,51 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-// A low copy of the file, with its size.
+// A low copy of the file, with its size, and a zero byte after it. The
+// file is read straight into a low block of its size (the first 64 KiB
+// for what has none, a pipe), which is doubled while the data goes on.
+[[noreturn]] void tooLarge(const char* path) {
+  std::fprintf(stderr, "midprun: %s is too large\n", path);
+  std::exit(kUsageError);
+}
+
+uint8_t* lowBlockFor(const char* path, size_t bytes) {
+  auto* block = static_cast<uint8_t*>(vsLow_alloc(bytes));
+  if (block == nullptr) {
+    std::fprintf(stderr, "midprun: no low memory for %s\n", path);
+    std::exit(kUsageError);
+  }
+  return block;
+}
+
 uint8_t* readFile(const char* path, int32_t* size) {
   FILE* f = std::fopen(path, "rb");
   if (f == nullptr) {
     std::fprintf(stderr, "midprun: cannot open %s\n", path);
     std::exit(kUsageError);
   }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-    bytes.insert(bytes.end(), chunk, chunk + n);
+  struct stat info {};
+  size_t capacity = 65536;
+  if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (info.st_size > INT32_MAX) tooLarge(path);
+    capacity = static_cast<size_t>(info.st_size) + 1;
+  }
+  uint8_t* block = lowBlockFor(path, capacity);
+  size_t used = 0;
+  for (size_t n; (n = std::fread(block + used, 1, capacity - used, f)) > 0;) {
+    used += n;
+    if (used > static_cast<size_t>(INT32_MAX)) tooLarge(path);
+    if (used == capacity) {
+      uint8_t* larger = lowBlockFor(path, 2 * capacity);
+      std::memcpy(larger, block, used);
+      vsLow_free(block);
+      block = larger;
+      capacity *= 2;
+    }
+  }
   std::fclose(f);
-  if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-    std::fprintf(stderr, "midprun: %s is too large\n", path);
-    std::exit(kUsageError);
-  }
-  auto* copy = static_cast<uint8_t*>(vsLow_alloc(bytes.size() + 1));
-  if (copy == nullptr) {
-    std::fprintf(stderr, "midprun: no low memory for %s\n", path);
-    std::exit(kUsageError);
-  }
-  if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-  *size = static_cast<int32_t>(bytes.size());
-  return copy;
+  *size = static_cast<int32_t>(used);
+  return block;
 }
 
 // Low test parameters with empty buffers, or null.
