@@ -58,6 +58,10 @@ long minorFaults() {
 TEST(LeakScanPagesTest, TheZeroFilledDataIsAdvisedAsHugePagesFromTheStart) {
   if (fileText("/sys/kernel/mm/transparent_hugepage/enabled").find("[never]") != std::string::npos)
     GTEST_SKIP() << "huge pages are turned off";
+  // An untouched unit read comes as the shared huge zero page; without it a
+  // read would need a free huge page, which a fragmented machine may lack.
+  if (fileText("/sys/kernel/mm/transparent_hugepage/use_zero_page").find('1') == std::string::npos)
+    GTEST_SKIP() << "no huge zero page";
   const std::string entry = mappingOf(gZeroFilled + (size_t{3} << 20));
   const size_t flags = entry.find("VmFlags:");
   ASSERT_NE(flags, std::string::npos);
