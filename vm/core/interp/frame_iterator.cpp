@@ -1,6 +1,7 @@
 // Walking the frames of a green thread's Java stack (see frame_iterator.h).
 #include "vm/core/interp/frame_iterator.h"
 
+#include <cstring>
 #include <utility>
 
 #include "vm/core/bytecode/tag_stack.h"
@@ -179,9 +180,72 @@ void vsFrame_relocate(const FrameIterator* it, int32_t distance, bool withRecord
 
 bool vsFrame_inCollectionForm() { return vsFrame_collectionForm != 0; }
 
+namespace {
+
+// Slot types held through one collection (vsThreadStacks_holdSlotTypes to
+// vsThreadStacks_releaseSlotTypes): nothing a collection does changes a
+// method's code, its map or the types its pool names, so one method's
+// types at one bci are the same at every query of the collection. The heap
+// verifier's runs before and after it, marking and the remembering of old
+// frames then simulate each frame once instead of at each walk. An entry
+// names its method by address; a moving collection renames it with the
+// method (vsThreadStacks_visitHeldSlotTypes). The entries and their bytes
+// lie outside the VM variables, as the image's held roots do: only their
+// counts are among those. A query that finds no room is simulated and not
+// kept.
+constexpr uint32_t kHeldTypeEntries = 256;
+constexpr uint32_t kHeldTypeBytes = 8192;
+struct HeldTypeEntry {
+  VmWord method;
+  uint32_t bci;
+  uint32_t top;     // the simulation's slots in use
+  uint32_t locals;  // the method's locals
+  uint32_t at;      // the first of its `top` bytes
+};
+struct HeldTypes {
+  uint32_t held;
+  uint32_t count;
+  uint32_t bytes;
+};
+VS_VMBSS(HeldTypes) heldTypes{};
+HeldTypeEntry heldTypeEntries[kHeldTypeEntries];
+uint8_t heldTypeBytes[kHeldTypeBytes];
+
+const HeldTypeEntry* findHeldTypes(VmWord method, uint32_t bci) {
+  const HeldTypes& held = heldTypes;
+  if (held.held == 0) return nullptr;
+  for (uint32_t i = 0; i < held.count; ++i)
+    if (heldTypeEntries[i].method == method && heldTypeEntries[i].bci == bci) return &heldTypeEntries[i];
+  return nullptr;
+}
+
+void keepHeldTypes(VmWord method, uint32_t bci, uint32_t top, uint32_t locals, const uint8_t* types) {
+  HeldTypes& held = heldTypes;
+  if (held.held == 0 || held.count == kHeldTypeEntries || top > kHeldTypeBytes - held.bytes) return;
+  heldTypeEntries[held.count++] = {method, bci, top, locals, held.bytes};
+  std::memcpy(heldTypeBytes + held.bytes, types, top);
+  held.bytes += top;
+}
+
+// The typed slots of the frame: its locals, then as many of the simulated
+// stack items as the frame holds (a growth frame's single operand is not
+// one of them).
+uint32_t typedSlots(const FrameIterator* it, uint32_t top, uint32_t locals) {
+  const uint32_t simulated = top > locals ? top - locals : 0;
+  const uint32_t depth = vsFrame_isGrowthFrame(it) ? 0 : vsFrame_stackDepth(it);
+  return (top < locals ? top : locals) + (depth < simulated ? depth : simulated);
+}
+
+}  // namespace
+
 uint32_t vsFrame_slotTypes(const FrameIterator* it, const uint8_t** types) {
   *types = nullptr;
   const InterpreterFrame* f = frame(it);
+  const uint32_t bci = vsFrame_bci(it);
+  if (const HeldTypeEntry* e = findHeldTypes(f->method, bci)) {
+    *types = heldTypeBytes + e->at;
+    return typedSlots(it, e->top, e->locals);
+  }
   VmHandle method;
   VmHandle map;
   vsHandle_push(&method, f->method);
@@ -189,14 +253,12 @@ uint32_t vsFrame_slotTypes(const FrameIterator* it, const uint8_t** types) {
   uint32_t count = 0;
   {
     vsTagStackClosure closure(&method.object);
-    const VmRef tags = vsTagStackClosure_computeTagsAt(&closure, &map.object, vsFrame_bci(it));
+    const VmRef tags = vsTagStackClosure_computeTagsAt(&closure, &map.object, bci);
     if (tags != 0) {
       const uint32_t locals = vsRef_as<MethodRecord>(method.object)->maxLocals;
-      const uint32_t simulated = closure.top > locals ? closure.top - locals : 0;
-      // A growth frame's single operand is not one of the simulated ones.
-      const uint32_t depth = vsFrame_isGrowthFrame(it) ? 0 : vsFrame_stackDepth(it);
-      count = (closure.top < locals ? closure.top : locals) + (depth < simulated ? depth : simulated);
       *types = reinterpret_cast<const uint8_t*>(vsRef_as<ByteArray>(tags)->elements);
+      count = typedSlots(it, closure.top, locals);
+      keepHeldTypes(method.object, bci, closure.top, locals, *types);
     }
   }
   vsHandle_close(&method);
@@ -323,6 +385,14 @@ void vsThreadStacks_finishCollection() {
     forEachFrame(thread, vsFrame_finishCollection, [](const FrameIterator*) {});
   });
   vsFrame_collectionForm = 0;
+}
+
+void vsThreadStacks_holdSlotTypes() { heldTypes = HeldTypes{1, 0, 0}; }
+
+void vsThreadStacks_releaseSlotTypes() { heldTypes = HeldTypes{}; }
+
+void vsThreadStacks_visitHeldSlotTypes(VsWordVisitor fn, void* context) {
+  for (uint32_t i = 0; i < heldTypes.count; ++i) fn(&heldTypeEntries[i].method, context);
 }
 
 void vsThreadStacks_verify(const VsStackCheck* check) {

@@ -143,6 +143,7 @@ class Verifier {
   void growStack();
   void reachOutsideHeap(VmWord* slot, VmWord r);
   void scan(VmRef object);
+  void scanOtherKind(VmRef object, const ClassRecord* cls);
   void checkSlotsOnce(VmRef object);
 
   static void onStackFault(const char* what, VmWord address, void* context) {
@@ -373,6 +374,12 @@ void Verifier::scan(VmRef object) {
                                                  })
                 : vsObject_visitCommonReferences(object, cls, [this](VmWord* slot) { reach(slot); }))
     return;
+  scanOtherKind(object, cls);
+}
+
+// Out of line: the instances and object arrays, most of the objects a
+// trace meets, are scanned without saving the registers this step uses.
+[[gnu::noinline]] void Verifier::scanOtherKind(VmRef object, const ClassRecord* cls) {
   // The other kinds' slots mostly come in strictly rising address order, or
   // in a rising run of entries followed by the kind's own head words below
   // them, and are reached as they come: while they come in at most two
