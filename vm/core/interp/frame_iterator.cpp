@@ -189,12 +189,12 @@ namespace {
 // verifier's runs before and after it, marking and the remembering of old
 // frames then simulate each frame once instead of at each walk. An entry
 // names its method by address; a moving collection renames it with the
-// method (vsThreadStacks_visitHeldSlotTypes). The entries and their bytes
-// lie outside the VM variables, as the image's held roots do: only their
-// counts are among those. A query that finds no room is simulated and not
-// kept.
-constexpr uint32_t kHeldTypeEntries = 256;
-constexpr uint32_t kHeldTypeBytes = 8192;
+// method (vsThreadStacks_visitHeldSlotTypes). The entries are VM variables:
+// the few live frames of a collection share a few methods and bcis, so 64
+// entries and 2 KiB of types (about 3 KiB) serve; a query that finds no
+// room is simulated and not kept.
+constexpr uint32_t kHeldTypeEntries = 64;
+constexpr uint32_t kHeldTypeBytes = 2048;
 struct HeldTypeEntry {
   VmWord method;
   uint32_t bci;
@@ -206,24 +206,24 @@ struct HeldTypes {
   uint32_t held;
   uint32_t count;
   uint32_t bytes;
+  HeldTypeEntry entries[kHeldTypeEntries];
+  uint8_t types[kHeldTypeBytes];
 };
 VS_VMBSS(HeldTypes) heldTypes{};
-HeldTypeEntry heldTypeEntries[kHeldTypeEntries];
-uint8_t heldTypeBytes[kHeldTypeBytes];
 
 const HeldTypeEntry* findHeldTypes(VmWord method, uint32_t bci) {
   const HeldTypes& held = heldTypes;
   if (held.held == 0) return nullptr;
   for (uint32_t i = 0; i < held.count; ++i)
-    if (heldTypeEntries[i].method == method && heldTypeEntries[i].bci == bci) return &heldTypeEntries[i];
+    if (held.entries[i].method == method && held.entries[i].bci == bci) return &held.entries[i];
   return nullptr;
 }
 
 void keepHeldTypes(VmWord method, uint32_t bci, uint32_t top, uint32_t locals, const uint8_t* types) {
   HeldTypes& held = heldTypes;
   if (held.held == 0 || held.count == kHeldTypeEntries || top > kHeldTypeBytes - held.bytes) return;
-  heldTypeEntries[held.count++] = {method, bci, top, locals, held.bytes};
-  std::memcpy(heldTypeBytes + held.bytes, types, top);
+  held.entries[held.count++] = {method, bci, top, locals, held.bytes};
+  std::memcpy(held.types + held.bytes, types, top);
   held.bytes += top;
 }
 
@@ -243,7 +243,8 @@ uint32_t vsFrame_slotTypes(const FrameIterator* it, const uint8_t** types) {
   const InterpreterFrame* f = frame(it);
   const uint32_t bci = vsFrame_bci(it);
   if (const HeldTypeEntry* e = findHeldTypes(f->method, bci)) {
-    *types = heldTypeBytes + e->at;
+    const HeldTypes& held = heldTypes;
+    *types = held.types + e->at;
     return typedSlots(it, e->top, e->locals);
   }
   VmHandle method;
@@ -387,12 +388,22 @@ void vsThreadStacks_finishCollection() {
   vsFrame_collectionForm = 0;
 }
 
-void vsThreadStacks_holdSlotTypes() { heldTypes = HeldTypes{1, 0, 0}; }
+void vsThreadStacks_holdSlotTypes() {
+  HeldTypes& held = heldTypes;
+  held.held = 1;
+  held.count = 0;
+  held.bytes = 0;
+}
 
-void vsThreadStacks_releaseSlotTypes() { heldTypes = HeldTypes{}; }
+void vsThreadStacks_releaseSlotTypes() {
+  HeldTypes& held = heldTypes;
+  held.held = 0;
+  held.count = 0;
+}
 
 void vsThreadStacks_visitHeldSlotTypes(VsWordVisitor fn, void* context) {
-  for (uint32_t i = 0; i < heldTypes.count; ++i) fn(&heldTypeEntries[i].method, context);
+  HeldTypes& held = heldTypes;
+  for (uint32_t i = 0; i < held.count; ++i) fn(&held.entries[i].method, context);
 }
 
 void vsThreadStacks_verify(const VsStackCheck* check) {
