@@ -1,6 +1,7 @@
 // Walking the frames of a green thread's Java stack (see frame_iterator.h).
 #include "vm/core/interp/frame_iterator.h"
 
+#include <cstring>
 #include <utility>
 
 #include "vm/core/bytecode/tag_stack.h"
@@ -179,9 +180,73 @@ void vsFrame_relocate(const FrameIterator* it, int32_t distance, bool withRecord
 
 bool vsFrame_inCollectionForm() { return vsFrame_collectionForm != 0; }
 
+namespace {
+
+// Slot types held through one collection (vsThreadStacks_holdSlotTypes to
+// vsThreadStacks_releaseSlotTypes): nothing a collection does changes a
+// method's code, its map or the types its pool names, so one method's
+// types at one bci are the same at every query of the collection. The heap
+// verifier's runs before and after it, marking and the remembering of old
+// frames then simulate each frame once instead of at each walk. An entry
+// names its method by address; a moving collection renames it with the
+// method (vsThreadStacks_visitHeldSlotTypes). The entries are VM variables:
+// the few live frames of a collection share a few methods and bcis, so 64
+// entries and 2 KiB of types (about 3 KiB) serve; a query that finds no
+// room is simulated and not kept.
+constexpr uint32_t kHeldTypeEntries = 64;
+constexpr uint32_t kHeldTypeBytes = 2048;
+struct HeldTypeEntry {
+  VmWord method;
+  uint32_t bci;
+  uint32_t top;     // the simulation's slots in use
+  uint32_t locals;  // the method's locals
+  uint32_t at;      // the first of its `top` bytes
+};
+struct HeldTypes {
+  uint32_t held;
+  uint32_t count;
+  uint32_t bytes;
+  HeldTypeEntry entries[kHeldTypeEntries];
+  uint8_t types[kHeldTypeBytes];
+};
+VS_VMBSS(HeldTypes) heldTypes{};
+
+const HeldTypeEntry* findHeldTypes(VmWord method, uint32_t bci) {
+  const HeldTypes& held = heldTypes;
+  if (held.held == 0) return nullptr;
+  for (uint32_t i = 0; i < held.count; ++i)
+    if (held.entries[i].method == method && held.entries[i].bci == bci) return &held.entries[i];
+  return nullptr;
+}
+
+void keepHeldTypes(VmWord method, uint32_t bci, uint32_t top, uint32_t locals, const uint8_t* types) {
+  HeldTypes& held = heldTypes;
+  if (held.held == 0 || held.count == kHeldTypeEntries || top > kHeldTypeBytes - held.bytes) return;
+  held.entries[held.count++] = {method, bci, top, locals, held.bytes};
+  std::memcpy(held.types + held.bytes, types, top);
+  held.bytes += top;
+}
+
+// The typed slots of the frame: its locals, then as many of the simulated
+// stack items as the frame holds (a growth frame's single operand is not
+// one of them).
+uint32_t typedSlots(const FrameIterator* it, uint32_t top, uint32_t locals) {
+  const uint32_t simulated = top > locals ? top - locals : 0;
+  const uint32_t depth = vsFrame_isGrowthFrame(it) ? 0 : vsFrame_stackDepth(it);
+  return (top < locals ? top : locals) + (depth < simulated ? depth : simulated);
+}
+
+}  // namespace
+
 uint32_t vsFrame_slotTypes(const FrameIterator* it, const uint8_t** types) {
   *types = nullptr;
   const InterpreterFrame* f = frame(it);
+  const uint32_t bci = vsFrame_bci(it);
+  if (const HeldTypeEntry* e = findHeldTypes(f->method, bci)) {
+    const HeldTypes& held = heldTypes;
+    *types = held.types + e->at;
+    return typedSlots(it, e->top, e->locals);
+  }
   VmHandle method;
   VmHandle map;
   vsHandle_push(&method, f->method);
@@ -189,14 +254,12 @@ uint32_t vsFrame_slotTypes(const FrameIterator* it, const uint8_t** types) {
   uint32_t count = 0;
   {
     vsTagStackClosure closure(&method.object);
-    const VmRef tags = vsTagStackClosure_computeTagsAt(&closure, &map.object, vsFrame_bci(it));
+    const VmRef tags = vsTagStackClosure_computeTagsAt(&closure, &map.object, bci);
     if (tags != 0) {
       const uint32_t locals = vsRef_as<MethodRecord>(method.object)->maxLocals;
-      const uint32_t simulated = closure.top > locals ? closure.top - locals : 0;
-      // A growth frame's single operand is not one of the simulated ones.
-      const uint32_t depth = vsFrame_isGrowthFrame(it) ? 0 : vsFrame_stackDepth(it);
-      count = (closure.top < locals ? closure.top : locals) + (depth < simulated ? depth : simulated);
       *types = reinterpret_cast<const uint8_t*>(vsRef_as<ByteArray>(tags)->elements);
+      count = typedSlots(it, closure.top, locals);
+      keepHeldTypes(method.object, bci, closure.top, locals, *types);
     }
   }
   vsHandle_close(&method);
@@ -323,6 +386,24 @@ void vsThreadStacks_finishCollection() {
     forEachFrame(thread, vsFrame_finishCollection, [](const FrameIterator*) {});
   });
   vsFrame_collectionForm = 0;
+}
+
+void vsThreadStacks_holdSlotTypes() {
+  HeldTypes& held = heldTypes;
+  held.held = 1;
+  held.count = 0;
+  held.bytes = 0;
+}
+
+void vsThreadStacks_releaseSlotTypes() {
+  HeldTypes& held = heldTypes;
+  held.held = 0;
+  held.count = 0;
+}
+
+void vsThreadStacks_visitHeldSlotTypes(VsWordVisitor fn, void* context) {
+  HeldTypes& held = heldTypes;
+  for (uint32_t i = 0; i < held.count; ++i) fn(&held.entries[i].method, context);
 }
 
 void vsThreadStacks_verify(const VsStackCheck* check) {

@@ -216,6 +216,7 @@ void vsGC_updateReferences() {
   // at the table's old place.
   vsGlobalRef_visitEntries(kGlobalRefStrong | kGlobalRefWeak, updateSlot, nullptr);
   vsGC_forEachRoot(updateSlot, nullptr);
+  vsThreadStacks_visitHeldSlotTypes(updateSlot, nullptr);
   updateSlot(&vsFinalizer_lists.finalizable, nullptr);
   updateSlot(&vsFinalizer_lists.pending, nullptr);
   if (s.full == 0) vsGC_forEachSetBit(updateBit, vsVmGlobals.heapLow, vsJavaHeap.oldTop);

@@ -23,7 +23,9 @@
 // the end of the collection, after the verifier's last run: one walk of the
 // image's writable area serves both runs of the verifier, marking and the
 // update (the first walk comes before the stacks are prepared, so it keeps
-// the locked headers that finishing the stacks writes back).
+// the locked headers that finishing the stacks writes back). The frames'
+// slot types are held over the same span: each frame is simulated once for
+// the verifier's runs, the remembering of old frames and marking.
 //
 // Young window: after a tenuring collection old top = young start =
 // collection start = allocation top and the window spans the young target
@@ -216,6 +218,7 @@ int32_t vsGC_collect(uint32_t n) {
     return 0;
   }
   vsImage_holdRoots();
+  vsThreadStacks_holdSlotTypes();
 #ifdef VS_GC_DEBUG
   vsHeapVerifier_run(!full);
 #endif
@@ -251,6 +254,7 @@ int32_t vsGC_collect(uint32_t n) {
 #ifdef VS_GC_DEBUG
   vsHeapVerifier_run(false);
 #endif
+  vsThreadStacks_releaseSlotTypes();
   vsImage_releaseRoots();
 
   updateCompilePermission(n, full);
@@ -353,6 +357,7 @@ void vsGC_fullCollection() {
   if (s.inCollection != 0 || vsJavaHeap.blockStart == 0) return;
   vsGC_requestFullCollection();
   vsImage_holdRoots();
+  vsThreadStacks_holdSlotTypes();
 #ifdef VS_GC_DEBUG
   vsHeapVerifier_run(false);
 #endif
@@ -366,6 +371,7 @@ void vsGC_fullCollection() {
 #ifdef VS_GC_DEBUG
   vsHeapVerifier_run(false);
 #endif
+  vsThreadStacks_releaseSlotTypes();
   vsImage_releaseRoots();
   vsFinalizer_runPending();
   clearCollectionBits();

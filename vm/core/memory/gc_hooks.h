@@ -70,6 +70,14 @@ void vsFrameIterator_visitRoots(VsWordVisitor fn, void* context);
 // open iterators) by its chunk's move, when a compaction moved the chunk.
 void vsThreadStacks_prepareForCollection();
 void vsThreadStacks_finishCollection();
+// Frame slot types held through one collection: from the hold to the
+// release, each method's types at each bci are simulated once and kept,
+// for every walk of the frames in between; the update of a moving
+// collection renames the kept methods (their words visited as reference
+// words).
+void vsThreadStacks_holdSlotTypes();
+void vsThreadStacks_releaseSlotTypes();
+void vsThreadStacks_visitHeldSlotTypes(VsWordVisitor fn, void* context);
 // The reference slots of every frame of the thread's stack (frames in
 // their prepared form).
 void vsThreadStack_visitRoots(VmRef thread, VsWordVisitor fn, void* context);

@@ -27,17 +27,13 @@ constexpr uint32_t kSmallestFreeEntry = 28;
 
 inline bool inRange(VmWord a, VmWord from, VmWord to) { return a - from < to - from; }
 
-// One bit per word of [base, end): the used heap up to the allocation
-// top, or one object's words, which every address tested or set lies below.
+// One bit per word of [base, end): one object's words, which every
+// address set lies below.
 class WordBits {
  public:
   void reset(VmWord base, VmWord end) {
     base_ = base;
     bits_.assign((end - base) / 128 + 1, 0);
-  }
-  bool test(VmWord a) const {
-    const uint32_t i = (a - base_) / 4;
-    return (bits_[i / 32] >> (i % 32) & 1) != 0;
   }
   // Returns whether the bit was set before.
   bool testAndSet(VmWord a) {
@@ -48,12 +44,47 @@ class WordBits {
     word |= bit;
     return was;
   }
-  // Calls fn(a) in rising order with every address a below `to` whose bit
-  // is set here and clear in `other`, which covers the same words.
+
+ private:
+  VmWord base_ = 0;
+  std::vector<uint32_t> bits_;
+};
+
+// Two bits per word of the used heap [base, end): whether an object starts
+// there (the walk sets it) and whether the trace reached it. The two bits
+// of a word lie in neighbouring words of one array, so the trace's step on
+// a heap reference finds both with one index.
+class StartsAndMarks {
+ public:
+  void reset(VmWord base, VmWord end) {
+    base_ = base;
+    bits_.assign(2 * ((end - base) / 128 + 1), 0);
+  }
+  void setStart(VmWord a) {
+    const uint32_t i = (a - base_) / 4;
+    bits_[i / 32 * 2] |= 1u << (i % 32);
+  }
+  bool isStart(VmWord a) const {
+    const uint32_t i = (a - base_) / 4;
+    return (bits_[i / 32 * 2] >> (i % 32) & 1) != 0;
+  }
+  // The reach of an address of the used heap: -1 when no object starts
+  // there, else the object is marked and 1 tells it was marked before.
+  int startAndMark(VmWord a) {
+    const uint32_t i = (a - base_) / 4;
+    uint32_t* pair = &bits_[i / 32 * 2];
+    const uint32_t bit = 1u << (i % 32);
+    if ((pair[0] & bit) == 0) return -1;
+    const bool was = (pair[1] & bit) != 0;
+    pair[1] |= bit;
+    return was ? 1 : 0;
+  }
+  // Calls fn(a) in rising order with every object start a below `to` that
+  // the trace did not reach.
   template <class Fn>
-  void forEachWithout(const WordBits& other, VmWord to, const Fn& fn) const {
+  void forEachUnmarked(VmWord to, const Fn& fn) const {
     for (uint32_t w = 0; w * 128 < to - base_; ++w) {
-      for (uint32_t bits = bits_[w] & ~other.bits_[w]; bits != 0; bits &= bits - 1) {
+      for (uint32_t bits = bits_[2 * w] & ~bits_[2 * w + 1]; bits != 0; bits &= bits - 1) {
         const VmWord a = base_ + (w * 32 + static_cast<uint32_t>(__builtin_ctz(bits))) * 4;
         if (a >= to) return;
         fn(a);
@@ -80,7 +111,7 @@ class Verifier {
   bool readable(VmWord a) const { return a % 4 == 0 && (inImage(a) || inUsedHeap(a)); }
   // Only the walk sets start bits, each at an object of the used heap.
   bool isObjectStart(VmWord a) const {
-    return a - heapLow_ < top_ - heapLow_ && a % 4 == 0 && starts_.test(a);
+    return a - heapLow_ < top_ - heapLow_ && a % 4 == 0 && bits_.isStart(a);
   }
   bool isRecord(VmWord a) const { return a % 4 == 0 && (inImage(a) || isObjectStart(a)); }
   bool isNativeArray(VmWord a) const {
@@ -91,7 +122,7 @@ class Verifier {
   void checkNativeArea();
   VmWord checkFreeList();
   void walk(VmWord from, VmWord to);
-  void checkHeader(VmRef object);
+  const ClassRecord* checkHeader(VmRef object);
   void setFramesFrom(VmRef object, const ClassRecord* cls);
   void checkUnreachedRemembered();
   void trace();
@@ -105,9 +136,14 @@ class Verifier {
       reachOutsideHeap(slot, r);
   }
   void reachHeap(VmWord* slot, VmWord r);
-  void push(VmRef object);
+  void push(VmRef object) {
+    if (stackCount_ == stack_.size()) growStack();
+    stack_[stackCount_++] = object;
+  }
+  void growStack();
   void reachOutsideHeap(VmWord* slot, VmWord r);
   void scan(VmRef object);
+  void scanOtherKind(VmRef object, const ClassRecord* cls);
   void checkSlotsOnce(VmRef object);
 
   static void onStackFault(const char* what, VmWord address, void* context) {
@@ -126,8 +162,7 @@ class Verifier {
   VmWord oldTop_ = 0;
   VmWord youngStart_ = 0;
   VmWord top_ = 0;
-  WordBits starts_;
-  WordBits marks_;
+  StartsAndMarks bits_;
   std::vector<VmWord> nativeArrays_;
   std::vector<std::pair<VmWord, VmRef>> locks_;  // a lock record's near copy, its object
   std::vector<VmWord> slots_;
@@ -139,7 +174,9 @@ class Verifier {
   bool remembered_ = false;
   bool checkOld_ = false;
   VmWord framesFrom_ = 0;
+  // The trace's objects to scan: stack_[0, stackCount_).
   std::vector<VmRef> stack_;
+  uint32_t stackCount_ = 0;
   // Near records the walk found sound this run, each at place
   // address / 4 % kSoundNears. Place i starts with 4 * (i + 1), an address
   // that belongs to another place, so no header ever matches it unchecked.
@@ -245,22 +282,34 @@ void Verifier::walk(VmWord from, VmWord to) {
                                                  : vsJavaHeap_objectSizeOfClass(at, cls);
     if (size == 0) fail("object without a size", at);
     if (size > to - at) fail("object past its bound", at);
-    starts_.testAndSet(at);
+    bits_.setStart(at);
     at += size;
   }
 }
 
 // The header is a near record of the heap or the image, or the near copy
 // of the lock record that holds the object's lock; the class record it
-// leads to is a record too.
-void Verifier::checkHeader(VmRef object) {
+// leads to is a record too. A near record of the heap is reached on the
+// way (one look at its bits for both). Returns the object's class.
+const ClassRecord* Verifier::checkHeader(VmRef object) {
   const VmWord near = *vsRef_as<VmWord>(object);
-  if (!isRecord(near)) {
+  // -1: no record; 0: a near record of the heap reached first here.
+  int reached = -1;
+  if (near % 4 == 0) {
+    if (near - heapLow_ < top_ - heapLow_)
+      reached = bits_.startAndMark(near);
+    else if (inImage(near))
+      reached = 1;
+  }
+  if (reached < 0) {
     const auto lock = std::lower_bound(locks_.begin(), locks_.end(), std::pair<VmWord, VmRef>{near, 0});
     if (lock == locks_.end() || lock->first != near || lock->second != object)
       fail("locked header off its lock record", object);
   }
-  if (!isRecord(*vsRef_as<VmWord>(near))) fail("class record", object);
+  const VmWord cls = *vsRef_as<VmWord>(near);
+  if (!isRecord(cls)) fail("class record", object);
+  if (reached == 0) push(near);
+  return vsRef_as<ClassRecord>(cls);
 }
 
 // Each slot is checked as the scanner visits it (inline: once per slot of
@@ -279,21 +328,23 @@ void Verifier::setFramesFrom(VmRef object, const ClassRecord* cls) {
 // The trace checked the slots of every old object it reached; the old
 // objects it did not reach are checked here.
 void Verifier::checkUnreachedRemembered() {
-  starts_.forEachWithout(marks_, oldTop_, [this](VmRef object) {
+  bits_.forEachUnmarked(oldTop_, [this](VmRef object) {
     const ClassRecord* cls = vsObject_class(object);
     setFramesFrom(object, cls);
     vsObject_forEachReference(object, cls, [this](VmWord* slot) { checkOldSlot(slot); });
   });
 }
 
+// r lies in the heap: an object start lies on a word below the top.
 void Verifier::reachHeap(VmWord* slot, VmWord r) {
-  if (!isObjectStart(r)) fail("reference to no object start", vsWord_fromPointer(slot));
-  if (!marks_.testAndSet(r)) push(r);
+  const int reached = r < top_ && r % 4 == 0 ? bits_.startAndMark(r) : -1;
+  if (reached < 0) fail("reference to no object start", vsWord_fromPointer(slot));
+  if (reached == 0) push(r);
 }
 
 // Out of line: with the list's growth inline, every reach of a heap
 // reference (the trace's commonest step) saved and restored six registers.
-[[gnu::noinline]] void Verifier::push(VmRef object) { stack_.push_back(object); }
+[[gnu::noinline]] void Verifier::growStack() { stack_.resize(2 * stack_.size() + 256); }
 
 void Verifier::reachOutsideHeap(VmWord* slot, VmWord r) {
   const VmWord at = vsWord_fromPointer(slot);
@@ -309,10 +360,7 @@ void Verifier::onWeak(VmWord* slot, void* context) {
 }
 
 void Verifier::scan(VmRef object) {
-  checkHeader(object);
-  const VmWord near = *vsRef_as<VmWord>(object);
-  if (isObjectStart(near) && !marks_.testAndSet(near)) push(near);
-  const ClassRecord* cls = vsObject_class(object);
+  const ClassRecord* cls = checkHeader(object);
   // An old object's slots are checked against the remembered set as they
   // are visited, in every visit below (the check is idempotent).
   checkOld_ = remembered_ && object < oldTop_;
@@ -326,6 +374,12 @@ void Verifier::scan(VmRef object) {
                                                  })
                 : vsObject_visitCommonReferences(object, cls, [this](VmWord* slot) { reach(slot); }))
     return;
+  scanOtherKind(object, cls);
+}
+
+// Out of line: the instances and object arrays, most of the objects a
+// trace meets, are scanned without saving the registers this step uses.
+[[gnu::noinline]] void Verifier::scanOtherKind(VmRef object, const ClassRecord* cls) {
   // The other kinds' slots mostly come in strictly rising address order, or
   // in a rising run of entries followed by the kind's own head words below
   // them, and are reached as they come: while they come in at most two
@@ -335,11 +389,13 @@ void Verifier::scan(VmRef object) {
   // that breaks this ends the visit's reaching. Then the object is visited
   // again, its slots checked for a repeat, then all reached (again:
   // reaching is idempotent; reach adds to stack_, never to slots_).
+  const int32_t kind = cls->instanceKind;
+  if (kind < kLowestKind) return;
   bool rising = true;
   VmWord firstSlot = 0;
   VmWord lastSlot = 0;
   VmWord runBound = kNoBound;
-  vsObject_forEachReference(object, cls, [&](VmWord* slot) {
+  const auto take = [&](VmWord* slot) {
     if (!rising) return;
     if (checkOld_) checkOldSlot(slot);
     const VmWord at = vsWord_fromPointer(slot);
@@ -354,7 +410,27 @@ void Verifier::scan(VmRef object) {
     } else {
       rising = false;
     }
-  });
+  };
+  vsObject_forEachStepReference(object, cls, take);
+  // The kind's words rise strictly (kinds.h): when the first one goes on
+  // with the run and the last stays below its bound, or all lie below the
+  // first slot while no second run began, take would accept each of them,
+  // so they are reached without its test. Otherwise take decides, slot by
+  // slot.
+  const KindInfo& info = vsKind_info(kind);
+  if (rising && info.referenceWordCount != 0) {
+    const VmWord first = object + 4u * info.referenceWords[0];
+    const VmWord last = object + 4u * info.referenceWords[info.referenceWordCount - 1];
+    if (first <= last &&
+        ((first > lastSlot && last < runBound) || (runBound == kNoBound && last < firstSlot))) {
+      vsObject_forEachKindWord(object, kind, [this](VmWord* slot) {
+        if (checkOld_) checkOldSlot(slot);
+        reach(slot);
+      });
+      return;
+    }
+    vsObject_forEachKindWord(object, kind, take);
+  }
   if (rising) return;
   slots_.clear();
   vsObject_forEachReference(object, cls,
@@ -390,17 +466,13 @@ void Verifier::trace() {
   vsGlobalRef_visitEntries(kGlobalRefWeak, onWeak, this);
   onRoot(&vsFinalizer_lists.finalizable, this);
   onRoot(&vsFinalizer_lists.pending, this);
-  while (!stack_.empty()) {
-    const VmRef object = stack_.back();
-    stack_.pop_back();
-    scan(object);
-  }
+  while (stackCount_ != 0) scan(stack_[--stackCount_]);
 }
 
 void Verifier::run(bool remembered) {
   nativeArrays_.clear();
   locks_.clear();
-  stack_.clear();
+  stackCount_ = 0;
   const VmGlobals& g = vsVmGlobals;
   const JavaHeapState& h = vsJavaHeap;
   image_ = vsImage_bounds;
@@ -412,8 +484,7 @@ void Verifier::run(bool remembered) {
   if (!(heapLow_ <= oldTop_ && oldTop_ <= youngStart_ && youngStart_ <= top_ && top_ <= heapHigh_))
     fail("heap bounds", oldTop_);
   for (uint32_t i = 0; i < kSoundNears; ++i) soundNears_[i] = 4 * (i + 1);
-  starts_.reset(heapLow_, top_);
-  marks_.reset(heapLow_, top_);
+  bits_.reset(heapLow_, top_);
   checkStacks();
   checkNativeArea();
   std::sort(nativeArrays_.begin(), nativeArrays_.end());

@@ -113,15 +113,14 @@ inline void visitClassInfo(ClassInfo* info, const Visit& visit) {
 
 }  // namespace object_references
 
-// Calls visit(word) on every reference word of the object, classified by
-// cls, by the rule above.
+// Calls visit(word) on the words of a kind's own step (the rule above, but
+// for the kind's words), for a record of an internal kind from the lowest
+// kind up; nothing for an instance or an object array.
 template <class Visit>
-inline void vsObject_forEachReference(VmRef object, const ClassRecord* cls, const Visit& visit) {
+inline void vsObject_forEachStepReference(VmRef object, const ClassRecord* cls, const Visit& visit) {
   namespace refs = object_references;
-  if (vsObject_visitCommonReferences(object, cls, visit)) return;
   VmWord* words = vsRef_as<VmWord>(object);
   const int32_t kind = cls->instanceKind;
-  if (kind < kLowestKind) return;
   void* context = const_cast<Visit*>(&visit);
   if (kind == kKindInstanceClass) {
     const ClassRecord* record = vsRef_as<ClassRecord>(object);
@@ -151,6 +150,25 @@ inline void vsObject_forEachReference(VmRef object, const ClassRecord* cls, cons
   } else if (kind == kKindCompiledCode) {
     jitReloc_forEachReference(object, refs::callVisit<Visit>, context);
   }
+}
+
+// Calls visit(word) on the kind's words (kinds.h) of a record of an
+// internal kind from the lowest kind up, in strictly rising order.
+template <class Visit>
+inline void vsObject_forEachKindWord(VmRef object, int32_t kind, const Visit& visit) {
+  VmWord* words = vsRef_as<VmWord>(object);
   const KindInfo& info = vsKind_info(kind);
-  for (int i = 0; i < info.referenceWordCount; ++i) visit(&words[info.referenceWords[i]]);
+  const int count = info.referenceWordCount;
+  for (int i = 0; i < count; ++i) visit(&words[info.referenceWords[i]]);
+}
+
+// Calls visit(word) on every reference word of the object, classified by
+// cls, by the rule above.
+template <class Visit>
+inline void vsObject_forEachReference(VmRef object, const ClassRecord* cls, const Visit& visit) {
+  if (vsObject_visitCommonReferences(object, cls, visit)) return;
+  const int32_t kind = cls->instanceKind;
+  if (kind < kLowestKind) return;
+  vsObject_forEachStepReference(object, cls, visit);
+  vsObject_forEachKindWord(object, kind, visit);
 }

@@ -806,6 +806,8 @@ struct FrameView {
   VmWord preparedBcp = 0;         // the saved bytecode pointer's offset form
   bool headerAtSavedNear = false; // lock record 0's object's header
   std::string slotTypes;          // '1' reference, '2' other, locals first
+  std::string heldSlotTypes;      // the same, read again from types held as a collection holds them
+  bool methodHeld = false;        // its method among the held types' method words
   int visits = 0;                 // words vsFrame_visitRoots visited
   bool restored = false;          // bytecode pointer and pool base back after finishing
 };
@@ -865,6 +867,28 @@ void lookAsCollector(std::vector<FrameView>* views) {
     views->push_back(v);
     ++n;
   });
+  // Held as a collection holds them: the first walk keeps each method's
+  // types at its bci, the second reads them from the hold.
+  const auto typesText = [](const FrameIterator* it) {
+    const uint8_t* types = nullptr;
+    const uint32_t count = vsFrame_slotTypes(it, &types);
+    std::string text;
+    for (uint32_t k = 0; k < count; ++k) text += static_cast<char>('0' + types[k]);
+    return text;
+  };
+  vsThreadStacks_holdSlotTypes();
+  eachFrame([&](size_t, const FrameIterator* it) { typesText(it); });
+  n = 0;
+  eachFrame([&](size_t, const FrameIterator* it) { (*views)[n++].heldSlotTypes = typesText(it); });
+  std::vector<VmWord> heldMethods;
+  vsThreadStacks_visitHeldSlotTypes(
+      [](VmWord* word, void* c) { static_cast<std::vector<VmWord>*>(c)->push_back(*word); }, &heldMethods);
+  n = 0;
+  eachFrame([&](size_t, const FrameIterator* it) {
+    const VmWord method = vsFrame_atPointer(it->framePointer)->method;
+    (*views)[n++].methodHeld = std::find(heldMethods.begin(), heldMethods.end(), method) != heldMethods.end();
+  });
+  vsThreadStacks_releaseSlotTypes();
   vsThreadStacks_finishCollection();
   EXPECT_FALSE(vsFrame_inCollectionForm());
   n = 0;
@@ -1140,6 +1164,8 @@ TEST_F(UnwindTest, TheCollectorTypesPreparesAndFinishesEveryFrame) {
     const FrameView& v = gCollectorView[i];
     EXPECT_TRUE(v.restored) << "frame " << i;
     EXPECT_EQ(v.preparedBcp, v.bci) << "frame " << i << ": the offset form, no flags";
+    EXPECT_EQ(v.heldSlotTypes, v.slotTypes) << "frame " << i;
+    EXPECT_TRUE(v.methodHeld) << "frame " << i;
   }
   // look(7): one int local; its method word alone is a root.
   EXPECT_EQ(gCollectorView[0].slotTypes, "2");

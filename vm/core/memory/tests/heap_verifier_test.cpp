@@ -102,6 +102,35 @@ const Damage kDamages[] = {
      },
      [](ObjectArray*) { return vsVmGlobals.allocationTop + VmWord{offsetof(ClassInfo, vtable)} + 4; }, false,
      "reference to no object start"},
+    // A header on a word that passes the walk (it holds a class record)
+    // but is neither a near record nor a lock record's near copy.
+    {"a header on an int array's element that holds a class record",
+     [](ObjectArray* a) {
+       vsRef_as<IntArray>(a->elements[3])->elements[0] =
+           static_cast<int32_t>(*vsRef_as<VmWord>(*vsRef_as<VmWord>(a->elements[4])));
+       *vsRef_as<VmWord>(a->elements[4]) = a->elements[3] + kArrayElementsOffset;
+     },
+     [](ObjectArray* a) { return a->elements[4]; }, false, "locked header off its lock record"},
+    // A method's own words (pool, exception table, stack map) come after
+    // its entry word's target: both at the allocation top, as above.
+    {"a method's stack-map word bent into the middle of an object",
+     [](ObjectArray* a) {
+       const VmRef method = vsJavaHeap_newMethod(1);
+       vsRef_as<MethodRecord>(method)->stackMap = a->elements[2] + 4;
+       vsJavaHeap_storeReference(&a->elements[7], method);
+     },
+     [](ObjectArray*) { return vsVmGlobals.allocationTop + VmWord{offsetof(MethodRecord, stackMap)}; }, false,
+     "reference to no object start"},
+    {"a method's entry word on its own pool word",
+     [](ObjectArray* a) {
+       const VmRef method = vsJavaHeap_newMethod(1);
+       vsRef_as<VmWord>(method)[offsetof(MethodRecord, constantPool) / 4] = a->elements[2];
+       vsRef_as<VmWord>(method)[offsetof(MethodRecord, entryWord) / 4] =
+           method + VmWord{offsetof(MethodRecord, constantPool)};
+       vsJavaHeap_storeReference(&a->elements[7], method);
+     },
+     [](ObjectArray*) { return vsVmGlobals.allocationTop + VmWord{offsetof(MethodRecord, constantPool)}; },
+     false, "slot visited twice"},
     {"a reference beyond the heap and the native area",
      [](ObjectArray* a) { a->elements[4] = vsJavaHeap.nativeUpper + 64; },
      [](ObjectArray* a) { return slot(a, 4); }, false, "reference outside the heap"},
