@@ -28,6 +28,11 @@
 #       every class path entry and what else the programs read. Programs
 #       that call System.exit or need a fresh JVM of their own run alone
 #       (tests/itest/hotspot_output.cmake).
+#   vs_add_api_texts(<target> JAR <jar> JAR_TARGET <target> TEXTS <file> WHAT <text>)
+#       Writes javap's texts of the archive's classes and of the HotSpot
+#       classes they name into TEXTS once per build (tools/cldc_api.py
+#       --save), for the API checks that read them (--texts); <target>
+#       builds it.
 #
 # Java runs only in the host tree; other trees use the archives in
 # ${VS_JAVA_OUT}, which points into VS_HOST_TREE for them.
@@ -178,4 +183,15 @@ function(vs_add_hotspot_runs what)
     DEPENDS "${VS_HOTSPOT_BATCH_CLASS}" hotspot_tools ${ARG_DEPENDS}
     COMMENT "Running ${what} on HotSpot"
     VERBATIM)
+endfunction()
+
+function(vs_add_api_texts target)
+  cmake_parse_arguments(ARG "" "JAR;JAR_TARGET;TEXTS;WHAT" "" ${ARGN})
+  add_custom_command(OUTPUT "${ARG_TEXTS}"
+    COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/tools/cldc_api.py" --javap "${VS_JAVAP}"
+            --jar "${ARG_JAR}" --texts "${ARG_TEXTS}" --save "--jvm-options=${VS_JAVA_BUILD_OPTIONS_ARG}"
+    DEPENDS "${ARG_JAR}" ${ARG_JAR_TARGET} "${PROJECT_SOURCE_DIR}/tools/cldc_api.py"
+    COMMENT "Writing javap's texts of ${ARG_WHAT} and HotSpot's classes"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${ARG_TEXTS}")
 endfunction()
