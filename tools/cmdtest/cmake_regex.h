@@ -56,7 +56,7 @@ class CmakeRegex {
   enum class Op { kSet, kBegin, kEnd, kGroup, kStar, kPlus, kOptional };
   struct Node {
     Op op;
-    std::bitset<256> set;                   // kSet: the characters it matches
+    std::bitset<256> set;                    // kSet: the characters it matches
     std::vector<std::vector<int>> branches;  // kGroup: alternatives, each a sequence of nodes
     int operand = -1;                        // kStar, kPlus, kOptional
   };

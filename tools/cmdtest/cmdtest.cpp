@@ -338,8 +338,8 @@ int main(int argc, char** argv) {
   if (!options.compare.empty()) {
     Run other = run(options.compare, false);
     if (ran.out != other.out) {
-      failed += "stdout differs from that of " + joined(options.compare) + " (exit " + other.status +
-                "):\n" + other.out + "\n";
+      failed += "stdout differs from that of " + joined(options.compare) + " (exit " + other.status + "):\n" +
+                other.out + "\n";
     }
   }
   if (failed.empty()) return 0;

@@ -129,10 +129,12 @@ TEST(CmakeRegex, CmakeMatchesAsTheTableSays) {
       EXPECT_NE(0, runCmake(file, &output)) << c.name << ": cmake compiles " << c.pattern;
       continue;
     }
-    std::string expected = c.begin == kNone ? "none" : "match [" + std::string(c.text + c.begin, c.text + c.end) + "]";
-    script += "set(text " + bracket(c.text) + ")\nset(found none)\nif(\"${text}\" MATCHES " + bracket(c.pattern) +
-              ")\n  set(found \"match [${CMAKE_MATCH_0}]\")\nendif()\nif(NOT found STREQUAL " + bracket(expected) +
-              ")\n  message(\"" + c.name + ": cmake finds ${found}\")\nendif()\n";
+    std::string expected =
+        c.begin == kNone ? "none" : "match [" + std::string(c.text + c.begin, c.text + c.end) + "]";
+    script += "set(text " + bracket(c.text) + ")\nset(found none)\nif(\"${text}\" MATCHES " +
+              bracket(c.pattern) +
+              ")\n  set(found \"match [${CMAKE_MATCH_0}]\")\nendif()\nif(NOT found STREQUAL " +
+              bracket(expected) + ")\n  message(\"" + c.name + ": cmake finds ${found}\")\nendif()\n";
   }
   std::ofstream("cmake_regex_cases.cmake") << script;
   std::string output;
