@@ -27,8 +27,8 @@
 //     written to GOLDEN;
 //   - standard output equals that of the command made of the --compare-arg
 //     arguments (whose standard error passes through).
-// Each failed check writes one line (the compare check also the other
-// command's output) to standard error.
+// Each failed check then writes its message to standard error: one line,
+// the first differing line of a golden, or the other command's output.
 //
 // Exit status: 0 when every check holds, 1 when one fails, 2 for a usage
 // error.
