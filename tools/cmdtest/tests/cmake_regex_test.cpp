@@ -77,14 +77,20 @@ TEST(CmakeRegex, MatchesAsTheTableSays) {
       EXPECT_FALSE(error.empty()) << c.name;
       continue;
     }
-    ASSERT_TRUE(regex) << c.name << ": " << error;
+    if (!regex) {
+      ADD_FAILURE() << c.name << ": " << error;
+      continue;
+    }
     std::optional<cmdtest::CmakeRegex::Match> match = regex->find(c.text, &error);
     EXPECT_EQ("", error) << c.name;
     if (c.begin == kNone) {
       EXPECT_FALSE(match) << c.name << ": matched at " << match->begin;
       continue;
     }
-    ASSERT_TRUE(match) << c.name;
+    if (!match) {
+      ADD_FAILURE() << c.name << ": no match";
+      continue;
+    }
     EXPECT_EQ(c.begin, static_cast<int>(match->begin)) << c.name;
     EXPECT_EQ(c.end, static_cast<int>(match->end)) << c.name;
   }
