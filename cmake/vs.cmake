@@ -27,7 +27,9 @@
 #       one STDOUT_REGEX (STDERR_REGEX) match in their order: each is searched
 #       after the end of the previous one's match, where "^" anchors it. A
 #       ";" in a pattern is literal. Each NOT_REGEX pattern must match
-#       nowhere. COMPARE_COMMAND must print the same standard output.
+#       nowhere. COMPARE_COMMAND must print the same standard output. The
+#       runner is tools/cmdtest (its head comment says how it reads the
+#       output); `ctest -V` shows its command line, which runs the test.
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
   set(VS_TARGET_X86_64 ON)
@@ -186,6 +188,14 @@ function(vs_add_test exe)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()
 
+# The runner of command tests (tools/cmdtest), a host tool: the other trees
+# take it from VS_HOST_TREE.
+if(VS_IS_HOST_TREE)
+  set(VS_CMDTEST "$<TARGET_FILE:cmdtest>")
+else()
+  set(VS_CMDTEST "${VS_HOST_TREE}/tools/cmdtest/cmdtest")
+endif()
+
 function(vs_add_command_test)
   # PARSE_ARGV keeps a ";" inside one argument (as "\;"): a pattern such as
   # "Ljava/lang/String;" stays one pattern.
@@ -204,23 +214,37 @@ function(vs_add_command_test)
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
-  # Each list travels as one argument with its items joined by "|@|" (add_test
-  # cannot pass a list through -D unchanged); a ";" inside a pattern travels
-  # as "|sc|".
-  string(JOIN "|@|" cmd ${ARG_COMMAND})
-  string(JOIN "|@|" compare ${ARG_COMPARE_COMMAND})
+  # The runner's arguments are written as bracket arguments, each taken
+  # whole: a list would split a pattern at a ";" and join two across an
+  # unbalanced "[". Each pattern becomes one option, split from its list by
+  # text alone.
+  set(args "--exit-code [==[${ARG_EXIT_CODE}]==]")
   foreach(list STDOUT_REGEX STDERR_REGEX STDOUT_NOT_REGEX STDERR_NOT_REGEX)
-    string(REPLACE "\\;" "|sc|" joined "${ARG_${list}}")
-    string(REPLACE ";" "|@|" ${list} "${joined}")
+    if(NOT "${ARG_${list}}" STREQUAL "")
+      string(TOLOWER "--${list}" option)
+      string(REPLACE "_" "-" option "${option}")
+      string(REPLACE "\\;" "|sc|" patterns "${ARG_${list}}")
+      string(REPLACE ";" "]==] ${option} [==[" patterns "${patterns}")
+      string(REPLACE "|sc|" ";" patterns "${patterns}")
+      string(APPEND args " ${option} [==[${patterns}]==]")
+    endif()
   endforeach()
-  add_test(NAME ${ARG_NAME}
-    COMMAND ${CMAKE_COMMAND}
-      "-DVS_CMD=${cmd}" "-DVS_EXIT_CODE=${ARG_EXIT_CODE}"
-      "-DVS_STDOUT_REGEX=${STDOUT_REGEX}" "-DVS_STDERR_REGEX=${STDERR_REGEX}"
-      "-DVS_STDOUT_NOT_REGEX=${STDOUT_NOT_REGEX}" "-DVS_STDERR_NOT_REGEX=${STDERR_NOT_REGEX}"
-      "-DVS_STDOUT_FILE=${ARG_STDOUT_FILE}" "-DVS_COMPARE_CMD=${compare}"
-      -P "${PROJECT_SOURCE_DIR}/cmake/run_command_test.cmake"
-    WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
+  if(ARG_STDOUT_FILE)
+    string(APPEND args " --stdout-file [==[${ARG_STDOUT_FILE}]==]")
+  endif()
+  foreach(arg IN LISTS ARG_COMPARE_COMMAND)
+    if(NOT arg STREQUAL "")
+      string(APPEND args " --compare-arg [==[${arg}]==]")
+    endif()
+  endforeach()
+  string(APPEND args " --")
+  foreach(arg IN LISTS ARG_COMMAND)
+    if(NOT arg STREQUAL "")
+      string(APPEND args " [==[${arg}]==]")
+    endif()
+  endforeach()
+  cmake_language(EVAL CODE "add_test(NAME [==[${ARG_NAME}]==] COMMAND [==[${VS_CMDTEST}]==] ${args}
+    WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==])")
   # The limit only catches a hang: the emulated and sanitized VMs run the
   # collector-stress and verifier programs several times slower.
   set(timeout 120)
