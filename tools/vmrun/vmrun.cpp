@@ -88,6 +88,7 @@
 #include "ce/substrate/code_pages.h"
 #include "ce/substrate/low_memory.h"
 #include "ce/substrate/low_thread.h"
+#include "ce/substrate/vm_sections.h"
 #if VS_LAUNCHER_NET
 #include "ce/net/winsock.h"
 #endif
@@ -112,17 +113,11 @@
 #include "vm/core/startup/vm_run.h"
 #include "vm/core/startup/vm_variables.h"
 
-// The linker's marks of the program's variables.
-extern "C" char __data_start[], _end[];
-
 namespace {
 
 constexpr uint32_t kDefaultMemory = 4194304;
 constexpr uint32_t kMaxMemory = 256u << 20;
 constexpr size_t kVmStackBytes = size_t{8} << 20;
-// How deep the VM's start reaches on the run's stack, below runVm's frame
-// (about 36 KiB, a class's interface set the deepest), with room to spare.
-constexpr size_t kStartStackBytes = size_t{48} << 10;
 constexpr int kUsageError = 2;
 // The longest wait between two steps of a slave VM.
 constexpr int64_t kSlaveLongestWaitMs = 1000;
@@ -261,12 +256,12 @@ Options parse(int argc, char** argv) {
 // First of the program's constructors: the read-only pages of the program
 // and its libraries are mapped at once (ce/substrate/code_pages.h) instead of
 // by a page fault for every few pages the start touches; so are the pages of
-// the program's own variables, from its first initialized one to the end of
-// the zeroed ones, which the start writes nearly all (the VM's variables,
-// reset at every run, among them).
+// the VM's variables, which the snapshot reads and every run's reset writes
+// whole (a page read first and written later would fault twice).
 __attribute__((constructor(101))) void mapStartPages() {
   vsCodePages_map();
-  vsLow_populate(__data_start, static_cast<size_t>(_end - __data_start));
+  const VmSectionBounds vm = vsSections_bounds();
+  vsLow_populate(vm.dataStart, static_cast<size_t>(vm.bssEnd - vm.dataStart));
 }
 
 // The low blocks of the command being run, released after it.
@@ -379,9 +374,6 @@ int32_t printCompileRequest(MethodRecord* method, uint32_t bci) {
 }
 
 void* runVm(void* arg) {
-  // The start's frames leave pages of the fresh stack untouched between
-  // them: all are mapped in one call rather than by a fault each.
-  vsLow_populate(static_cast<char*>(__builtin_frame_address(0)) - kStartStackBytes, kStartStackBytes);
   auto* in = static_cast<RunInput*>(arg);
   vsVm_printBanner();
   const int32_t reset = vsVm_initializeVariables();
