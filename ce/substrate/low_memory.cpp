@@ -266,3 +266,10 @@ void vsLow_clear(void* start, size_t bytes) {
 #endif
   std::memset(start, 0, bytes);
 }
+
+void vsLow_populate(void* start, size_t bytes) {
+  if (bytes == 0) return;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(start) / pageSize() * pageSize();
+  const uintptr_t end = roundUp(reinterpret_cast<uintptr_t>(start) + bytes, pageSize());
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}

@@ -101,3 +101,10 @@ void vsLow_free(void* block);
 // pages on their next touch: a large table cleared and never used costs no
 // resident page. Everything else, and all of it elsewhere, is written.
 void vsLow_clear(void* start, size_t bytes);
+
+// Maps now every page that [start, start + bytes) touches, of any private
+// writable mapping, as a write to each would (MADV_POPULATE_WRITE): one
+// system call in place of a page fault per page, for memory the caller is
+// about to write whole. What the pages hold is unchanged. A system that does
+// not know the advice leaves the pages to be mapped on their first touch.
+void vsLow_populate(void* start, size_t bytes);

@@ -203,6 +203,59 @@ TEST(LowMemory, ClearZeroesItsRangeAndHandsBackWholeLowPages) {
   vsLow_free(low);
 }
 
+// Stores one byte into each of `pages` pages from `first`, the byte that
+// `want` holds at its place (a store, no load: a load would first map a
+// page of a file read-only), without the sanitizer's look at the shadow,
+// which would fault in pages of its own; the page faults the stores took.
+__attribute__((no_sanitize("address"))) long faultsWritingPages(uint8_t* first, const uint8_t* want,
+                                                                size_t pages, size_t page) {
+  const long before = pageFaults();
+  for (size_t i = 0; i < pages; ++i)
+    *static_cast<volatile uint8_t*>(first + i * page + 7) = want[i * page + 7];
+  return pageFaults() - before;
+}
+
+// vsLow_populate maps every page its range touches, partial pages at both
+// ends included, and no other, as a write would: in an anonymous low region
+// and in a private writable mapping of a file (as a program's data), whose
+// bytes stay the file's, while the file itself is not written.
+TEST(LowMemory, PopulateMapsTheTouchedPagesAndKeepsTheirBytes) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t bytes = 8 * page;
+  std::vector<uint8_t> fileBytes(bytes);
+  for (size_t i = 0; i < bytes; ++i) fileBytes[i] = static_cast<uint8_t>(i * 13 + i / page);
+  const int fd = memfd_create("low_memory_populate", 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, fileBytes.data(), bytes), static_cast<ssize_t>(bytes));
+  std::vector<uint8_t> zeros(bytes);
+  auto* anonymous = static_cast<uint8_t*>(vsLow_map(bytes));
+  auto* file = static_cast<uint8_t*>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0));
+  ASSERT_NE(anonymous, nullptr);
+  ASSERT_NE(file, MAP_FAILED);
+  const struct {
+    const char* what;
+    uint8_t* memory;
+    const std::vector<uint8_t>& bytes;
+  } kCases[] = {{"anonymous low region", anonymous, zeros}, {"private file mapping", file, fileBytes}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    // From within page 1 to within page 5.
+    vsLow_populate(c.memory + page + 100, 4 * page);
+    if (kOwnFaultCount) {
+      EXPECT_EQ(faultsWritingPages(c.memory + page, c.bytes.data() + page, 5, page), 0);
+      EXPECT_EQ(faultsWritingPages(c.memory + 6 * page, c.bytes.data() + 6 * page, 1, page), 1);
+    }
+    EXPECT_TRUE(sameBytes(c.memory, c.bytes));
+  }
+  std::vector<uint8_t> stored(bytes);
+  ASSERT_EQ(pread(fd, stored.data(), bytes, 0), static_cast<ssize_t>(bytes));
+  EXPECT_EQ(stored, fileBytes);
+  vsLow_populate(anonymous, 0);
+  munmap(file, bytes);
+  vsLow_unmap(anonymous, bytes);
+  close(fd);
+}
+
 TEST(LowMemory, ConcurrentAllocationGivesDistinctBlocks) {
   LowBlockAllocator a(size_t{64} << 20, size_t{1} << 20);
   constexpr int kThreads = 4;

@@ -5,19 +5,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ce/substrate/low_memory.h"
+#include "vm/core/bytecode/class_link.h"
 #include "vm/core/bytecode/stack_maps.h"
 #include "vm/core/image/image_checker.h"
 #include "vm/core/image/image_dump.h"
 #include "vm/core/image/image_loader.h"
 #include "vm/core/image/image_walk.h"
-#include "vm/core/interp/runtime_entries.h"
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/interpreter.h"
 #include "vm/core/interp/jit_policy.h"
 #include "vm/core/interp/method_entries.h"
+#include "vm/core/interp/runtime_entries.h"
 #include "vm/core/interp/string_helpers.h"
 #include "vm/core/interp/vm_errors.h"
-#include "vm/core/bytecode/class_link.h"
 #include "vm/core/loader/class_loading.h"
 #include "vm/core/loader/class_path.h"
 #include "vm/core/loader/class_tables.h"
@@ -31,24 +32,28 @@
 #include "vm/core/model/method_lookup.h"
 #include "vm/core/model/model_flags.h"
 #include "vm/core/model/object_helpers.h"
-#include "vm/core/threads/pending_calls.h"
 #include "vm/core/model/roots.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/model/well_known_symbols.h"
 #include "vm/core/startup/output_stream.h"
 #include "vm/core/startup/service_hooks.h"
 #include "vm/core/startup/start_dump.h"
-#include "vm/core/startup/vm_flags.h"
 #include "vm/core/startup/vm_control.h"
+#include "vm/core/startup/vm_flags.h"
+#include "vm/core/threads/pending_calls.h"
 #include "vm/core/threads/scheduler.h"
+#include "vm/core/threads/service_calls.h"
 #include "vm/core/threads/thread_end.h"
 #include "vm/core/threads/thread_record.h"
 #include "vm/core/threads/threads.h"
-#include "vm/core/threads/service_calls.h"
 
 namespace {
 
 constexpr int32_t kLoadedClassTableBuckets = 128;
+// Heap bytes the start allocates past the image's heap part before main: the
+// symbol and intern tables, the loaded-class table, the tag array, the root
+// array and the main thread's record and first stack chunk (about 6 KiB).
+constexpr uint32_t kStartObjectBytes = 8192;
 
 VmRef require(VmRef made) {
   if (made == 0) vsVm_fatalErrorCode(kFatalHeapTooSmall);
@@ -58,9 +63,10 @@ VmRef require(VmRef made) {
 void checkVersion(const ImageDescriptor* image) {
   const uint32_t version = vsWord_toPointer<const VmWord>(image->header)[2];
   if (version == kImageVersion) return;
-  vsOutputStream_printLine(vsOutputStream_log(),
-                           "[ERROR] Failed to the version check of romizer. Expected version=%u, Actual version=%d",
-                           kImageVersion, static_cast<int32_t>(version));
+  vsOutputStream_printLine(
+      vsOutputStream_log(),
+      "[ERROR] Failed to the version check of romizer. Expected version=%u, Actual version=%d", kImageVersion,
+      static_cast<int32_t>(version));
   vsVm_fatalErrorCode(0);
 }
 
@@ -75,7 +81,8 @@ void createTagArray() {
   uint32_t largest = 0;
   for (uint32_t id = 0; id < vsImage_state.classIdCount; ++id) {
     const ClassRecord* cls = vsClass_byId(id);
-    if (cls == nullptr || (cls->classInfo->accessFlags & kClassArray) != 0 || cls->classInfo->methods == 0) continue;
+    if (cls == nullptr || (cls->classInfo->accessFlags & kClassArray) != 0 || cls->classInfo->methods == 0)
+      continue;
     const ObjectArray* methods = vsRef_as<ObjectArray>(cls->classInfo->methods);
     for (int32_t i = 0; i < methods->length; ++i) {
       const MethodRecord* m = vsRef_as<MethodRecord>(methods->elements[i]);
@@ -125,7 +132,7 @@ void keepClassPath(const char* classPath) {
   if (vsClassPath_set(classPath) == 0) vsVm_fatal("class path longer than 1024 characters");
   VmHandle text;
   vsHandle_push(&text, require(vsJavaHeap_newStringFromUtf8(reinterpret_cast<const uint8_t*>(classPath),
-                                                             static_cast<int32_t>(std::strlen(classPath)))));
+                                                            static_cast<int32_t>(std::strlen(classPath)))));
   vsRoot(kRootClassPath) = require(vsString_splitPath(&text.object));
   vsHandle_close(&text);
 }
@@ -153,8 +160,10 @@ VmRef argumentArray(int32_t argc, const VmPtr<const char>* argv) {
     const char* text = argv[i].get();
     const VmRef s = vsJavaHeap_newStringFromUtf8(reinterpret_cast<const uint8_t*>(text),
                                                  static_cast<int32_t>(std::strlen(text)));
-    if (s == 0) array.object = 0;
-    else vsJavaHeap_storeReference(&vsRef_as<ObjectArray>(array.object)->elements[i], s);
+    if (s == 0)
+      array.object = 0;
+    else
+      vsJavaHeap_storeReference(&vsRef_as<ObjectArray>(array.object)->elements[i], s);
   }
   const VmRef result = array.object;
   vsHandle_close(&array);
@@ -165,7 +174,14 @@ VmRef argumentArray(int32_t argc, const VmPtr<const char>* argv) {
 
 void vsCore_start(const ImageDescriptor* image, const char* classPath) {
   vsVmGlobals_clearReferences();
-  if (vsJavaHeap_setup(image->readOnlySize, image->writableSize) == 0) vsVm_fatalErrorCode(kFatalHeapTooSmall);
+  if (vsJavaHeap_setup(image->readOnlySize, image->writableSize) == 0)
+    vsVm_fatalErrorCode(kFatalHeapTooSmall);
+  // The image's heap part is copied to the heap's top, and the start's own
+  // objects follow it: their pages are mapped in one call, not page by page.
+  const VmWord top = vsVmGlobals.allocationTop;
+  vsLow_populate(
+      vsWord_toPointer<void>(top),
+      std::min<uint64_t>(uint64_t{image->heapSize} + kStartObjectBytes, vsVmGlobals.heapHigh - top));
   vsThread_reset();
   vsScheduler_initialize();
   checkVersion(image);
@@ -185,7 +201,8 @@ void vsCore_start(const ImageDescriptor* image, const char* classPath) {
   if (queueInitialization(&vsRoot(kRootSystem)) == 0 || queueInitialization(&vsRoot(kRootI18nHelper)) == 0)
     vsVm_fatalErrorCode(kFatalHeapTooSmall);
   vsJavaHeap.maxArrayLength =
-      kMaxNativeByteArrayLength / static_cast<uint32_t>(vsArrayClass_elementSize(vsRoot_as<ClassRecord>(kRootByteArray)));
+      kMaxNativeByteArrayLength /
+      static_cast<uint32_t>(vsArrayClass_elementSize(vsRoot_as<ClassRecord>(kRootByteArray)));
 }
 
 int32_t vsCore_queueMain(const char* className, int32_t argc, const VmPtr<const char>* argv) {
