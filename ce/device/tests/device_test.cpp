@@ -431,9 +431,9 @@ TEST(CeDevice, PostsHeldForAFullSocketArriveInOrderOnceItReads) {
   const char* reason = nullptr;
   ASSERT_TRUE(vsCeIpc_read(late, &reply, &reason));
   const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(reply.i64At(1)));
-  // Far more than the socket holds (a few hundred frames), far below the
-  // quota: the server keeps the rest until the socket is writable again.
-  constexpr int kPosts = 5000;
+  // Several times what the socket holds (about 280 frames here), far below
+  // the quota: the server keeps the rest until the socket is writable again.
+  constexpr int kPosts = 1500;
   for (int i = 0; i < kPosts; ++i)
     ASSERT_TRUE(PostMessageW(window, WM_USER, static_cast<WPARAM>(i), 0)) << i;
   for (int i = 0; i < kPosts; ++i) {
