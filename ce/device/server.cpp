@@ -56,6 +56,7 @@ struct Client {
   pid_t pid = 0;
   std::deque<std::vector<uint8_t>> out;
   size_t outBytes = 0;
+  bool full = false;  // its socket refused a frame: written again once poll finds it writable
   uint32_t windows = 0;
   uint32_t sends = 0;
   std::map<std::u16string, uint32_t> names;  // handles per mutex name
@@ -1366,8 +1367,10 @@ void writeClient(int fd) {
     const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR)
       continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      client.full = true;
       return;
+    }
     if (n < 0) {
       closeClient(fd);
       return;
@@ -1554,8 +1557,10 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     for (size_t i = 3; i < polled.size(); ++i) {
       if (server.clients.find(polled[i].fd) == server.clients.end())
         continue;
-      if ((polled[i].revents & POLLOUT) != 0)
+      if ((polled[i].revents & POLLOUT) != 0) {
+        server.clients[polled[i].fd].full = false;
         writeClient(polled[i].fd);
+      }
       if (server.clients.find(polled[i].fd) == server.clients.end())
         continue;
       if ((polled[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
@@ -1566,10 +1571,11 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     checkExchangeTimeout();
     checkCallShown();
     compose();
-    // Frames queued while handling go out at once where the socket takes them.
+    // Frames queued while handling go out at once where the socket takes
+    // them; a full socket waits for poll's word that it is writable.
     fds.clear();
     for (const auto& [fd, client] : server.clients)
-      if (!client.out.empty())
+      if (!client.out.empty() && !client.full)
         fds.push_back(fd);
     for (int fd : fds)
       writeClient(fd);

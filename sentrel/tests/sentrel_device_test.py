@@ -127,10 +127,20 @@ def start_daemon(root):
     return check("Sentrel runs", wait_window(root, "SentrelClass", "Sentrel"))
 
 
+def device_log(root, debug=False):
+    """The device server's log, read where `cedevice log [--debug]` reads
+    it: the counts and polls of it start no process."""
+    try:
+        with open(os.path.join(root, ".ce", "debug.log" if debug else "device.log"), encoding="utf-8",
+                  errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
 def spawns(root, module):
     """How many times the device started `module`."""
-    return sum(1 for line in cedevice("log", root).stdout.splitlines()
-               if line.startswith("spawn pid ") and line.endswith(module))
+    return sum(1 for line in device_log(root).splitlines() if line.startswith("spawn pid ") and line.endswith(module))
 
 
 def message_files(root):
@@ -365,10 +375,9 @@ def exports(work, address):
 
     # A second Sentrel brings the first forward and ends with 0.
     pid = cedevice("run", a, "\\Windows\\Sentrel.exe").stdout.split()[-1]
-    check("second instance",
-          until(lambda: "ActivatePreviousInstance() failed" in cedevice("log", a, "--debug").stdout))
-    check("second instance ends with 0",
-          until(lambda: ("exit pid %s status 0" % pid) in cedevice("log", a).stdout), cedevice("log", a).stdout)
+    check("second instance", until(lambda: "ActivatePreviousInstance() failed" in device_log(a, debug=True)))
+    check("second instance ends with 0", until(lambda: ("exit pid %s status 0" % pid) in device_log(a)),
+          device_log(a))
     windows = cedevice("windows", a).stdout
     check("one SentrelClass window", windows.count("SentrelClass") == 1, windows)
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,41 @@ TEST(CeDevice, PostsToAClientThatNeverReadsFailWithQuota) {
   EXPECT_EQ(command({"wait", getenv("CE_ROOT"), "--class", "Slow", "--gone"}), 0);
   PostMessageW(peer.hwnd, WM_CLOSE, 0, 0);
   EXPECT_EQ(peer.finish(), 0);
+}
+
+TEST(CeDevice, PostsHeldForAFullSocketArriveInOrderOnceItReads) {
+  Device device;
+  const int late = vsCeIpc_connectRoot(getenv("CE_ROOT"));
+  ASSERT_GE(late, 0);
+  const std::unique_ptr<int, void (*)(int*)> closed(new int(late), [](int* fd) {
+    close(*fd);
+    delete fd;
+  });
+  Frame registration{FrameKind::RegisterWindow, 1, {}};
+  registration.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(26).u32(240).u32(274).str(u"Late").str(u"");
+  ASSERT_TRUE(vsCeIpc_write(late, registration));
+  Frame reply;
+  const char* reason = nullptr;
+  ASSERT_TRUE(vsCeIpc_read(late, &reply, &reason));
+  const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(reply.i64At(1)));
+  // Several times what the socket holds (about 280 frames here), far below
+  // the quota: the server keeps the rest until the socket is writable again.
+  constexpr int kPosts = 1500;
+  for (int i = 0; i < kPosts; ++i)
+    ASSERT_TRUE(PostMessageW(window, WM_USER, static_cast<WPARAM>(i), 0)) << i;
+  for (int i = 0; i < kPosts; ++i) {
+    pollfd ready{late, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, static_cast<int>(kLong)), 1) << "frame " << i << " never came";
+    Frame deliver;
+    ASSERT_TRUE(vsCeIpc_read(late, &deliver, &reason)) << i << ": " << reason;
+    ASSERT_EQ(deliver.kind, FrameKind::Deliver) << i;
+    ASSERT_EQ(deliver.i64At(4), i) << "in order, once each";
+  }
+  // And the socket, emptied, takes the next post at once.
+  ASSERT_TRUE(PostMessageW(window, WM_USER, kPosts, 0));
+  Frame deliver;
+  ASSERT_TRUE(vsCeIpc_read(late, &deliver, &reason)) << reason;
+  EXPECT_EQ(deliver.i64At(4), kPosts);
 }
 
 pid_t serverPidFromLog(size_t nth) {
