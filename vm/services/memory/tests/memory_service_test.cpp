@@ -303,8 +303,7 @@ TEST_F(MemoryService, ObjectLockPinsNativeBlocksOnly) {
     EXPECT_EQ(vsTestPort_stopCapture().trace, expected) << std::hex << c.address;
   }
   // Nothing written around the refused arrays.
-  EXPECT_EQ(words,
-            std::vector<uint32_t>(vsWord_toPointer<uint32_t>(before), vsWord_toPointer<uint32_t>(ints) + 5));
+  EXPECT_EQ(words, std::vector<uint32_t>(vsWord_toPointer<uint32_t>(before), vsWord_toPointer<uint32_t>(ints) + 5));
   EXPECT_EQ(vsObject_pinCount(native), 1u);
   EXPECT_EQ(vsMemory_objectLock(native, 0), 0);
   EXPECT_EQ(vsObject_pinCount(native), 2u);
@@ -398,8 +397,7 @@ TEST_F(MemoryService, PortingAllocationRefusesSizesBelowOne) {
   for (int32_t size : {0, -1, 0x7ffffff1}) {
     vsTestPort_startCapture();
     EXPECT_EQ(AmMemAllocPointer(size), nullptr);
-    EXPECT_EQ(vsTestPort_stopCapture().trace,
-              "Warning: AmMemAllocPointer(" + std::to_string(size) + ") is illegal.\n");
+    EXPECT_EQ(vsTestPort_stopCapture().trace, "Warning: AmMemAllocPointer(" + std::to_string(size) + ") is illegal.\n");
   }
   void* p = AmMemAllocPointer(12);
   EXPECT_NE(p, nullptr);

@@ -24,9 +24,12 @@ TEST(TraceLog, EachFunctionPrintsFromItsLevel) {
     EXPECT_EQ(vsTraceLog_print("%s", "p\n"), c.print) << c.level;
     EXPECT_EQ(vsTraceLog_printTagged("tag", "%d\n", 7), c.print) << c.level;
     std::string expected;
-    if (c.error > 0) expected += "e\n";
-    if (c.warning > 0) expected += "w\n";
-    if (c.trace > 0) expected += "t\n";
+    if (c.error > 0)
+      expected += "e\n";
+    if (c.warning > 0)
+      expected += "w\n";
+    if (c.trace > 0)
+      expected += "t\n";
     expected += "p\n7\n";
     EXPECT_EQ(vsTestPort_stopCapture().trace, expected) << c.level;
   }
