@@ -1,6 +1,8 @@
 // A seeded random run of allocations and frees on a 256 KiB block heap,
 // the whole heap checked after every operation. The seed is printed;
 // VS_BLOCK_HEAP_SEED=<seed> repeats a run.
+#include "vm/services/memory/block_heap.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "ce/substrate/low_memory.h"
-#include "vm/services/memory/block_heap.h"
 #include "vm/services/memory/tests/block_heap_check.h"
 
 #ifndef VS_BLOCK_HEAP_STRESS_OPERATIONS
@@ -42,8 +43,7 @@ int32_t firstChangedByte(const Live& block) {
 }
 
 uint32_t seedOfRun() {
-  if (const char* text = std::getenv("VS_BLOCK_HEAP_SEED"))
-    return static_cast<uint32_t>(std::strtoul(text, nullptr, 0));
+  if (const char* text = std::getenv("VS_BLOCK_HEAP_SEED")) return static_cast<uint32_t>(std::strtoul(text, nullptr, 0));
   return std::random_device{}();
 }
 

@@ -58,8 +58,7 @@ const EdgeCase kCases[] = {
        std::string trace;
        for (uint32_t size = 41; size < 60; ++size) {
          EXPECT_EQ(vsHeap_initialize(a.start, size), nullptr) << size;
-         trace +=
-             format("[vsHeap_initialize] cannot init heap (%08x,%d)\n", a.word(), static_cast<int32_t>(size));
+         trace += format("[vsHeap_initialize] cannot init heap (%08x,%d)\n", a.word(), static_cast<int32_t>(size));
        }
        VsHeap* heap = vsHeap_initialize(a.start, 60);
        EXPECT_NE(heap, nullptr);
