@@ -144,6 +144,7 @@ class Verifier {
   void reachOutsideHeap(VmWord* slot, VmWord r);
   void scan(VmRef object);
   void scanOtherKind(VmRef object, const ClassRecord* cls);
+  void scanSlotByList(VmRef object, const ClassRecord* cls);
   void checkSlotsOnce(VmRef object);
 
   static void onStackFault(const char* what, VmWord address, void* context) {
@@ -431,7 +432,14 @@ void Verifier::scan(VmRef object) {
     }
     vsObject_forEachKindWord(object, kind, take);
   }
-  if (rising) return;
+  if (!rising) scanSlotByList(object, cls);
+}
+
+// Out of line, as the visit that found a slot out of its runs: the list's
+// visit inlines the rule for every kind once more, and under the address
+// checks each of its visits is a frame object, set up and cleared at every
+// entry; here they stay off the way of the objects whose slots rise.
+[[gnu::noinline]] void Verifier::scanSlotByList(VmRef object, const ClassRecord* cls) {
   slots_.clear();
   vsObject_forEachReference(object, cls,
                             [this](VmWord* slot) { slots_.push_back(vsWord_fromPointer(slot)); });

@@ -144,6 +144,10 @@ TEST_P(SoftDoubleRandom, AgreesWithTheHost) {
   runRandomPairs<SoftDoubleFormat>(
       routine.name, "SOFTDOUBLE_SEED", 0x5EED5EED, uint64_t{1} << VS_SOFTDOUBLE_PAIRS_LOG2, kWindows,
       [&](Generator& g) { return operandsFor(routine.operands, g); },
+      [&](uint64_t a, uint64_t b) {
+        const uint64_t ours = routine.ours(a, b);
+        return agrees(routine, ours, routine.reference(a, b)) && hostPathAgrees(routine, a, b, ours);
+      },
       [&](uint64_t a, uint64_t b) -> std::string {
         const uint64_t ours = routine.ours(a, b);
         const uint64_t reference = routine.reference(a, b);

@@ -31,6 +31,10 @@ TEST_P(SoftFloatRandom, AgreesWithTheHost) {
   runRandomPairs<SoftFloatFormat>(
       routine.name, "SOFTFLOAT_SEED", 0xF10A7, uint64_t{1} << VS_SOFTFLOAT_PAIRS_LOG2, kWindows,
       [&](RandomOperands<SoftFloatFormat>& operands) { return operands.arithmetic(routine.operands); },
+      [&](uint32_t a, uint32_t b) {
+        const uint32_t ours = routine.ours(a, b);
+        return ours == expected(routine, a, b) && hostPathAgrees(routine, a, b, ours);
+      },
       [&](uint32_t a, uint32_t b) -> std::string {
         const uint32_t ours = routine.ours(a, b);
         const uint32_t want = expected(routine, a, b);

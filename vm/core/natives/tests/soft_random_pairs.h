@@ -211,26 +211,26 @@ class RandomOperands {
 };
 
 // Runs `count` pairs from `next` (given the operands' generator) through a
-// routine: `problem` says what is wrong with the routine's result for a pair,
-// empty when it agrees with the host. The seed comes from softRoutineSeed
-// with `variable` and `base`; a failure names the seed, the routine and the
-// operands, and the run stops after ten.
-template <class Format, class Next, class Problem>
+// routine: `agrees` says whether the routine's result for a pair agrees with
+// the host, and for a pair that does not, `problem` says what is wrong. The
+// seed comes from softRoutineSeed with `variable` and `base`; a failure names
+// the seed, the routine and the operands, and the run stops after ten. (The
+// common pair builds no text: at the millions of pairs of a run, a string
+// per pair cost more than the routines under test.)
+template <class Format, class Next, class Agrees, class Problem>
 void runRandomPairs(const char* routine, const char* variable, uint64_t base, uint64_t count,
-                    const RandomWindows& windows, Next next, Problem problem) {
+                    const RandomWindows& windows, Next next, Agrees agrees, Problem problem) {
   const uint64_t seed = softRoutineSeed(routine, variable, base);
   float_test_support::Random random(seed);
   RandomOperands<Format> operands(random, windows);
   int failures = 0;
   for (uint64_t i = 0; i < count; ++i) {
     const RandomPair<typename Format::Bits> p = next(operands);
-    const std::string text = problem(p.a, p.b);
-    if (!text.empty()) {
-      ADD_FAILURE() << std::hex << "seed 0x" << seed << ": " << routine << "(0x" << p.a << ", 0x" << p.b
-                    << ") = " << text;
-      if (++failures == 10) {
-        return;
-      }
+    if (agrees(p.a, p.b)) continue;
+    ADD_FAILURE() << std::hex << "seed 0x" << seed << ": " << routine << "(0x" << p.a << ", 0x" << p.b
+                  << ") = " << problem(p.a, p.b);
+    if (++failures == 10) {
+      return;
     }
   }
 }

@@ -84,13 +84,18 @@ inline uint64_t softRoutineSeed(const char* routineName, const char* variable, u
   return seed;
 }
 
-// "" when the interpreter's host path of `routine` (if it has one) gives the
-// soft routine's bits `ours` for (a, b), else what it gave.
+// Whether the interpreter's host path of `routine` (if it has one) gives
+// the soft routine's bits `ours` for (a, b).
+template <class Routine, class Bits>
+bool hostPathAgrees(const Routine& routine, Bits a, Bits b, Bits ours) {
+  return routine.hostPath == nullptr || routine.hostPath(a, b) == ours;
+}
+
+// "" when the host path agrees (hostPathAgrees), else what it gave.
 template <class Routine, class Bits>
 std::string hostPathDifference(const Routine& routine, Bits a, Bits b, Bits ours) {
-  if (routine.hostPath == nullptr) return "";
+  if (hostPathAgrees(routine, a, b, ours)) return "";
   const Bits host = routine.hostPath(a, b);
-  if (host == ours) return "";
   char text[64];
   std::snprintf(text, sizeof text, "host path gives 0x%llx", static_cast<unsigned long long>(host));
   return text;

@@ -30,6 +30,18 @@ struct Live {
   uint8_t fill;
 };
 
+// The first byte of the block that lost its fill, or the block's size.
+// Every byte equals its successor and the first is the fill, or the search
+// byte by byte finds the first that differs (one library call for the
+// common case: this runs once per free of a stress run).
+int32_t firstChangedByte(const Live& block) {
+  if (block.data[0] == block.fill && std::memcmp(block.data, block.data + 1, block.size - 1) == 0)
+    return block.size;
+  int32_t k = 0;
+  while (k < block.size && block.data[k] == block.fill) ++k;
+  return k;
+}
+
 uint32_t seedOfRun() {
   if (const char* text = std::getenv("VS_BLOCK_HEAP_SEED")) return static_cast<uint32_t>(std::strtoul(text, nullptr, 0));
   return std::random_device{}();
@@ -74,9 +86,7 @@ TEST(BlockHeapStress, RandomOperationsKeepEveryInvariant) {
       const Live block = live[i];
       live[i] = live.back();
       live.pop_back();
-      // The first changed byte, or the block's size.
-      const int32_t k = static_cast<int32_t>(
-          std::find_if(block.data, block.data + block.size, [&](uint8_t b) { return b != block.fill; }) - block.data);
+      const int32_t k = firstChangedByte(block);
       ASSERT_EQ(k, block.size) << "op " << op << ": byte " << k << " of a " << block.size
                                << "-byte block changed, seed " << seed;
       ASSERT_EQ(vsHeap_free(heap, block.data), 0) << "op " << op << ", seed " << seed;

@@ -217,4 +217,43 @@ TEST(BlockHeap, EdgeCases) {
   }
 }
 
+// The whole-heap check finds a free list that leaves the free blocks: a
+// link to a block in use, into a block, to no word, past or below the area
+// (read nowhere), and a free count off the recount. Each case breaks a heap
+// of three free blocks, two of them between blocks in use.
+TEST(BlockHeap, CheckFindsABrokenFreeList) {
+  struct Broken {
+    const char* name;
+    // The new target of the free list head's link (given the head, a block
+    // in use and the header), or 0 to leave the links and miscount.
+    VmWord (*target)(VmWord head, VmWord inUse, VmWord self);
+  };
+  static const Broken kBroken[] = {
+      {"to a block in use", [](VmWord, VmWord inUse, VmWord) { return inUse; }},
+      {"into a block", [](VmWord, VmWord inUse, VmWord) { return inUse + 12; }},
+      {"to no word", [](VmWord head, VmWord, VmWord) { return head + 2; }},
+      {"past the area", [](VmWord, VmWord, VmWord self) { return self + 4096; }},
+      {"below the area", [](VmWord, VmWord, VmWord self) { return self - 64; }},
+      {"a count off the recount", [](VmWord, VmWord, VmWord) { return VmWord{0}; }},
+  };
+  for (const Broken& c : kBroken) {
+    SCOPED_TRACE(c.name);
+    Area area(1000);
+    VsHeap* heap = vsHeap_initialize(area.start, 1000);
+    void* blocks[4];
+    for (void*& b : blocks) b = vsHeap_alloc(heap, 64);
+    ASSERT_EQ(vsHeap_free(heap, blocks[0]), 0);
+    ASSERT_EQ(vsHeap_free(heap, blocks[2]), 0);
+    ASSERT_EQ(vsTestBlockHeap_check(heap), "");
+    const VmWord target = c.target(heap->freeHead, word(blocks[1]) - kVsHeap_blockHeaderBytes, heap->self);
+    if (target == 0) {
+      ++heap->freeCount;
+      EXPECT_EQ(vsTestBlockHeap_check(heap), "free count 4, recount 3");
+    } else {
+      vsWord_toPointer<VsHeapBlock>(heap->freeHead)->linkNext = target + kVsHeap_blockHeaderBytes;
+      EXPECT_EQ(vsTestBlockHeap_check(heap), format("free list holds %08x, no free block", target, 0));
+    }
+  }
+}
+
 }  // namespace
