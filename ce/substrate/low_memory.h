@@ -8,7 +8,10 @@
 //
 // Its bookkeeping lives on the host heap, never inside the blocks, so in the
 // sanitizer build a block is followed by a poisoned redzone and a freed block
-// is poisoned whole: an overrun or a use after free is reported by ASan.
+// is poisoned whole: an overrun or a use after free is reported by ASan. The
+// nodes of its maps come from a pool of its own that keeps freed nodes for
+// the next ones: a block costs no host allocation once the pool holds as
+// many nodes as the most blocks and free spans it ever had.
 //
 //   arena:  | block | redzone | free ... | block | redzone | ...
 //           ^ 8-aligned        (redzone only in the sanitizer build)
@@ -33,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <mutex>
 #include <vector>
 
@@ -82,13 +86,15 @@ class LowBlockAllocator {
   size_t mapped_ = 0;
   mutable std::mutex lock_;
   std::vector<Arena> arenas_;
-  std::map<uintptr_t, size_t> freeByAddress_;
-  std::multimap<size_t, uintptr_t> freeBySize_;
+  // Declared before the maps: it outlives them.
+  std::pmr::unsynchronized_pool_resource nodes_;
+  std::pmr::map<uintptr_t, size_t> freeByAddress_{&nodes_};
+  std::pmr::multimap<size_t, uintptr_t> freeBySize_{&nodes_};
   struct Used {
     size_t bytes;  // as requested
     size_t span;   // with alignment and redzone
   };
-  std::map<uintptr_t, Used> used_;
+  std::pmr::map<uintptr_t, Used> used_{&nodes_};
 };
 
 // The process-wide allocator (limit 1 GiB, 16 MiB arenas).

@@ -114,14 +114,18 @@ PngInflater::Status PngInflater::run() {
         std::memmove(out_, out_ + read_, write_ - read_);
         write_ -= read_;
         read_ = 0;
-      } else if (uint64_t{outSize_} + kOutputStep <= kOutputMax) {
-        auto* bigger = static_cast<uint8_t*>(allocator_.allocUnfilled(uint64_t{outSize_} + kOutputStep));
+      } else if (outSize_ < kOutputMax) {
+        // Doubling (up to the maximum) copies each waiting byte a bounded
+        // number of times; a fixed step copied the whole buffer once per
+        // step, quadratic in the output of a highly compressed piece.
+        const uint32_t size = std::min(2 * outSize_, kOutputMax);
+        auto* bigger = static_cast<uint8_t*>(allocator_.allocUnfilled(size));
         if (bigger == nullptr)
           return Status::Fail;
         std::memcpy(bigger, out_, write_);
         allocator_.free(out_);
         out_ = bigger;
-        outSize_ += kOutputStep;
+        outSize_ = size;
       } else {
         return Status::Full;
       }

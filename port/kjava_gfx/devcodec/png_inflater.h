@@ -9,7 +9,8 @@
 //
 // Invariants:
 //   - the input buffer never exceeds kInputMax bytes, the output buffer never
-//     exceeds kOutputMax bytes;
+//     exceeds kOutputMax bytes; a full output buffer doubles, up to exactly
+//     kOutputMax;
 //   - when the output buffer is full and cannot grow, feed answers Full with
 //     the rest of the piece still unconsumed; the caller takes rows and calls
 //     resume, which goes on with the same piece;
@@ -28,7 +29,6 @@ class PngInflater {
   static constexpr uint32_t kInputMax = 10240;
   static constexpr uint32_t kOutputMin = 256;
   static constexpr uint32_t kOutputMax = 286720;
-  static constexpr uint32_t kOutputStep = 2048;
 
   enum class Status {
     Ok,    // all input consumed (or the stream has ended)

@@ -16,6 +16,7 @@ namespace {
 using png_test::Bytes;
 
 int gLive = 0;
+int gUnfilled = 0;  // unfilled blocks handed out since the test began
 
 void* countingAlloc(void*, uint64_t bytes) {
   void* p = bytes == 0 ? nullptr : std::calloc(1, bytes);
@@ -28,6 +29,7 @@ void* countingAllocUnfilled(void*, uint64_t bytes) {
   void* p = bytes == 0 ? nullptr : std::malloc(bytes);
   if (p != nullptr) std::memset(p, 0xA5, bytes);
   gLive += p != nullptr;
+  gUnfilled += p != nullptr;
   return p;
 }
 void countingFree(void*, void* p) {
@@ -38,7 +40,10 @@ constexpr CodecAllocator kCounting = {countingAlloc, countingFree, nullptr, coun
 
 class PngInflaterTest : public testing::Test {
  protected:
-  void SetUp() override { gLive = 0; }
+  void SetUp() override {
+    gLive = 0;
+    gUnfilled = 0;
+  }
   void TearDown() override {
     inflater.end();
     EXPECT_EQ(gLive, 0);
@@ -78,8 +83,10 @@ TEST_F(PngInflaterTest, OutputStaysWithinItsMaximumAndLosesNothing) {
   uint32_t largest = 0;
   ASSERT_TRUE(drain(&inflater, png_test::deflate(raw), &out, &largest));
   EXPECT_EQ(out, raw);
-  EXPECT_LE(largest, PngInflater::kOutputMax);
-  EXPECT_GT(largest, PngInflater::kOutputMax - PngInflater::kOutputStep);
+  EXPECT_EQ(largest, PngInflater::kOutputMax);
+  // The output grows by doubling, not by a copy per small step: the input,
+  // zlib's state and window, and at most a dozen output buffers.
+  EXPECT_LE(gUnfilled, 16);
   EXPECT_TRUE(inflater.end());
 }
 
