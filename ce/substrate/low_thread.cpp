@@ -57,6 +57,10 @@ bool mapStack(size_t stackBytes, LowStack* s) {
     return false;
   }
   *s = {region, regionBytes, static_cast<char*>(region) + page, stackBytes};
+  // Every user writes the top two pages at once (a thread's descriptor and
+  // first frames, a call's context and first frames): mapped in one call
+  // instead of a page fault each.
+  vsLow_populate(s->base + stackBytes - 2 * page, 2 * page);
   return true;
 }
 
