@@ -28,6 +28,9 @@ bool SectionSnapshotCreate() {
       vsLow_free(record);
       return false;
     }
+    // Every run's reset writes these pages whole: mapped for writing now,
+    // a page this copy reads first would fault once more at the reset.
+    vsLow_populate(s.dataStart, dataBytes);
     std::memcpy(copy, s.dataStart, dataBytes);
   }
   record->type = kSectionTypeVmVariables;

@@ -88,7 +88,6 @@
 #include "ce/substrate/code_pages.h"
 #include "ce/substrate/low_memory.h"
 #include "ce/substrate/low_thread.h"
-#include "ce/substrate/vm_sections.h"
 #if VS_LAUNCHER_NET
 #include "ce/net/winsock.h"
 #endif
@@ -255,14 +254,8 @@ Options parse(int argc, char** argv) {
 
 // First of the program's constructors: the read-only pages of the program
 // and its libraries are mapped at once (ce/substrate/code_pages.h) instead of
-// by a page fault for every few pages the start touches; so are the pages of
-// the VM's variables, which the snapshot reads and every run's reset writes
-// whole (a page read first and written later would fault twice).
-__attribute__((constructor(101))) void mapStartPages() {
-  vsCodePages_map();
-  const VmSectionBounds vm = vsSections_bounds();
-  vsLow_populate(vm.dataStart, static_cast<size_t>(vm.bssEnd - vm.dataStart));
-}
+// by a page fault for every few pages the start touches.
+__attribute__((constructor(101))) void mapCodePages() { vsCodePages_map(); }
 
 // The low blocks of the command being run, released after it.
 std::vector<void*> gLowBlocks;
