@@ -59,6 +59,18 @@ HWND testWindow() {
   return CreateWindowW(u"TestSide", u"test", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
+// Registers a window of class `name` and the given size over a raw
+// connection to the server: its handle, or 0.
+uint32_t registerRawWindow(int fd, const char16_t* name, uint32_t width, uint32_t height) {
+  Frame registration{FrameKind::RegisterWindow, 1, {}};
+  registration.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(26).u32(width).u32(height).str(name).str(u"");
+  Frame reply;
+  const char* reason = nullptr;
+  if (!vsCeIpc_write(fd, registration) || !vsCeIpc_read(fd, &reply, &reason))
+    return 0;
+  return static_cast<uint32_t>(reply.i64At(1));
+}
+
 int command(const std::vector<std::string>& args, std::string* output = nullptr) {
   std::vector<std::string> argv{vsCeTest_bin("cedevice")};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -339,13 +351,8 @@ TEST(CeDevice, HostilePixelsAndCursorsCloseOnlyTheirClient) {
     SCOPED_TRACE(c.name);
     const int fd = vsCeIpc_connectRoot(root);
     ASSERT_GE(fd, 0);
-    Frame registration{FrameKind::RegisterWindow, 1, {}};
-    registration.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(26).u32(10).u32(10).str(u"Own").str(u"");
-    ASSERT_TRUE(vsCeIpc_write(fd, registration));
-    Frame reply;
-    const char* reason = nullptr;
-    ASSERT_TRUE(vsCeIpc_read(fd, &reply, &reason));
-    const auto hwnd = static_cast<uint32_t>(reply.i64At(1));
+    const uint32_t hwnd = registerRawWindow(fd, u"Own", 10, 10);
+    ASSERT_NE(hwnd, 0u);
     Frame bad{FrameKind::Pixels, 2, {}};
     if (std::string(c.reason) == "unknown cursor")
       bad = Frame{FrameKind::SetCursor, 2, {}}.u32(3);
@@ -396,13 +403,9 @@ TEST(CeDevice, PostsToAClientThatNeverReadsFailWithQuota) {
   Peer peer({"Busy", "B"});
   const int slow = vsCeIpc_connectRoot(getenv("CE_ROOT"));
   ASSERT_GE(slow, 0);
-  Frame registration{FrameKind::RegisterWindow, 1, {}};
-  registration.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(26).u32(240).u32(274).str(u"Slow").str(u"");
-  ASSERT_TRUE(vsCeIpc_write(slow, registration));
-  Frame reply;
-  const char* reason = nullptr;
-  ASSERT_TRUE(vsCeIpc_read(slow, &reply, &reason));
-  const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(reply.i64At(1)));
+  const uint32_t handle = registerRawWindow(slow, u"Slow", 240, 274);
+  ASSERT_NE(handle, 0u);
+  const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
   // 4 MiB of Deliver frames and the socket's own buffer: far below 200,000.
   int posted = 0;
   while (posted < 200000 && PostMessageW(window, WM_USER, static_cast<WPARAM>(posted), 0))
@@ -424,13 +427,10 @@ TEST(CeDevice, PostsHeldForAFullSocketArriveInOrderOnceItReads) {
     close(*fd);
     delete fd;
   });
-  Frame registration{FrameKind::RegisterWindow, 1, {}};
-  registration.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(26).u32(240).u32(274).str(u"Late").str(u"");
-  ASSERT_TRUE(vsCeIpc_write(late, registration));
-  Frame reply;
+  const uint32_t handle = registerRawWindow(late, u"Late", 240, 274);
+  ASSERT_NE(handle, 0u);
+  const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
   const char* reason = nullptr;
-  ASSERT_TRUE(vsCeIpc_read(late, &reply, &reason));
-  const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(reply.i64At(1)));
   // Several times what the socket holds (about 280 frames here), far below
   // the quota: the server keeps the rest until the socket is writable again.
   constexpr int kPosts = 1500;
