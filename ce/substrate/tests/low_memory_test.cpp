@@ -221,6 +221,13 @@ __attribute__((no_sanitize("address"))) long faultsWritingPages(uint8_t* first, 
 // bytes stay the file's, while the file itself is not written.
 TEST(LowMemory, PopulateMapsTheTouchedPagesAndKeepsTheirBytes) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  // A kernel without the advice (before Linux 5.14) leaves the pages to
+  // their first touch, which this case would count as faults.
+  void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(probe, MAP_FAILED);
+  const bool advised = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+  munmap(probe, page);
+  if (!advised) GTEST_SKIP() << "the kernel cannot map pages ahead (MADV_POPULATE_WRITE)";
   const size_t bytes = 8 * page;
   std::vector<uint8_t> fileBytes(bytes);
   for (size_t i = 0; i < bytes; ++i) fileBytes[i] = static_cast<uint8_t>(i * 13 + i / page);
