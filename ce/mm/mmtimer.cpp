@@ -29,7 +29,9 @@ std::condition_variable gChanged;
 std::map<UINT, Timer> gTimers;
 UINT gLastId = 0;
 int gPeriods = 0;
-// Manual clock: the time up to which the thread may run timers.
+// Manual clock: the time up to which the thread may run timers. An advance
+// moves it whether or not the thread runs, so a shutdown always clears it:
+// left over, it would let the next manual clock's timers run before their time.
 uint64_t gHorizonUs = 0;
 bool gRunning = false;
 bool gStopping = false;
@@ -197,6 +199,7 @@ void vsCeMmTimer_shutdown() {
     if (!gRunning) {
       gTimers.clear();
       gPeriods = 0;
+      gHorizonUs = 0;
       return;
     }
     gStopping = true;
