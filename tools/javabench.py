@@ -19,7 +19,9 @@ resident set.
 With --armel-vm (the armel tree's launcher, run under qemu-arm) a second
 table gives the armel build's median CPU time against the x86-64 build's,
 for reference. Start-up, printed last: bench.Empty runs --startup-runs
-times (default 20) on each: median wall time and largest peak resident set.
+times (default 20) on each, back to back after one run that is not
+counted (as the runs of one command would follow each other), first on
+the VM, then on HotSpot: median wall time and largest peak resident set.
 Every run is timed by PROCTIME (tools/proctime): its wall time runs from
 just before the process is spawned to just after it is reaped, without
 this script's or a helper's own start, and its peak resident set is its
@@ -63,6 +65,23 @@ def run_measured(timer, cmd):
         sys.exit("javabench: %s could not time %s" % (timer, " ".join(cmd)))
     wall, cpu, peak, status = fields
     return int(status), proc.stdout, float(cpu), float(wall), int(peak)
+
+
+def run_repeated(timer, label, cmd, count):
+    """Runs cmd count + 1 times back to back under one timer and returns the
+    (wall seconds, CPU seconds, peak RSS KiB) of all runs but the first, or
+    None when a run failed or printed anything."""
+    with tempfile.NamedTemporaryFile("r") as times:
+        proc = subprocess.run([timer, "--output", times.name, str(count + 1)] + cmd, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL)
+        lines = [line.split() for line in times.read().splitlines()]
+    if len(lines) != count + 1 or any(len(fields) != 4 for fields in lines):
+        sys.exit("javabench: %s could not time %s" % (timer, " ".join(cmd)))
+    if proc.returncode != 0 or proc.stdout:
+        print("javabench: %s: exit status %d, %d bytes of output (none expected)" %
+              (label, proc.returncode, len(proc.stdout)))
+        return None
+    return [(float(wall), float(cpu), int(peak)) for wall, cpu, peak, _ in lines[1:]]
 
 
 def first_difference(expected, got):
@@ -116,15 +135,14 @@ def main():
     rss = {"VM": 0, "HotSpot -Xint": 0}
     commands = {"VM": args.vm + [args.jar, "bench.Empty"],
                 "HotSpot -Xint": [args.java, "-Xint", "-cp", args.jar, "bench.Empty"]}
-    for _ in range(args.startup_runs):
-        for who, cmd in commands.items():
-            got = checked(args.timer, "bench.Empty on the " + who, cmd, b"")
-            if got is None:
-                failed = True
-                continue
-            walls[who].append(got[2])
-            cpus[who].append(got[1])
-            rss[who] = max(rss[who], got[3])
+    for who, cmd in commands.items():
+        runs = run_repeated(args.timer, "bench.Empty on the " + who, cmd, args.startup_runs)
+        if runs is None:
+            failed = True
+            continue
+        walls[who] = [wall for wall, _, _ in runs]
+        cpus[who] = [cpu for _, cpu, _ in runs]
+        rss[who] = max(peak for _, _, peak in runs)
     startup_lines = []
     for who in commands:
         if walls[who]:
