@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Crash safety of the record stores: RmsWriter is killed in its k-th
-mutating file call, then RmsChecker reads the stores back in a fresh run. Every operation the writer saw return
-must be whole, the one in flight wholly old or wholly new, and one more
-addRecord must succeed. The states to expect come from one writer run
-that was not killed. A failure names k, the last returned operation and
-the first differing store.
+mutating file call, then RmsChecker reads the stores back in a fresh run.
+Every operation the writer saw return must be whole, the one in flight
+wholly old or wholly new, and one more addRecord must succeed. The states
+to expect come from one writer run that was not killed. A failure names
+k, the last returned operation and the first differing store.
 
 Usage: rms_crash.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR PREPARED prepare
        rms_crash.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR PREPARED SHARD COUNT STRIDE
@@ -15,10 +15,11 @@ k = 1 + STRIDE * i for the i of this shard (i % COUNT == SHARD) up to the
 writer's last call, all in one writer run from a copy of the pristine root
 (midprun --fork-kills): in each such call a child forked from the run is
 killed, the run copies the root as the child left it and goes on, and each
-copy is checked. With SHARD "delays" the writer is instead killed with SIGKILL COUNT
-times, at seeded points of the time a whole writer run of its own took (a
-run that ends first is checked as it ended); the check does not depend on
-where the kills land.
+copy is checked (a failing k runs again alone with midprun
+--kill-at-mutation k on a copy of the pristine root). With SHARD "delays"
+the writer is instead killed with SIGKILL COUNT times, at seeded points of
+the time a whole writer run of its own took (a run that ends first is
+checked as it ended); the check does not depend on where the kills land.
 """
 import os
 import random
