@@ -11,7 +11,9 @@
 //   the child is killed in it as the kill switch kills (its partial work
 //   done), while this process waits for the child's end, reports it and
 //   makes the call whole: one run leaves the state of a kill in each of
-//   those calls, each left by a process really killed there;
+//   those calls, each left by a process really killed there (the child
+//   holds only the calling thread: no other thread may hold a lock the
+//   call takes, as a file handle's);
 // - a flush switch: FlushFileBuffers still counts as a mutating call but
 //   skips the flush to the disk, for fuzz targets that write a device's
 //   files at every input and never test durability.
