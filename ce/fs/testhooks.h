@@ -7,6 +7,13 @@
 //   one, so that crash safety can be tested at every instant of a write.
 //   The fatal call does none of its work, except WriteFile, which writes
 //   the first half of its bytes first;
+// - forked kills: armed, the process forks in every chosen mutating call;
+//   the child is killed in it as the kill switch kills (its partial work
+//   done), while this process waits for the child's end, reports it and
+//   makes the call whole: one run leaves the state of a kill in each of
+//   those calls, each left by a process really killed there (the child
+//   holds only the calling thread: no other thread may hold a lock the
+//   call takes, as a file handle's);
 // - a flush switch: FlushFileBuffers still counts as a mutating call but
 //   skips the flush to the disk, for fuzz targets that write a device's
 //   files at every input and never test durability.
@@ -30,6 +37,15 @@ void vsCeFs_setKillAtMutation(int64_t call);
 // its partial work, if any, then calls vsCeFs_killNow).
 bool vsCeFs_countMutation();
 [[noreturn]] void vsCeFs_killNow();
+
+// Told in this process, after the child forked in mutating call `call` has
+// ended (status: its wait status, -1 when no child could be forked) and
+// before this process makes the call.
+using VsCeFsForkedKill = void (*)(int64_t call, int status);
+// first >= 1: the mutating calls with the counts first, first + step,
+// first + 2 * step ... fork a child killed in them, and killed reports
+// each; first 0 disarms. step >= 1.
+void vsCeFs_setForkedKills(int64_t first, int64_t step, VsCeFsForkedKill killed);
 
 // skipped: FlushFileBuffers returns without flushing; false restores it.
 void vsCeFs_setFlushSkipped(bool skipped);

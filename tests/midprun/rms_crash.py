@@ -1,23 +1,25 @@
 #!/usr/bin/env python3
 """Crash safety of the record stores: RmsWriter is killed in its k-th
-mutating file call (midprun --kill-at-mutation k), then RmsChecker reads
-the stores back in a fresh run. Every operation the writer saw return
-must be whole, the one in flight wholly old or wholly new, and one more
-addRecord must succeed. The states to expect come from one writer run
-that was not killed. A failure names k, the last returned operation and
-the first differing store.
+mutating file call, then RmsChecker reads the stores back in a fresh run.
+Every operation the writer saw return must be whole, the one in flight
+wholly old or wholly new, and one more addRecord must succeed. The states
+to expect come from one writer run that was not killed. A failure names
+k, the last returned operation and the first differing store.
 
 Usage: rms_crash.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR PREPARED prepare
        rms_crash.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR PREPARED SHARD COUNT STRIDE
 "prepare" makes, once for all the shards, the folder PREPARED: a device
 root with the suite installed (pristine), its id (suite) and the output of
-the writer run that was not killed (reference.out). Each run of a shard
-starts from a copy of the pristine root. A shard kills at k = 1 + STRIDE * i
-for the i of this shard: i % COUNT == SHARD, until the writer runs to its
-end. With SHARD "delays" the writer is instead killed with SIGKILL COUNT
-times, at seeded points of the time a whole writer run of its own took (a
-run that ends first is checked as it ended); the check does not depend on
-where the kills land.
+the writer run that was not killed (reference.out). A shard kills at
+k = 1 + STRIDE * i for the i of this shard (i % COUNT == SHARD) up to the
+writer's last call, all in one writer run from a copy of the pristine root
+(midprun --fork-kills): in each such call a child forked from the run is
+killed, the run copies the root as the child left it and goes on, and each
+copy is checked (a failing k runs again alone with midprun
+--kill-at-mutation k on a copy of the pristine root). With SHARD "delays"
+the writer is instead killed with SIGKILL COUNT times, at seeded points of
+the time a whole writer run of its own took (a run that ends first is
+checked as it ended); the check does not depend on where the kills land.
 """
 import os
 import random
@@ -145,20 +147,30 @@ def main(shard, count, stride):
             print("%d delays, %d kills, %d failures" % (count, kills, failures))
             sys.exit(1 if failures else 0)
 
-        i = shard
-        while True:
-            k = 1 + stride * i
-            i += count
-            root = fresh()
-            writer = midprun(root, suite, "RmsWriter", "--kill-at-mutation", str(k))
-            if writer.returncode != -9:
-                if "finished" in writer.stdout:
-                    break
-                print("k=%d: the writer was not killed: %s" % (k, writer.stdout[-500:]))
+        first = 1 + stride * shard
+        step = stride * count
+        copies = os.path.join(work, "kills")
+        os.makedirs(copies)
+        writer = midprun(fresh(), suite, "RmsWriter", "--fork-kills", str(first), str(step), copies)
+        out = writer.stdout
+        mutations = re.search(r"^mutations (\d+)$", out, re.M)
+        if writer.returncode != 0 or "finished" not in out or not mutations:
+            sys.exit("the writer did not finish: " + out[-2000:] + writer.stderr[-2000:])
+        killed = list(re.finditer(r"^killed (\d+) (-?\d+)$", out, re.M))
+        expected = list(range(first, int(mutations.group(1)) + 1, step))
+        if [int(m.group(1)) for m in killed] != expected:
+            print("kills in calls %s, expected %s" % ([int(m.group(1)) for m in killed], expected))
+            failures += 1
+        for m in killed:
+            k, status = int(m.group(1)), int(m.group(2))
+            if not (os.WIFSIGNALED(status) and os.WTERMSIG(status) == 9):
+                print("k=%d: the writer was not killed: status %d" % (k, status))
                 failures += 1
-                break
+                continue
             kills += 1
-            failures += check("k=%d" % k, root, writer.stdout)
+            root = os.path.join(copies, str(k))
+            failures += check("k=%d" % k, root, out[:m.start()])
+            shutil.rmtree(root)
         print("%d kills, %d failures" % (kills, failures))
         if failures or kills == 0:
             sys.exit(1)

@@ -5,7 +5,8 @@
 //           [--vmid N] [--tck [--tck-jar F --tck-class NAME [--tck-jad F]]]
 //           [--suspend-on E] [--resume-on E] [--pause-on E]
 //           [--stop-on E] [--terminate-on E] [--twice] [--option K=V]...
-//           [--property K=V]... [--suite ID [--kill-at-mutation K]]
+//           [--property K=V]... [--suite ID [--kill-at-mutation K]
+//           [--fork-kills FIRST STEP DIR]]
 //           [--domain N] [--trusted] [--answer A]... [--net-timeout MS]
 //           [--screenshot FILE] [--audio sdl|null|DIR] [--post KIND:WORDS]...
 //           [--on NAME post KIND:WORDS]... [--on NAME shot FILE]...
@@ -35,7 +36,14 @@
 // a hidden window of its own, made when SMS first asks for it, is the VM
 // window whose handle its SMS ports are opened with.
 // --kill-at-mutation K then kills the process in the run's K-th mutating
-// file call (start-up's own calls are not counted).
+// file call (start-up's own calls are not counted). --fork-kills FIRST
+// STEP DIR instead kills a child forked in the run's calls FIRST, FIRST +
+// STEP, ... (ce/fs/testhooks.h: each child is the run up to that call,
+// killed in it) while the run goes on; after each child's end the device
+// root (CE_ROOT) as it left it is copied to DIR/K (regular files with their
+// times, directories and links) and "killed K STATUS" goes to standard
+// output (STATUS the child's wait status), then at the run's end
+// "mutations N", the run's mutating calls.
 // Permissions: the suite's protection domain with its stored settings, and
 // the trusted word of its domain; without --suite the defaults of domain
 // --domain N (2 unless given) with nothing stored, untrusted unless
@@ -73,9 +81,13 @@
 // standard error, at the end "result R" to standard output. The VM's trace
 // and the test port's lines go to standard error, the console to standard
 // output. Exit status 0, or 2 for a usage or file error.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -176,6 +188,9 @@ struct Options {
   bool twice = false;
   int32_t suite = -1;
   int64_t killAt = 0;
+  int64_t forkFirst = 0;  // --fork-kills
+  int64_t forkStep = 1;
+  const char* killCopies = nullptr;
   int32_t domain = kDefaultDomain;
   bool trusted = false;
   int32_t netTimeout = 0;  // 0: the layer's own time-outs
@@ -207,7 +222,8 @@ std::atomic<bool> gStepFailed{false};
                "               [--tck [--tck-jar F --tck-class NAME [--tck-jad F]]]\n"
                "               [--suspend-on E] [--resume-on E] [--pause-on E] [--stop-on E]\n"
                "               [--terminate-on E] [--twice] [--option K=V]... [--property K=V]...\n"
-               "               [--suite ID [--kill-at-mutation K]] [--domain N] [--trusted]\n"
+               "               [--suite ID [--kill-at-mutation K] [--fork-kills FIRST STEP DIR]]\n"
+               "               [--domain N] [--trusted]\n"
                "               [--answer A]... [--net-timeout MS] [--screenshot FILE]\n"
                "               [--audio sdl|null|DIR] [--post KIND:WORDS]...\n"
                "               [--on NAME post KIND:WORDS]... [--on NAME shot FILE]...\n"
@@ -300,6 +316,11 @@ Options parse(int argc, char** argv) {
     } else if (a == "--kill-at-mutation") {
       o.killAt = number(value());
       if (o.killAt < 1) usage("bad mutation count");
+    } else if (a == "--fork-kills") {
+      o.forkFirst = number(value());
+      o.forkStep = number(value());
+      o.killCopies = value();
+      if (o.forkFirst < 1 || o.forkStep < 1) usage("bad mutation count");
     } else if (a == "--domain") {
       o.domain = number(value());
       if (o.domain < 0) usage("bad domain");
@@ -347,7 +368,9 @@ Options parse(int argc, char** argv) {
     }
   }
   if (o.suite >= 0 && o.jar != nullptr) usage("--suite and --jar exclude each other");
-  if (o.killAt > 0 && o.suite < 0) usage("--kill-at-mutation goes with --suite");
+  if ((o.killAt > 0 || o.forkFirst > 0) && o.suite < 0)
+    usage("--kill-at-mutation and --fork-kills go with --suite");
+  if (o.killAt > 0 && o.forkFirst > 0) usage("--kill-at-mutation and --fork-kills exclude each other");
 #if !VS_MIDPRUN_SUITES
   if (o.suite >= 0) usage("--suite is not supported here");
 #endif
@@ -366,6 +389,63 @@ Options parse(int argc, char** argv) {
   std::fprintf(stderr, "midprun: %s is too large\n", path);
   std::exit(kUsageError);
 }
+
+#if VS_MIDPRUN_SUITES
+// Copies the tree at host path from to the new path to: directories,
+// symbolic links and regular files with their access and modification
+// times; other kinds are left out. False on the first failure.
+bool copyTree(const std::string& from, const std::string& to) {
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
+    const ssize_t n = readlink(from.c_str(), target.data(), target.size());
+    return n >= 0 && symlink(target.substr(0, static_cast<size_t>(n)).c_str(), to.c_str()) == 0;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    DIR* directory = opendir(from.c_str());
+    bool ok = directory != nullptr && mkdir(to.c_str(), st.st_mode & 07777) == 0;
+    while (ok) {
+      const dirent* entry = readdir(directory);
+      if (entry == nullptr) break;
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") ok = copyTree(from + "/" + name, to + "/" + name);
+    }
+    if (directory != nullptr) closedir(directory);
+    return ok;
+  }
+  if (!S_ISREG(st.st_mode)) return true;
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  off_t at = 0;
+  while (in >= 0 && out >= 0 && at < st.st_size &&
+         sendfile(out, in, &at, static_cast<size_t>(st.st_size - at)) > 0) {
+  }
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  const bool ok = in >= 0 && out >= 0 && at == st.st_size && futimens(out, times) == 0;
+  if (in >= 0) close(in);
+  if (out >= 0) close(out);
+  return ok;
+}
+
+// --fork-kills: the run's count before its first call, and the folder of
+// the copies.
+int64_t gMutationBase = 0;
+const char* gKillCopies = nullptr;
+
+// A forked kill's end: the root it left copied, then its line.
+void copyKilledRoot(int64_t call, int status) {
+  const int64_t k = call - gMutationBase;
+  const char* root = std::getenv("CE_ROOT");
+  const std::string copy = std::string(gKillCopies) + "/" + std::to_string(k);
+  if (root == nullptr || !copyTree(root, copy)) {
+    std::fprintf(stderr, "midprun: cannot copy the device root to %s\n", copy.c_str());
+    std::exit(kUsageError);
+  }
+  std::printf("killed %lld %d\n", static_cast<long long>(k), status);
+  std::fflush(stdout);
+}
+#endif
 
 uint8_t* lowBlockFor(const char* path, size_t bytes) {
   auto* block = static_cast<uint8_t*>(vsLow_alloc(bytes));
@@ -832,6 +912,11 @@ int main(int argc, char** argv) {
   if (options.suite >= 0) {
     JkRandomAccessFileInitQuota();
     if (options.killAt > 0) vsCeFs_setKillAtMutation(vsCeFs_mutationCount() + options.killAt);
+    if (options.forkFirst > 0) {
+      gMutationBase = vsCeFs_mutationCount();
+      gKillCopies = options.killCopies;
+      vsCeFs_setForkedKills(gMutationBase + options.forkFirst, options.forkStep, copyKilledRoot);
+    }
   }
 #endif
 #if VS_LAUNCHER_NET
@@ -899,6 +984,12 @@ int main(int argc, char** argv) {
   VmSyncDelete();
   SectionSnapshotDelete();
   const bool shot = endScreen(options.screenshot);
+#if VS_MIDPRUN_SUITES
+  if (options.forkFirst > 0) {
+    vsCeFs_setForkedKills(0, 1, nullptr);
+    std::printf("mutations %lld\n", static_cast<long long>(vsCeFs_mutationCount() - gMutationBase));
+  }
+#endif
   std::printf("result %d\n", run.result);
   return shot && steps ? 0 : kUsageError;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "ce/base/lasterror.h"
 #include "ce/fs/dirops.h"
@@ -68,22 +69,24 @@ TEST(CeFsTestHooks, CountsMutatingCallsWithAndWithoutFlushes) {
   }
 }
 
+// The state a kill in each call leaves (counted from 1; 0 none).
+struct Case {
+  int call;
+  const char* state;
+};
+constexpr Case kCases[] = {
+    {1, "Temp/a=abcd "},      // half of the write
+    {2, "Temp/a=abcdefgh "},  // before the truncation
+    {3, "Temp/a=abcdef "},    // before the flush
+    {4, "Temp/a=abcdef "},    // before the directory
+    {5, "Temp/a=abcdef Temp/d "},
+    {6, "Temp/d Temp/d/a=abcdef "},
+    {7, "Temp/d Temp/d/b=abcdef "},
+    {0, "Temp/d "},
+};
+
 TEST(CeFsTestHooks, KillsInTheChosenCall) {
-  struct Case {
-    int call;  // the fatal call, counted from 1; 0 none
-    const char* state;
-  };
-  const Case cases[] = {
-      {1, "Temp/a=abcd "},      // half of the write
-      {2, "Temp/a=abcdefgh "},  // before the truncation
-      {3, "Temp/a=abcdef "},    // before the flush
-      {4, "Temp/a=abcdef "},    // before the directory
-      {5, "Temp/a=abcdef Temp/d "},
-      {6, "Temp/d Temp/d/a=abcdef "},
-      {7, "Temp/d Temp/d/b=abcdef "},
-      {0, "Temp/d "},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : kCases) {
     CeDeviceRoot root;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -102,6 +105,40 @@ TEST(CeFsTestHooks, KillsInTheChosenCall) {
           << "call " << c.call << ": status " << status;
     }
     EXPECT_EQ(state(root), c.state) << "call " << c.call;
+  }
+}
+
+// What the forked kills reported: the call (counted from gStart + 1),
+// whether the child died by SIGKILL, and the state it left.
+const CeDeviceRoot* gRoot = nullptr;
+int64_t gStart = 0;
+std::vector<std::string> gKills;
+
+void forkedKill(int64_t call, int status) {
+  const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  gKills.push_back(std::to_string(call - gStart) +
+                   (killed ? " killed " : " status " + std::to_string(status) + " ") + state(*gRoot));
+}
+
+// One run with every call, then every third, chosen: each chosen call
+// leaves what a kill in it leaves, and the run itself makes every call.
+TEST(CeFsTestHooks, ForkedKillsLeaveEachKillsStateAndTheRunGoesOn) {
+  for (const int step : {1, 3}) {
+    CeDeviceRoot root;
+    gRoot = &root;
+    gKills.clear();
+    gStart = vsCeFs_mutationCount();
+    vsCeFs_setForkedKills(gStart + 1, step, forkedKill);
+    mutate();
+    vsCeFs_setForkedKills(0, 1, nullptr);
+    std::vector<std::string> expected;
+    for (const Case& c : kCases) {
+      if (c.call != 0 && (c.call - 1) % step == 0)
+        expected.push_back(std::to_string(c.call) + " killed " + c.state);
+    }
+    EXPECT_EQ(gKills, expected) << "step " << step;
+    EXPECT_EQ(vsCeFs_mutationCount() - gStart, kMutations) << "step " << step;
+    EXPECT_EQ(state(root), kCases[std::size(kCases) - 1].state) << "step " << step;
   }
 }
 
