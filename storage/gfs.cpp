@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/base/codepage.h"
 #include "ce/base/lasterror.h"
 #include "ce/core/clock.h"
 #include "ce/core/thread.h"
@@ -75,7 +76,27 @@ int32_t lPlatformFailed() {
   }
 }
 
-std::u16string lWide(const char* path) { return Utf8ToWString(path); }
+// A physical path in UTF-16, on the stack: no path of the roots (under
+// kGfsPathBytes bytes, a listing's pattern a few more) takes more units than
+// bytes. Empty for a longer text, which no caller has.
+struct WidePath {
+  WCHAR text[2 * kGfsPathBytes];
+  size_t length;
+  const WCHAR* c_str() const { return text; }
+  size_t size() const { return length; }
+};
+
+WidePath lWide(const char* path) {
+  WidePath wide;
+  constexpr size_t kRoom = sizeof wide.text / sizeof wide.text[0] - 1;
+  const size_t bytes = std::strlen(path);
+  const int n = bytes > 0 && bytes <= kRoom ? MultiByteToWideChar(CP_UTF8, 0, path, static_cast<int>(bytes),
+                                                                  wide.text, static_cast<int>(kRoom))
+                                            : 0;
+  wide.length = n > 0 ? static_cast<size_t>(n) : 0;
+  wide.text[wide.length] = 0;
+  return wide;
+}
 
 Slot* lSlot(int32_t handle, SlotKind kind) {
   if (handle < 0 || handle >= kGfsSlots || gSlots[handle].kind != kind) {
@@ -125,21 +146,32 @@ int32_t lTranslate(const char* path, char* out, int32_t* rootIndex) {
         std::strncmp(gRoots[i].name, name, nameLength) == 0)
       root = i;
   if (root < 0) return lFail(OJFS_ERR_BAD_PATH);
-  std::string result = gRoots[root].physical;
+  // Built on the stack, every piece checked against the room: a path of
+  // kGfsPathBytes or more is a bad one, as is a bad component anywhere.
+  char result[kGfsPathBytes];
+  size_t used = 0;
+  const auto append = [&result, &used](const char* from, size_t n) {
+    if (n >= sizeof result - used) return false;
+    std::memcpy(result + used, from, n);
+    used += n;
+    return true;
+  };
+  bool fits = append(gRoots[root].physical, std::strlen(gRoots[root].physical));
   if (slash != nullptr) {
     const char* p = slash + 1;
     while (true) {
       const char* end = std::strchr(p, '/');
       if (end == nullptr) end = p + std::strlen(p);
       if (!lComponentOk(p, end)) return lFail(OJFS_ERR_BAD_PATH);
-      result.append(p, end);
+      fits = fits && append(p, static_cast<size_t>(end - p));
       if (*end == '\0') break;
-      result.push_back('\\');
+      fits = fits && append("\\", 1);
       p = end + 1;
     }
   }
-  if (result.size() >= static_cast<size_t>(kGfsPathBytes)) return lFail(OJFS_ERR_BAD_PATH);
-  std::strcpy(out, result.c_str());
+  if (!fits) return lFail(OJFS_ERR_BAD_PATH);
+  result[used] = '\0';
+  std::memcpy(out, result, used + 1);
   *rootIndex = root;
   return 0;
 }
@@ -154,7 +186,7 @@ int32_t lTranslatePath(const char* path, char* out) {
 int32_t gfsOpen(const char* path, OjfsOpenMode mode) {
   char physical[kGfsPathBytes];
   if (lTranslatePath(path, physical) != 0) return -1;
-  const std::u16string wide = lWide(physical);
+  const WidePath wide = lWide(physical);
   const uint32_t disposition = mode & 0xFF00u;
   const uint32_t accessByte = mode & 0xFFu;
   uint32_t access = 1;
@@ -300,7 +332,7 @@ int32_t gfsFreeSpace(const char* path) {
   char physical[kGfsPathBytes];
   if (lTranslatePath(path, physical) != 0) return -1;
   // The nearest existing directory of the path answers for it.
-  std::u16string probe = lWide(physical);
+  std::u16string probe = lWide(physical).c_str();
   ULARGE_INTEGER available{};
   while (!GetDiskFreeSpaceExW(probe.c_str(), &available, nullptr, nullptr)) {
     const size_t slash = probe.find_last_of(u'\\');

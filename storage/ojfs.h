@@ -16,7 +16,10 @@
 // returns -1 (NULL for readdir) with the code in the last-error word, taken
 // from the connector when the connector failed; a failed open leaves no
 // slot taken; close and closedir free their slot whatever the connector
-// answers. Single-threaded: one thread of the process uses it at a time.
+// answers. A read gives fewer bytes than asked only at the file's end (the
+// host files' connector reads a regular file to its end or the count, the
+// ROM's copies from memory). Single-threaded: one thread of the process uses
+// it at a time.
 #pragma once
 
 #include <cstdint>

@@ -99,20 +99,13 @@ void ojms_storeTextField(uint8_t* field, const char* text, int32_t fieldBytes) {
 
 namespace {
 
-// Reads up to capacity bytes from an open file's position and closes it.
+// Reads up to capacity bytes from an open file's position and closes it. A
+// read that comes short has reached the end (ojfs.h): no second read to be
+// told so.
 int32_t readAndClose(OjfsHandle h, uint8_t* buffer, int32_t capacity) {
-  int32_t total = 0;
-  while (total < capacity) {
-    const int32_t n = ojfs_read(h, buffer + total, capacity - total);
-    if (n < 0) {
-      ojfs_close(h);
-      return ojms_fail(OJMS_ERR_FILE);
-    }
-    if (n == 0) break;
-    total += n;
-  }
+  const int32_t n = capacity > 0 ? ojfs_read(h, buffer, capacity) : 0;
   ojfs_close(h);
-  return total;
+  return n >= 0 ? n : ojms_fail(OJMS_ERR_FILE);
 }
 
 }  // namespace

@@ -35,21 +35,64 @@ bool lEqualFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The text in UTF-8, converted in one pass into room for the longest
-// result (no UTF-16 unit takes more than three bytes); empty when it cannot
-// be converted.
-std::string lUtf8(const WCHAR* text) {
-  size_t units = 0;
-  while (text[units] != 0)
-    ++units;
-  if (units == 0 || units > INT_MAX / 3)
-    return std::string();
-  std::string out(3 * units, '\0');
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(units), out.data(),
-                                    static_cast<int>(out.size()), nullptr, nullptr);
-  out.resize(static_cast<size_t>(n > 0 ? n : 0));
-  return out;
-}
+// A CE path in UTF-8, converted in one pass into room for the longest result
+// (no UTF-16 unit takes more than three bytes): on the stack for a path of up
+// to MAX_PATH units (every path a device's files use), on the heap past
+// that. Empty when it cannot be converted.
+class Utf8Path {
+ public:
+  explicit Utf8Path(const WCHAR* text) {
+    size_t units = 0;
+    while (text[units] != 0)
+      ++units;
+    if (units == 0 || units > INT_MAX / 3)
+      return;
+    char* out = stack_;
+    if (units > kStackUnits) {
+      heap_.resize(3 * units);
+      out = heap_.data();
+    }
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(units), out, static_cast<int>(3 * units),
+                                      nullptr, nullptr);
+    if (n > 0)
+      text_ = std::string_view(out, static_cast<size_t>(n));
+  }
+  std::string_view text() const { return text_; }
+
+ private:
+  static constexpr size_t kStackUnits = 260;  // MAX_PATH
+  char stack_[3 * kStackUnits];
+  std::string heap_;
+  std::string_view text_;
+};
+
+// The components of a path, in order: views of its text, kept on the stack
+// for up to kStackCount components, on the heap past that.
+class Components {
+ public:
+  void push_back(std::string_view name) {
+    if (count_ < kStackCount) {
+      stack_[count_++] = name;
+      return;
+    }
+    if (heap_.empty())
+      heap_.assign(stack_, stack_ + kStackCount);
+    heap_.push_back(name);
+    ++count_;
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const std::string_view* data() const { return count_ > kStackCount ? heap_.data() : stack_; }
+  const std::string_view& operator[](size_t i) const { return data()[i]; }
+  const std::string_view* begin() const { return data(); }
+  const std::string_view* end() const { return data() + count_; }
+
+ private:
+  static constexpr size_t kStackCount = 32;
+  std::string_view stack_[kStackCount];
+  std::vector<std::string_view> heap_;
+  size_t count_ = 0;
+};
 
 // Calls each(context, name) for every entry of the open directory fd, then
 // closes it.
@@ -133,7 +176,10 @@ bool vsCeFs_listDirectory(const char* dir, void (*each)(void* context, std::stri
   return true;
 }
 
-bool vsCeFs_deviceRoot(std::string* root) {
+namespace {
+
+// The device root without its trailing slashes, a view of the environment.
+bool lDeviceRoot(std::string_view* root) {
   const char* value = getenv("CE_ROOT");
   if (value == nullptr || *value == '\0') {
     if (!gWarned.exchange(true))
@@ -143,38 +189,48 @@ bool vsCeFs_deviceRoot(std::string* root) {
   }
   *root = value;
   while (root->size() > 1 && root->back() == '/')
-    root->pop_back();
+    root->remove_suffix(1);
+  return true;
+}
+
+}  // namespace
+
+bool vsCeFs_deviceRoot(std::string* root) {
+  std::string_view value;
+  if (!lDeviceRoot(&value))
+    return false;
+  root->assign(value);
   return true;
 }
 
 namespace {
 
-// Every file operation maps its paths here, so the mapping keeps to a few
-// heap blocks (the components are views of the converted path, and the host
-// path grows in one string) and a path that exists as spelt, through no
-// link, costs one lookup instead of one per component. With an fd to fill,
-// that lookup opens the file with openFlags, and *fd is the open file, -1
-// when the caller has yet to open the host path, or kVsCeFsNoSuchFile.
+// Every file operation maps its paths here, so the mapping takes one heap
+// block, the host path it gives (the converted path and its components are
+// on the stack), and a path that exists as spelt, through no link, costs one
+// lookup instead of one per component. With an fd to fill, that lookup opens
+// the file with openFlags, and *fd is the open file, -1 when the caller has
+// yet to open the host path, or kVsCeFsNoSuchFile.
 bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
-  std::string current;
-  if (!vsCeFs_deviceRoot(&current))
+  std::string_view root;
+  if (!lDeviceRoot(&root))
     return false;
-  const size_t rootLength = current.size();
+  const size_t rootLength = root.size();
   if (cePath == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  const std::string path = lUtf8(cePath);
+  const Utf8Path converted(cePath);
+  const std::string_view path = converted.text();
   if (path.empty() || (path[0] != '\\' && path[0] != '/')) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  std::vector<std::string_view> components;
-  components.reserve(8);
+  Components components;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find_first_of("\\/", start);
-    if (end == std::string::npos)
+    if (end == std::string_view::npos)
       end = path.size();
     const std::string_view component(path.data() + start, end - start);
     start = end + 1;
@@ -186,7 +242,9 @@ bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
     }
     components.push_back(component);
   }
+  std::string current;
   current.reserve(rootLength + path.size() + 1);
+  current.assign(root);
   for (const std::string_view name : components) {
     current += '/';
     current += name;

@@ -35,7 +35,17 @@ TEST_F(Gfs, TranslatesOnlyInsideARoot) {
     const char* physical;  // nullptr: a bad path
   };
   const std::string longPath = "//java/" + std::string(110, 'a');
+  // The longest path that fits (127 bytes), one byte more, and a path past
+  // the room in its second component.
+  const std::string longest = "//java/" + std::string(53, 'a') + "/" + std::string(52, 'b');
+  const std::string longestPhysical =
+      "\\Storage\\Vostel\\java\\" + std::string(53, 'a') + "\\" + std::string(52, 'b');
+  const std::string tooLong = longest + "c";
+  const std::string pastInMiddle = "//java/" + std::string(60, 'a') + "/" + std::string(60, 'b') + "/c";
   const Case cases[] = {
+      {longest.c_str(), longestPhysical.c_str()},
+      {tooLong.c_str(), nullptr},
+      {pastInMiddle.c_str(), nullptr},
       {"//java/suites.idx", "\\Storage\\Vostel\\java\\suites.idx"},
       {"//sd-card/java/suites.idx", "\\Storage\\Vostel\\java\\java\\suites.idx"},
       {"//current", "\\Storage\\Vostel\\java\\"},

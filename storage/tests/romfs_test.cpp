@@ -10,6 +10,7 @@
 
 #include "ce/testing/devroot.h"
 #include "storage/ojfs.h"
+#include "storage/ojmsfile.h"
 #include "storage/trace.h"
 
 namespace romfs_test {
@@ -162,6 +163,11 @@ TEST_F(Rom, ImageServesRomUrisWhileTheTreeAnswersPointers) {
   ASSERT_NE(seed, nullptr);
   EXPECT_EQ(std::memcmp(seed, "ZEVK_HDR", 8), 0);
   EXPECT_EQ(readAll("rom://midlet/sub/b.txt"), "bee\n");
+  // A whole-file read of storage stops at the end, where a read that starts
+  // fails in the image.
+  uint8_t head[64];
+  ASSERT_EQ(ojms_readFileHead("rom://midlet/sub/b.txt", head, sizeof head), 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(head), 4), "bee\n");
   EXPECT_EQ(list("rom://midlet"), (std::vector<std::string>{"rom://midlet/_suites.idx", "rom://midlet/sub/"}));
   EXPECT_EQ(list("rom://midlet/sub"), std::vector<std::string>{"rom://midlet/sub/b.txt"});
   EXPECT_EQ(readAll("rom://midlet/sub"), "<error 1>");

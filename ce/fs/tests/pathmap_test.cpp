@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -112,6 +113,53 @@ TEST(CeFsPath, FoldsToTheFirstMatchInByteOrderInALargeDirectory) {
     const std::string name(c.path, c.path + wcslen(c.path));
     ASSERT_TRUE(vsCeFs_hostPath(c.path, &host)) << name;
     EXPECT_EQ(host, root.host(c.host)) << name;
+  }
+}
+
+// Paths deeper and longer than the mapping keeps on the stack map alike: 40
+// components of 20 characters, one to be folded past the 32nd, and the same
+// refusals.
+TEST(CeFsPath, MapsDeepAndLongPaths) {
+  CeDeviceRoot root;
+  std::string relative = "Temp";
+  std::u16string spelt = u"\\Temp";
+  std::u16string folded = u"\\Temp";
+  for (int i = 0; i < 40; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level-%02d-abcdefghij", i);
+    relative += std::string("/") + name;
+    ASSERT_EQ(mkdir(root.host(relative).c_str(), 0777), 0) << relative;
+    const std::u16string wide(name, name + std::strlen(name));
+    spelt += u"\\" + wide;
+    std::u16string upper = wide;
+    if (i == 35)
+      for (char16_t& c : upper)
+        c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    folded += u"\\" + upper;
+  }
+  touch(root.host(relative + "/leaf"));
+  ASSERT_GT(spelt.size(), 800u);
+  struct Case {
+    std::u16string path;
+    std::string host;  // empty: refused with ERROR_ACCESS_DENIED
+  };
+  const Case cases[] = {
+      {spelt + u"\\leaf", relative + "/leaf"},
+      {folded + u"\\LEAF", relative + "/leaf"},
+      {folded + u"\\new\\name", relative + "/new/name"},
+      {spelt + u"\\..\\leaf", ""},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    SetLastError(0);
+    const bool ok = vsCeFs_hostPath(c.path.c_str(), &host);
+    if (c.host.empty()) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    } else {
+      ASSERT_TRUE(ok) << c.host;
+      EXPECT_EQ(host, root.host(c.host));
+    }
   }
 }
 
