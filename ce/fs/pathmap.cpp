@@ -57,6 +57,8 @@ class Utf8Path {
     if (n > 0)
       text_ = std::string_view(out, static_cast<size_t>(n));
   }
+  Utf8Path(const Utf8Path&) = delete;  // the text may be a view of this object
+  Utf8Path& operator=(const Utf8Path&) = delete;
   std::string_view text() const { return text_; }
 
  private:
