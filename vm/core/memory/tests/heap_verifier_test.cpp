@@ -129,8 +129,8 @@ const Damage kDamages[] = {
        vsRef_as<CountedRecord>(map)->words[1] = vsJavaHeap.nativeUpper + 64;
        vsJavaHeap_storeReference(&a->elements[7], map);
      },
-     [](ObjectArray*) { return vsVmGlobals.allocationTop + VmWord{offsetof(CountedRecord, words)} + 4; }, false,
-     "reference outside the heap"},
+     [](ObjectArray*) { return vsVmGlobals.allocationTop + VmWord{offsetof(CountedRecord, words)} + 4; },
+     false, "reference outside the heap"},
     // A header on a word that passes the walk (it holds a class record)
     // but is neither a near record nor a lock record's near copy.
     {"a header on an int array's element that holds a class record",
