@@ -51,11 +51,16 @@ class Display : public ::testing::Test {
     std::memcpy(w.data(), &i, sizeof i);
     return w;
   }
-  // Fills the whole virtual screen with pixel p in one drawing pass.
+  // Fills the whole virtual screen with pixel p in one drawing pass, a row
+  // copied at a time (a store per pixel, in unoptimized test code, made the
+  // drawing thread of NoTornFrames most of this program's time).
   static void paint(uint16_t p, int32_t setDirty) {
     JkSurface* s = kjava_gfx_getVirtualScreenSurface();
+    const std::vector<uint16_t> row(static_cast<size_t>(s->width), p);
     JkVideoLock();
-    for (int32_t i = 0; i < s->width * s->height; ++i) s->pixels.get()[i] = p;
+    uint16_t* pixels = s->pixels.get();
+    for (int32_t y = 0; y < s->height; ++y)
+      std::memcpy(pixels + static_cast<size_t>(y) * row.size(), row.data(), row.size() * sizeof row[0]);
     JkVideoUnlock(setDirty);
   }
 };

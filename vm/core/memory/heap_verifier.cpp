@@ -2,6 +2,7 @@
 #include "vm/core/memory/heap_verifier.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -143,6 +144,7 @@ class Verifier {
   void growStack();
   void reachOutsideHeap(VmWord* slot, VmWord r);
   void scan(VmRef object);
+  static bool entriesRiseAlone(VmRef object, int32_t kind);
   void scanOtherKind(VmRef object, const ClassRecord* cls);
   void scanSlotByList(VmRef object, const ClassRecord* cls);
   void checkSlotsOnce(VmRef object);
@@ -378,6 +380,33 @@ void Verifier::scan(VmRef object) {
   scanOtherKind(object, cls);
 }
 
+// A pool's entries (from word 3 on, its one kind word below them), a class
+// info's slots (from word 5 on, its one kind word, the name, below them)
+// and a stack map's words (no kind word) are visited in rising address
+// order (object_references.h): the runs of scanOtherKind would accept each
+// of their slots, which are reached without its test, as long as the
+// highest slot the record's counts allow lies below the top of the address
+// space (where the slots' words would wrap). A pool's count and a class
+// info's size are 16-bit; a class info too small for its fixed part takes
+// the runs' test. Most slots of a loaded class's records are its pools'.
+bool Verifier::entriesRiseAlone(VmRef object, int32_t kind) {
+  static_assert(kPoolEntriesOffset == 12 && offsetof(CountedRecord, words) == 8);
+  static_assert(offsetof(ClassInfo, name) == 12 && offsetof(ClassInfo, methods) == 20);
+  static_assert(vsKind_info(kKindConstantPool).referenceWordCount == 1 &&
+                vsKind_info(kKindConstantPool).referenceWords[0] == 2 &&
+                vsKind_info(kKindClassInfo).referenceWordCount == 1 &&
+                vsKind_info(kKindClassInfo).referenceWords[0] == 3 &&
+                vsKind_info(kKindStackMap).referenceWordCount == 0);
+  constexpr uint64_t kTop = uint64_t{1} << 32;
+  constexpr uint64_t kSixteenBitSpan = kClassInfoFixedBytes + 4 * uint64_t{0x10000};
+  if (kind == kKindConstantPool) return object + kSixteenBitSpan <= kTop;
+  if (kind == kKindClassInfo)
+    return object + kSixteenBitSpan <= kTop &&
+           vsRef_as<ClassInfo>(object)->recordSize >= kClassInfoFixedBytes;
+  if (kind == kKindStackMap) return object + 8 + 4 * uint64_t{vsRef_as<CountedRecord>(object)->count} <= kTop;
+  return false;
+}
+
 // Out of line: the instances and object arrays, most of the objects a
 // trace meets, are scanned without saving the registers this step uses.
 [[gnu::noinline]] void Verifier::scanOtherKind(VmRef object, const ClassRecord* cls) {
@@ -392,6 +421,15 @@ void Verifier::scan(VmRef object) {
   // reaching is idempotent; reach adds to stack_, never to slots_).
   const int32_t kind = cls->instanceKind;
   if (kind < kLowestKind) return;
+  if (entriesRiseAlone(object, kind)) {
+    const auto reachSlot = [this](VmWord* slot) {
+      if (checkOld_) checkOldSlot(slot);
+      reach(slot);
+    };
+    vsObject_forEachStepReference(object, cls, reachSlot);
+    vsObject_forEachKindWord(object, kind, reachSlot);
+    return;
+  }
   bool rising = true;
   VmWord firstSlot = 0;
   VmWord lastSlot = 0;

@@ -9,8 +9,8 @@
 //   argument block (-18)      every entry of type 1, then the kind's words
 //   constant pool (-8)        every entry whose tag holds a reference (none
 //                             without a tag array), then the kind's words
-//   class info (-21)          unless an array class's, the methods, local
-//                             interfaces, fields and pool, the virtual table
+//   class info (-21)          unless an array class's, the methods, fields,
+//                             local interfaces and pool, the virtual table
 //                             and the interfaces' method tables; the kind's words
 //   stack chunk (-20)         its owner, then, when the owner still uses the
 //                             chunk, the reference slots of the owner's frames
@@ -28,10 +28,11 @@
 //
 // An instance and an object array give their words in strictly rising
 // address order, none twice (an instance map names rising word numbers;
-// elements follow each other).
+// elements follow each other); so do a pool's and a class info's own steps.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "vm/core/memory/compiled_code.h"
@@ -96,14 +97,19 @@ inline void visitPoolEntries(ConstantPool* pool, const Visit& visit) {
     if (vsPoolTag_holdsReference(static_cast<uint8_t>(tags->elements[i]))) visit(&pool->entries[i]);
 }
 
-// Methods, local interfaces, fields and pool, the virtual table, then the
-// interfaces' method tables behind the interface-table pairs.
+// Methods, fields, local interfaces and pool, the virtual table, then the
+// interfaces' method tables behind the interface-table pairs: in rising
+// address order.
+static_assert(offsetof(ClassInfo, methods) < offsetof(ClassInfo, fields) &&
+              offsetof(ClassInfo, fields) < offsetof(ClassInfo, localInterfaces) &&
+              offsetof(ClassInfo, localInterfaces) < offsetof(ClassInfo, constantPool) &&
+              offsetof(ClassInfo, constantPool) < offsetof(ClassInfo, vtable));
 template <class Visit>
 inline void visitClassInfo(ClassInfo* info, const Visit& visit) {
   if ((info->accessFlags & kClassArray) != 0) return;
   visit(&info->methods);
-  visit(&info->localInterfaces);
   visit(&info->fields);
+  visit(&info->localInterfaces);
   visit(reinterpret_cast<VmWord*>(&info->constantPool));
   for (uint32_t i = 0; i < info->vtableLength; ++i) visit(&info->vtable[i]);
   const uint32_t first = info->vtableLength + 2u * info->itableLength;

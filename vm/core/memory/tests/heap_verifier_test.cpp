@@ -17,6 +17,7 @@
 #include "vm/core/memory/native_area.h"
 #include "vm/core/memory/write_barrier.h"
 #include "vm/core/model/handles.h"
+#include "vm/core/model/model_flags.h"
 #include "vm/core/model/vm_globals.h"
 
 namespace {
@@ -102,6 +103,34 @@ const Damage kDamages[] = {
      },
      [](ObjectArray*) { return vsVmGlobals.allocationTop + VmWord{offsetof(ClassInfo, vtable)} + 4; }, false,
      "reference to no object start"},
+    // The records whose slots rise with their index, reached without the
+    // order test (heap_verifier.cpp): each allocated at the top, as above.
+    {"a class info's fields word bent into the middle of an object",
+     [](ObjectArray* a) {
+       const VmRef info = vsJavaHeap_newClassInfo(2, 0, 0, false);
+       vsRef_as<ClassInfo>(info)->fields = a->elements[2] + 4;
+       vsJavaHeap_storeReference(&a->elements[7], info);
+     },
+     [](ObjectArray*) { return vsVmGlobals.allocationTop + VmWord{offsetof(ClassInfo, fields)}; }, false,
+     "reference to no object start"},
+    {"a pool's string entry bent into the middle of an object",
+     [](ObjectArray* a) {
+       const VmRef pool = vsJavaHeap_newConstantPool(3);
+       ConstantPool* p = vsRef_as<ConstantPool>(pool);
+       vsRef_as<ByteArray>(p->tags)->elements[2] = static_cast<int8_t>(kTagResolvedString);
+       p->entries[2] = a->elements[2] + 4;
+       vsJavaHeap_storeReference(&a->elements[7], pool);
+     },
+     [](ObjectArray*) { return vsVmGlobals.allocationTop + kPoolEntriesOffset + 8; }, false,
+     "reference to no object start"},
+    {"a stack map's long entry beyond the heap and the native area",
+     [](ObjectArray* a) {
+       const VmRef map = vsJavaHeap_newCountedRecord(3);
+       vsRef_as<CountedRecord>(map)->words[1] = vsJavaHeap.nativeUpper + 64;
+       vsJavaHeap_storeReference(&a->elements[7], map);
+     },
+     [](ObjectArray*) { return vsVmGlobals.allocationTop + VmWord{offsetof(CountedRecord, words)} + 4; },
+     false, "reference outside the heap"},
     // A header on a word that passes the walk (it holds a class record)
     // but is neither a near record nor a lock record's near copy.
     {"a header on an int array's element that holds a class record",
