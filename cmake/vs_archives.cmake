@@ -10,7 +10,9 @@
 # The rule is the whole command, so that the old archive is removed by the
 # shell's rm: CMake's own rule starts a CMake process for that (a tenth of a
 # second or more a library on a loaded machine). ar's "q" appends, hence the
-# removal: a member left from an earlier build would stay.
+# removal: a member left from an earlier build would stay. The rule serves
+# the assembler's libraries (the class images) too, whose own rule CMake
+# sets to a copying archive and a ranlib step.
 #
 # GNU ar reads the objects through BFD, which first loads every plugin of
 # its plugin directories. Where LLVM is installed its gold plugin is one of
