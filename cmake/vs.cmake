@@ -284,12 +284,26 @@ function(vs_finish_tree)
   endif()
 endfunction()
 
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # A version manager's shim (pyenv) starts a shell and the manager before the
 # interpreter, about a second of CPU for each of the many scripts the build
-# and the tests run: they run the interpreter the shim resolves to.
-execute_process(COMMAND "${Python3_EXECUTABLE}" -c "import sys; print(sys.executable)"
-  OUTPUT_VARIABLE vs_python_resolved OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE vs_python_rc)
-if(vs_python_rc EQUAL 0 AND IS_ABSOLUTE "${vs_python_resolved}" AND EXISTS "${vs_python_resolved}")
-  set(Python3_EXECUTABLE "${vs_python_resolved}")
+# and the tests run: they run the interpreter the shim resolves to. It is
+# resolved before it is looked for: FindPython starts the interpreter it
+# finds about eight times to learn its version and layout, and the test
+# framework's CMake looks for it again (Python_EXECUTABLE), twenty seconds
+# of CPU a configuration through the shim.
+if(Python3_EXECUTABLE)
+  set(vs_python "${Python3_EXECUTABLE}")
+else()
+  find_program(vs_python NAMES python3 NO_CACHE)
+endif()
+if(vs_python)
+  execute_process(COMMAND "${vs_python}" -c "import sys; print(sys.executable)"
+    OUTPUT_VARIABLE vs_python_resolved OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE vs_python_rc)
+  if(vs_python_rc EQUAL 0 AND IS_ABSOLUTE "${vs_python_resolved}" AND EXISTS "${vs_python_resolved}")
+    set(Python3_EXECUTABLE "${vs_python_resolved}")
+  endif()
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+if(NOT Python_EXECUTABLE)
+  set(Python_EXECUTABLE "${Python3_EXECUTABLE}")
 endif()

@@ -31,7 +31,14 @@ function(vs_use_compiler_pages)
       return()
     endif()
   endif()
-  set(environment "${VS_ENV}" "LD_PRELOAD=${library}" "GLIBC_TUNABLES=glibc.malloc.hugetlb=1")
+  # The build tool runs each command through the shell, which sets the two
+  # variables itself when the library's path is a plain word: one process
+  # fewer for each of the tree's thousand compiles and links. A path the
+  # shell would need quoted goes through env.
+  set(environment "LD_PRELOAD=${library}" "GLIBC_TUNABLES=glibc.malloc.hugetlb=1")
+  if(NOT library MATCHES "^[A-Za-z0-9_./+-]+$")
+    list(PREPEND environment "${VS_ENV}")
+  endif()
   foreach(lang C CXX)
     foreach(kind COMPILER LINKER)
       set(CMAKE_${lang}_${kind}_LAUNCHER ${environment} ${CMAKE_${lang}_${kind}_LAUNCHER} PARENT_SCOPE)
