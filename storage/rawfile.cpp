@@ -104,6 +104,8 @@ int32_t loadEntry(int32_t id, int32_t i) {
 
 }  // namespace
 
+void ojms_discardRawCache() { gEntry.id = -1; }
+
 int32_t ojms_createRaw(int32_t id, int32_t n, const uint32_t* sizes) {
   gWriter.id = id;
   char temp[kOjfsUriBytes];

@@ -32,3 +32,6 @@ int32_t ojms_getRawEntrySize(int32_t id, int32_t i);
 int32_t ojms_readRawEntry(int32_t id, int32_t i, void* buffer, int32_t length);
 int32_t ojms_getRawEntryName(int32_t id, int32_t i, char* buffer, int32_t length);
 int32_t ojms_getRawEntryExtra(int32_t id, int32_t i, void* buffer, int32_t length);
+// Forgets the last entry read: its container may change once the storage
+// ends or a suite is deleted (another process may write it meanwhile).
+void ojms_discardRawCache();

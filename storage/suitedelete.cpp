@@ -9,6 +9,7 @@
 #include "storage/journal.h"
 #include "storage/ojfs.h"
 #include "storage/ojmsfile.h"
+#include "storage/rawfile.h"
 #include "storage/suitefiles.h"
 #include "storage/suiteindex.h"
 
@@ -28,6 +29,7 @@ int32_t deleteLocked(int32_t id) {
   }
   ojms_deleteSuiteRecord(id);
   ojms_closeJdx(0);
+  ojms_discardRawCache();
   const int32_t result = ojms_commitJournal(journal.get());
   if (result != 0) ojms_closeIndex(0);
   return result == 0 ? 0 : -1;

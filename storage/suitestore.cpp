@@ -116,6 +116,7 @@ int32_t ojms_init() {
   if (ojms_fileSize(kOjmsIndexUri) < 0 && copySeed() != 0) return -1;
   ojms_discardIndexCache();
   ojms_discardCategories();
+  ojms_discardRawCache();
   // Finishes what a killed installer left, unless another process is
   // installing now. A journal that cannot be finished stays for the next
   // start; the storage stays usable meanwhile.
@@ -152,6 +153,7 @@ int32_t ojms_fini() {
   const bool categories = ojms_saveCategories() == 0;
   const bool index = ojms_syncIndex() == 0;
   const bool files = ojfs_fini() == 0;
+  ojms_discardRawCache();
   return index && categories && files ? 0 : -1;
 }
 

@@ -226,7 +226,10 @@ TEST_F(InstallerTest, JarStepIconsOnceAndTrustedDefaults) {
       "1.0", "g.jar", std::to_string(jar.size()),
       "MIDlet-Permissions: javax.microedition.io.Connector.http\nMIDlet-Certificate-1-1: " +
           vsInstallSeeds_base64(der) + "\nMIDlet-Jar-RSA-SHA1: " + vsInstallSeeds_base64(signature) + "\n");
-  ojms_deleteSuiteFiles(0);
+  ASSERT_EQ(ojms_deleteSuiteFiles(0), 0);
+  EXPECT_EQ(ojms_getRawEntrySize(0, 2), -1) << "the deleted suite's icon, read last";
+  char name[8] = {};
+  EXPECT_EQ(ojms_getRawEntryName(0, 2, name, sizeof name), -1);
   MemorySource jarSource(std::string(jar.begin(), jar.end()));
   MemorySource jadSource(jad);
   OjmsInstallInfo info{};

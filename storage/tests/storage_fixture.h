@@ -17,6 +17,8 @@
 #include "storage/categories.h"
 #include "storage/installlock.h"
 #include "storage/ojfs.h"
+#include "storage/rawfile.h"
+#include "storage/suitefiles.h"
 #include "storage/suiteindex.h"
 
 inline std::string readHost(const std::string& path) {
@@ -60,12 +62,15 @@ class StorageTest : public testing::Test {
     ASSERT_EQ(ojfs_init(), 0);
     ojms_discardIndexCache();
     ojms_discardCategories();
+    ojms_discardRawCache();
     ojms_setSdCardInUse(false);
     writeHost(indexPath(), seedIndex());
   }
   void TearDown() override {
+    ojms_closeJdx(0);  // a descriptor summary a case left open
     ojms_discardIndexCache();
     ojms_discardCategories();
+    ojms_discardRawCache();
     ojfs_fini();
   }
   std::string indexPath() const { return java("suites.idx"); }

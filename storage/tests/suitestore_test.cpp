@@ -135,6 +135,24 @@ TEST_F(SuiteStore, ListsPhoneThenCardAndSorts) {
   ASSERT_EQ(ojms_fini(), 0);
 }
 
+// The last container entry read is not kept past the storage's end or the
+// suite's deletion (see the installer's tests): another process may replace
+// the container meanwhile.
+TEST_F(SuiteStore, ContainerEntriesAreReadAgainAfterARestart) {
+  ASSERT_EQ(ojms_init(), 0);
+  ASSERT_EQ(add("A"), 0);
+  const std::string other = "MIDlet-Name: Bee\n";
+  storeJad(0, other);
+  const std::string replaced = readHost(java("0.raw"));
+  storeJad(0, "MIDlet-Name: A\n");
+  EXPECT_EQ(ojms_getRawEntrySize(0, 1), 15);
+  ASSERT_EQ(ojms_fini(), 0);
+  writeHost(java("0.raw"), replaced);
+  ASSERT_EQ(ojms_init(), 0);
+  EXPECT_EQ(ojms_getRawEntrySize(0, 1), static_cast<int32_t>(other.size())) << "read after a restart";
+  ASSERT_EQ(ojms_fini(), 0);
+}
+
 TEST_F(SuiteStore, ReadsJadPropertiesAndIcons) {
   ASSERT_EQ(ojms_init(), 0);
   ASSERT_EQ(add("A"), 0);
