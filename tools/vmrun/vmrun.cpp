@@ -252,10 +252,14 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-// First of the program's constructors: the read-only pages of the program
-// and its libraries are mapped at once (ce/substrate/code_pages.h) instead of
-// by a page fault for every few pages the start touches.
-__attribute__((constructor(101))) void mapCodePages() { vsCodePages_map(); }
+// The read-only pages of the program and its libraries are mapped at once
+// (ce/substrate/code_pages.h) instead of by a page fault for every few pages
+// the start touches. The call is a pre-initializer, run ahead of every
+// constructor and, in a dynamically linked launcher, of the C library's own
+// initializers and the program's entry point: their pages are not touched
+// yet then.
+void mapCodePages(int, char**, char**) { vsCodePages_map(); }
+[[gnu::section(".preinit_array"), gnu::used]] void (*const kMapCodePages)(int, char**, char**) = mapCodePages;
 
 // The low blocks of the command being run, released after it.
 std::vector<void*> gLowBlocks;
