@@ -145,17 +145,34 @@ std::string lNameText(const BYTE* der, DWORD size, bool semicolons) {
 
 }  // namespace
 
-PCCERT_CONTEXT CertCreateCertificateContext(DWORD encoding, const BYTE* encoded, DWORD size) {
-  if ((encoding & X509_ASN_ENCODING) == 0 || encoded == nullptr || size == 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
+namespace {
+
+// What a certificate's bytes decode to: the context block's data (the
+// encoded bytes first, then the parts in the order of the layout) and the
+// CERT_INFO fields that point into it as offsets; valid false when the
+// bytes are no certificate (data then holds the encoded bytes alone).
+struct Decoded {
+  bool valid = false;
+  size_t encodedBytes = 0;
+  std::string data;
+  size_t serialAt = 0, serialBytes = 0, issuerAt = 0, issuerBytes = 0, subjectAt = 0, subjectBytes = 0;
+  size_t oidAt = 0, signatureAt = 0, parametersAt = 0, parametersBytes = 0, keyAt = 0, keyBytes = 0;
+  DWORD version = 0;
+  FILETIME notBefore = {0, 0};
+  FILETIME notAfter = {0, 0};
+};
+
+Decoded lDecode(const BYTE* encoded, DWORD size) {
+  Decoded out;
+  out.encodedBytes = size;
+  Packer packer;
+  packer.add(std::string(reinterpret_cast<const char*>(encoded), size));
   const unsigned char* cursor = encoded;
   X509* certificate = d2i_X509(nullptr, &cursor, static_cast<long>(size));
   if (certificate == nullptr || cursor != encoded + size) {
     X509_free(certificate);
-    SetLastError(CRYPT_E_ASN1_BADTAG);
-    return nullptr;
+    out.data = std::move(packer.bytes);
+    return out;
   }
   // The serial's DER content octets (sign byte included), reversed.
   std::string serial = lDer(X509_get0_serialNumber(certificate), i2d_ASN1_INTEGER);
@@ -196,39 +213,78 @@ PCCERT_CONTEXT CertCreateCertificateContext(DWORD encoding, const BYTE* encoded,
   }
   if (issuer.empty() || subject.empty() || oid.empty() || signatureOid.empty()) {
     X509_free(certificate);
+    out.data = std::move(packer.bytes);
+    return out;
+  }
+  out.valid = true;
+  out.serialAt = packer.add(serial);
+  out.serialBytes = serial.size();
+  out.issuerAt = packer.add(issuer);
+  out.issuerBytes = issuer.size();
+  out.subjectAt = packer.add(subject);
+  out.subjectBytes = subject.size();
+  out.oidAt = packer.add(oid + std::string(1, '\0'));
+  out.signatureAt = packer.add(signatureOid + std::string(1, '\0'));
+  out.parametersAt = packer.add(parameters);
+  out.parametersBytes = parameters.size();
+  out.keyAt = packer.add(std::string(reinterpret_cast<const char*>(keyBits), static_cast<size_t>(keyBytes)));
+  out.keyBytes = static_cast<size_t>(keyBytes);
+  out.version = static_cast<DWORD>(X509_get_version(certificate));
+  out.notBefore = lFileTime(X509_get0_notBefore(certificate));
+  out.notAfter = lFileTime(X509_get0_notAfter(certificate));
+  X509_free(certificate);
+  out.data = std::move(packer.bytes);
+  return out;
+}
+
+// The last bytes decoded and what they gave: the same bytes again (the
+// certificate file checked at every secure request, a server's chain seen
+// again) skip OpenSSL's decoding, whose public-key decoder set-up is most
+// of a certificate's cost. Every call still gets a context of its own.
+std::mutex gLastLock;
+Decoded gLast;
+
+Decoded lDecodeOnce(const BYTE* encoded, DWORD size) {
+  {
+    std::lock_guard<std::mutex> hold(gLastLock);
+    if (gLast.encodedBytes == size && std::memcmp(gLast.data.data(), encoded, size) == 0) return gLast;
+  }
+  Decoded decoded = lDecode(encoded, size);
+  std::lock_guard<std::mutex> hold(gLastLock);
+  gLast = decoded;
+  return decoded;
+}
+
+}  // namespace
+
+PCCERT_CONTEXT CertCreateCertificateContext(DWORD encoding, const BYTE* encoded, DWORD size) {
+  if ((encoding & X509_ASN_ENCODING) == 0 || encoded == nullptr || size == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const Decoded decoded = lDecodeOnce(encoded, size);
+  if (!decoded.valid) {
     SetLastError(CRYPT_E_ASN1_BADTAG);
     return nullptr;
   }
-  Packer packer;
-  const size_t derAt = packer.add(std::string(reinterpret_cast<const char*>(encoded), size));
-  const size_t serialAt = packer.add(serial);
-  const size_t issuerAt = packer.add(issuer);
-  const size_t subjectAt = packer.add(subject);
-  const size_t oidAt = packer.add(oid + std::string(1, '\0'));
-  const size_t signatureAt = packer.add(signatureOid + std::string(1, '\0'));
-  const size_t parametersAt = packer.add(parameters);
-  const size_t keyAt =
-      packer.add(std::string(reinterpret_cast<const char*>(keyBits), static_cast<size_t>(keyBytes)));
-
-  auto* block = static_cast<ContextBlock*>(::operator new(sizeof(ContextBlock) + packer.bytes.size()));
+  auto* block = static_cast<ContextBlock*>(::operator new(sizeof(ContextBlock) + decoded.data.size()));
   BYTE* data = reinterpret_cast<BYTE*>(block + 1);
-  std::memcpy(data, packer.bytes.data(), packer.bytes.size());
+  std::memcpy(data, decoded.data.data(), decoded.data.size());
   block->references = 1;
   CERT_INFO& info = block->info;
   info = {};
-  info.dwVersion = static_cast<DWORD>(X509_get_version(certificate));
-  info.SerialNumber = {static_cast<DWORD>(serial.size()), data + serialAt};
-  info.SignatureAlgorithm.pszObjId = reinterpret_cast<char*>(data + signatureAt);
-  info.Issuer = {static_cast<DWORD>(issuer.size()), data + issuerAt};
-  info.Subject = {static_cast<DWORD>(subject.size()), data + subjectAt};
-  info.NotBefore = lFileTime(X509_get0_notBefore(certificate));
-  info.NotAfter = lFileTime(X509_get0_notAfter(certificate));
-  info.SubjectPublicKeyInfo.Algorithm.pszObjId = reinterpret_cast<char*>(data + oidAt);
-  info.SubjectPublicKeyInfo.Algorithm.Parameters = {static_cast<DWORD>(parameters.size()),
-                                                    data + parametersAt};
-  info.SubjectPublicKeyInfo.PublicKey = {static_cast<DWORD>(keyBytes), data + keyAt, 0};
-  block->context = {encoding, data + derAt, size, &block->info, nullptr};
-  X509_free(certificate);
+  info.dwVersion = decoded.version;
+  info.SerialNumber = {static_cast<DWORD>(decoded.serialBytes), data + decoded.serialAt};
+  info.SignatureAlgorithm.pszObjId = reinterpret_cast<char*>(data + decoded.signatureAt);
+  info.Issuer = {static_cast<DWORD>(decoded.issuerBytes), data + decoded.issuerAt};
+  info.Subject = {static_cast<DWORD>(decoded.subjectBytes), data + decoded.subjectAt};
+  info.NotBefore = decoded.notBefore;
+  info.NotAfter = decoded.notAfter;
+  info.SubjectPublicKeyInfo.Algorithm.pszObjId = reinterpret_cast<char*>(data + decoded.oidAt);
+  info.SubjectPublicKeyInfo.Algorithm.Parameters = {static_cast<DWORD>(decoded.parametersBytes),
+                                                    data + decoded.parametersAt};
+  info.SubjectPublicKeyInfo.PublicKey = {static_cast<DWORD>(decoded.keyBytes), data + decoded.keyAt, 0};
+  block->context = {encoding, data, size, &block->info, nullptr};
   std::lock_guard<std::mutex> hold(gContextLock);
   gContexts.insert(&block->context);
   return &block->context;

@@ -102,6 +102,48 @@ TEST(CeCrypt, HostileCertificatesRefused) {
   EXPECT_FALSE(CertFreeCertificateContext(reinterpret_cast<PCCERT_CONTEXT>(&spec)));
 }
 
+// The same bytes decoded again come from the last decoding: every call must
+// still get a context of its own, and bytes of the same length that differ
+// (another serial, a broken copy) must be decoded for what they are.
+TEST(CeCrypt, RepeatedBytesGiveContextsOfTheirOwn) {
+  VsTestCertSpec spec;
+  spec.subject = kSigner;
+  spec.serial = 0x11;
+  const std::string first = vsTestCert_make(spec);
+  spec.serial = 0x22;
+  const std::string second = vsTestCert_make(spec);
+  ASSERT_EQ(first.size(), second.size());
+  std::string broken = first;
+  broken[1] = static_cast<char>(broken[1] ^ 0x01);  // the outer length
+  struct Case {
+    const std::string* der;
+    const char* serial;  // null: refused
+  };
+  const Case cases[] = {{&first, "\x11"},   {&first, "\x11"},   {&second, "\x22"},
+                        {&broken, nullptr}, {&broken, nullptr}, {&first, "\x11"}};
+  std::vector<PCCERT_CONTEXT> live;
+  for (const Case& c : cases) {
+    SetLastError(0);
+    PCCERT_CONTEXT context = create(*c.der);
+    if (c.serial == nullptr) {
+      EXPECT_EQ(context, nullptr);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(CRYPT_E_ASN1_BADTAG));
+      continue;
+    }
+    ASSERT_NE(context, nullptr) << c.serial;
+    EXPECT_EQ(bytes(context->pCertInfo->SerialNumber), c.serial);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(context->pbCertEncoded), context->cbCertEncoded),
+              *c.der);
+    EXPECT_EQ(nameText(context->pCertInfo->Subject), "C=XX; O=Vostel; OU=Test; CN=Vostel Test Signer");
+    for (PCCERT_CONTEXT other : live) EXPECT_NE(other, context);
+    live.push_back(context);
+  }
+  // Freeing one leaves the others whole.
+  EXPECT_TRUE(CertFreeCertificateContext(live[0]));
+  EXPECT_EQ(bytes(live[1]->pCertInfo->SerialNumber), "\x11");
+  for (size_t i = 1; i < live.size(); ++i) EXPECT_TRUE(CertFreeCertificateContext(live[i]));
+}
+
 TEST(CeCrypt, TimeValidity) {
   VsTestCertSpec spec;
   spec.subject = kSigner;
