@@ -186,7 +186,7 @@ TEST_F(MidiTest, ASynthesiserHandedOnSoundsAsANewOne) {
     HWAVEOUT device = open(lFormat(500000, 2));  // a tick is 0.25 s
     Records r({{0, 0x0530C0}, {0, 0x7F3C90}, {0, 0x6040B0}, {1, 0x003C80}, {0, 0x0000FF}, {0, 0x503E90}});
     write(device, &r);
-    vsCeMm_advance(1000);
+    vsCeMm_advance(500);
     EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
   };
   play();
@@ -195,8 +195,8 @@ TEST_F(MidiTest, ASynthesiserHandedOnSoundsAsANewOne) {
   play();
   const CapturedWav first = wav("midi-0.wav");
   ASSERT_TRUE(first.ok);
-  ASSERT_EQ(first.data.size(), 44100u * 4);
-  EXPECT_NE(vsTestLeft(first), std::vector<int16_t>(44100, 0));
+  ASSERT_EQ(first.data.size(), 22050u * 4);
+  EXPECT_NE(vsTestLeft(first), std::vector<int16_t>(22050, 0));
   for (const char* name : {"midi-2.wav", "midi-3.wav"}) EXPECT_EQ(wav(name).data, first.data) << name;
 }
 
