@@ -22,6 +22,7 @@ struct FindObject {
   std::string directory;  // host path
   std::vector<std::string> names;
   size_t next;
+  std::string path;  // the host path of the name being filled, its storage kept from name to name
 };
 
 BOOL closeFind(HANDLE handle) {
@@ -45,7 +46,7 @@ std::string lUtf8(const std::u16string& text) {
 
 // Fills data with the name and its host attributes; false when the name
 // does not fit cFileName.
-bool lFill(const FindObject& find, const std::string& name, WIN32_FIND_DATAW* data) {
+bool lFill(FindObject* find, const std::string& name, WIN32_FIND_DATAW* data) {
   WCHAR wide[MAX_PATH];
   const int n = MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide, MAX_PATH - 1);
   if (n <= 0)
@@ -55,7 +56,8 @@ bool lFill(const FindObject& find, const std::string& name, WIN32_FIND_DATAW* da
     data->cFileName[i] = wide[i];
   data->cFileName[n] = 0;
   struct stat st;
-  if (stat((find.directory + "/" + name).c_str(), &st) == 0) {
+  find->path.assign(find->directory).append("/").append(name);
+  if (stat(find->path.c_str(), &st) == 0) {
     data->dwFileAttributes = vsCeFs_attributes(st.st_mode);
     data->ftCreationTime = vsCeFs_fileTime(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
     data->ftLastAccessTime = vsCeFs_fileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
@@ -72,7 +74,7 @@ bool lFill(const FindObject& find, const std::string& name, WIN32_FIND_DATAW* da
 // Steps to the next name that fits; false at the end.
 bool lNext(FindObject* find, WIN32_FIND_DATAW* data) {
   while (find->next < find->names.size())
-    if (lFill(*find, find->names[find->next++], data))
+    if (lFill(find, find->names[find->next++], data))
       return true;
   return false;
 }
@@ -89,7 +91,7 @@ HANDLE FindFirstFileW(const WCHAR* pattern, WIN32_FIND_DATAW* data) {
   std::string host;
   if (!vsCeFs_hostPath(directory.c_str(), &host))
     return INVALID_HANDLE_VALUE;
-  auto* find = new FindObject{{kKernelObjectMagic, KernelObjectKind::Find}, host, {}, 0};
+  auto* find = new FindObject{{kKernelObjectMagic, KernelObjectKind::Find}, host, {}, 0, {}};
   struct Listing {
     std::string match;
     std::vector<std::string>* names;

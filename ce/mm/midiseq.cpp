@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -56,9 +57,35 @@ fluid_sfont_t* lSharedSoundFont(const std::string& path) {
   return fluid_synth_get_sfont(found->second, 0);
 }
 
+// Synthesisers of closed sequencers that never sounded, by the SoundFont
+// they hold: each is in the state new_fluid_synth and the SoundFont left it
+// in (nothing applied, nothing rendered), so the next sequencer of that
+// SoundFont takes one instead of building its own. There are never more than
+// the sequencers that were open at once.
+struct UnusedSynth {
+  fluid_settings_t* settings;
+  fluid_synth_t* synth;
+};
+
+struct UnusedSynths {
+  std::mutex lock;
+  std::map<fluid_sfont_t*, std::vector<UnusedSynth>> bySoundFont;
+};
+
+UnusedSynths& lUnused() {
+  static auto* unused = new UnusedSynths;
+  return *unused;
+}
+
 }  // namespace
 
 VsCeMmMidiDevice::~VsCeMmMidiDevice() {
+  if (synth_ != nullptr && soundFont_ != nullptr && !sounded_) {
+    UnusedSynths& unused = lUnused();
+    std::lock_guard<std::mutex> guard(unused.lock);
+    unused.bySoundFont[soundFont_].push_back({settings_, synth_});
+    return;
+  }
   if (synth_ != nullptr) {
     if (soundFont_ != nullptr)
       fluid_synth_remove_sfont(synth_, soundFont_);  // the holder's, not this synth's
@@ -76,6 +103,18 @@ std::unique_ptr<VsCeMmMidiDevice> VsCeMmMidiDevice::create(const WAVEFORMAT_MIDI
   d->tempo_ = format.USecPerQuarterNote;
   fluid_sfont_t* shared = lSharedSoundFont(soundFont);
   if (shared == nullptr) return nullptr;
+  {
+    UnusedSynths& unused = lUnused();
+    std::lock_guard<std::mutex> guard(unused.lock);
+    std::vector<UnusedSynth>& list = unused.bySoundFont[shared];
+    if (!list.empty()) {
+      d->settings_ = list.back().settings;
+      d->synth_ = list.back().synth;
+      d->soundFont_ = shared;
+      list.pop_back();
+      return d;
+    }
+  }
   d->settings_ = lNewSettings();
   if (d->settings_ == nullptr) return nullptr;
   d->synth_ = new_fluid_synth(d->settings_);
@@ -90,6 +129,7 @@ uint64_t VsCeMmMidiDevice::dueFrame() const {
 }
 
 void VsCeMmMidiDevice::apply(DWORD message) {
+  sounded_ = true;
   const DWORD kind = message & kMessageKindMask;
   if (kind == MIDI_MESSAGE_UPDATETEMPO) {
     anchor_ += static_cast<unsigned __int128>(ticksSinceAnchor_) * tempo_ * kRate;
@@ -185,6 +225,7 @@ uint32_t VsCeMmMidiDevice::render(std::deque<WAVEHDR*>* queue, int32_t* out, uin
     }
     while (made < until) {
       const uint32_t n = static_cast<uint32_t>(until - made < kRenderChunk ? until - made : kRenderChunk);
+      sounded_ = true;
       fluid_synth_write_s16(synth_, static_cast<int>(n), buffer, 0, 2, buffer, 1, 2);
       for (uint32_t i = 0; i < 2 * n; ++i) out[2 * made + i] = buffer[i];
       if (sink != nullptr) sink->rendered(buffer, n);
@@ -201,5 +242,5 @@ void VsCeMmMidiDevice::reset() {
   idle_ = true;
   frame_ = 0;
   bytesApplied_ = 0;
-  fluid_synth_all_sounds_off(synth_, -1);
+  if (sounded_) fluid_synth_all_sounds_off(synth_, -1);  // nothing sounds in a synthesiser never used
 }

@@ -7,7 +7,9 @@
 // 128-bit arithmetic, so no delta or tempo overflows), applies it there and
 // renders a FluidSynth synthesiser of its own between messages (no driver,
 // one core, 44,100 Hz, reverb and chorus off). The SoundFont is loaded once
-// per process and path, and shared by the sequencers' synthesisers. A record written while the
+// per process and path, and shared by the sequencers' synthesisers; the
+// synthesiser of a sequencer closed before it applied or rendered anything
+// serves the next one opened, being as new. A record written while the
 // device has nothing queued counts its delta from the frame being rendered.
 //
 // Messages: 0x10000000 | tempo sets µs per quarter note; the frequency
@@ -73,4 +75,5 @@ class VsCeMmMidiDevice {
   uint64_t ticksSinceAnchor_ = 0;
   uint64_t frame_ = 0;  // device frames rendered since open or reset
   uint64_t bytesApplied_ = 0;
+  bool sounded_ = false;  // a message applied or a frame rendered: synth_ is no longer as new
 };

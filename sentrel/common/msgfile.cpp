@@ -1,12 +1,14 @@
 // Message files and message records (see msgfile.h).
 #include "sentrel/common/msgfile.h"
 
+#include <bitset>
 #include <cstring>
 
 #include "ce/base/crt_printf.h"
 #include "ce/base/lasterror.h"
 #include "ce/fs/dirops.h"
 #include "ce/fs/file.h"
+#include "ce/fs/find.h"
 #include "sentrel/common/errors.h"
 
 namespace {
@@ -35,6 +37,23 @@ void getAddress(const uint8_t* at, WCHAR* address) {
   address[kWapAddressUnits - 1] = 0;
 }
 
+// Marks in *present the numbers \Temp holds files of now (entries named by
+// five digits), read in one listing: a creator tries the others from the
+// lowest up.
+void lNumbersPresent(std::bitset<kHighestNumber + 1>* present) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(u"\\Temp\\*", &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    uint32_t number = 0;
+    size_t digits = 0;
+    for (; digits < 5 && data.cFileName[digits] >= u'0' && data.cFileName[digits] <= u'9'; ++digits)
+      number = number * 10 + static_cast<uint32_t>(data.cFileName[digits] - u'0');
+    if (digits == 5 && data.cFileName[5] == 0 && number <= kHighestNumber) present->set(number);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+}
+
 // Creates a file, lets `write` fill it and closes it: its number, or -17
 // (the partial file deleted).
 template <typename Write>
@@ -61,9 +80,11 @@ std::u16string SentrelMessageFile::path(uint16_t number) {
 int SentrelMessageFile::create() {
   close();
   deleteOnClose_ = false;
+  std::bitset<kHighestNumber + 1> present;
+  lNumbersPresent(&present);
   for (uint32_t n = 1; n <= kHighestNumber; ++n) {
+    if (present[n]) continue;
     const std::u16string name = path(static_cast<uint16_t>(n));
-    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
     HANDLE file =
         CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {

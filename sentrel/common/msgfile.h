@@ -2,8 +2,9 @@
 // numbers between SentrelLib and Sentrel, and the message record WapMsg.
 //
 // A file is "\Temp\NNNNN" (five digits, 00001-65534). Its creator takes the
-// lowest free number by creating the file exclusively, so two threads or
-// processes never share one; a number taken meanwhile moves on to the next.
+// lowest number one listing of \Temp finds free by creating the file
+// exclusively, so two threads or processes never share one; a number taken
+// meanwhile moves on to the next.
 // The creator writes and closes it; the reader opens it with deletion, reads
 // it and closes it, which deletes it.
 //

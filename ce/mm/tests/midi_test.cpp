@@ -1,6 +1,6 @@
 // The MIDI wave format on the manual clock: the format checks, message
-// frames from ticks and tempo, loops, the position, and the synthesiser's
-// note (its pitch and its release).
+// frames from ticks and tempo, loops, the position, the synthesiser's note
+// (its pitch and its release) and a synthesiser handed on unused.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -176,6 +176,28 @@ TEST_F(MidiTest, MiddleCSoundsAt261HzAndDiesAfterItsRelease) {
   EXPECT_NEAR(bestHz, 261.63, 2.6) << "within 1 %";
   const double after = lPower(left, 22050 + 44100, window, bestHz);
   EXPECT_LT(10 * std::log10(after / best), -40.0) << "1 s after the note off";
+}
+
+TEST_F(MidiTest, ASynthesiserHandedOnSoundsAsANewOne) {
+  // Device 0 sounds and is closed; device 1 is closed before it rendered a
+  // frame, its synthesiser left as new for device 2; device 3 opens after
+  // device 2 sounded. All that sound play the same records to the same bytes.
+  auto play = [&] {
+    HWAVEOUT device = open(lFormat(500000, 2));  // a tick is 0.25 s
+    Records r({{0, 0x0530C0}, {0, 0x7F3C90}, {0, 0x6040B0}, {1, 0x003C80}, {0, 0x0000FF}, {0, 0x503E90}});
+    write(device, &r);
+    vsCeMm_advance(500);
+    EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+  };
+  play();
+  EXPECT_EQ(waveOutClose(open(lFormat(500000, 2))), MMSYSERR_NOERROR);
+  play();
+  play();
+  const CapturedWav first = wav("midi-0.wav");
+  ASSERT_TRUE(first.ok);
+  ASSERT_EQ(first.data.size(), 22050u * 4);
+  EXPECT_NE(vsTestLeft(first), std::vector<int16_t>(22050, 0));
+  for (const char* name : {"midi-2.wav", "midi-3.wav"}) EXPECT_EQ(wav(name).data, first.data) << name;
 }
 
 }  // namespace

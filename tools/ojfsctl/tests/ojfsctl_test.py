@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Command tests of ojfsctl, each case on a fresh device root made by
-`cedevice init` (without the host's root certificates: no case uses a
-certificate). A failing case prints its name and what differed.
+"""Command tests of ojfsctl, each case on a fresh device root (a copy of the
+one `cedevice init` makes once per run, without the host's root
+certificates: no case uses a certificate). A failing case prints its name
+and what differed.
 
 Usage: ojfsctl_test.py CEDEVICE OJFSCTL
 """
@@ -13,6 +14,8 @@ import tempfile
 
 CEDEVICE, OJFSCTL = sys.argv[1], sys.argv[2]
 failures = []
+FRESH_ROOT = tempfile.mkdtemp(prefix="ojfsctl-root.")  # made by `cedevice init` once; each case takes a copy
+INIT_OK = subprocess.run([CEDEVICE, "init", FRESH_ROOT, "--no-host-roots"]).returncode == 0
 
 
 def run(root, *args, tool=None):
@@ -23,16 +26,18 @@ def run(root, *args, tool=None):
 
 def case(name):
     def wrap(body):
-        root = tempfile.mkdtemp(prefix="ojfsctl.")
+        work = tempfile.mkdtemp(prefix="ojfsctl.")
+        root = os.path.join(work, "root")
         try:
-            if subprocess.run([CEDEVICE, "init", root, "--no-host-roots"]).returncode != 0:
+            if not INIT_OK:
                 failures.append(f"{name}: cedevice init failed")
                 return body
+            shutil.copytree(FRESH_ROOT, root, symlinks=True)
             body(root)
         except AssertionError as error:
             failures.append(f"{name}: {error}")
         finally:
-            shutil.rmtree(root, ignore_errors=True)
+            shutil.rmtree(work, ignore_errors=True)
         return body
     return wrap
 
@@ -120,6 +125,7 @@ def _(root):
     expect(run(root, "rm", "rom://midlet/_suites.idx"), 1, b"error 17\n")
 
 
+shutil.rmtree(FRESH_ROOT, ignore_errors=True)
 for failure in failures:
     print("FAILED", failure)
 print(f"{len(failures)} failed")

@@ -4,10 +4,10 @@
   utf8_differential.py UTF_CONVERT
 
 For seeded random well-formed BMP texts (no surrogates; lengths and ranges
-varied so that every form and boundary occurs), runs `UTF_CONVERT to-utf8` on
-the UTF-16LE text and `UTF_CONVERT to-utf16` on Python's UTF-8 of it, and
-compares each result with Python's. Prints each text that differs with its
-first differing offset, then "N differences".
+varied so that every form and boundary occurs), asks one UTF_CONVERT process
+for `to-utf8` of each UTF-16LE text and `to-utf16` of Python's UTF-8 of it,
+and compares each result with Python's. Prints each text that differs with
+its first differing offset, then "N differences".
 """
 import random
 import subprocess
@@ -35,24 +35,47 @@ def first_difference(a, b):
     return min(len(a), len(b))
 
 
-def run(program, mode, data):
-    return subprocess.run([program, mode], input=data, stdout=subprocess.PIPE, check=False)
+def answers(program, requests):
+    """UTF_CONVERT's answer to each (mode, bytes) request: its result's bytes,
+    or the error text it gave (a str)."""
+    given = b"".join(b"%s %d\n" % (mode.encode(), len(data)) + data for mode, data in requests)
+    out = subprocess.run([program], input=given, stdout=subprocess.PIPE, check=False).stdout
+    got = []
+    at = 0
+    for _ in requests:
+        end = out.find(b"\n", at)
+        if end < 0:
+            got.append("no answer")
+            continue
+        head = out[at:end].decode("ascii", "replace")
+        at = end + 1
+        if head.startswith("ok "):
+            size = int(head[3:])
+            got.append(out[at:at + size])
+            at += size
+        else:
+            got.append(head)
+    return got
 
 
 def main():
     program = sys.argv[1]
     rng = random.Random(1150)
-    differences = 0
+    cases = []
     for n in range(60):
         text = random_text(rng, rng.choice([0, 1, 2, 3, 17, 1000, 40000]))
         utf8 = text.encode("utf-8")
         utf16 = text.encode("utf-16-le")
-        for mode, given, want in (("to-utf8", utf16, utf8), ("to-utf16", utf8, utf16)):
-            got = run(program, mode, given)
-            if got.returncode != 0 or got.stdout != want:
-                differences += 1
-                print("text %d (%d chars), %s: exit %d, first difference at byte %d"
-                      % (n, len(text), mode, got.returncode, first_difference(got.stdout, want)))
+        cases += [(n, len(text), "to-utf8", utf16, utf8), (n, len(text), "to-utf16", utf8, utf16)]
+    differences = 0
+    for (n, length, mode, _, want), got in zip(cases, answers(program, [(c[2], c[3]) for c in cases])):
+        if got != want:
+            differences += 1
+            if isinstance(got, str):
+                print("text %d (%d chars), %s: %s" % (n, length, mode, got[:100]))
+            else:
+                print("text %d (%d chars), %s: first difference at byte %d"
+                      % (n, length, mode, first_difference(got, want)))
     print("%d differences" % differences)
     return 1 if differences else 0
 
