@@ -16,6 +16,8 @@
 #include "ce/testing/serverfixture.h"
 #include "ce/user/window.h"
 
+namespace input_test {
+
 namespace {
 
 CeChildResult command(const std::vector<std::string>& args) {
@@ -163,3 +165,5 @@ TEST(CeInput, TwoHundredKeysInOrderNoForegroundAndBadArguments) {
 }
 
 }  // namespace
+
+}  // namespace input_test

@@ -18,6 +18,8 @@
 #include "ce/testing/serverfixture.h"
 #include "ce/user/window.h"
 
+namespace screen_test {
+
 namespace {
 
 constexpr UINT kShow = WM_USER + 20;
@@ -175,3 +177,5 @@ TEST(CeScreen, FullScreenHourglassAndGameDisplay) {
 }
 
 }  // namespace
+
+}  // namespace screen_test

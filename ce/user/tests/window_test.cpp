@@ -18,6 +18,8 @@
 #include "ce/testing/serverfixture.h"
 #include "ce/user/queue.h"
 
+namespace window_test {
+
 namespace {
 
 constexpr DWORD kLong = 30000;
@@ -341,3 +343,5 @@ TEST(CeWindow, SetFocusWithinTheThread) {
 }
 
 }  // namespace
+
+}  // namespace window_test

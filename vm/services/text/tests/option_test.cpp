@@ -15,6 +15,8 @@
 #include "vm/core/startup/vm_control.h"
 #include "vm/services/memory/memory_service.h"
 
+namespace option_test {
+
 namespace {
 
 constexpr uint32_t kFirstChunkBytes = 16 * 1024;
@@ -162,3 +164,5 @@ TEST_F(Option, NumericRegistryAndSerial) {
 }
 
 }  // namespace
+
+}  // namespace option_test
