@@ -10,11 +10,7 @@
 // pre-initialisation array), the 2 MiB units of its zero-filled data (.bss)
 // are advised as huge pages, and those a page of which was touched already
 // collapsed into them (MADV_COLLAPSE): each unit is then one page, mapped
-// by its first touch or resident from the start. The link puts that data in
-// whole units of a segment of its own (leak_scan_pages.ld): otherwise its
-// head shares a unit with the file-backed data and its tail ends inside
-// one, and both come page by page (about a fifth of a process's page
-// faults, which the leak check's read of them costs). The rest of the writable
+// by its first touch or resident from the start. The rest of the writable
 // segments is mapped for reading in one call (MADV_POPULATE_READ: the
 // file's pages and the zero page, nothing allocated or copied; a later
 // write copies the page as before). Nothing the leak check or ASan reads

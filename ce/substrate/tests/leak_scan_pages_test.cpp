@@ -3,16 +3,13 @@
 #include "ce/substrate/leak_scan_pages.h"
 
 #include <gtest/gtest.h>
-#include <link.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -76,47 +73,6 @@ TEST(LeakScanPagesTest, TheZeroFilledDataIsAdvisedAsHugePagesFromTheStart) {
   readPages(reinterpret_cast<const char*>(unit), size_t{2} << 20);
   EXPECT_LE(minorFaults() - before, 8);
   EXPECT_GE(vsLeakScanPages_advise(), 2);
-}
-
-// The program's writable load segments at their addresses (the first
-// object dl_iterate_phdr visits is the program).
-std::vector<ElfW(Phdr)> writableSegments() {
-  std::vector<ElfW(Phdr)> segments;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* data) {
-        for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) == 0) continue;
-          ElfW(Phdr) placed = segment;
-          placed.p_vaddr += info->dlpi_addr;
-          static_cast<std::vector<ElfW(Phdr)>*>(data)->push_back(placed);
-        }
-        return 1;
-      },
-      &segments);
-  return segments;
-}
-
-TEST(LeakScanPagesTest, TheZeroFilledDataLiesInWholeUnitsOfASegmentOfItsOwn) {
-  constexpr ElfW(Addr) kUnit = ElfW(Addr){2} << 20;
-  const auto zeroFilled = reinterpret_cast<ElfW(Addr)>(gZeroFilled);
-  const auto page = static_cast<ElfW(Addr)>(sysconf(_SC_PAGESIZE));
-  bool found = false;
-  for (const ElfW(Phdr) & segment : writableSegments()) {
-    SCOPED_TRACE(testing::Message() << std::hex << "segment at 0x" << segment.p_vaddr << ", 0x"
-                                    << segment.p_filesz << " bytes from the file, 0x" << segment.p_memsz
-                                    << " in all");
-    if (segment.p_vaddr <= zeroFilled && zeroFilled < segment.p_vaddr + segment.p_memsz) {
-      found = true;
-      EXPECT_EQ(segment.p_filesz, 0u);
-      EXPECT_EQ(segment.p_vaddr % kUnit, 0u);
-      EXPECT_EQ(segment.p_memsz % kUnit, 0u);
-    } else {
-      // The file-backed segments end with their data, up to a page.
-      EXPECT_LT(segment.p_memsz - segment.p_filesz, page);
-    }
-  }
-  EXPECT_TRUE(found);
 }
 
 }  // namespace
