@@ -63,9 +63,16 @@ void dropFocus(WPARAM next) {
   callOwn(had, WM_KILLFOCUS, next, 0);
 }
 
-// Gives the calling thread's focus to `hwnd` unless it has it.
+// Gives the calling thread's focus to `hwnd` unless it has it or is no
+// window of the thread (any more: an exchange queued before its window was
+// destroyed runs after it).
 void giveFocus(HWND hwnd, WPARAM previous) {
   if (focusOfSelf() == hwnd)
+    return;
+  vsCeKernel_lock();
+  const bool mine = vsCeWindow_threadLocked(hwnd) == GetCurrentThreadId();
+  vsCeKernel_unlock();
+  if (!mine)
     return;
   dropFocus(reinterpret_cast<WPARAM>(hwnd));
   setFocusOfSelf(hwnd);

@@ -254,6 +254,20 @@ TEST(CeWindow, TranslateShowAndForeground) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+// Activation exchanges the server queued before the windows were destroyed
+// run after it, and give the thread no focus on a window that is gone.
+TEST(CeWindow, ExchangesRunAfterTheirWindowsWentGiveNoFocus) {
+  Device device;
+  const HWND a = device.window(u"A", WS_VISIBLE);
+  const HWND b = device.window(u"B");
+  EXPECT_TRUE(SetForegroundWindow(b));
+  EXPECT_EQ(SetActiveWindow(a), b);
+  DestroyWindow(a);
+  DestroyWindow(b);
+  peekAll();
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
 DWORD createAndEnd(LPVOID) {
   CreateWindowW(u"Rec", u"Leaving", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   return 0;
