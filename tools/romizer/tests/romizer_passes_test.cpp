@@ -354,6 +354,7 @@ TEST_F(RomizerPassesTest, LayoutAddsSymbolsMadeAfterTheMerge) {
     if (vsConstantPool_tagAt(pool(), i) == kTagUnresolvedString) string = i;
   ASSERT_NE(string, 0u);
   const VmRef oldPool = model_.mergedPool;
+  const VmRef meant = vsRef_as<ConstantPool>(oldPool)->entries[string];
   vsRef_as<ConstantPool>(oldPool)->entries[string] = added;
   const ImageLayout layout = romizer_layOut(model_);
   ASSERT_NE(model_.mergedPool, oldPool);
@@ -365,6 +366,8 @@ TEST_F(RomizerPassesTest, LayoutAddsSymbolsMadeAfterTheMerge) {
   EXPECT_TRUE(found);
   EXPECT_EQ(layout.symbolCount, pool()->count - model_.symbolBucketStarts.front());
   EXPECT_EQ(layout.wellKnown.size(), static_cast<size_t>(kWellKnownCount));
+  // The entry means its String again for the cases that compare meanings.
+  vsRef_as<ConstantPool>(model_.mergedPool)->entries[string] = meant;
 }
 
 // Methods given entry-table slots point into the table, their initial
