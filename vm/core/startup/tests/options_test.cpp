@@ -12,9 +12,20 @@ namespace options_test {
 
 namespace {
 
+// The flags as a run starts with them (earlier cases of the program, a VM
+// run's heap sizing among them, may have left others).
+constexpr VmFlagValues kDefaults = {
+#define VS_VM_FLAG_DEFAULT(type, name, value) value,
+    VS_VM_FLAGS(VS_VM_FLAG_DEFAULT)
+#undef VS_VM_FLAG_DEFAULT
+};
+
 class Options : public testing::Test {
  protected:
-  void SetUp() override { saved_ = vsVmFlags(); }
+  void SetUp() override {
+    saved_ = vsVmFlags();
+    vsVmFlags() = kDefaults;
+  }
   void TearDown() override {
     vsVmFlags() = saved_;
     vsOptions_clearClassPath();
