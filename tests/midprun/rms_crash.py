@@ -15,8 +15,9 @@ k = 1 + STRIDE * i for the i of this shard (i % COUNT == SHARD) up to the
 writer's last call, all in one writer run from a copy of the pristine root
 (midprun --fork-kills): in each such call a child forked from the run is
 killed, the run copies the root as the child left it and goes on, and each
-copy is checked (a failing k runs again alone with midprun
---kill-at-mutation k on a copy of the pristine root). With SHARD "delays"
+copy is checked. A failing k can be looked into alone: midprun
+--kill-at-mutation k on a copy of the pristine root kills the writer
+itself in that call. With SHARD "delays"
 the writer is instead killed with SIGKILL COUNT times, at seeded points of
 the time a whole writer run of its own took (a run that ends first is
 checked as it ended); the check does not depend on where the kills land.
