@@ -8,6 +8,7 @@
 
 #include "tools/romizer/romizer_names.h"
 #include "vm/core/image/image_format.h"
+#include "vm/core/image/image_frames.h"
 #include "vm/core/interp/method_entries.h"
 #include "vm/core/model/kinds.h"
 #include "vm/core/model/class_access.h"
@@ -53,6 +54,7 @@ class Writer {
   std::string function(VmWord value, VmWord wordAt, const std::string& owner) const;
   std::string recordWord(const ImageRecord& r, uint32_t i) const;
   void records(const std::vector<ImageRecord>& records);
+  uint32_t largestFrame() const;
 
   const RomizerModel& model_;
   const ImageLayout& layout_;
@@ -136,6 +138,13 @@ void Writer::records(const std::vector<ImageRecord>& list) {
       word(r.ref != 0 && !r.map ? recordWord(r, i) : std::to_string(r.words[i].value));
     at = r.offset + r.size;
   }
+}
+
+uint32_t Writer::largestFrame() const {
+  uint32_t largest = 0;
+  for (VmRef cls : model_.classes)
+    if (cls != 0) largest = std::max(largest, vsImage_largestFrameOf(vsRef_as<ClassRecord>(cls)));
+  return largest;
 }
 
 std::string Writer::run() {
@@ -236,6 +245,7 @@ std::string Writer::run() {
   word(at(kReadOnly, layout_.fieldTypeEnd));
   word(at(kReadOnly, layout_.signatureStart));
   word(at(kReadOnly, layout_.signatureEnd));
+  word(largestFrame());
 
   // Zero bytes of the same type as the compiler's VM variables there.
   line("\t.section .vmbss,\"aw\",%progbits");

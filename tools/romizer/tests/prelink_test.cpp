@@ -365,39 +365,50 @@ TEST_F(PrelinkTest, FieldReadsThroughArrayClassesEndTheRomizerAsMissingFields) {
   }
 }
 
-// A stand-in slot of the method-entry table for one method holds the body
-// entry the image keeps; the VM start moves it to the ladder's start the
-// flags choose, or, with no compiler or image methods barred from it, to
-// the never-compile entry of the same kind. A method's own entry word is
-// left alone.
+// A stand-in method-entry table: a slot that holds the body entry the image
+// keeps for a method of kind General to ExtraLocals4 moves to the ladder's
+// start the flags choose, or, with no compiler or image methods barred from
+// it, to the never-compile entry of the same kind. Body entries of the other
+// kinds (accessors, intrinsics...), never-compile entries and stubs' entries
+// stay as they are.
 TEST_F(PrelinkTest, RomEntriesAreWrittenIntoTableSlotsOnly) {
-  MethodRecord* slotted = method("prelink/Getters", "nextWhole", "()I");
-  MethodRecord* own = method("prelink/Getters", "lockedWhole", "()I");
-  const MethodEntryKind kind = vsMethodEntry_interpretedKind(slotted);
-  const VmWord neverCompile = vsMethodEntry_neverCompileAddress(kind);
+  const MethodEntryKind kind = vsMethodEntry_interpretedKind(method("prelink/Getters", "nextWhole", "()I"));
   const struct {
     const char* name;
     int32_t useCompiler, mixedMode, prohibitInRom;
-    VmWord entry;
+    VmWord ladder;  // 0: the never-compile entry
   } kCases[] = {
-      {"no compiler", 0, 1, 0, neverCompile},
+      {"no compiler", 0, 1, 0, 0},
       {"counted", 1, 1, 0, vsMethodEntry_stubAddress(1)},
       {"compiled at the first call", 1, 0, 0, vsMethodEntry_stubAddress(kMethodStubCompileOnCall)},
-      {"image methods never compiled", 1, 1, 1, neverCompile},
-      {"image methods never compiled, first call", 1, 0, 1, neverCompile},
+      {"image methods never compiled", 1, 1, 1, 0},
+      {"image methods never compiled, first call", 1, 0, 1, 0},
   };
   const VmFlagValues flags = vsVmFlags();
-  VmWord slot = 0;
-  slotted->entryWord = &slot;
   for (const auto& c : kCases) {
     vsVmFlags().UseCompiler = c.useCompiler;
     vsVmFlags().MixedMode = c.mixedMode;
     vsVmFlags().ProhibitCompileMethodsInROM = c.prohibitInRom;
-    slot = vsMethodEntry_address(kind) - kMethodEntryTrapBytes;
-    own->ownEntry = 0;
-    jitEntry_setRomEntries();
-    EXPECT_EQ(slot, c.entry - kMethodEntryTrapBytes) << c.name;
-    EXPECT_EQ(own->ownEntry, 0u) << c.name;
+    // Per kind: its body entry, its never-compile entry; then two stubs.
+    std::vector<VmWord> table;
+    for (int32_t k = 0; k < kMethodEntryKindCount; ++k) {
+      table.push_back(vsMethodEntry_address(static_cast<MethodEntryKind>(k)) - kMethodEntryTrapBytes);
+      table.push_back(vsMethodEntry_neverCompileAddress(static_cast<MethodEntryKind>(k)) - kMethodEntryTrapBytes);
+    }
+    table.push_back(vsMethodEntry_stubAddress(1) - kMethodEntryTrapBytes);
+    table.push_back(vsMethodEntry_stubAddress(kMethodStubCompileOnCall) - kMethodEntryTrapBytes);
+    const std::vector<VmWord> image = table;
+    jitEntry_setRomEntries(table.data(), static_cast<uint32_t>(table.size()));
+    for (size_t i = 0; i < table.size(); ++i) {
+      const int32_t k = static_cast<int32_t>(i / 2);
+      const bool ruled = i % 2 == 0 && k >= kEntryGeneral && k <= kEntryExtraLocals4;
+      const VmWord started =
+          c.ladder != 0 ? c.ladder : vsMethodEntry_neverCompileAddress(static_cast<MethodEntryKind>(k));
+      EXPECT_EQ(table[i], ruled ? started - kMethodEntryTrapBytes : image[i]) << c.name << ", word " << i;
+    }
+    EXPECT_EQ(table[2 * kind],
+              (c.ladder != 0 ? c.ladder : vsMethodEntry_neverCompileAddress(kind)) - kMethodEntryTrapBytes)
+        << c.name;
   }
   vsVmFlags() = flags;
 }

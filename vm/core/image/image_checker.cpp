@@ -1,6 +1,7 @@
 // The check of a loaded class image (see image_checker.h).
 #include "vm/core/image/image_checker.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <initializer_list>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "vm/core/bytecode/stack_maps.h"
 #include "vm/core/bytecode/tag_stack.h"
 #include "vm/core/image/image_bounds.h"
+#include "vm/core/image/image_frames.h"
 #include "vm/core/image/image_loader.h"
 #include "vm/core/image/image_walk.h"
 #include "vm/core/interp/method_entries.h"
@@ -24,6 +26,7 @@
 #include "vm/core/model/symbols.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/model/well_known_symbols.h"
+#include "vm/core/startup/vm_flags.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ class Checker {
   void checkMaps(const char* name, int nameLength, const MethodRecord* m, const std::vector<bool>& starts,
                  bool branches);
   void checkEntryTable();
+  void checkRecordedWalk();
   void checkRoots();
 
   const ImageDescriptor* image_;
@@ -490,6 +494,58 @@ void Checker::checkEntryTable() {
     if (vsMethodEntry_kindOfWord(entries[i]) < 0) fault("entry table: word %u (%08x) is no entry record", i, entries[i]);
 }
 
+// The word the start gives a method from the word of its slot in the image,
+// derived from the entry's kind as a walk of the image's methods would.
+VmWord startedEntryWord(VmWord word) {
+  const int32_t kind = vsMethodEntry_kindOfWord(word);
+  if (kind < kEntryGeneral || kind > kEntryExtraLocals4 || vsMethodEntry_isNeverCompileWord(word)) return word;
+  const VmFlagValues& flags = vsVmFlags();
+  const bool counted = flags.UseCompiler != 0 && flags.ProhibitCompileMethodsInROM == 0;
+  const VmWord entry = counted ? vsMethodEntry_stubAddress(flags.MixedMode != 0 ? 1 : kMethodStubCompileOnCall)
+                               : vsMethodEntry_neverCompileAddress(static_cast<MethodEntryKind>(kind));
+  return entry - kMethodEntryTrapBytes;
+}
+
+// What the VM start takes from the image instead of reading its methods,
+// against a walk of every method of every image class: the largest frame,
+// and one slot of the method-entry table for each method that has no entry
+// of its own, holding the start's word for the image's word.
+void Checker::checkRecordedWalk() {
+  const uint32_t slots = image_->entrySize / 4;
+  const VmWord* initial = vsWord_toPointer<VmWord>(image_->entryWords);
+  const VmWord* table = vsWord_toPointer<VmWord>(image_->entryTable);
+  std::vector<uint8_t> named(slots, 0);
+  uint32_t largest = 0;
+  for (uint32_t id = 0; id < vsImage_state.classIdCount; ++id) {
+    const ClassRecord* cls = vsClass_byId(id);
+    if (cls == nullptr || cls->classInfo.get() == nullptr) continue;
+    largest = std::max(largest, vsImage_largestFrameOf(cls));
+    const VmRef methods = vsClass_isArrayClass(cls) ? 0 : vsClass_methods(cls);
+    const int32_t n = methods != 0 ? vsRef_as<ObjectArray>(methods)->length : 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const MethodRecord* m = vsRef_as<MethodRecord>(vsRef_as<ObjectArray>(methods)->elements[i]);
+      if (m == nullptr || m->entryWord.get() == &m->ownEntry) continue;
+      const VmWord at = m->entryWord.raw - image_->entryTable;
+      if (at % 4 != 0 || at / 4 >= slots) {
+        fault("class %u: method %d's entry word %08x is neither its own nor a slot of the entry table", id, i,
+              m->entryWord.raw);
+        continue;
+      }
+      const uint32_t slot = at / 4;
+      const VmWord started = startedEntryWord(initial[slot]);
+      if (named[slot]++ != 0)
+        fault("entry table: slot %u is named by two methods", slot);
+      else if (vsImage_state.blockSize != 0 && table[slot] != started)
+        fault("entry table: slot %u holds %08x, the start gives %08x", slot, table[slot], started);
+    }
+  }
+  const auto unnamed = std::find(named.begin(), named.end(), 0);
+  if (unnamed != named.end())
+    fault("entry table: slot %u is named by no method", static_cast<uint32_t>(unnamed - named.begin()));
+  if (largest != image_->largestFrame)
+    fault("largest frame: the descriptor records %u slots, the image's methods %u", image_->largestFrame, largest);
+}
+
 // What each root of the image holds.
 enum class RootRule : uint8_t { Null, Kind, PrimitiveArrayClass, NamedClass, ObjectArrayClass, Object,
                                 ObjectArray, EmptyObjectArray, EmptyShortArray, OutOfMemory, Monitor, NullOrObject };
@@ -578,6 +634,7 @@ ImageCheckCounts Checker::run() {
   checkRoots();
   checkClassTable();
   checkEntryTable();
+  checkRecordedWalk();
   if (counts_.faults == 0)
     vsOutputStream_printLine(out_, "image ok: %u objects, %u references", counts_.objects, counts_.references);
   return counts_;

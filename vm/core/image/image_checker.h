@@ -20,6 +20,11 @@
 //     only getstatic, putstatic, invokestatic and new remain; its entry
 //     word is the start of an entry record, as is every word of the
 //     method-entry table;
+//   - what the start takes from the image instead of reading its methods:
+//     the descriptor's largest frame is that of the image's methods, and
+//     each method without an entry of its own names a slot of the
+//     method-entry table that no other method names, holding the start's
+//     word for the image's word (method_entries.h); no slot is left over;
 //   - that virtual- and interface-table entries are method records;
 //   - the roots 0 to 58.
 // Each fault prints one line "image fault: <where>: <what>"; a clean image

@@ -20,6 +20,11 @@
 //   entry words    the initial method-entry table, then its size in bytes
 //   descriptor     ImageDescriptor below (symbol vsImage_descriptor)
 //
+// The descriptor also records what the VM start would otherwise find by
+// reading every method of the image: the largest frame (max locals + max
+// stack) of an image method with code, the length of the stack-map tag
+// array (image_frames.h). The image checker walks the methods and compares.
+//
 // Two regions live among the zeroed VM variables (".vmbss"), so that the
 // section reset clears them before every run and the loader fills them:
 // the writable area (vsImage_writableArea) and the method-entry table
@@ -42,6 +47,8 @@ inline constexpr uint32_t kImageLookupOptionBit = 0x1;  // header word 1
 inline constexpr uint32_t kImageRootCount = 59;
 // The larger of the read-only part and the heap part stays below this.
 inline constexpr uint32_t kImageMaxPartBytes = 4u << 20;
+// A frame's slots: max locals and max stack are 16-bit each.
+inline constexpr uint32_t kImageMaxFrameSlots = 2 * 0xffffu;
 
 struct ImageDescriptor {
   VmWord header;              // the four header words; 0: no image linked
@@ -71,9 +78,11 @@ struct ImageDescriptor {
   VmWord symbolArea[2];       // [start, end) of every image symbol
   VmWord fieldTypeSymbols[2]; // sub-range of encoded field types
   VmWord signatureSymbols[2]; // sub-range of encoded method signatures
+  uint32_t largestFrame;      // slots, at most kImageMaxFrameSlots
 };
 
-static_assert(sizeof(ImageDescriptor) == 4 * 30);
+static_assert(sizeof(ImageDescriptor) == 4 * 31);
 static_assert(offsetof(ImageDescriptor, roots) == 48 && offsetof(ImageDescriptor, mergedPool) == 92);
+static_assert(offsetof(ImageDescriptor, largestFrame) == 120);
 
 extern "C" const ImageDescriptor vsImage_descriptor;

@@ -119,6 +119,7 @@ const char* vsImage_layoutFault(const ImageDescriptor* image) {
   if (image->entryWords != image->stringTable + 4 * image->stringCount + 4 || image->entrySize % 4 != 0 ||
       *word(image->entryWords + image->entrySize) != image->entrySize)
     return "entry-table size";
+  if (image->largestFrame > kImageMaxFrameSlots) return "largest frame";
   return nullptr;
 }
 

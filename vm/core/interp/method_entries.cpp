@@ -3,7 +3,6 @@
 
 #include "ce/substrate/fatal.h"
 #include "vm/core/interp/pool_resolution.h"
-#include "vm/core/memory/class_table.h"
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/write_barrier.h"
 #include "vm/core/model/basic_types.h"
@@ -44,6 +43,34 @@ MethodEntryKind accessorKind(int32_t basicType) {
     default:
       return kEntryAccessorWord;
   }
+}
+
+// What the start makes of the image's body entries under the flags.
+struct RomEntryRule {
+  VmWord firstBody;  // the body word of the first kind that goes through the rule
+  bool counted;      // every body word becomes the ladder's word
+  VmWord ladder;
+};
+
+constexpr VmWord kRuledKindsSpan = (kEntryExtraLocals4 - kEntryGeneral) * kMethodEntryRecordBytes;
+
+RomEntryRule romEntryRule() {
+  const VmFlagValues& flags = vsVmFlags();
+  const uint32_t stub = flags.MixedMode != 0 ? 1 : kMethodStubCompileOnCall;
+  return {vsMethodEntry_address(kEntryGeneral) - kMethodEntryTrapBytes,
+          flags.UseCompiler != 0 && flags.ProhibitCompileMethodsInROM == 0,
+          vsMethodEntry_stubAddress(stub) - kMethodEntryTrapBytes};
+}
+
+// A body word of the kinds General to ExtraLocals4 lies a whole number of
+// records from the first one; its never-compile word is the same record's
+// entry 4 bytes earlier. Branch-free, so that the table's loop is one
+// straight run.
+inline VmWord startWord(const RomEntryRule& rule, VmWord word) {
+  const VmWord offset = word - rule.firstBody;
+  const bool body = offset <= kRuledKindsSpan && offset % kMethodEntryRecordBytes == 0;
+  const VmWord started = rule.counted ? rule.ladder : word - vs_method_entries::kBodyMinusNeverCompile;
+  return body ? started : word;
 }
 
 }  // namespace
@@ -112,28 +139,10 @@ void jitEntry_reset(MethodRecord* method) {
   jitEntry_setDefault(method, 1);
 }
 
-void jitEntry_setRomEntries() {
-  const VmFlagValues& flags = vsVmFlags();
-  const bool counted = flags.UseCompiler != 0 && flags.ProhibitCompileMethodsInROM == 0;
-  const VmWord ladder = vsMethodEntry_stubAddress(flags.MixedMode != 0 ? 1 : kMethodStubCompileOnCall);
-  const uint32_t count = vsClassTable_count();
-  for (uint32_t id = 0; id < count; ++id) {
-    const ClassRecord* cls = vsClass_byId(id);
-    const VmRef methods = cls != nullptr && !vsClass_isArrayClass(cls) ? vsClass_methods(cls) : 0;
-    if (methods == 0) continue;
-    const ObjectArray* array = vsRef_as<ObjectArray>(methods);
-    for (int32_t i = 0; i < array->length; ++i) {
-      MethodRecord* m = vsRef_as<MethodRecord>(array->elements[i]);
-      if (m == nullptr || m->entryWord.get() == &m->ownEntry) continue;
-      const VmWord word = *m->entryWord.get();
-      const int32_t kind = vsMethodEntry_kindOfWord(word);
-      if (kind < kEntryGeneral || kind > kEntryExtraLocals4 || vsMethodEntry_isNeverCompileWord(word)) continue;
-      if (counted)
-        vsMethod_setEntryAddress(m, ladder);
-      else
-        vsMethod_setEntryAddress(m, vsMethodEntry_neverCompileAddress(static_cast<MethodEntryKind>(kind)));
-    }
-  }
+// The words are code addresses, never heap references: stored as they are.
+void jitEntry_setRomEntries(VmWord* table, uint32_t count) {
+  const RomEntryRule rule = romEntryRule();
+  for (uint32_t i = 0; i < count; ++i) table[i] = startWord(rule, table[i]);
 }
 
 void jitEntry_setFastAccessor(const VmRef* method) {

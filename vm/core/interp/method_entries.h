@@ -131,12 +131,13 @@ void jitEntry_setDefault(MethodRecord* method, int32_t keepCompiled);
 // compiled-code size (logged as "Total JIT code size %d bytes (unlinked %d
 // bytes)" with EnableCompiledCodeSizeLog), then it takes its default entry.
 void jitEntry_reset(MethodRecord* method);
-// At VM start, every method whose entry word is a slot of the image's
-// entry table (not its own item 5) and holds a body entry: the ladder's
-// start (as jitEntry_setDefault) with UseCompiler on and
-// ProhibitCompileMethodsInROM off, else its never-compile entry. No other
-// word is written.
-void jitEntry_setRomEntries();
+// At VM start, every word of the image's method-entry table (the slots that
+// the image's methods other than those with their own item 5 name, one slot
+// a method): a body entry of the kinds General to ExtraLocals4 becomes the
+// ladder's start (as jitEntry_setDefault) with UseCompiler on and
+// ProhibitCompileMethodsInROM off, else its never-compile entry; any other
+// word stays. No other word is written, and no method record is read.
+void jitEntry_setRomEntries(VmWord* table, uint32_t count);
 // Gives a simple getter its accessor entry, storing the field's type and
 // byte offset in max stack and max locals; other methods stay as they are.
 void jitEntry_setFastAccessor(const VmRef* method);

@@ -76,23 +76,6 @@ void joinClassTables() {
   vsPersistentRoots[kRootLoadedClassTable] = vsClassTables.loaded;
 }
 
-// The stack-map tag array as long as the largest frame of an image method.
-void createTagArray() {
-  uint32_t largest = 0;
-  for (uint32_t id = 0; id < vsImage_state.classIdCount; ++id) {
-    const ClassRecord* cls = vsClass_byId(id);
-    if (cls == nullptr || (cls->classInfo->accessFlags & kClassArray) != 0 || cls->classInfo->methods == 0)
-      continue;
-    const ObjectArray* methods = vsRef_as<ObjectArray>(cls->classInfo->methods);
-    for (int32_t i = 0; i < methods->length; ++i) {
-      const MethodRecord* m = vsRef_as<MethodRecord>(methods->elements[i]);
-      if (m != nullptr && !vsMethod_isNative(m) && !vsMethod_isAbstract(m))
-        largest = std::max(largest, uint32_t{m->maxLocals} + m->maxStack);
-    }
-  }
-  if (!vsStackMap_ensureTagArray(largest)) vsVm_fatalErrorCode(kFatalHeapTooSmall);
-}
-
 // Appends a call of `method` with `argument` (a reference, or none) to the
 // current thread's pending calls.
 int32_t queueCall(const VmRef* method, const VmRef* argument) {
@@ -189,8 +172,11 @@ void vsCore_start(const ImageDescriptor* image, const char* classPath) {
   if (loaded == kImageNoRoom) vsVm_fatalErrorCode(kFatalHeapTooSmall);
   if (loaded == kImageMalformed) vsVm_fatalErrorCode(kFatalInconsistency);
   joinClassTables();
-  createTagArray();
-  jitEntry_setRomEntries();
+  // The tag array as long as the image's largest frame, and the image's
+  // method entries as the flags want them, from what the image records: no
+  // method of the image is read.
+  if (!vsStackMap_ensureTagArray(image->largestFrame)) vsVm_fatalErrorCode(kFatalHeapTooSmall);
+  jitEntry_setRomEntries(vsWord_toPointer<VmWord>(vsImage_state.entryTable), vsImage_state.entrySize / 4);
   vsInterpreter_initialize();
   if (vsException_isPending()) return;
 

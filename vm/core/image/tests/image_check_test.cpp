@@ -13,6 +13,7 @@
 #include "vm/core/image/image_loader.h"
 #include "vm/core/image/image_walk.h"
 #include "vm/core/image/tests/synthetic_image.h"
+#include "vm/core/interp/method_entries.h"
 #include "vm/core/model/bytecodes.h"
 #include "vm/core/model/roots.h"
 #include "vm/core/model/symbols.h"
@@ -35,6 +36,8 @@ class ImageCheckTest : public HeapTest {
     vsTestHeap_dropAbove(bootTop_);
     image_ = vsTestImage_build();
     ASSERT_EQ(vsImage_load(image_.descriptor), kImageLoaded);
+    // The entries as the VM start leaves them.
+    jitEntry_setRomEntries(vsWord_toPointer<VmWord>(vsImage_state.entryTable), vsImage_state.entrySize / 4);
   }
   const ImageDescriptor& d() const { return *image_.descriptor; }
   VmWord copied(VmWord imageAddress) const { return imageAddress - d().heapPart + vsImage_state.heapCopy; }
@@ -122,11 +125,30 @@ TEST_F(ImageCheckTest, NamesEachFault) {
        },
        "image fault: symbol hash: its runs hold "},
       {"entry word",
-       [](ImageCheckTest& t) { vsWord_toPointer<VmWord>(t.d().entryTable)[1] += 4; },
+       // (The start left a never-compile entry there: 4 bytes on is its body entry.)
+       [](ImageCheckTest& t) { vsWord_toPointer<VmWord>(t.d().entryTable)[1] += 2; },
        "image fault: entry table: word 1"},
       {"root",
        [](ImageCheckTest&) { vsRoot(kRootEmptyObjectArray) = vsRoot(kRootClassTable); },
        "image fault: roots: root 41 "},
+      {"recorded largest frame",
+       [](ImageCheckTest& t) { --t.image_.descriptor->largestFrame; },
+       "image fault: largest frame: the descriptor records 1 slots, the image's methods 2"},
+      {"entry slot the start left as the image gave it",
+       [](ImageCheckTest& t) {
+         VmWord* table = vsWord_toPointer<VmWord>(t.d().entryTable);
+         table[0] = vsWord_toPointer<const VmWord>(t.d().entryWords)[0];
+       },
+       "image fault: entry table: slot 0 holds "},
+      {"method entry word outside the entry table",
+       [](ImageCheckTest& t) { vsWord_toPointer<MethodRecord>(t.image_.toStringMethod)->entryWord.raw += 4 * 64; },
+       "'s entry word "},
+      {"two methods on one slot",
+       [](ImageCheckTest& t) {
+         MethodRecord* m = vsWord_toPointer<MethodRecord>(t.image_.toStringMethod);
+         m->entryWord.raw = t.d().entryTable + 4 * ((m->entryWord.raw - t.d().entryTable) / 4 == 0 ? 1 : 0);
+       },
+       "is named by two methods"},
   };
   for (const Case& c : cases) {
     loadFresh();

@@ -253,6 +253,13 @@ TEST_F(ImageLoaderTest, RefusesSizeWordsThatDisagree) {
     EXPECT_EQ(vsImage_load(image_.descriptor), kImageMalformed) << c.fault;
     EXPECT_EQ(vsVmGlobals.allocationTop, top) << c.fault;
   }
+  // A largest frame beyond what two 16-bit counts add up to.
+  image_ = vsTestImage_build();
+  image_.descriptor->largestFrame = kImageMaxFrameSlots + 1;
+  EXPECT_STREQ(vsImage_layoutFault(image_.descriptor), "largest frame");
+  EXPECT_EQ(vsImage_load(image_.descriptor), kImageMalformed);
+  image_.descriptor->largestFrame = kImageMaxFrameSlots;
+  EXPECT_EQ(vsImage_layoutFault(image_.descriptor), nullptr);
   image_ = vsTestImage_build();
   EXPECT_EQ(vsImage_layoutFault(image_.descriptor), nullptr);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ce/substrate/low_memory.h"
+#include "vm/core/image/image_frames.h"
 #include "vm/core/interp/method_entries.h"
 #include "vm/core/memory/class_table.h"
 #include "vm/core/memory/string_factory.h"
@@ -594,6 +595,11 @@ SyntheticImage Builder::build() {
     ++objects_;
   }
 
+  // The array classes' records are still in the area, as the loader leaves them.
+  d.largestFrame = 0;
+  for (VmWord cls : table)
+    if (cls != 0)
+      d.largestFrame = std::max(d.largestFrame, vsImage_largestFrameOf(vsWord_toPointer<ClassRecord>(cls)));
   std::memcpy(at(d.writableBlock), gArea, kBlockSize);
   std::memset(gArea, 0, kWritableSize);
   std::memcpy(at(d.roots), roots_, sizeof roots_);
