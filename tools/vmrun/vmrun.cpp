@@ -70,7 +70,10 @@
 // (tools/batch/batch_main.h): the options and test port options of a line
 // hold for it alone, its low memory is released after it, and each run
 // resets the VM variables from the snapshot as any run does.
+#include <link.h>
 #include <malloc.h>
+#include <sys/auxv.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -258,7 +261,36 @@ Options parse(int argc, char** argv) {
 // constructor and, in a dynamically linked launcher, of the C library's own
 // initializers and the program's entry point: their pages are not touched
 // yet then.
-void mapCodePages(int, char**, char**) { vsCodePages_map(); }
+//
+// So are the program's own writable pages past those the dynamic loader
+// wrote (its data, the VM variables and its zeroed data): the constructors,
+// the VM variables' snapshot and the run write all of them but a page or
+// two, each page a fault of its own. The relocated read-only-after-start
+// segment is mapped already and refuses the advice.
+void mapWritablePages() {
+  const uintptr_t at = getauxval(AT_PHDR);
+  const auto* headers = reinterpret_cast<const ElfW(Phdr)*>(at);
+  const size_t count = getauxval(AT_PHNUM);
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  // Where the program was loaded against where it was linked (0 unless
+  // position-independent).
+  uintptr_t bias = 0;
+  for (size_t i = 0; headers != nullptr && i < count; ++i)
+    if (headers[i].p_type == PT_PHDR) bias = at - headers[i].p_vaddr;
+  for (size_t i = 0; headers != nullptr && i < count; ++i) {
+    const ElfW(Phdr)& segment = headers[i];
+    if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) == 0 || segment.p_memsz == 0) continue;
+    const uintptr_t start = bias + segment.p_vaddr;
+    const uintptr_t first = start / page * page;
+    const uintptr_t end = (start + segment.p_memsz + page - 1) / page * page;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  }
+}
+
+void mapCodePages(int, char**, char**) {
+  vsCodePages_map();
+  mapWritablePages();
+}
 [[gnu::section(".preinit_array"), gnu::used]] void (*const kMapCodePages)(int, char**, char**) = mapCodePages;
 
 // The low blocks of the command being run, released after it.
