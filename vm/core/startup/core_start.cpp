@@ -52,8 +52,10 @@ namespace {
 constexpr int32_t kLoadedClassTableBuckets = 128;
 // Heap bytes the start allocates past the image's heap part before main: the
 // symbol and intern tables, the loaded-class table, the tag array, the root
-// array and the main thread's record and first stack chunk (about 6 KiB).
-constexpr uint32_t kStartObjectBytes = 8192;
+// array and the main thread's record and first stack chunk (about 6 KiB),
+// then the main class's records and its verifier's arrays (a few KiB for a
+// small class).
+constexpr uint32_t kStartObjectBytes = 12288;
 
 VmRef require(VmRef made) {
   if (made == 0) vsVm_fatalErrorCode(kFatalHeapTooSmall);
