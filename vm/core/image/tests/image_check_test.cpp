@@ -141,7 +141,10 @@ TEST_F(ImageCheckTest, NamesEachFault) {
        },
        "image fault: entry table: slot 0 holds "},
       {"method entry word outside the entry table",
-       [](ImageCheckTest& t) { vsWord_toPointer<MethodRecord>(t.image_.toStringMethod)->entryWord.raw += 4 * 64; },
+       // (A word of the image's own copy of the table holds an entry too.)
+       [](ImageCheckTest& t) {
+         vsWord_toPointer<MethodRecord>(t.image_.toStringMethod)->entryWord.raw = t.d().entryWords;
+       },
        "'s entry word "},
       {"two methods on one slot",
        [](ImageCheckTest& t) {
