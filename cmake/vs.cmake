@@ -20,6 +20,10 @@
 #       and are discovered at test time, so the armel tree lists them through
 #       qemu-arm. x86_64-only tests are left out of the armel tree, san-only
 #       tests out of every tree but the sanitizer one.
+#   vs_add_test_files(<exe> SOURCES ... [LIBS ...])
+#       Adds a directory's test files and the libraries they need to a test
+#       program that holds the cases of several directories (made by
+#       vs_add_test in their common parent), where this tree has it.
 #   vs_add_command_test(NAME <n> COMMAND ... [EXIT_CODE <n>]
 #                       [STDOUT_REGEX <re>...] [STDERR_REGEX <re>...]
 #                       [STDOUT_FILE <golden>] [COMPARE_COMMAND ...] [LABELS ...])
@@ -186,6 +190,14 @@ function(vs_add_test exe)
     "    ENVIRONMENT \"${VS_TEST_ENVIRONMENT}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
+endfunction()
+
+function(vs_add_test_files exe)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(TARGET ${exe})
+    target_sources(${exe} PRIVATE ${ARG_SOURCES})
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
+  endif()
 endfunction()
 
 # The runner of command tests (tools/cmdtest), a host tool: the other trees

@@ -12,6 +12,8 @@
 #include "ce/testing/childrunner.h"
 #include "ce/testing/devroot.h"
 
+namespace regapi_test {
+
 namespace {
 
 HKEY create(HKEY root, const char16_t* path, DWORD* disposition = nullptr) {
@@ -400,3 +402,5 @@ TEST(CeReg, CedeviceInitAndReg) {
 }
 
 }  // namespace
+
+}  // namespace regapi_test

@@ -13,6 +13,8 @@
 #include "ce/core/event.h"
 #include "ce/core/thread.h"
 
+namespace queue_test {
+
 namespace {
 
 constexpr DWORD kLong = 30000;
@@ -193,3 +195,5 @@ TEST(CeQueue, MessageWaitIsASuspensionPoint) {
 }
 
 }  // namespace
+
+}  // namespace queue_test

@@ -23,6 +23,8 @@
 #include "ce/testing/smscrunner.h"
 #include "ce/wap/wire.h"
 
+namespace wdp_test {
+
 namespace {
 
 constexpr const char* kPhoneA = "+15550001";
@@ -369,3 +371,5 @@ TEST(WapDevice, DeliveriesAreCheckedAcknowledgedAndDeduplicated) {
 }
 
 }  // namespace
+
+}  // namespace wdp_test

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace wire_test {
+
 namespace {
 
 using ce::wap::WireError;
@@ -217,3 +219,5 @@ TEST(WapWire, HostileDatagramsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace wire_test

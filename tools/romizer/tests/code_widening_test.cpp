@@ -5,19 +5,18 @@
 // prepared as the loader prepares code (switch tables in machine order);
 // the widened record must equal the second form, and its exception table
 // and stack map must name the second form's labels.
+#include "tools/romizer/code_widening.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "tests/core/core_fixture.h"
-#include "tools/romizer/code_widening.h"
+#include "tools/romizer/tests/romizer_fail_double.h"
 #include "vm/core/interp/bytecode_preparation.h"
 #include "vm/core/interp/method_helpers.h"
 #include "vm/core/memory/class_table.h"
@@ -26,20 +25,6 @@
 #include "vm/core/model/bytecodes.h"
 #include "vm/core/model/class_access.h"
 #include "vm/core/model/handles.h"
-
-// The romizer's driver exits; here a failure becomes an exception.
-struct RomizerFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-void romizer_fail(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  throw RomizerFailure(buffer);
-}
 
 namespace {
 
@@ -226,7 +211,7 @@ class WideningTest : public CoreTest {
     try {
       romizer_widenLdc(model_, method, sites);
     } catch (const RomizerFailure& failure) {
-      return failure.what();
+      return failure.message;
     }
     return "";
   }

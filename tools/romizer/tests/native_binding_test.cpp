@@ -3,16 +3,14 @@
 #include "tools/romizer/native_binding.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdarg>
-#include <cstdio>
 #include <unistd.h>
+
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/core/core_fixture.h"
+#include "tools/romizer/tests/romizer_fail_double.h"
 #include "vm/core/interp/method_entries.h"
 #include "vm/core/interp/native_bodies.h"
 #include "vm/core/memory/object_size.h"
@@ -22,23 +20,6 @@
 #include "vm/core/model/model_flags.h"
 #include "vm/core/natives/class_natives.h"
 #include "vm/core/startup/vm_control.h"
-
-namespace {
-
-struct RomizerFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-}  // namespace
-
-void romizer_fail(const char* format, ...) {
-  char message[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
-  va_end(args);
-  throw RomizerFailure(message);
-}
 
 namespace {
 
@@ -81,7 +62,7 @@ class NativeBindingTest : public CoreTest {
     try {
       romizer_bindNatives(m, listFile("table.txt", table).c_str(), listFile("unbound.txt", unbound).c_str());
     } catch (const RomizerFailure& e) {
-      return e.what();
+      return e.message;
     }
     return "";
   }

@@ -16,6 +16,8 @@
 #include "vm/core/model/vm_globals.h"
 #include "vm/services/text/utf8_stream.h"
 
+namespace string_factory_test {
+
 namespace {
 
 using StringFactoryTest = HeapTest;
@@ -113,3 +115,5 @@ TEST_F(StringFactoryTest, ImageStringsAreFoundFirst) {
 }
 
 }  // namespace
+
+}  // namespace string_factory_test

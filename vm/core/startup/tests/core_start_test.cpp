@@ -29,6 +29,8 @@
 #include "vm/core/threads/thread_record.h"
 #include "vm/services/lifecycle/console.h"
 
+namespace core_start_test {
+
 namespace {
 
 std::string javaString(VmRef s) {
@@ -286,3 +288,5 @@ TEST_F(CoreStartTest, MainStepsEndAsTheirModeSays) {
 }
 
 }  // namespace
+
+}  // namespace core_start_test

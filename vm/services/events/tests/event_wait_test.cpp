@@ -12,6 +12,8 @@
 #include "vm/services/events/tests/event_fixture.h"
 #include "vm/services/lifecycle/idle_wait.h"
 
+namespace event_wait_test {
+
 namespace {
 
 VS_VMBSS(VmHandle[2]) gThreads = {};
@@ -114,3 +116,5 @@ TEST_F(EventWaitTest, WithoutBlockedThreadsAQueuedEventMeansNoWait) {
 }
 
 }  // namespace
+
+}  // namespace event_wait_test

@@ -24,6 +24,8 @@
 #include "vm/services/memory/am_mem.h"
 #include "vm/services/memory/handle_table.h"
 
+namespace memory_service_test {
+
 namespace {
 
 constexpr uint32_t kFirstChunkBytes = 16 * 1024;
@@ -505,3 +507,5 @@ TEST_F(MemoryExhaustion, OneKilobyteBlocksUntilNullThenAgainAfterFreeingAll) {
 }
 
 }  // namespace
+
+}  // namespace memory_service_test
