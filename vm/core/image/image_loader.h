@@ -41,7 +41,8 @@ enum ImageLoadResult : int32_t {
 int32_t vsImage_load(const ImageDescriptor* image);
 
 // The name of the first size word or layout word that disagrees with the
-// descriptor ("read-only size", ...), or null when all agree.
+// descriptor ("read-only size", ...), or "largest frame" for a recorded
+// frame larger than any method can have; null when all agree.
 const char* vsImage_layoutFault(const ImageDescriptor* image);
 
 // Forgets the loaded image: bounds, kept state, the lookups' image tables,
