@@ -145,19 +145,38 @@ def _words(words):
 _REPLAY = 'cat "$0"\ncat "$1" >&2\nexit "$2"'
 
 
-def _check(cmdtest, run, command):
-    """(passed, the runner's messages) of a run's check with command in
-    place of the run's launcher command."""
+def _cmake_text(raw):
+    """Output as the runner keeps it: NUL bytes and a carriage return before
+    a line feed dropped."""
+    text = bytearray()
+    for i, c in enumerate(raw):
+        if c != 0 and not (c == 13 and raw[i + 1:i + 2] == b"\n"):
+            text.append(c)
+    return text.decode("utf-8", "replace")
+
+
+def _check(cmdtest, run, command, stderr=None):
+    """(passed, the runner's findings) of a run's check with command in place
+    of the run's launcher command. The runner reports the command's output
+    and then one line per failed check; the findings are the lines after the
+    command's standard error (stderr, the run's own when no wrapper stands
+    between), or after the report's standard-error heading."""
     argv = [cmdtest]
     for option, value in run["options"]:
         argv += [option, value]
     argv += ["--"] + run["wrapper"] + command
     checked = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    # The runner's report: the command's output, then one line per failed
-    # check; the lines after the command's standard error are shown.
     text = checked.stderr.decode("utf-8", "replace")
-    messages = text.rpartition("\n--- stderr:\n")[2]
-    lines = messages.splitlines()
+    heading = "\n--- stderr:\n"
+    marker = heading
+    if stderr is not None and not run["wrapper"]:
+        marker = heading + _cmake_text(stderr) + "\n"
+    at = text.rfind(marker)
+    if at < 0:
+        marker = heading
+        at = text.rfind(marker)
+    findings = text[at + len(marker):] if at >= 0 else text
+    lines = findings.splitlines()
     if len(lines) > 40:
         lines = lines[:20] + [f"... ({len(lines) - 40} lines)"] + lines[-20:]
     return checked.returncode == 0, "\n".join(lines)
@@ -177,7 +196,8 @@ def check_group(cmdtest, launcher, runs):
                     f.write(stdout)
                 with open(err_path, "wb") as f:
                     f.write(stderr)
-                passed, messages = _check(cmdtest, run, ["sh", "-c", _REPLAY, out_path, err_path, str(status)])
+                passed, messages = _check(cmdtest, run, ["sh", "-c", _REPLAY, out_path, err_path, str(status)],
+                                          stderr)
                 if passed:
                     print(f"ok {run['name']}")
                 else:
