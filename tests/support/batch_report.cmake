@@ -8,7 +8,7 @@
 # Elsewhere the run is the command test vs_add_command_test(NAME <run> ...)
 # registers, unchanged. In a grouping tree the run joins the check <check>
 # (created by its first run, with that run's labels; every run of a group
-# has the same labels and the same launcher): the launcher's `batch` mode
+# has the same labels, launcher and working directory): the launcher's `batch` mode
 # runs all of the group's runs in one process (tools/batch/batch_main.h),
 # and each run's caught output and status go through the runner of command
 # tests with the run's own checks (tests/support/batch_report.py). LAUNCHER
@@ -71,10 +71,11 @@ function(vs_add_batched_command_test)
   # The group's check, at its first run.
   set(group "${ARG_GROUP}")
   string(MAKE_C_IDENTIFIER "VS_BATCH_RUNS_${group}" runs_property)
+  set(key "${launcher}|${ARG_LABELS}|${CMAKE_CURRENT_BINARY_DIR}")
   get_property(groups GLOBAL PROPERTY VS_BATCH_GROUPS)
   if(NOT group IN_LIST groups)
     set_property(GLOBAL APPEND PROPERTY VS_BATCH_GROUPS "${group}")
-    set_property(GLOBAL PROPERTY VS_BATCH_GROUP_${group} "${launcher}|${ARG_LABELS}")
+    set_property(GLOBAL PROPERTY VS_BATCH_GROUP_${group} "${key}")
     vs_batch_line(line launcher ${launcher})
     set(file "${PROJECT_BINARY_DIR}/batch_groups/${group}.txt")
     file(GENERATE OUTPUT "${file}" CONTENT "${line}$<TARGET_PROPERTY:vs_batch_groups,${runs_property}>")
@@ -87,8 +88,8 @@ function(vs_add_batched_command_test)
     set_tests_properties("${group}" PROPERTIES TIMEOUT 1200 COST 100)
   else()
     get_property(kept GLOBAL PROPERTY VS_BATCH_GROUP_${group})
-    if(NOT kept STREQUAL "${launcher}|${ARG_LABELS}")
-      message(FATAL_ERROR "${ARG_NAME}: ${launcher}|${ARG_LABELS} in the group ${group} of ${kept}")
+    if(NOT kept STREQUAL "${key}")
+      message(FATAL_ERROR "${ARG_NAME}: ${key} in the group ${group} of ${kept}")
     endif()
   endif()
 
