@@ -42,10 +42,11 @@ def _write_batch(runs):
 
 
 def run_batch_partial(command, runs):
-    """([(status, stdout bytes, stderr bytes)], failure) of the runs (lists
-    of words) in order, from `command batch FILE`: the results of the runs
-    the batch reported whole; failure is None when the batch exited 0 with
-    nothing on its own standard error, else what went wrong."""
+    """([(status, stdout bytes, stderr bytes)], failure, stderr bytes) of the
+    runs (lists of words) in order, from `command batch FILE`: the results
+    of the runs the batch reported whole; failure is None when the batch
+    exited 0 with nothing on its own standard error, else what went wrong;
+    then what the batch itself wrote on standard error."""
     path = _write_batch(runs)
     try:
         run = subprocess.run(command + ["batch", path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -63,19 +64,19 @@ def run_batch_partial(command, runs):
         except ValueError:
             status = None
         if status is None or not line_end or len(rest) < out_size + err_size:
-            return results, failure or f"batch: no result for {words!r}"
+            return results, failure or f"batch: no result for {words!r}", run.stderr
         results.append((status, rest[:out_size], rest[out_size:out_size + err_size]))
         report = rest[out_size + err_size:]
     if report:
-        return results, failure or f"batch: {len(report)} bytes after the last result"
-    return results, failure
+        return results, failure or f"batch: {len(report)} bytes after the last result", run.stderr
+    return results, failure, run.stderr
 
 
 def run_batch(command, runs):
     """[(status, stdout bytes, stderr bytes)] of the runs (lists of words) in
     order, from `command batch FILE`; raises RuntimeError naming what went
     wrong when the batch itself fails or its report does not parse."""
-    results, failure = run_batch_partial(command, runs)
+    results, failure, _ = run_batch_partial(command, runs)
     if failure:
         raise RuntimeError(failure)
     return results
@@ -188,7 +189,8 @@ def check_group(cmdtest, launcher, runs):
     pending = runs
     with tempfile.TemporaryDirectory() as scratch:
         while pending:
-            results, failure = run_batch_partial(launcher, [_words(run["args"]) for run in pending])
+            results, failure, batch_stderr = run_batch_partial(_words(launcher),
+                                                               [_words(run["args"]) for run in pending])
             for index, (run, (status, stdout, stderr)) in enumerate(zip(pending, results)):
                 out_path = os.path.join(scratch, f"{index}.out")
                 err_path = os.path.join(scratch, f"{index}.err")
@@ -206,7 +208,9 @@ def check_group(cmdtest, launcher, runs):
             if len(results) == len(pending):
                 if failure:
                     failures += 1
-                    print(f"FAIL the batch after its last run: {failure}")
+                    # The sanitizers' leak check, say: the end of its report.
+                    lines = batch_stderr.decode("utf-8", "replace").splitlines()
+                    print(f"FAIL the batch after its last run: {failure}\n" + "\n".join(lines[-60:]))
                 break
             # The run that stopped the batch, alone, as its own check.
             run = pending[len(results)]
