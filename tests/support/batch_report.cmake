@@ -8,10 +8,12 @@
 # Elsewhere the run is the command test vs_add_command_test(NAME <run> ...)
 # registers, unchanged. In a grouping tree the run joins the check <check>
 # (created by its first run, with that run's labels; every run of a group
-# has the same labels, launcher and working directory): the launcher's `batch` mode
-# runs all of the group's runs in one process (tools/batch/batch_main.h),
-# and each run's caught output and status go through the runner of command
-# tests with the run's own checks (tests/support/batch_report.py). LAUNCHER
+# has the same labels, launcher and working directory): the launcher's
+# `batch` mode runs all of the group's runs in one process
+# (tools/batch/batch_main.h), and each run's caught output and status go
+# through the runner of command tests with the run's own checks
+# (tests/support/batch_report.py). The group's runs are written to
+# batch_groups/<check>.txt of the tree when it is generated. LAUNCHER
 # is the first word of COMMAND of the form $<TARGET_FILE:...>, after the
 # tree's emulator if it has one; the words before are a wrapper, a script
 # that runs the launcher's command and checks its output.
