@@ -20,8 +20,12 @@ static_assert(kTable[1] == 0x77073096u && kTable[255] == 0x2D02EF8Du);
 
 }  // namespace
 
+// The loop indexes the table's words directly: the index is masked to
+// 0..255, and a checked std::array subscript is a call and a compare per
+// byte in the instrumented trees, where archive entries are checked a lot.
 uint32_t vsCrc32(const uint8_t* bytes, uint32_t length) {
+  const uint32_t* table = kTable.data();
   uint32_t c = 0xFFFFFFFFu;
-  for (uint32_t i = 0; i < length; ++i) c = kTable[(c ^ bytes[i]) & 0xff] ^ (c >> 8);
+  for (uint32_t i = 0; i < length; ++i) c = table[(c ^ bytes[i]) & 0xff] ^ (c >> 8);
   return ~c;
 }

@@ -63,8 +63,10 @@ void body(const uint8_t* data, size_t size) {
       OamsJadOpen(env, static_cast<int32_t>(size), input, nullptr, &error);
   lookUps(env, jad, kOamsInvalidHandle);
 
-  const std::vector<uint8_t> zip =
-      buildZip({{"META-INF/MANIFEST.MF", std::vector<uint8_t>(data, data + size), false}});
+  // One entry list for the run: its manifest's block is reused.
+  static std::vector<ZipEntry> entries = {{"META-INF/MANIFEST.MF", {}, false}};
+  entries[0].data.assign(data, data + size);
+  const std::vector<uint8_t> zip = buildZip(entries);
   const uint8_t* archive = vsDescriptorFuzz_guarded(zip.data(), zip.size());
   const OamsHandle jar =
       OamsJarOpen(env, static_cast<int32_t>(zip.size()), archive, nullptr, &error);
