@@ -36,11 +36,18 @@ size_t storedSize(const std::vector<ZipEntry>& entries) {
 
 }  // namespace
 
+std::vector<uint8_t> buildZip(const std::vector<ZipEntry>& entries) {
+  std::vector<uint8_t> out;
+  buildZip(entries, out);
+  return out;
+}
+
 // The output and the directory are sized once: the fuzz targets build an
 // archive for every input, and a vector grown a byte at a time is a new
-// block and a copy at every doubling.
-std::vector<uint8_t> buildZip(const std::vector<ZipEntry>& entries) {
-  std::vector<uint8_t> out, directory;
+// block and a copy at every doubling (a target keeps its output's block).
+void buildZip(const std::vector<ZipEntry>& entries, std::vector<uint8_t>& out) {
+  std::vector<uint8_t> directory;
+  out.clear();
   out.reserve(storedSize(entries));
   directory.reserve(directorySize(entries));
   for (const ZipEntry& e : entries) {
@@ -96,5 +103,4 @@ std::vector<uint8_t> buildZip(const std::vector<ZipEntry>& entries) {
   u32(out, static_cast<uint32_t>(directory.size()));
   u32(out, directoryOffset);
   u16(out, 0);
-  return out;
 }

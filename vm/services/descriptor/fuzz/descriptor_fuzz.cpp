@@ -63,10 +63,12 @@ void body(const uint8_t* data, size_t size) {
       OamsJadOpen(env, static_cast<int32_t>(size), input, nullptr, &error);
   lookUps(env, jad, kOamsInvalidHandle);
 
-  // One entry list for the run: its manifest's block is reused.
+  // One entry list and one archive block for the run, reused by every input
+  // (the reader gets its own copy of the archive below).
   static std::vector<ZipEntry> entries = {{"META-INF/MANIFEST.MF", {}, false}};
+  static std::vector<uint8_t> zip;
   entries[0].data.assign(data, data + size);
-  const std::vector<uint8_t> zip = buildZip(entries);
+  buildZip(entries, zip);
   const uint8_t* archive = vsDescriptorFuzz_guarded(zip.data(), zip.size());
   const OamsHandle jar =
       OamsJarOpen(env, static_cast<int32_t>(zip.size()), archive, nullptr, &error);
