@@ -1,5 +1,5 @@
 // The CRC-32 of ZIP archives: reflected polynomial 0xEDB88320, initial value
-// 0xFFFFFFFF, final complement, one table lookup per byte.
+// 0xFFFFFFFF, final complement; four bytes a step through four tables.
 #pragma once
 
 #include <cstdint>

@@ -72,20 +72,15 @@ uint32_t centralSpan(const uint8_t* header) {
          readU16(header + kCentralExtraLength) + readU16(header + kCentralCommentLength);
 }
 
-// The end-record search's view of the archive: 22 bytes at a candidate.
-class EndRecordView {
- public:
-  virtual ~EndRecordView() = default;
-  // Makes [offset, offset + 22) readable: 0, or a code.
-  virtual int32_t reach(uint32_t offset) = 0;
-  virtual const uint8_t* at(uint32_t offset) const = 0;
-};
-
-class MemoryView final : public EndRecordView {
+// The end-record search's views of the archive, 22 bytes at a candidate:
+// reach(offset) makes [offset, offset + 22) readable (0, or a code) and
+// at(offset) gives their address. The search is a template over the view,
+// as it calls both for every candidate.
+class MemoryView final {
  public:
   explicit MemoryView(const uint8_t* archive) : archive_(archive) {}
-  int32_t reach(uint32_t) override { return kOamsOk; }
-  const uint8_t* at(uint32_t offset) const override { return archive_ + offset; }
+  int32_t reach(uint32_t) { return kOamsOk; }
+  const uint8_t* at(uint32_t offset) const { return archive_ + offset; }
 
  private:
   const uint8_t* archive_;
@@ -93,7 +88,7 @@ class MemoryView final : public EndRecordView {
 
 // Holds [start_, start_ + length_) of the archive; moves back by at most
 // 490 bytes past the candidate, never below the search's lower bound.
-class WindowView final : public EndRecordView {
+class WindowView final {
  public:
   WindowView(VsDescriptorReadCallback read, uint8_t* window, uint32_t lower)
       : read_(read), window_(window), lower_(lower) {}
@@ -103,7 +98,7 @@ class WindowView final : public EndRecordView {
     length_ = kEndRecordBytes;
     return readGap(start_, kEndRecordBytes);
   }
-  int32_t reach(uint32_t offset) override {
+  int32_t reach(uint32_t offset) {
     if (offset >= start_) return kOamsOk;
     const uint32_t room = start_ - lower_;
     const uint32_t move = std::min(room, kWindowBytes - kEndRecordBytes + (start_ - offset));
@@ -112,7 +107,7 @@ class WindowView final : public EndRecordView {
     start_ -= move;
     return readGap(start_, move);
   }
-  const uint8_t* at(uint32_t offset) const override { return window_ + (offset - start_); }
+  const uint8_t* at(uint32_t offset) const { return window_ + (offset - start_); }
 
  private:
   int32_t readGap(uint32_t offset, uint32_t bytes) {
@@ -130,7 +125,8 @@ class WindowView final : public EndRecordView {
 
 // Searches the end record of an archive of size bytes (>= 22); on a hit
 // fills the layout. Returns 0 or a code.
-int32_t findEndRecord(EndRecordView& view, uint32_t size, uint32_t lower, Layout* layout) {
+template <class View>
+int32_t findEndRecord(View& view, uint32_t size, uint32_t lower, Layout* layout) {
   int64_t c = static_cast<int64_t>(size) - kEndRecordBytes;
   while (c >= lower) {
     const uint32_t at = static_cast<uint32_t>(c);

@@ -103,19 +103,35 @@ bool stoppedAtEmptyDistanceCode(Bytes in, uint32_t outputLength) {
   return core.inflate() == 0 && tables.last == VsInflaterTable::kLiterals;
 }
 
-bool zlibInflate(Bytes in, uint32_t outputLength, std::vector<uint8_t>& out) {
+// True when zlib decodes the whole stream to exactly outputLength bytes,
+// written to out (room for one more).
+bool zlibInflate(Bytes in, uint32_t outputLength, uint8_t* out) {
   z_stream z{};
   if (inflateInit2(&z, -15) != Z_OK) return false;
-  out.assign(outputLength + 1, 0);
   z.next_in = const_cast<uint8_t*>(in.data);
   z.avail_in = in.size;
-  z.next_out = out.data();
+  z.next_out = out;
   z.avail_out = outputLength + 1;
   const int ret = inflate(&z, Z_FINISH);
   const bool accepted = ret == Z_STREAM_END && z.total_out == outputLength && z.avail_in == 0;
   inflateEnd(&z);
-  out.resize(outputLength);
   return accepted;
+}
+
+// The target's own buffers, kept for the run: the copy of the class path's
+// output (its decoder writes a Java array, copied out whole) and zlib's
+// output. Each is written in full before it is compared; a fresh zeroed
+// block of up to 64 KiB for each was most of an input's time (the fill and
+// the page faults of the allocator's recycled memory). The descriptor
+// decoder still writes a block of exactly the output's size.
+uint8_t* classPathBuffer() {
+  static std::vector<uint8_t> buffer(kMaxOutput);
+  return buffer.data();
+}
+
+uint8_t* zlibBuffer() {
+  static std::vector<uint8_t> buffer(kMaxOutput + 1);
+  return buffer.data();
 }
 
 void body(const uint8_t* data, size_t size) {
@@ -130,16 +146,14 @@ void body(const uint8_t* data, size_t size) {
   const int32_t descriptor =
       vsJarInflater_inflate(&allocator, const_cast<Bytes*>(&in), readByte, in.size, descriptorOut, outputLength, 0);
 
-  std::vector<uint8_t> classPathOut(outputLength);
-  const int32_t classPath = vsTestInflate_classPath(in.data, in.size, classPathOut.data(), outputLength);
+  uint8_t* classPathOut = classPathBuffer();
+  const int32_t classPath = vsTestInflate_classPath(in.data, in.size, classPathOut, outputLength);
   check(classPath == descriptor);
-  if (descriptor == 1 && outputLength != 0)
-    check(std::memcmp(descriptorOut, classPathOut.data(), outputLength) == 0);
+  if (descriptor == 1 && outputLength != 0) check(std::memcmp(descriptorOut, classPathOut, outputLength) == 0);
 
-  std::vector<uint8_t> zlibOut;
+  uint8_t* zlibOut = zlibBuffer();
   if (zlibInflate(in, outputLength, zlibOut)) {
-    if (descriptor == 1)
-      check(outputLength == 0 || std::memcmp(descriptorOut, zlibOut.data(), outputLength) == 0);
+    if (descriptor == 1) check(outputLength == 0 || std::memcmp(descriptorOut, zlibOut, outputLength) == 0);
     else
       check(stoppedAtEmptyDistanceCode(in, outputLength));
   }

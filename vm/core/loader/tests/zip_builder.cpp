@@ -15,19 +15,51 @@ void u32(std::vector<uint8_t>& b, uint32_t v) {
   u16(b, v >> 16);
 }
 
+// Fixed parts of a local header, a directory record and the end record.
+constexpr size_t kLocalBytes = 30;
+constexpr size_t kCentralBytes = 46;
+constexpr size_t kEndBytes = 22;
+
+// The directory's size.
+size_t directorySize(const std::vector<ZipEntry>& entries) {
+  size_t bytes = 0;
+  for (const ZipEntry& e : entries) bytes += kCentralBytes + e.name.size();
+  return bytes;
+}
+
+// The archive's size with every entry stored (a deflated entry may grow it).
+size_t storedSize(const std::vector<ZipEntry>& entries) {
+  size_t bytes = directorySize(entries) + kEndBytes;
+  for (const ZipEntry& e : entries) bytes += kLocalBytes + e.name.size() + e.data.size();
+  return bytes;
+}
+
 }  // namespace
 
 std::vector<uint8_t> buildZip(const std::vector<ZipEntry>& entries) {
-  std::vector<uint8_t> out, directory;
+  std::vector<uint8_t> out;
+  buildZip(entries, out);
+  return out;
+}
+
+// The output and the directory are sized once: the fuzz targets build an
+// archive for every input, and a vector grown a byte at a time is a new
+// block and a copy at every doubling (a target keeps its output's block).
+void buildZip(const std::vector<ZipEntry>& entries, std::vector<uint8_t>& out) {
+  std::vector<uint8_t> directory;
+  out.clear();
+  out.reserve(storedSize(entries));
+  directory.reserve(directorySize(entries));
   for (const ZipEntry& e : entries) {
-    std::vector<uint8_t> body = e.data;
+    std::vector<uint8_t> deflated;
     if (e.deflate) {
       DeflateWriter w;
       w.header(true, 1);
       for (uint8_t b : e.data) w.fixedSymbol(b);
       w.fixedSymbol(256);
-      body = w.bytes();
+      deflated = w.bytes();
     }
+    const std::vector<uint8_t>& body = e.deflate ? deflated : e.data;
     const uint32_t crc = vsCrc32(e.data.data(), static_cast<uint32_t>(e.data.size())) ^ e.crcXor;
     const auto offset = static_cast<uint32_t>(out.size());
     u32(out, 0x04034b50);
@@ -71,5 +103,4 @@ std::vector<uint8_t> buildZip(const std::vector<ZipEntry>& entries) {
   u32(out, static_cast<uint32_t>(directory.size()));
   u32(out, directoryOffset);
   u16(out, 0);
-  return out;
 }

@@ -15,3 +15,5 @@ struct ZipEntry {
 };
 
 std::vector<uint8_t> buildZip(const std::vector<ZipEntry>& entries);
+// The same archive in out, whose block is reused when it is large enough.
+void buildZip(const std::vector<ZipEntry>& entries, std::vector<uint8_t>& out);

@@ -63,8 +63,12 @@ void body(const uint8_t* data, size_t size) {
       OamsJadOpen(env, static_cast<int32_t>(size), input, nullptr, &error);
   lookUps(env, jad, kOamsInvalidHandle);
 
-  const std::vector<uint8_t> zip =
-      buildZip({{"META-INF/MANIFEST.MF", std::vector<uint8_t>(data, data + size), false}});
+  // One entry list and one archive block for the run, reused by every input
+  // (the reader gets its own copy of the archive below).
+  static std::vector<ZipEntry> entries = {{"META-INF/MANIFEST.MF", {}, false}};
+  static std::vector<uint8_t> zip;
+  entries[0].data.assign(data, data + size);
+  buildZip(entries, zip);
   const uint8_t* archive = vsDescriptorFuzz_guarded(zip.data(), zip.size());
   const OamsHandle jar =
       OamsJarOpen(env, static_cast<int32_t>(zip.size()), archive, nullptr, &error);

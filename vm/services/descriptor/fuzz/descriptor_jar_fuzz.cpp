@@ -5,6 +5,7 @@
 // outside the archive; both modes must give the same results.
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/fuzz_main.h"
@@ -22,7 +23,16 @@ const uint8_t* gArchive;
 int32_t gSize;
 uint32_t gCalls;
 
-int32_t readArchive(void* buffer, int32_t offset, int32_t size) {
+// Left out of the fuzz build's coverage feedback: it runs for every few
+// bytes the reader asks for, and its own branches tell nothing about the
+// reader's.
+#if defined(__clang__)
+#define VS_READ_CALLBACK_ATTRIBUTES __attribute__((no_sanitize("coverage")))
+#else
+#define VS_READ_CALLBACK_ATTRIBUTES
+#endif
+
+VS_READ_CALLBACK_ATTRIBUTES int32_t readArchive(void* buffer, int32_t offset, int32_t size) {
   if (offset < 0 || size < 0 || offset > gSize || size > gSize - offset) __builtin_trap();
   const uint32_t call = gCalls++;
   if (call % 5 == 4) return 0;
@@ -31,32 +41,35 @@ int32_t readArchive(void* buffer, int32_t offset, int32_t size) {
   return n;
 }
 
-// Every entry's bytes, or its code, and the manifest's code.
-std::vector<std::string> readEntries(OamsHandle env, OamsHandle jar,
-                                     const std::vector<std::string>& names) {
-  std::vector<std::string> results;
+// Every entry's bytes, or its code, and the manifest's code, each handed to
+// take as it is read (the second mode compares them with the first's
+// without a copy of every entry).
+template <class Take>
+void readEntries(OamsHandle env, OamsHandle jar, const std::vector<std::string>& names, Take take) {
   for (const std::string& name : names) {
     auto* copy = static_cast<char*>(vsDescriptorFuzz_alloc(name.size()));
     std::memcpy(copy, name.data(), name.size());
     const auto length = static_cast<int32_t>(name.size());
     const int32_t size = OamsJarGetEntrySize(env, jar, copy, length);
-    results.push_back(std::to_string(size));
+    take(std::to_string(size));
     if (size >= 0 && size <= kLargestEntry) {
       auto* buffer = static_cast<char*>(vsDescriptorFuzz_alloc(static_cast<size_t>(size)));
       const int32_t n = OamsJarReadEntry(env, jar, copy, length, buffer, size);
-      results.push_back(n < 0 ? std::to_string(n) : std::string(buffer, static_cast<size_t>(n)));
+      if (n < 0)
+        take(std::to_string(n));
+      else
+        take(std::string_view(buffer, static_cast<size_t>(n)));
       vsDescriptorFuzz_free(buffer);
     }
     vsDescriptorFuzz_free(copy);
   }
   int32_t error = 0;
   const OamsHandle manifest = OamsManifestOpen(env, jar, &error);
-  results.push_back(std::to_string(error));
+  take(std::to_string(error));
   if (manifest != kOamsInvalidHandle) {
-    results.push_back(std::to_string(OamsJarGetIconSize(env, manifest, jar)));
+    take(std::to_string(OamsJarGetIconSize(env, manifest, jar)));
     OamsDescriptorClose(env, manifest);
   }
-  return results;
 }
 
 void body(const uint8_t* data, size_t size) {
@@ -74,13 +87,17 @@ void body(const uint8_t* data, size_t size) {
     int32_t length = 0;
     while (const char* name = vsDescriptorJar_nextEntry(&cursor, &length))
       if (names.size() < kMostEntries) names.emplace_back(name, static_cast<size_t>(length));
-    inMemory = readEntries(env, jar, names);
+    readEntries(env, jar, names, [&inMemory](std::string_view result) { inMemory.emplace_back(result); });
     OamsJarClose(env, jar);
   }
   const OamsHandle byCallback = OamsJarOpen(env, gSize, nullptr, readArchive, &error);
   if ((byCallback == kOamsInvalidHandle) != (jar == kOamsInvalidHandle)) __builtin_trap();
   if (byCallback != kOamsInvalidHandle) {
-    if (readEntries(env, byCallback, names) != inMemory) __builtin_trap();
+    size_t next = 0;
+    readEntries(env, byCallback, names, [&inMemory, &next](std::string_view result) {
+      if (next == inMemory.size() || result != inMemory[next++]) __builtin_trap();
+    });
+    if (next != inMemory.size()) __builtin_trap();
     OamsJarClose(env, byCallback);
   }
   vsDescriptorFuzz_finish(env);

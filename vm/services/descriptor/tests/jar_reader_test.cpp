@@ -150,6 +150,27 @@ TEST(DescriptorJar, DirectoryWalk) {
             nullptr);
 }
 
+// The builder's form that fills a caller's vector (the fuzz target keeps
+// one for its run) gives the same archive whatever the vector held before.
+TEST(DescriptorJar, ArchiveBuiltIntoAHeldVector) {
+  const std::vector<ZipEntry> entries = goodEntries();
+  const std::vector<uint8_t> want = buildZip(entries);
+  const std::vector<ZipEntry> one = {{"META-INF/MANIFEST.MF", bytes("MIDlet-Name: x\n"), false}};
+  std::vector<uint8_t> out(want.size() * 2, 0xAB);  // held a larger block
+  for (const std::vector<ZipEntry>* list : {&entries, &one, &entries}) {
+    buildZip(*list, out);
+    EXPECT_EQ(out, buildZip(*list));
+  }
+  EXPECT_EQ(out, want);
+  const LowCopy zip(out);
+  for (bool callback : {false, true}) {
+    TestEnv env;
+    const Jar jar(env, zip, callback);
+    ASSERT_EQ(jar.error(), kOamsOk) << modeName(callback);
+    EXPECT_EQ(jar.read("stored.txt"), "stored bytes\n") << modeName(callback);
+  }
+}
+
 const char* const kEntries[] = {"META-INF/MANIFEST.MF", "a.txt", "b.txt"};
 
 TEST(DescriptorJar, HostileArchives) {
