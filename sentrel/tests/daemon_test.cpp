@@ -105,7 +105,7 @@ class SentrelDaemonTest : public ::testing::Test {
       rootB_ = pattern;
     }
     const CeChildResult sent =
-        vsCeTest_run({vsCeTest_selfDirectory() + "/../ce/wap/wap_test_peer", rootB_, kPhoneB,
+        vsCeTest_run({vsCeTest_selfDirectory() + "/../ce/modules/wap_test_peer", rootB_, kPhoneB,
                       centre_.address(), "send", "7000", kPhoneA, std::to_string(port), text, "1"});
     ASSERT_EQ(sent.output, "ready\nsent 1 failed 0\n");
   }

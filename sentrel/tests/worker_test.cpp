@@ -97,7 +97,7 @@ class SentrelWorkers : public ::testing::Test {
   }
 
   std::vector<std::string> peer(const std::vector<std::string>& command, bool onA = false) {
-    std::vector<std::string> argv{vsCeTest_selfDirectory() + "/../ce/wap/wap_test_peer",
+    std::vector<std::string> argv{vsCeTest_selfDirectory() + "/../ce/modules/wap_test_peer",
                                   onA ? rootA_.path() : rootB_, onA ? kPhoneA : kPhoneB, centre_.address()};
     argv.insert(argv.end(), command.begin(), command.end());
     return argv;
