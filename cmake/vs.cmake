@@ -129,9 +129,10 @@ endfunction()
 # prints). The code under test keeps the tree's own options. Elsewhere the
 # optimizations that keep debugging exact (-Og) cost less to compile than
 # the longer runs of unoptimized test code. In the sanitizer tree test code
-# keeps the address checks, as all code does, but not the undefined-
-# behaviour checks, and goes unoptimized: a quarter less to compile, which
-# far outweighs its longer runs. The code under test keeps both checks.
+# keeps the address checks, as all code does (the heap verifier's loads
+# aside, vm/core/memory/CMakeLists.txt), but not the undefined-behaviour
+# checks, and goes unoptimized: a quarter less to compile, which far
+# outweighs its longer runs. The code under test keeps both checks.
 if(VS_SANITIZE)
   set(VS_TEST_CODE_FLAGS -O0 -g1 -fno-sanitize=undefined)
 else()
