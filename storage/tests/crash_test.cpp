@@ -11,8 +11,9 @@
 // Every k of a fixed sequence is tried, and 200 seeded k of a seeded random
 // sequence of 60 operations; both are cut into shards (one CTest test each).
 // The killed children of a shard are forked from one runner of the
-// sequence, each where its kill falls (see checkKills), and the fresh
-// processes of the recoveries from one small recoverer (startRecoverer).
+// sequence, each in the call it is killed in (see checkKills), and the
+// fresh processes of the recoveries from one small recoverer
+// (startRecoverer).
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -318,7 +320,7 @@ std::string differences(const Snapshot& expected, const Snapshot& actual) {
 }
 
 // Messages from the child on a pipe: a type, a length and the payload.
-enum Message : uint32_t { kReturned = 1, kSnapshot = 2, kFailed = 3, kStarted = 4 };
+enum Message : uint32_t { kReturned = 1, kSnapshot = 2, kFailed = 3 };
 
 void sendFrame(int fd, const std::string& frame) {
   for (size_t at = 0; at < frame.size();) {
@@ -431,10 +433,21 @@ struct WriterRun {
   bool killed = false;           // ended by SIGKILL
   std::string failure;           // an operation that failed, or a bad end
   int64_t mutations = 0;         // mutating calls of the whole run
-  int64_t started = 0;           // mutating calls of ojms_init
-  std::vector<int64_t> counts;   // mutating calls up to the end of each operation returned
   std::vector<Snapshot> states;  // with snapshots: after start, after each operation
 };
+
+// The runner of a shard's kills (CrashTest::runKills), for the kill hook's
+// plain function: its pipes, its count before its first call, the
+// operations returned so far, the kills (sorted) and the next one's index.
+struct Runner {
+  int go = -1;
+  int results = -1;
+  int64_t start = 0;
+  int64_t returned = 0;
+  const std::vector<int64_t>* kills = nullptr;
+  size_t next = 0;
+};
+Runner gRunner;
 
 template <typename Body>
 int runChild(Body body) {
@@ -457,6 +470,7 @@ class CrashTest : public testing::Test {
     // flush calls still count (and die) as mutating calls.
     vsCeFs_setFlushSkipped(true);
     directory_ = root_.host("Storage/Vostel/java");
+    aside_ = root_.host("KilledWriter");
     std::filesystem::create_directories(directory_);
     // The storage as a first start leaves it: every run starts from here.
     ASSERT_EQ(runChild([] { return ojms_init() == 0 ? 0 : 1; }), 0);
@@ -497,21 +511,16 @@ class CrashTest : public testing::Test {
     recoverResults_ = results[0];
   }
 
-  // The writer's part from fork point `from` to the end, reported on fd:
-  // fork point 0 is before ojms_init, i + 1 before operation i. Calls are
-  // counted from start, the count before ojms_init.
-  [[noreturn]] void writeFrom(int fd, const std::vector<Operation>& sequence, size_t from, int64_t start,
-                              bool snapshots) {
-    if (from == 0) {
-      if (ojms_init() != 0) {
-        send(fd, kFailed, "ojms_init");
-        _exit(2);
-      }
-      const int64_t count = vsCeFs_mutationCount() - start;
-      send(fd, kStarted, std::string(reinterpret_cast<const char*>(&count), sizeof count));
-      if (snapshots) sendSnapshot(fd, directory_);
+  // The unkilled writer: the whole sequence from the start state, reported
+  // on fd with a snapshot after ojms_init and after each operation.
+  [[noreturn]] void writeAll(int fd, const std::vector<Operation>& sequence) {
+    const int64_t start = vsCeFs_mutationCount();
+    if (ojms_init() != 0) {
+      send(fd, kFailed, "ojms_init");
+      _exit(2);
     }
-    for (size_t i = from == 0 ? 0 : from - 1; i < sequence.size(); ++i) {
+    sendSnapshot(fd, directory_);
+    for (size_t i = 0; i < sequence.size(); ++i) {
       if (!perform(sequence[i])) {
         send(fd, kFailed,
              "operation " + std::to_string(i) + " (" + describe(sequence[i]) + "), last error " +
@@ -520,15 +529,14 @@ class CrashTest : public testing::Test {
       }
       const int64_t count = vsCeFs_mutationCount() - start;
       send(fd, kReturned, std::string(reinterpret_cast<const char*>(&count), sizeof count));
-      if (snapshots) sendSnapshot(fd, directory_);
+      sendSnapshot(fd, directory_);
     }
     _exit(0);
   }
 
-  // What a writer sent and how it ended (a wait status).
+  // What the unkilled writer sent and how it ended (a wait status).
   static WriterRun parse(const std::string& bytes, int status) {
     WriterRun run;
-    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     for (size_t at = 0; at + 8 <= bytes.size();) {
       uint32_t type = 0;
       uint32_t length = 0;
@@ -539,16 +547,13 @@ class CrashTest : public testing::Test {
       if (type == kReturned) {
         ++run.returned;
         std::memcpy(&run.mutations, payload.data(), sizeof run.mutations);
-        run.counts.push_back(run.mutations);
-      } else if (type == kStarted) {
-        std::memcpy(&run.started, payload.data(), sizeof run.started);
       } else if (type == kSnapshot) {
         run.states.push_back(decode(payload));
       } else {
         run.failure = payload;
       }
     }
-    if (!run.killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && run.failure.empty())
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && run.failure.empty())
       run.failure = "writer ended with status " + std::to_string(status);
     return run;
   }
@@ -563,7 +568,7 @@ class CrashTest : public testing::Test {
     const pid_t child = fork();
     if (child == 0) {
       close(fds[0]);
-      writeFrom(fds[1], sequence, 0, vsCeFs_mutationCount(), true);
+      writeAll(fds[1], sequence);
     }
     close(fds[1]);
     const std::string bytes = readAll(fds[0]);
@@ -576,34 +581,24 @@ class CrashTest : public testing::Test {
     return run;
   }
 
-  // The fork point of kill k: before the part of the run (ojms_init or an
-  // operation) whose mutating calls k falls in; past the last operation
-  // when k is beyond the run's calls.
-  static size_t forkPoint(const WriterRun& reference, int64_t k) {
-    if (k <= reference.started) return 0;
-    size_t i = 0;
-    while (i < reference.counts.size() && reference.counts[i] < k) ++i;
-    return i + 1;
-  }
-
   // Runs every kill of the list against the reference run of the sequence.
   //
   // Each killed writer is a run of the whole sequence from the start state,
   // killed in its k-th mutating call. A runner child performs the sequence
-  // once and, at the fork point of each kill, forks the killed writer,
-  // which carries on from there with the kill hook set: it is the process
-  // a writer started from the start state would be at that point, without
-  // doing again what comes before. While the fresh process recovers and the
-  // directory is put back to the state at the fork point, the runner waits.
+  // once with forked kills armed (ce/fs/testhooks.h): in call k it forks
+  // the killed writer, which is killed there at once; it is the process a
+  // writer started from the start state would be in that call, without
+  // doing again what comes before. The runner then reports the kill and
+  // waits, in the call, while this process sets the killed writer's
+  // directory aside (the runner's open files go with it), lets a fresh
+  // process recover a copy of it and puts it back; the runner then makes
+  // the call whole and goes on. A kill past the run's last call is checked
+  // on the state the run ends with, as a writer that ends unkilled.
   void checkKills(const std::vector<Operation>& sequence, const WriterRun& reference,
                   std::vector<int64_t> kills) {
     std::sort(kills.begin(), kills.end());
-    std::vector<size_t> points;
-    for (const int64_t k : kills) points.push_back(forkPoint(reference, k));
-    auto stateAt = [&](size_t point) -> const Snapshot& {
-      return reference.states[point == 0 ? 0 : point - 1];
-    };
     restore(directory_, reference.states[0]);
+    std::filesystem::remove_all(aside_);
     int go[2];
     int results[2];
     ASSERT_EQ(pipe(go), 0);
@@ -612,39 +607,80 @@ class CrashTest : public testing::Test {
     if (runner == 0) {
       close(go[1]);
       close(results[0]);
-      runKills(sequence, kills, points, go[0], results[1]);
+      runKills(sequence, kills, go[0], results[1]);
     }
     close(go[0]);
     close(results[1]);
-    for (size_t n = 0; n < kills.size(); ++n) {
+    RunnerReport got;
+    bool ended = false;  // the runner reported its end: the kills left lie past its calls
+    for (size_t n = 0; n < kills.size();) {
       const int64_t k = kills[n];
       const std::string label = "kill in mutating call " + std::to_string(k);
-      int32_t status = -1;
-      std::string bytes;
-      if (!readRelayed(results[0], &status, &bytes)) {
-        close(go[1]);
-        close(results[0]);
-        ADD_FAILURE() << label << ": the runner ended early" << runnerEnd(runner);
-        return;
+      if (!ended) {
+        std::string failure;
+        if (!readRunner(results[0], &got, &failure)) {
+          ADD_FAILURE() << label << ": " << (failure.empty() ? "the runner ended early" : failure)
+                        << runnerEnd(runner);
+          break;
+        }
+        ended = got.type == kEnded;
+        if (!ended && got.call != k) {
+          ADD_FAILURE() << label << ": the runner forked in call " << got.call;
+          break;
+        }
       }
-      WriterRun run = parse(bytes, status);
-      // The operations before the fork point returned in the runner.
-      run.returned += static_cast<int>(points[n] == 0 ? 0 : points[n] - 1);
-      const bool valid =
-          run.failure.empty() && (run.killed || run.returned == static_cast<int>(sequence.size()));
+      const int status = static_cast<int>(got.status);
+      WriterRun run;
+      run.killed = !ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      run.returned = static_cast<int>(got.returned);
+      const bool valid = run.killed || (ended && k > got.call);
       if (!valid) {
-        ADD_FAILURE() << label << ": " << (run.failure.empty() ? "the writer was not killed" : run.failure);
-      } else {
+        ADD_FAILURE() << label << ": "
+                      << (ended ? "the run ended at call " + std::to_string(got.call)
+                                : "the writer was not killed, status " + std::to_string(got.status));
+        break;
+      }
+      // The same call may be chosen more than once: each is recovered
+      // from the state of the kill.
+      setAside();
+      for (; n < kills.size() && kills[n] == k; ++n) {
+        copyBack();
         checkRecovery(sequence, reference, run, label);
       }
-      restore(directory_, stateAt(points[n]));
+      putBack();
       const char byte = 1;
-      if (write(go[1], &byte, 1) != 1 || !valid) break;
+      if (!ended && write(go[1], &byte, 1) != 1) break;
     }
     close(go[1]);
     close(results[0]);
     const std::string end = runnerEnd(runner);
     EXPECT_EQ(end, "") << "the runner";
+  }
+
+  // A runner's report: a forked kill's call (counted from the runner's
+  // start), the killed writer's wait status and the operations returned
+  // before the call; or its end, with the run's count of calls.
+  enum : uint32_t { kKilled = 1, kEnded = 2, kRunnerFailed = 3 };
+  struct RunnerReport {
+    uint32_t type = 0;
+    int64_t call = 0;
+    int64_t status = -1;
+    int64_t returned = 0;
+  };
+
+  // Reads one report: false at the pipe's end or on a failure (its text).
+  static bool readRunner(int fd, RunnerReport* report, std::string* failure) {
+    std::string bytes;
+    if (!readExact(fd, &report->type, sizeof report->type) || !readFrame(fd, &bytes)) return false;
+    if (report->type == kRunnerFailed) {
+      *failure = bytes;
+      return false;
+    }
+    if (bytes.size() != 3 * sizeof(int64_t)) return false;
+    std::memcpy(&report->call, bytes.data(), sizeof(int64_t));
+    std::memcpy(&report->status, bytes.data() + 8, sizeof(int64_t));
+    std::memcpy(&report->returned, bytes.data() + 16, sizeof(int64_t));
+    return true;
   }
 
   // How the runner ended: "" when well.
@@ -654,26 +690,77 @@ class CrashTest : public testing::Test {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : ", status " + std::to_string(status);
   }
 
-  // The runner: the sequence from the start state, forking the killed
-  // writer of each kill (sorted) at its fork point and relaying its
-  // messages and end; after each it waits for the parent's byte on go.
-  [[noreturn]] void runKills(const std::vector<Operation>& sequence, const std::vector<int64_t>& kills,
-                             const std::vector<size_t>& points, int go, int results) {
-    const int64_t start = vsCeFs_mutationCount();
-    size_t next = 0;
-    for (size_t point = 0; point <= sequence.size() + 1; ++point) {
-      for (; next < kills.size() && points[next] == point; ++next) {
-        // The kill's call must still lie ahead.
-        if (vsCeFs_mutationCount() - start >= kills[next]) _exit(3);
-        relayChild(results, [&](int fd) {
-          vsCeFs_setKillAtMutation(start + kills[next]);
-          writeFrom(fd, sequence, point, start, false);
-        });
-        char byte = 0;
-        if (read(go, &byte, 1) != 1) _exit(5);
-      }
-      if (next == kills.size()) _exit(0);
-      if (point == 0 ? ojms_init() != 0 : point <= sequence.size() && !perform(sequence[point - 1])) _exit(2);
+  // The killed writer's directory moved aside, where the runner's open
+  // files still are, and a copy of it in its place for the recovery.
+  void setAside() { std::filesystem::rename(directory_, aside_); }
+  void copyBack() {
+    std::filesystem::remove_all(directory_);
+    std::filesystem::copy(aside_, directory_, std::filesystem::copy_options::recursive);
+  }
+  // The killed writer's directory back, for the runner to go on.
+  void putBack() {
+    std::filesystem::remove_all(directory_);
+    std::filesystem::rename(aside_, directory_);
+  }
+
+  static void report(uint32_t type, int64_t call, int64_t status) {
+    std::string frame(reinterpret_cast<const char*>(&type), sizeof type);
+    const uint32_t length = 3 * sizeof(int64_t);
+    frame.append(reinterpret_cast<const char*>(&length), sizeof length);
+    for (const int64_t value : {call, status, gRunner.returned})
+      frame.append(reinterpret_cast<const char*>(&value), sizeof value);
+    sendFrame(gRunner.results, frame);
+  }
+
+  // Arms the forked kill of the next call of the list past `after`.
+  static void armNext(int64_t after) {
+    const std::vector<int64_t>& kills = *gRunner.kills;
+    while (gRunner.next < kills.size() && kills[gRunner.next] <= after) ++gRunner.next;
+    if (gRunner.next == kills.size()) {
+      vsCeFs_setForkedKills(0, 1, nullptr);
+    } else {
+      vsCeFs_setForkedKills(gRunner.start + kills[gRunner.next], std::numeric_limits<int64_t>::max(), forked);
+    }
+  }
+
+  // A forked kill's end, in the runner: reported, then the call is made
+  // once this process says so.
+  static void forked(int64_t call, int status) {
+    const int64_t k = call - gRunner.start;
+    report(kKilled, k, status);
+    char byte = 0;
+    if (read(gRunner.go, &byte, 1) != 1) _exit(5);
+    armNext(k);
+    if (gRunner.next == gRunner.kills->size()) _exit(0);  // nothing left to see
+  }
+
+  [[noreturn]] static void runnerFails(const std::string& what) {
+    std::string frame(4, '\0');
+    const uint32_t type = kRunnerFailed;
+    const uint32_t length = static_cast<uint32_t>(what.size());
+    std::memcpy(&frame[0], &type, 4);
+    frame.append(reinterpret_cast<const char*>(&length), sizeof length);
+    sendFrame(gRunner.results, frame + what);
+    _exit(2);
+  }
+
+  [[noreturn]] static void runKills(const std::vector<Operation>& sequence, const std::vector<int64_t>& kills,
+                                    int go, int results) {
+    gRunner = Runner{go, results, vsCeFs_mutationCount(), 0, &kills, 0};
+    armNext(0);
+    if (kills.empty()) _exit(0);
+    if (ojms_init() != 0) runnerFails("ojms_init");
+    for (size_t i = 0; i < sequence.size(); ++i) {
+      if (!perform(sequence[i]))
+        runnerFails("operation " + std::to_string(i) + " (" + describe(sequence[i]) + "), last error " +
+                    std::to_string(ojms_getLastError()));
+      gRunner.returned = static_cast<int64_t>(i + 1);
+    }
+    vsCeFs_setForkedKills(0, 1, nullptr);
+    report(kEnded, vsCeFs_mutationCount() - gRunner.start, 0);
+    // The kills past the last call are checked on this state.
+    char byte = 0;
+    while (read(go, &byte, 1) == 1) {
     }
     _exit(0);
   }
@@ -724,6 +811,7 @@ class CrashTest : public testing::Test {
 
   CeDeviceRoot root_;
   std::string directory_;
+  std::string aside_;  // a killed writer's directory while its copy is recovered
   pid_t recoverer_ = -1;
   int recoverRequests_ = -1;
   int recoverResults_ = -1;

@@ -483,8 +483,14 @@ TEST(CeDevice, ServerStartsOnceEndsAfterItsLastClientAndRestartsAfterAKill) {
   EXPECT_EQ(countLines(vsCeTest_deviceLog("device.log"), "start pid"), 1u);
   const pid_t first = serverPidFromLog(0);
   ASSERT_NE(first, 0);
-  for (int i = 0; i < 8; ++i)
-    EXPECT_EQ(command({"post", root.path(), "--class", "Many" + std::to_string(i), "16", "0", "0"}), 0);
+  // Closed from here, a client too, which then leaves.
+  for (int i = 0; i < 8; ++i) {
+    const std::u16string name = u"Many" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+    const HWND window = FindWindowW(name.c_str(), nullptr);
+    ASSERT_NE(window, nullptr) << i;
+    EXPECT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0)) << i;
+  }
+  vsCeIpc_disconnect();
   for (CeChild& child : starting)
     EXPECT_EQ(vsCeTest_finish(&child).status, 0);
   waitForEnd(first);

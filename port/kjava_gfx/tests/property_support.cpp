@@ -85,10 +85,11 @@ Clip randomClip(Rng& rng, int32_t w, int32_t h) {
 
 void fillWithoutInk(TestSurface& s, uint32_t seed) {
   s.fillPattern(seed);
-  for (int32_t y = 0; y < s.height(); ++y)
-    for (int32_t x = 0; x < s.width(); ++x)
-      if (s.at(x, y) == kInk)
-        s.set(x, y, kInk ^ 1);
+  uint16_t* pixels = s.get()->pixels.get();
+  const size_t count = size_t(s.width()) * size_t(s.height());
+  for (size_t i = 0; i < count; ++i)
+    if (pixels[i] == kInk)
+      pixels[i] = kInk ^ 1;
 }
 
 TestSurface& SurfacePool::take(int32_t width, int32_t height, int32_t guard, uint32_t seed,
@@ -111,9 +112,11 @@ bool confined(const TestSurface& s, const std::vector<uint16_t>& before, const C
               std::optional<uint16_t> ink, const char* what) {
   const uint16_t* after = s.data();
   const size_t pixels = size_t(s.width()) * size_t(s.height());
-  const size_t guard = (s.words() - pixels) / 2;
-  for (size_t i = 0; i < s.words(); ++i) {
-    if (after[i] == before[i])
+  const size_t words = s.words();
+  const size_t guard = (words - pixels) / 2;
+  const uint16_t* old = before.data();
+  for (size_t i = 0; i < words; ++i) {
+    if (after[i] == old[i])
       continue;
     if (i < guard || i >= guard + pixels) {
       ADD_FAILURE() << what << ": guard word " << i << " changed";
@@ -135,20 +138,12 @@ bool confined(const TestSurface& s, const std::vector<uint16_t>& before, const C
 
 Points inkInside(const TestSurface& s, const Clip& clip) {
   Points points;
-  for (int32_t y = clip.top; y < clip.bottom; ++y)
+  for (int32_t y = clip.top; y < clip.bottom; ++y) {
+    const uint16_t* row = s.row(y);
     for (int32_t x = clip.left; x < clip.right; ++x)
-      if (s.at(x, y) == kInk)
+      if (row[x] == kInk)
         points.insert({x, y});
+  }
   return points;
 }
 
-Points shifted(const Points& points, int32_t dx, int32_t dy) {
-  Points moved;
-  for (const Point& p : points)
-    moved.insert({p.first + dx, p.second + dy});
-  return moved;
-}
-
-bool isSubset(const Points& part, const Points& whole) {
-  return std::includes(whole.begin(), whole.end(), part.begin(), part.end());
-}

@@ -78,8 +78,6 @@ bool confined(const TestSurface& s, const std::vector<uint16_t>& before, const C
 
 // kInk pixels of the surface inside the clip.
 Points inkInside(const TestSurface& s, const Clip& clip);
-Points shifted(const Points& points, int32_t dx, int32_t dy);
-bool isSubset(const Points& part, const Points& whole);
 
 // How many cases each entry runs: a tenth on armel, which runs emulated.
 #if defined(__arm__)

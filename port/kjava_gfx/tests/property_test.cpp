@@ -255,9 +255,10 @@ Points rowPoints(const RowSpans& rows, const Clip& clip) {
 bool inkIsRows(const TestSurface& s, const Clip& clip, const RowSpans& rows) {
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
     const auto row = rows.find(y);
+    const uint16_t* pixels = s.row(y);
     for (int32_t x = clip.left; x < clip.right; ++x) {
       const bool inRow = row != rows.end() && x >= row->second.first && x <= row->second.second;
-      if ((s.at(x, y) == kInk) != inRow)
+      if ((pixels[x] == kInk) != inRow)
         return false;
     }
   }
@@ -318,13 +319,31 @@ int32_t drawCurve(Curve c, TestSurface& s, const Clip& clip, const int32_t a[6])
   return kjava_gfx_fillRoundRect(s.get(), clip.get(), kInk, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 
-// Draws the same call on a fresh surface of the same size and clip; answers
+// The kInk pixels inside the clip, in the order of Points (x, then y): the
+// curve cases compare several such sets a case, kept in vectors that every
+// case reuses instead of a heap block per pixel.
+using PointList = std::vector<Point>;
+
+void inkList(const TestSurface& s, const Clip& clip, PointList* out) {
+  out->clear();
+  const uint16_t* pixels = s.data() + (s.words() - size_t(s.width()) * size_t(s.height())) / 2;
+  for (int32_t x = clip.left; x < clip.right; ++x)
+    for (int32_t y = clip.top; y < clip.bottom; ++y)
+      if (pixels[size_t(y) * size_t(s.width()) + size_t(x)] == kInk)
+        out->push_back({x, y});
+}
+
+bool isSublist(const PointList& part, const PointList& whole) {
+  return std::includes(whole.begin(), whole.end(), part.begin(), part.end());
+}
+
+// Draws the same call on a fresh surface of the same size and clip; *out
 // the kInk pixels.
-Points redraw(SurfacePool& pool, Curve c, const TestSurface& like, const Clip& clip,
-              const int32_t a[6]) {
+void redraw(SurfacePool& pool, Curve c, const TestSurface& like, const Clip& clip,
+            const int32_t a[6], PointList* out) {
   TestSurface& fresh = pool.take(like.width(), like.height(), 4, 5);
   drawCurve(c, fresh, clip, a);
-  return inkInside(fresh, clip);
+  inkList(fresh, clip, out);
 }
 
 bool isFilled(Curve c) { return c == Curve::Pie || c == Curve::FilledRoundRect; }
@@ -335,6 +354,8 @@ void curveCases(Curve curve, uint64_t seed) {
   int large = 0;
   SurfacePool pool;
   std::vector<uint16_t> before;  // reused by every case: one allocation
+  PointList drawn;
+  PointList other;
   for (int n = 0; n < kCasesPerEntry; ++n) {
     TestSurface* s = &randomSurface(rng, pool);
     const Clip clip = randomClip(rng, s->width(), s->height());
@@ -376,7 +397,7 @@ void curveCases(Curve curve, uint64_t seed) {
     ASSERT_TRUE(confined(*s, before, clip, kInk, "curve"))
         << n << ": " << a[0] << " " << a[1] << " " << a[2] << " " << a[3] << " " << a[4] << " "
         << a[5];
-    const Points drawn = inkInside(*s, clip);
+    inkList(*s, clip, &drawn);
     // Built only for a failure's message.
     const auto args = [&] {
       return std::to_string(a[0]) + " " + std::to_string(a[1]) + " " + std::to_string(a[2]) +
@@ -387,11 +408,13 @@ void curveCases(Curve curve, uint64_t seed) {
     // whole ones.
     if (curve == Curve::DottedArc || curve == Curve::DottedRoundRect) {
       const Curve solid = curve == Curve::DottedArc ? Curve::Arc : Curve::RoundRect;
-      ASSERT_TRUE(isSubset(drawn, redraw(pool, solid, *s, clip, a))) << n << ": " << args();
+      redraw(pool, solid, *s, clip, a, &other);
+      ASSERT_TRUE(isSublist(drawn, other)) << n << ": " << args();
     }
     if (isArc(curve) && a[5] != 0 && a[5] > -360 && a[5] < 360) {
       int32_t whole[6] = {a[0], a[1], a[2], a[3], 0, 360};
-      ASSERT_TRUE(isSubset(drawn, redraw(pool, curve, *s, clip, whole))) << n << ": " << args();
+      redraw(pool, curve, *s, clip, whole, &other);
+      ASSERT_TRUE(isSublist(drawn, other)) << n << ": " << args();
     }
     if (!inside)
       continue;
@@ -403,14 +426,19 @@ void curveCases(Curve curve, uint64_t seed) {
       for (const Point& p : drawn) {
         const Point mirrorX{2 * a[0] + a[2] - last - p.first, p.second};
         const Point mirrorY{p.first, 2 * a[1] + a[3] - last - p.second};
-        ASSERT_TRUE(drawn.count(mirrorX) && drawn.count(mirrorY))
+        ASSERT_TRUE(std::binary_search(drawn.begin(), drawn.end(), mirrorX) &&
+                    std::binary_search(drawn.begin(), drawn.end(), mirrorY))
             << n << ": " << args() << " at " << p.first << "," << p.second;
       }
     }
     const int32_t dx = int32_t(rng.range(clip.left - a[0], clip.right - 1 - a[0] - a[2] + last));
     const int32_t dy = int32_t(rng.range(clip.top - a[1], clip.bottom - 1 - a[1] - a[3] + last));
     int32_t moved[6] = {a[0] + dx, a[1] + dy, a[2], a[3], a[4], a[5]};
-    ASSERT_EQ(redraw(pool, curve, *s, clip, moved), shifted(drawn, dx, dy)) << n << ": " << args();
+    redraw(pool, curve, *s, clip, moved, &other);
+    // A shift keeps the order of the points.
+    for (Point& p : drawn)
+      p = {p.first + dx, p.second + dy};
+    ASSERT_EQ(other, drawn) << n << ": " << args() << " moved by " << dx << "," << dy;
   }
   EXPECT_LE(large, 1000);
 }
@@ -526,14 +554,19 @@ TEST(Property, ArgbWrites) {
     s->copyBlock(before);
     ASSERT_EQ(kjava_gfx_writeARGB(s->get(), clip.get(), x, y, argb.data(), w, h, mode), 0);
     ASSERT_TRUE(confined(*s, before, clip, std::nullopt, "argb")) << n;
-    for (int32_t py = clip.top; py < clip.bottom; ++py)
+    for (int32_t py = clip.top; py < clip.bottom; ++py) {
+      const uint16_t* row = s->row(py);
       for (int32_t px = clip.left; px < clip.right; ++px) {
         const int64_t i = int64_t{px} - x;
         const int64_t j = int64_t{py} - y;
         if (i >= 0 && i < w && j >= 0 && j < h) {
-          ASSERT_EQ(s->at(px, py), kjava_gfx_toPixel(argb[size_t(j * w + i)], mode)) << n;
+          const uint16_t want = kjava_gfx_toPixel(argb[size_t(j * w + i)], mode);
+          if (row[px] != want) {
+            ASSERT_EQ(row[px], want) << n;
+          }
         }
       }
+    }
   }
 }
 
@@ -597,21 +630,22 @@ void blitCases(bool region, uint64_t seed) {
     // kUnchanged. The effective clip lies within the destination, so every
     // placed pixel has its slot.
     dst->copyBlock(before);
+    const int32_t dw = dst->width();
+    const int32_t dh = dst->height();
     source.resize(size_t(sw0) * sh0);
     for (int32_t v = 0; v < sh0; ++v)
-      for (int32_t u = 0; u < sw0; ++u)
-        source[size_t(v) * sw0 + u] = src.at(u, v);
+      std::copy_n(src.row(v), sw0, source.data() + size_t(v) * sw0);
     const bool valid = sx >= 0 && sy >= 0 && int64_t{sx} + sw <= sw0 &&
                        int64_t{sy} + sh <= sh0 && t >= 0 && t <= 7;
-    expected.assign(size_t(dst->width()) * dst->height(), kUnchanged);
+    expected.assign(size_t(dw) * dh, kUnchanged);
     if (valid) {
+      const bool transparent = src.get()->transparent != 0;
       for (int64_t v = 0; v < sh; ++v)
         for (int64_t u = 0; u < sw; ++u) {
           const auto [i, j] = placed(t, u, v, sw, sh);
           const uint16_t value = source[size_t(sy + v) * sw0 + size_t(sx + u)];
-          if (clip.contains(x + i, y + j) &&
-              (src.get()->transparent == 0 || (value & kJkPixelOpaque) != 0))
-            expected[size_t(y + j) * dst->width() + size_t(x + i)] = value;
+          if (clip.contains(x + i, y + j) && (!transparent || (value & kJkPixelOpaque) != 0))
+            expected[size_t(y + j) * dw + size_t(x + i)] = value;
         }
     }
     const int32_t result =
@@ -625,14 +659,19 @@ void blitCases(bool region, uint64_t seed) {
     };
     ASSERT_EQ(result, valid ? 0 : -1) << n << ": " << args();
     ASSERT_TRUE(confined(*dst, before, clip, std::nullopt, "blit")) << n << ": " << args();
-    for (int32_t py = 0; py < dst->height(); ++py)
-      for (int32_t px = 0; px < dst->width(); ++px) {
-        const int32_t placedValue = expected[size_t(py) * dst->width() + px];
-        const uint16_t want = placedValue != kUnchanged ? uint16_t(placedValue)
-                              : self ? source[size_t(py) * sw0 + px]
-                                     : before[16 + size_t(py) * dst->width() + px];
-        ASSERT_EQ(dst->at(px, py), want) << n << ": " << args() << " at " << px << "," << py;
+    // Row by row; the assertion's machinery only for a pixel that differs.
+    for (int32_t py = 0; py < dh; ++py) {
+      const uint16_t* got = dst->row(py);
+      const int32_t* placedRow = expected.data() + size_t(py) * dw;
+      const uint16_t* unchanged =
+          self ? source.data() + size_t(py) * sw0 : before.data() + 16 + size_t(py) * dw;
+      for (int32_t px = 0; px < dw; ++px) {
+        const uint16_t want = placedRow[px] != kUnchanged ? uint16_t(placedRow[px]) : unchanged[px];
+        if (got[px] != want) {
+          ASSERT_EQ(got[px], want) << n << ": " << args() << " at " << px << "," << py;
+        }
       }
+    }
   }
 }
 
