@@ -8,6 +8,7 @@
 #include "vm/core/memory/class_table.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/java_heap.h"
+#include "vm/core/memory/object_references.h"
 #include "vm/core/memory/object_size.h"
 #include "vm/core/memory/string_factory.h"
 #include "vm/core/model/class_access.h"
@@ -30,12 +31,12 @@ struct Relocation {
   VmWord imageHeap;
   uint32_t heapSize;
   uint32_t delta;
+  void operator()(VmWord* w) const {
+    if (*w - imageHeap < heapSize) *w += delta;
+  }
 };
 
-void relocate(VmWord* w, void* context) {
-  const Relocation* r = static_cast<const Relocation*>(context);
-  if (*w - r->imageHeap < r->heapSize) *w += r->delta;
-}
+void relocate(VmWord* w, void* context) { (*static_cast<const Relocation*>(context))(w); }
 
 bool writableBlockPresent(const ImageDescriptor* image) { return *word(image->readOnly + image->readOnlySize + 4) == 1; }
 
@@ -60,17 +61,18 @@ bool buildStrings(const ImageDescriptor* image) {
   return true;
 }
 
-// Relocates the copied heap part object by object; false when an object
+// Relocates the copied heap part object by object, the words visited
+// inline (most of the start's own work is this walk); false when an object
 // measures 0 or runs past the part.
-bool relocateHeapPart(const ImageDescriptor* image, VmWord copy, Relocation* r) {
+bool relocateHeapPart(const ImageDescriptor* image, VmWord copy, const Relocation& r) {
   uint32_t at = 0;
   while (at < image->heapSize) {
     const VmRef original = image->heapPart + at;
-    const uint32_t size = vsJavaHeap_objectSize(original);
-    if (size == 0 || size > image->heapSize - at) return false;
     const ClassRecord* cls = vsObject_class(original);
-    relocate(vsWord_toPointer<VmWord>(copy + at), r);
-    vsObject_visitReferences(copy + at, cls, relocate, r);
+    const uint32_t size = vsJavaHeap_objectSizeOfClass(original, cls);
+    if (size == 0 || size > image->heapSize - at) return false;
+    r(vsWord_toPointer<VmWord>(copy + at));
+    vsObject_forEachReference(copy + at, cls, r);
     at += size;
   }
   return true;
@@ -158,10 +160,10 @@ int32_t vsImage_load(const ImageDescriptor* image) {
   g.allocationTop = copy + (image->heapSize & ~uint32_t{3});
 
   // Step 7.
-  if (!relocateHeapPart(image, copy, &r)) return kImageMalformed;
-  for (VmRef& root : vsPersistentRoots) relocate(&root, &r);
-  for (VmRef& symbol : vsWellKnownSymbols) relocate(&symbol, &r);
-  for (VmWord VmGlobals::*w : kVmGlobalsReferenceWords) relocate(&(g.*w), &r);
+  if (!relocateHeapPart(image, copy, r)) return kImageMalformed;
+  for (VmRef& root : vsPersistentRoots) r(&root);
+  for (VmRef& symbol : vsWellKnownSymbols) r(&symbol);
+  for (VmWord VmGlobals::*w : kVmGlobalsReferenceWords) r(&(g.*w));
   if (vsImage_state.blockSize != 0 && vsImage_walkWritableArea(relocate, &r, true, true) < 0) return kImageMalformed;
 
   // Step 8.
