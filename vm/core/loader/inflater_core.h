@@ -92,6 +92,10 @@ inline constexpr uint32_t kLiteralRootBits = 9;
 inline constexpr uint32_t kDistanceRootBits = 6;
 inline constexpr uint32_t kCodeLengthRootBits = 6;
 inline constexpr uint32_t kReadAhead = 4;  // zero bytes the input supplies past its end
+// The most bytes one byte of input can decode to: a length and distance
+// pair takes two bits at the least (a one-bit code each) and copies at most
+// the longest length. No stream decodes to more than its length times this.
+inline constexpr uint32_t kMostOutputPerInputByte = 8 / 2 * kLengthBase[28];
 
 }  // namespace vs_inflater
 

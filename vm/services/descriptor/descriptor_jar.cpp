@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vm/core/loader/inflater_core.h"
 #include "vm/core/loader/zip_records.h"
 #include "vm/core/model/crc32.h"
 
@@ -235,6 +236,20 @@ bool inflate(OamsEnv* env, const OamsJar* jar, uint32_t dataOffset, uint32_t com
   return vsJarInflater_inflate(&allocator, &source, callbackByte, compressed, output, size, 0) == 1;
 }
 
+// Whether an entry's data could give its uncompressed size at all: stored
+// data is as long as the entry and deflated data gives at most
+// kMostOutputPerInputByte bytes a byte, and the data lies within the
+// archive's entries. A block of a size that no read can fill is not asked for.
+bool sizesCanAgree(const OamsJar* jar, const uint8_t* centralHeader) {
+  const uint32_t method = readU16(centralHeader + kCentralMethod);
+  const uint64_t compressed = readU32(centralHeader + kCentralCompressedSize);
+  const uint64_t size = readU32(centralHeader + kCentralUncompressedSize);
+  const Layout layout = layoutOf(jar);
+  if (compressed > layout.directoryStart - layout.archiveStart) return false;
+  if (method == kMethodStored) return compressed == size;
+  return method == kMethodDeflated && size <= compressed * vs_inflater::kMostOutputPerInputByte;
+}
+
 }  // namespace
 
 int32_t vsDescriptor_readFully(VsDescriptorReadCallback read, void* buffer, int32_t offset,
@@ -392,15 +407,18 @@ uint8_t* vsDescriptorJar_readEntry(OamsEnv* env, const OamsJar* jar, const uint8
 }
 
 uint8_t* vsDescriptorJar_extractManifest(OamsEnv* env, const OamsJar* jar, int32_t* length) {
-  const int32_t size = vsDescriptorJar_entrySize(env, jar, nullptr, 0, true);
-  *length = size;
-  if (size < 0) return nullptr;
-  auto* text = static_cast<uint8_t*>(vsDescriptor_memAlloc(env, static_cast<uint32_t>(size)));
-  if (text == nullptr) return nullptr;
   const uint8_t* header = vsDescriptorJar_findEntry(env, jar, nullptr, 0, true);
-  uint8_t* result = header != nullptr ? vsDescriptorJar_readEntry(env, jar, header, text) : nullptr;
+  const int32_t size = header != nullptr ? vsDescriptorJar_entrySizeOf(header) : -1;
+  *length = size;
+  uint8_t* result = nullptr;
+  if (size >= 0 && sizesCanAgree(jar, header)) {
+    auto* text = static_cast<uint8_t*>(vsDescriptor_memAlloc(env, static_cast<uint32_t>(size)));
+    if (text != nullptr) {
+      result = vsDescriptorJar_readEntry(env, jar, header, text);
+      if (result == nullptr) vsDescriptor_memFree(env, text);
+    }
+  }
   if (header != nullptr) vsDescriptorJar_releaseEntry(env, jar, header);
-  if (result == nullptr) vsDescriptor_memFree(env, text);
   return result;
 }
 

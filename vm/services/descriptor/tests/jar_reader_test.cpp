@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vm/core/loader/tests/zip_builder.h"
+#include "vm/core/loader/zip_records.h"
 #include "vm/services/descriptor/descriptor.h"
 #include "vm/services/descriptor/descriptor_jar.h"
 #include "vm/services/descriptor/jar_entries.h"
@@ -211,6 +212,50 @@ TEST(DescriptorJar, HostileArchives) {
         EXPECT_EQ(jar.read(kEntries[i]), c.reads[i] != nullptr ? c.reads[i] : good)
             << c.file << " " << kEntries[i] << ", " << modeName(callback);
       }
+    }
+  }
+}
+
+// A manifest whose declared size its data cannot give (stored data of
+// another length, deflated data too short for it, data past the entries) is
+// refused as unreadable without a block of that size being asked for.
+TEST(DescriptorJar, ManifestSizeNoDataCanGive) {
+  const std::vector<ZipEntry> entries = goodEntries();
+  // The archive with the manifest (the first entry) stored or deflated and
+  // its central header's sizes replaced; a compressed size of 0 stays as it
+  // was.
+  const auto patched = [&entries](bool deflate, uint32_t compressedSize, uint32_t size) {
+    std::vector<ZipEntry> list = entries;
+    list[0].deflate = deflate;
+    std::vector<uint8_t> zip = buildZip(list);
+    size_t central = 0;
+    while (vs_zip::readU32(zip.data() + central) != vs_zip::kCentralSignature) ++central;
+    const auto put = [&zip](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    if (compressedSize != 0) put(central + vs_zip::kCentralCompressedSize, compressedSize);
+    put(central + vs_zip::kCentralUncompressedSize, size);
+    return zip;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> zip;
+    uint32_t size;
+  } const cases[] = {
+      {"stored, larger than its data", patched(false, 0, 0x100000), 0x100000},
+      {"stored, both sizes past the entries", patched(false, 0x10000000, 0x10000000), 0x10000000},
+      {"deflated, more than its data can give", patched(true, 0, 0x10000000), 0x10000000},
+  };
+  for (const Case& c : cases) {
+    const LowCopy zip(c.zip);
+    for (bool callback : {false, true}) {
+      TestEnv env;
+      const Jar jar(env, zip, callback);
+      ASSERT_EQ(jar.error(), kOamsOk) << c.name << ", " << modeName(callback);
+      int32_t error = 99;
+      EXPECT_EQ(OamsManifestOpen(env.handle(), jar.handle(), &error), kOamsInvalidHandle) << c.name;
+      EXPECT_EQ(error, kOamsReadFailed) << c.name << ", " << modeName(callback);
+      EXPECT_LT(TestEnv::largestRequest(), c.size) << c.name << ", " << modeName(callback);
     }
   }
 }

@@ -17,9 +17,11 @@ int32_t gLive = 0;
 int32_t gAllowed = -1;
 int64_t gByteLimit = -1;
 int64_t gLiveBytes = 0;
+uint32_t gLargest = 0;
 std::unordered_map<void*, uint32_t> gSizes;
 
 void* allocate(uint32_t size, OamsHandle) {
+  if (size > gLargest) gLargest = size;
   if (gAllowed == 0) return nullptr;
   if (gByteLimit >= 0 && gLiveBytes + size > gByteLimit) return nullptr;
   if (gAllowed > 0) --gAllowed;
@@ -46,6 +48,7 @@ TestEnv::TestEnv() {
   gAllowed = -1;
   gByteLimit = -1;
   gLiveBytes = 0;
+  gLargest = 0;
   gSizes.clear();
   int32_t error = 1;
   handle_ = vsDescriptor_createEnv(allocate, release, &error);
@@ -65,6 +68,8 @@ int32_t TestEnv::live() { return gLive; }
 void TestEnv::allowAllocations(int32_t count) { gAllowed = count; }
 
 void TestEnv::allowBytes(int64_t bytes) { gByteLimit = bytes < 0 ? -1 : gLiveBytes + bytes; }
+
+uint32_t TestEnv::largestRequest() { return gLargest; }
 
 LowCopy::LowCopy(const std::string& bytes) : size_(static_cast<int32_t>(bytes.size())) {
   data_ = static_cast<uint8_t*>(vsLow_alloc(bytes.size() + 1));

@@ -24,6 +24,9 @@ class TestEnv {
   // Bytes that blocks allocated from now on may hold beyond those live now
   // (released ones give theirs back); -1 for no limit.
   static void allowBytes(int64_t bytes);
+  // The largest block asked for since the environment was made, granted
+  // or not.
+  static uint32_t largestRequest();
 
  private:
   OamsHandle handle_;
