@@ -13,7 +13,7 @@ golden/NAME.png. Every wait is a cedevice wait condition, a line in a log
 file (inotify) or the end of a program; nothing sleeps. A failure names the
 case and the first differing line or pixel. The cedevice commands of a case
 go to one `cedevice batch` (a process each would cost the case most of its
-time under the sanitizers); its end, leak check included, is part of the case.
+time under the sanitizers); its end, leak check included, counts in the case.
 """
 import argparse
 import ctypes
