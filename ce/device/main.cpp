@@ -6,12 +6,22 @@
 //   cedevice serve ROOT [--foreground] [--display none|sdl]
 //   cedevice run|windows|wait|post|log|state|stop|key|pointer|screenshot ROOT ...   (control.h)
 //   cedevice cert ROOT add root|my FILE
+//   cedevice batch
 //
 // Exit status: 0 done, 1 failed, 2 usage.
+//
+// batch runs the commands of its input, one a line with its words separated
+// by tabs (any sub-command but serve and batch): a script that drives a
+// device through many steps starts one process instead of one a step. Each
+// command's answer is a line "STATUS OUTLEN ERRLEN", then the OUTLEN bytes
+// it wrote to stdout and the ERRLEN bytes it wrote to stderr. The batch ends
+// with its input (status 0), or with 1 when it cannot take a command's output.
 #include <arpa/inet.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,20 +98,18 @@ int lInit(const std::vector<std::string>& args, const char* argv0) {
   return status != 0 ? status : vsCeDevice_link(args[1], lSelf(argv0), links);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+// One command of the command line or of a batch; prints the usage on 2.
+int lCommand(const std::vector<std::string>& args, const char* argv0) {
   int status = -1;
   if (args.size() >= 2 && args[0] == "init")
-    status = lInit(args, argv[0]);
+    status = lInit(args, argv0);
   else if (args.size() >= 3 && args[0] == "reg")
     return vsCeDevice_reg(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
   else if (args.size() >= 2 && args[0] == "cert")
     return vsCeDevice_cert(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
   else if (args.size() >= 2 && args[0] == "serve")
     status = lServe(args);
-  else if (!args.empty())
+  else if (!args.empty() && args[0] != "batch")
     status = vsCeDevice_control(args);
   if (status >= 0 && status != 2)
     return status;
@@ -124,6 +132,92 @@ int main(int argc, char** argv) {
                "       cedevice stop ROOT\n"
                "       cedevice key ROOT SPEC...\n"
                "       cedevice pointer ROOT X Y [tap|down|up|move]\n"
-               "       cedevice screenshot ROOT OUT.png [--presented]\n");
+               "       cedevice screenshot ROOT OUT.png [--presented]\n"
+               "       cedevice batch   (commands on stdin, one a line, words separated by tabs)\n");
   return 2;
+}
+
+// What a command wrote to one of its streams: a file in memory put in the
+// stream's place for the command's run.
+class Capture {
+ public:
+  explicit Capture(int stream) : stream_(stream) {}
+  ~Capture() {
+    if (saved_ >= 0)
+      close(saved_);
+    if (file_ >= 0)
+      close(file_);
+  }
+  bool begin() {
+    file_ = memfd_create("cedevice-batch", MFD_CLOEXEC);
+    saved_ = dup(stream_);
+    return file_ >= 0 && saved_ >= 0 && dup2(file_, stream_) == stream_;
+  }
+  // Puts the stream back; false when its text cannot be read.
+  bool end(std::string* text) {
+    const bool back = dup2(saved_, stream_) == stream_;
+    const off_t size = lseek(file_, 0, SEEK_END);
+    if (!back || size < 0)
+      return false;
+    text->resize(static_cast<size_t>(size));
+    return pread(file_, text->data(), text->size(), 0) == size;
+  }
+
+ private:
+  int stream_;
+  int file_ = -1;
+  int saved_ = -1;
+};
+
+bool lWriteAll(const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(1, bytes.data() + done, bytes.size() - done);
+    if (n <= 0)
+      return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int lBatch(const char* argv0) {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::vector<std::string> args;
+    for (size_t at = 0; !line.empty();) {
+      const size_t tab = line.find('\t', at);
+      args.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+      if (tab == std::string::npos)
+        break;
+      at = tab + 1;
+    }
+    int status = 2;
+    std::string outText, errText;
+    if (!args.empty() && args[0] == "serve") {
+      errText = "cedevice batch: serve runs on its own\n";  // its server would hold the batch's streams
+    } else {
+      std::cout.flush();
+      std::fflush(nullptr);
+      Capture out(1), err(2);
+      if (!out.begin() || !err.begin())
+        return 1;
+      status = lCommand(args, argv0);
+      std::cout.flush();
+      std::fflush(nullptr);
+      if (!out.end(&outText) || !err.end(&errText))
+        return 1;
+    }
+    if (!lWriteAll(std::to_string(status) + " " + std::to_string(outText.size()) + " " +
+                   std::to_string(errText.size()) + "\n" + outText + errText))
+      return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "batch")
+    return lBatch(argv[0]);
+  return lCommand(args, argv[0]);
 }

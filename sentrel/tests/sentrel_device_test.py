@@ -197,7 +197,10 @@ def exports(work, address):
     check("Sentrel link", os.path.islink(link))
 
     # Without the daemon program every export answers -1 and leaves no file;
-    # with it the first call succeeds.
+    # with it the first call succeeds. A marker keeps C's server, which
+    # would otherwise end after each refused call and start for the next.
+    cedevice("run", c, "\\Windows\\marker.exe", "keeper")
+    check("C's keeper starts", wait_window(c, "Marker", "keeper"))
     target = os.readlink(link)
     os.unlink(link)
     for args in (["freeport"], ["open", "5000"], ["close", "5000"], ["check", "5000"], ["recv", "5000"],

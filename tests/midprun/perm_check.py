@@ -50,8 +50,9 @@ def mss(root, suite):
 
 
 def signed_root(work, root):
-    """A root holding the test signer and the perm suite signed by it."""
-    subprocess.run([CEDEVICE, "init", root], check=True, stdout=subprocess.DEVNULL)
+    """A root holding the test signer and the perm suite signed by it (the
+    host's root certificates stay out: the signer is found in MY)."""
+    subprocess.run([CEDEVICE, "init", root, "--no-host-roots"], check=True, stdout=subprocess.DEVNULL)
     run = lambda *a: subprocess.run(["openssl"] + list(a), cwd=work, check=True, capture_output=True)
     run("req", "-x509", "-nodes", "-days", "30", "-subj", SIGNER, "-newkey", "rsa:2048", "-keyout", "signer.key",
         "-out", "signer.pem")

@@ -1,7 +1,8 @@
 """A fresh device root with test suites installed, for the record-store
 checks: `cedevice init`, then `ojmsctl install NAME.jad NAME.jar` from the
 MIDlet suites' folder for each name; the suite ids in order. Exits the
-check on a failed install."""
+check on a failed install. No check of these makes a TLS connection: the
+host's root certificates (seeding them is most of init's cost) stay out."""
 import os
 import re
 import subprocess
@@ -9,7 +10,7 @@ import sys
 
 
 def make_root(cedevice, ojmsctl, midlets, root, names):
-    subprocess.run([cedevice, "init", root], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([cedevice, "init", root, "--no-host-roots"], check=True, stdout=subprocess.DEVNULL)
     ids = []
     for name in names:
         installed = subprocess.run([ojmsctl, "install", os.path.join(midlets, name + ".jad"),

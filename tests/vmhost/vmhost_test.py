@@ -11,7 +11,9 @@ cedevice (run, post, key, wait) and compares the log of fakeams, the
 stand-in application manager, with golden/CASE.log, and screens with
 golden/NAME.png. Every wait is a cedevice wait condition, a line in a log
 file (inotify) or the end of a program; nothing sleeps. A failure names the
-case and the first differing line or pixel.
+case and the first differing line or pixel. The cedevice commands of a case
+go to one `cedevice batch` (a process each would cost the case most of its
+time under the sanitizers); its end, leak check included, counts in the case.
 """
 import argparse
 import ctypes
@@ -39,6 +41,7 @@ class Device:
         self.log = os.path.join(workdir, "ams.log")
         self.cedevice = os.path.join(args.bin, "cedevice")
         self.server = None
+        self.batch = subprocess.Popen([self.cedevice, "batch"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         # No case makes a TLS connection: the host's root certificates
         # (seeding them is most of init's cost) stay out.
         self.ce("init", self.root, "--no-host-roots",
@@ -56,7 +59,21 @@ class Device:
         self.ce("wait", self.root, "--class", "Keeper")
 
     def ce(self, *words, check=True):
-        done = subprocess.run([self.cedevice] + list(words), capture_output=True, text=True)
+        if any("\t" in w or "\n" in w for w in words):
+            raise Failure("cedevice %s: a word with a tab or a line break" % " ".join(words))
+        done = subprocess.CompletedProcess(words, -1, "", "")
+        if self.batch.poll() is None and not self.batch.stdin.closed:
+            try:
+                self.batch.stdin.write(("\t".join(words) + "\n").encode())
+                self.batch.stdin.flush()
+            except BrokenPipeError:
+                pass
+            head = self.batch.stdout.readline().split()
+            if len(head) == 3:
+                out, err = self.batch.stdout.read(int(head[1])), self.batch.stdout.read(int(head[2]))
+                done = subprocess.CompletedProcess(words, int(head[0]), out.decode(), err.decode())
+        if done.returncode == -1:
+            done.stderr = "cedevice batch ended (status %s)" % self.batch.wait()
         if check and done.returncode != 0:
             raise Failure("cedevice %s: exit %d\n%s%s" % (" ".join(words), done.returncode, done.stdout, done.stderr))
         return done
@@ -111,6 +128,18 @@ class Device:
     def wait_trace(self, case, lines):
         wait_file(case, "the trace", self.trace_path(), self.trace, lines)
 
+    def home_twice(self, case):
+        """Home, then home again once the VM is suspended (the manager told,
+        when there is one): the second brings the VM back and asks the
+        resume question."""
+        self.ce("key", self.root, "home")
+        if os.path.exists(self.log):
+            wait_file(case, "the manager's log", self.log, lambda: "\n".join(ams_log(self)),
+                      ["VM_NOTIFY_SUSPEND_MIDLET"])
+        else:
+            self.wait_trace(case, ["VM Callback: JK_VMEVENT_VMSUSPENDED received\n"])
+        self.ce("key", self.root, "home")
+
     def device_log_path(self, name="device.log"):
         return os.path.join(self.root, ".ce", name)
 
@@ -144,10 +173,16 @@ class Device:
         return self.ce("log", self.root, "--debug").stdout
 
     def stop(self):
+        """Stops the server, then ends the batch; its exit status."""
         if self.server is not None:
             self.ce("stop", self.root, check=False)
             self.server.wait()
             self.server = None
+        if self.batch.stdin is not None and not self.batch.stdin.closed:
+            self.batch.stdin.close()
+        status = self.batch.wait()
+        self.batch.stdout.close()
+        return status
 
 
 def first_missing(text, lines):
@@ -274,8 +309,7 @@ def case_home(d):
           "on", "VM_NOTIFY_STOP_MIDLET", "destroy", "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
     vm = d.vm()
     d.wait("--foreground", "--class", "Vostel_VM")
-    d.ce("key", d.root, "home")
-    d.ce("key", d.root, "home")  # the VM again: the resume question
+    d.home_twice("home")
     d.wait("--foreground", "--class", "Dialog")
     d.ce("key", d.root, "soft1")  # "Yes"
     d.gone("Vostel_AMS")
@@ -292,8 +326,7 @@ def case_home_answered_no(d):
           "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
     vm = d.vm()
     d.wait("--foreground", "--class", "Vostel_VM")
-    d.ce("key", d.root, "home")
-    d.ce("key", d.root, "home")
+    d.home_twice("home_answered_no")
     d.wait("--foreground", "--class", "Dialog")
     d.ce("key", d.root, "soft2")  # "No": the MIDlet stops
     d.gone("Vostel_AMS")
@@ -328,8 +361,7 @@ def case_no_ams(d):
     suite = d.install("runner")
     vm = d.vm("-R %d_0" % suite)
     d.wait("--foreground", "--class", "Vostel_VM")
-    d.ce("key", d.root, "home")
-    d.ce("key", d.root, "home")
+    d.home_twice("no_ams")
     d.wait("--foreground", "--class", "Dialog")
     d.ce("key", d.root, "soft1")  # the VM's own question: resume
     d.wait("--foreground", "--class", "Vostel_VM")
@@ -428,8 +460,7 @@ def keypaint_run(d, case):
     d.screen(case, "keypaint-start", KEYPAINT_START, VM_IN_FRONT)
     d.ce("key", d.root, "5")
     d.screen(case, "keypaint-5", KEYPAINT_5)
-    d.ce("key", d.root, "home")
-    d.ce("key", d.root, "home")
+    d.home_twice(case)
     d.screen(case, "keypaint-resume-box", window=BOX_IN_FRONT)
     d.ce("key", d.root, "soft1")  # resume: the earlier picture, repainted by the window
     d.screen(case, "keypaint-5", KEYPAINT_5, VM_IN_FRONT)
@@ -478,8 +509,7 @@ def case_keypaint_resume(d):
     names[d.wait("--foreground", "--class", "Vostel_VM")] = "VM"
     d.ce("key", d.root, "5")
     d.screen("keypaint_resume", "keypaint-5", KEYPAINT_5)
-    d.ce("key", d.root, "home")
-    d.ce("key", d.root, "home")
+    d.home_twice("keypaint_resume")
     names[d.screen("keypaint_resume", "keypaint-resume-box", window=BOX_IN_FRONT)] = "box"
     d.ce("key", d.root, "soft1")
     d.screen("keypaint_resume", "keypaint-5", KEYPAINT_5, VM_IN_FRONT)
@@ -676,6 +706,9 @@ def main():
         lines = CASES[args.case](d)
         if lines is not None:
             compare(args, args.case, lines)
+        status = d.stop()
+        if status != 0:
+            raise Failure("cedevice batch: exit %d" % status)
         print("vmhost %s: ok" % args.case)
         return 0
     except Failure as e:

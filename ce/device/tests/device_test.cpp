@@ -531,6 +531,79 @@ TEST(CeDevice, StopEndsTheServersChildrenOnly) {
   EXPECT_EQ(countLines(log, "stop"), 1u);
 }
 
+// One command of a batch: its line out, its answer back.
+struct BatchAnswer {
+  int status = -1;
+  std::string out, err;
+};
+
+BatchAnswer askBatch(CeChild* batch, const std::string& line) {
+  BatchAnswer answer;
+  const std::string sent = line + "\n";
+  if (write(batch->input, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size()))
+    return answer;
+  std::string head;
+  size_t outSize = 0, errSize = 0;
+  int status = -1;
+  if (!vsCeTest_readLine(batch, &head) || std::sscanf(head.c_str(), "%d %zu %zu", &status, &outSize, &errSize) != 3)
+    return answer;
+  std::string body(outSize + errSize, '\0');
+  for (size_t done = 0; done < body.size();) {
+    const ssize_t n = read(batch->output, body.data() + done, body.size() - done);
+    if (n <= 0)
+      return answer;
+    done += static_cast<size_t>(n);
+  }
+  answer.status = status;
+  answer.out = body.substr(0, outSize);
+  answer.err = body.substr(outSize);
+  return answer;
+}
+
+// A batch answers each command before it reads the next, with the status
+// and each stream's text that the command gives on its own; a failed or
+// refused command leaves the batch going.
+TEST(CeDevice, ABatchAnswersEachCommandAsItsOwnRunWould) {
+  CeDeviceRoot root;
+  setenv("CE_DEVICE_BIN", vsCeTest_bin("cedevice").c_str(), 1);
+  ASSERT_EQ(vsCeDevice_link(root.path(), vsCeTest_bin("cedevice"), {{"\\Windows\\peer.exe", vsCeTest_bin("cepeer")}}),
+            0);
+  CeChild batch;
+  ASSERT_TRUE(vsCeTest_spawn({vsCeTest_bin("cedevice"), "batch"}, &batch));
+  const std::string at = "\t" + root.path();
+  BatchAnswer a = askBatch(&batch, "run" + at + "\tpeer.exe\twindow Batched B");
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(a.out.rfind("pid ", 0), 0u) << a.out;
+  EXPECT_EQ(a.err, "");
+  const std::string pid = a.out.substr(4, a.out.size() - 5);
+  a = askBatch(&batch, "wait" + at + "\t--class\tBatched");
+  EXPECT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out.size(), sizeof "0x12345678") << a.out;
+  a = askBatch(&batch, "wait" + at + "\t--class\tNone\t--timeout\t1");
+  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(a.out, "");
+  EXPECT_EQ(a.err, "cedevice wait: timed out\n");
+  a = askBatch(&batch, "key" + at + "\tnokey");
+  EXPECT_EQ(a.status, 2);
+  EXPECT_EQ(a.err.find("usage: cedevice init"), 0u) << a.err;
+  a = askBatch(&batch, "serve" + at);
+  EXPECT_EQ(a.status, 2);
+  EXPECT_EQ(a.err, "cedevice batch: serve runs on its own\n");
+  EXPECT_EQ(askBatch(&batch, "").status, 2);
+  EXPECT_EQ(askBatch(&batch, "batch").status, 2);
+  a = askBatch(&batch, "windows" + at);
+  EXPECT_EQ(a.status, 0);
+  EXPECT_NE(a.out.find(" " + pid + " "), std::string::npos) << a.out;
+  EXPECT_NE(a.out.find(" Batched \"B\" visible\n"), std::string::npos) << a.out;
+  a = askBatch(&batch, "log" + at);
+  EXPECT_EQ(a.status, 0);
+  EXPECT_NE(a.out.find("spawn pid " + pid + " \\Windows\\peer.exe"), std::string::npos) << a.out;
+  EXPECT_EQ(askBatch(&batch, "stop" + at).status, 0);
+  const CeChildResult end = vsCeTest_finish(&batch);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.output, "") << "every answer was read";
+}
+
 // Many runs at once, each of a program that ends at once: a run may hear
 // of its program's end before it disconnects, and still reports the pid.
 TEST(CeDevice, RunsOfProgramsThatEndAtOnceReportTheirPids) {

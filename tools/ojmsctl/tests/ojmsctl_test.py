@@ -35,7 +35,9 @@ class Root:
         if FRESH_ROOT is None:
             FRESH_ROOT = tempfile.mkdtemp(prefix="ojmsctl-root.")
             shutil.rmtree(FRESH_ROOT)
-            subprocess.run([CEDEVICE, "init", FRESH_ROOT], check=True)
+            # The signers of these cases are stored in MY: the host's root
+            # certificates (most of init's cost, and of each copy) stay out.
+            subprocess.run([CEDEVICE, "init", FRESH_ROOT, "--no-host-roots"], check=True)
         shutil.copytree(FRESH_ROOT, self.path, symlinks=True)
 
     def java(self, name=""):
