@@ -133,7 +133,7 @@ int lCommand(const std::vector<std::string>& args, const char* argv0) {
                "       cedevice key ROOT SPEC...\n"
                "       cedevice pointer ROOT X Y [tap|down|up|move]\n"
                "       cedevice screenshot ROOT OUT.png [--presented]\n"
-               "       cedevice batch   (commands on stdin, one a line, words separated by tabs)\n");
+               "       cedevice batch\n");
   return 2;
 }
 

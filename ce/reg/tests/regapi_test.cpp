@@ -356,7 +356,7 @@ TEST(CeReg, CedeviceInitAndReg) {
       "       cedevice key ROOT SPEC...\n"
       "       cedevice pointer ROOT X Y [tap|down|up|move]\n"
       "       cedevice screenshot ROOT OUT.png [--presented]\n"
-      "       cedevice batch   (commands on stdin, one a line, words separated by tabs)\n";
+      "       cedevice batch\n";
   vsCeReg_reset();
   struct Step {
     std::vector<std::string> argv;
