@@ -7,8 +7,11 @@ device server, with a loopback SMS centre on an ephemeral port.
 `exports` goes through every export, two-device traffic, push ports, alarms
 and launches; `kills` kills Sentrel amid registrations and a client amid
 receptions. Each check names itself when it fails. Waits are bounded polls
-of a condition, bounded generously for a loaded machine. The device
-roots hold no root certificate: nothing here uses one."""
+of a condition, bounded generously for a loaded machine. The cedevice
+commands go to one `cedevice batch` (a process each would cost the check
+most of its time under the sanitizers); its end, leak check included, is a
+check too. The device roots hold no root certificate: nothing here uses
+one."""
 import os
 import re
 import shutil
@@ -18,12 +21,16 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+from cedevice_batch import CeDeviceBatch  # noqa: E402
+
 BIN = sys.argv[1]
 PEER = sys.argv[2]  # wap_test_peer
 SCENARIO = sys.argv[3]
 LIMIT = 120.0  # seconds: the bound of every wait for a condition
 STORE_KEY = "HKCU\\Software\\Quennet\\Sentrel"
 failures = []
+batch = None  # every cedevice command of the check goes to it
 
 
 def check(name, ok, detail=""):
@@ -68,8 +75,8 @@ def answer(root, *args):
 
 
 def cedevice(*args):
-    return subprocess.run([os.path.join(BIN, "cedevice")] + list(args), capture_output=True, text=True,
-                          timeout=600)
+    """One command of the check's cedevice batch (started by main)."""
+    return batch.run(*args)
 
 
 def until(condition, limit=LIMIT):
@@ -510,6 +517,8 @@ def kills(work, address):
 
 
 def main():
+    global batch
+    batch = CeDeviceBatch(os.path.join(BIN, "cedevice"))
     work = tempfile.mkdtemp(prefix="sentrel_dev")
     centre = subprocess.Popen([os.path.join(BIN, "smsc"), "serve", "--listen", "127.0.0.1:0", "--log",
                                os.path.join(work, "smsc.log")], stdout=subprocess.PIPE, text=True)
@@ -523,6 +532,9 @@ def main():
         centre.kill()
         centre.wait()
         shutil.rmtree(work, ignore_errors=True)
+        # Its end, the sanitizers' leak check included, counts as a lone
+        # command's would have.
+        check("cedevice batch ends", batch.close() == 0)
     if failures:
         print("%d checks failed" % len(failures))
         return 1

@@ -24,6 +24,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from cedevice_batch import CeDeviceBatch  # noqa: E402
+
 VM = "\\Program Files\\Vostel\\Vostel_VM.exe"
 VM_ITEST = "\\Program Files\\Vostel\\Vostel_VM_itest.exe"
 WAIT_SECONDS = 20
@@ -41,7 +44,7 @@ class Device:
         self.log = os.path.join(workdir, "ams.log")
         self.cedevice = os.path.join(args.bin, "cedevice")
         self.server = None
-        self.batch = subprocess.Popen([self.cedevice, "batch"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.batch = CeDeviceBatch(self.cedevice)
         # No case makes a TLS connection: the host's root certificates
         # (seeding them is most of init's cost) stay out.
         self.ce("init", self.root, "--no-host-roots",
@@ -59,21 +62,10 @@ class Device:
         self.ce("wait", self.root, "--class", "Keeper")
 
     def ce(self, *words, check=True):
-        if any("\t" in w or "\n" in w for w in words):
-            raise Failure("cedevice %s: a word with a tab or a line break" % " ".join(words))
-        done = subprocess.CompletedProcess(words, -1, "", "")
-        if self.batch.poll() is None and not self.batch.stdin.closed:
-            try:
-                self.batch.stdin.write(("\t".join(words) + "\n").encode())
-                self.batch.stdin.flush()
-            except BrokenPipeError:
-                pass
-            head = self.batch.stdout.readline().split()
-            if len(head) == 3:
-                out, err = self.batch.stdout.read(int(head[1])), self.batch.stdout.read(int(head[2]))
-                done = subprocess.CompletedProcess(words, int(head[0]), out.decode(), err.decode())
-        if done.returncode == -1:
-            done.stderr = "cedevice batch ended (status %s)" % self.batch.wait()
+        try:
+            done = self.batch.run(*words)
+        except ValueError as e:
+            raise Failure(str(e))
         if check and done.returncode != 0:
             raise Failure("cedevice %s: exit %d\n%s%s" % (" ".join(words), done.returncode, done.stdout, done.stderr))
         return done
@@ -178,11 +170,7 @@ class Device:
             self.ce("stop", self.root, check=False)
             self.server.wait()
             self.server = None
-        if self.batch.stdin is not None and not self.batch.stdin.closed:
-            self.batch.stdin.close()
-        status = self.batch.wait()
-        self.batch.stdout.close()
-        return status
+        return self.batch.close()
 
 
 def first_missing(text, lines):
