@@ -17,6 +17,7 @@
 // it wrote to stdout and the ERRLEN bytes it wrote to stderr. The batch ends
 // with its input (status 0), or with 1 when it cannot take a command's output.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -150,7 +151,7 @@ class Capture {
   }
   bool begin() {
     file_ = memfd_create("cedevice-batch", MFD_CLOEXEC);
-    saved_ = dup(stream_);
+    saved_ = fcntl(stream_, F_DUPFD_CLOEXEC, 0);  // not for a program a command starts
     return file_ >= 0 && saved_ >= 0 && dup2(file_, stream_) == stream_;
   }
   // Puts the stream back; false when its text cannot be read.

@@ -494,7 +494,7 @@ def case_keypaint_resume(d):
           "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
     names = {d.wait("--class", "Vostel_AMS"): "AMS"}
     vm = d.vm("", VM_ITEST)
-    names[d.wait("--foreground", "--class", "Vostel_VM")] = "VM"
+    names[d.screen("keypaint_resume", "keypaint-start", KEYPAINT_START, VM_IN_FRONT)] = "VM"
     d.ce("key", d.root, "5")
     d.screen("keypaint_resume", "keypaint-5", KEYPAINT_5)
     d.home_twice("keypaint_resume")

@@ -32,11 +32,14 @@ public class KeyPaint extends MIDlet implements KeyListener {
             return;
         }
         started = true;
+        // The event queues exist before the first picture, so a key sent
+        // once that picture shows is queued, never dropped.
+        KeyEvents events = new KeyEvents(this);
         TestDevice.setLabel(1, "Back");
         TestDevice.setLabel(2, "Next");
         TestDevice.paintLabels();
         paint();
-        new KeyEvents(this).start();
+        events.start();
     }
 
     protected void pauseApp() {
