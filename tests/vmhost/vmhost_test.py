@@ -521,10 +521,12 @@ def activation_lines(d, names):
     return lines
 
 
-def probe_start(d):
+def probe_start(d, case):
+    """The probe in front with its event queues made: keys from here on reach it."""
     suite = d.install("deviceprobe")
     vm = d.vm("-R %d_0" % suite, VM_ITEST)
     d.wait("--foreground", "--class", "Vostel_VM")
+    d.wait_trace(case, ["probe ready\n"])
     return vm
 
 
@@ -549,6 +551,7 @@ def case_probe_flash(d):
           "on", "VM_NOTIFY_STOP_MIDLET", "destroy", "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
     vm = d.vm("", VM_ITEST)
     d.wait("--foreground", "--class", "Vostel_VM")
+    d.wait_trace("probe_flash", ["probe ready\n"])
     d.ce("key", d.root, "1")
     d.wait_device_log("probe_flash", ["backlight on\n", "backlight off\n"] * 3)
     d.ce("key", d.root, "2")
@@ -573,7 +576,7 @@ def case_probe_flash(d):
 
 
 def case_probe_vibrate_alert(d):
-    vm = probe_start(d)
+    vm = probe_start(d, "probe_vibrate_alert")
     d.ce("key", d.root, "3")
     d.wait_device_log("probe_vibrate_alert", ["vibrate on\n", "vibrate off\n"])
     d.ce("key", d.root, "4")
@@ -592,7 +595,7 @@ def probe_request(d, case, digit, answer, logged):
     (soft2) once the MIDlet has ended; the program ends after it. logged:
     the (log name, line) the request leaves; a declined one leaves no call
     in device.log and no browser in debug.log."""
-    vm = probe_start(d)
+    vm = probe_start(d, case)
     d.ce("key", d.root, digit)
     d.screen(case, "probe-request-" + digit, window=BOX_IN_FRONT)
     d.ce("key", d.root, answer)

@@ -23,7 +23,9 @@ public class DeviceProbe extends MIDlet implements KeyListener {
         }
         started = true;
         new KeyEvents(this).start();
+        // Out to the trace at once: a check sends its first key once it reads this.
         System.out.println("probe ready");
+        System.out.flush();
     }
 
     protected void pauseApp() {
