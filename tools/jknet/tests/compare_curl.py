@@ -84,7 +84,15 @@ def serve(server):
 
 
 def run(command, env=None):
-    return subprocess.run(command, capture_output=True, env=env, timeout=60).stdout
+    """The command's standard output; a command that hangs is a difference
+    that names it, with what it wrote before it was stopped."""
+    try:
+        return subprocess.run(command, capture_output=True, env=env, timeout=60).stdout
+    except subprocess.TimeoutExpired as e:
+        fail("%s: no end within %d s\n--- stdout ---\n%s\n--- stderr ---\n%s" %
+             (" ".join(command), e.timeout, (e.stdout or b"").decode(errors="replace"),
+              (e.stderr or b"").decode(errors="replace")))
+        return b""
 
 
 def last_block(dump):
