@@ -9,8 +9,14 @@ RecordStoreException (RecordStoreNotFoundException for a file cut below
 its header area, which counts as free), nothing else, and every file must
 stay byte-identical. A failure names the mutant and what was read.
 
-Usage: rms_hostile.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR SEED RUNS
+Usage: rms_hostile.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR PREPARED prepare
+       rms_hostile.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR PREPARED SEED RUNS
+"prepare" makes, once for all the seeds, the folder PREPARED: a device
+root with the suite installed and its three stores written by the setup
+run (pristine), what a run reads back from them (expected.json) and the
+suite's id (suite). Each seed's runs start from copies of that root.
 """
+import json
 import os
 import random
 import re
@@ -23,8 +29,11 @@ import zlib
 
 from rms_root import make_root
 
-CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS = sys.argv[1:5]
-SEED, RUNS = int(sys.argv[5]), int(sys.argv[6])
+CEDEVICE, OJMSCTL, MIDPRUN, MIDLETS, PREPARED = sys.argv[1:6]
+PRISTINE = os.path.join(PREPARED, "pristine")
+EXPECTED = os.path.join(PREPARED, "expected.json")
+SUITE = os.path.join(PREPARED, "suite")
+JAVA = os.path.join("Storage", "Vostel", "java")
 SLOT, HEADER, ENTRY, CRC_AT = 128, 256, 12, 112
 # Field offsets of a slot: magic, format, generation, name length, name,
 # auth mode, writable, version, last modified, next id, block table, block
@@ -121,29 +130,46 @@ def mutants(data, rng):
     return out
 
 
-def main():
-    rng = random.Random(SEED)
+def prepare():
+    """The root with the three stores written, what a run reads back from
+    them and the suite's id."""
+    shutil.rmtree(PREPARED, ignore_errors=True)
+    os.makedirs(PREPARED)
+    suite = make_root(CEDEVICE, OJMSCTL, MIDLETS, PRISTINE, ["rms"])[0]
+    setup = midprun(PRISTINE, suite, "--property", "rms.setup=yes")
+    if lines(setup.stdout) != {"h1": "created", "h2": "created", "h3": "created"}:
+        sys.exit("setup failed: " + setup.stdout[-1000:])
+    expected = lines(midprun(PRISTINE, suite).stdout)
+    if [expected.get(h, "")[:9] for h in ("h1", "h2", "h3")] != ["v4 n5 r4:", "v4 n5 r4:", "v40 n41 r"]:
+        sys.exit("the stores do not read back: %r" % expected)
+    with open(EXPECTED, "w") as f:
+        json.dump(expected, f)
+    # Written last: its presence says the folder is whole.
+    with open(SUITE, "w") as f:
+        f.write(suite)
+    print("prepared: %d stores" % len(expected))
+
+
+def main(seed, runs):
+    if not os.path.exists(SUITE):
+        sys.exit("%s is not prepared: run this check's prepare step first (ctest runs it as the fixture)" % PREPARED)
+    with open(SUITE) as f:
+        suite = f.read()
+    with open(EXPECTED) as f:
+        expected = json.load(f)
+    rng = random.Random(seed)
+    names = ["%s.rs%d" % (suite, k) for k in (1, 2, 3)]
+    originals = [open(os.path.join(PRISTINE, JAVA, n), "rb").read() for n in names]
+    pool = [m for data in originals for m in mutants(data, rng)]
+    failures = 0
     with tempfile.TemporaryDirectory() as work:
-        pristine = os.path.join(work, "pristine")
-        suite = make_root(CEDEVICE, OJMSCTL, MIDLETS, pristine, ["rms"])[0]
-        setup = midprun(pristine, suite, "--property", "rms.setup=yes")
-        if lines(setup.stdout) != {"h1": "created", "h2": "created", "h3": "created"}:
-            sys.exit("setup failed: " + setup.stdout[-1000:])
-        java = os.path.join("Storage", "Vostel", "java")
-        names = ["%s.rs%d" % (suite, k) for k in (1, 2, 3)]
-        originals = [open(os.path.join(pristine, java, n), "rb").read() for n in names]
-        expected = lines(midprun(pristine, suite).stdout)
-        if [expected.get(h, "")[:9] for h in ("h1", "h2", "h3")] != ["v4 n5 r4:", "v4 n5 r4:", "v40 n41 r"]:
-            sys.exit("the stores do not read back: %r" % expected)
-        pool = [m for data in originals for m in mutants(data, rng)]
-        failures = 0
-        for run in range(RUNS):
+        for run in range(runs):
             root = os.path.join(work, "root")
             shutil.rmtree(root, ignore_errors=True)
-            shutil.copytree(pristine, root, symlinks=True)
+            shutil.copytree(PRISTINE, root, symlinks=True)
             chosen = [mutants(originals[k], rng)[rng.randrange(len(pool) // 3)] for k in range(3)]
             for k, (what, data) in enumerate(chosen):
-                with open(os.path.join(root, java, names[k]), "wb") as f:
+                with open(os.path.join(root, JAVA, names[k]), "wb") as f:
                     f.write(data)
             got = lines(midprun(root, suite).stdout)
             for k, (what, data) in enumerate(chosen):
@@ -155,11 +181,14 @@ def main():
                 if answer not in allowed:
                     failures += 1
                     print("run %d, %s of %s: read %r" % (run, what, names[k], answer))
-                if open(os.path.join(root, java, names[k]), "rb").read() != data:
+                if open(os.path.join(root, JAVA, names[k]), "rb").read() != data:
                     failures += 1
                     print("run %d, %s of %s: the file changed" % (run, what, names[k]))
-        print("%d mutants, %d failures" % (RUNS * 3, failures))
-        sys.exit(1 if failures else 0)
+    print("%d mutants, %d failures" % (runs * 3, failures))
+    sys.exit(1 if failures else 0)
 
 
-main()
+if sys.argv[6] == "prepare":
+    prepare()
+else:
+    main(int(sys.argv[6]), int(sys.argv[7]))
