@@ -33,5 +33,15 @@ CeChildResult vsCeTest_finish(CeChild* child);
 // spawn + finish.
 CeChildResult vsCeTest_run(const std::vector<std::string>& argv);
 
+// A `cedevice batch` child's answer to one command: its status and what it
+// wrote to each stream; status -1 when the batch gave no answer.
+struct CeBatchAnswer {
+  int status = -1;
+  std::string out, err;
+};
+// Sends one command line (words separated by tabs) to a batch started with
+// vsCeTest_spawn and reads its answer, before the next command is sent.
+CeBatchAnswer vsCeTest_askBatch(CeChild* batch, const std::string& line);
+
 // The directory of the running test program (helpers are built beside it).
 std::string vsCeTest_selfDirectory();
