@@ -12,6 +12,7 @@
 #include "ce/reg/regdb.h"
 #include "ce/testing/childrunner.h"
 #include "ce/testing/devroot.h"
+#include "ce/testing/serverfixture.h"
 
 namespace regapi_test {
 
@@ -46,21 +47,18 @@ struct Step {
 // Runs the steps in order in one `cedevice batch`, which answers each as its
 // own run would; the batch itself ends cleanly (its leak check included).
 void runSteps(const std::vector<Step>& steps) {
-  CeChild batch;
-  ASSERT_TRUE(vsCeTest_spawn({vsCeTest_selfDirectory() + "/../../bin/cedevice", "batch"}, &batch));
+  CeCommands commands;
   for (const Step& step : steps) {
-    std::string line, shown;
-    for (const std::string& a : step.args) {
-      line += (line.empty() ? "" : "\t") + a;
+    std::string shown;
+    for (const std::string& a : step.args)
       shown += " " + a;
-    }
-    const CeBatchAnswer answer = vsCeTest_askBatch(&batch, line);
-    EXPECT_EQ(answer.status, step.status) << shown << "\n" << answer.err.substr(0, 200);
+    const CeChildResult result = commands.run(step.args);
+    EXPECT_EQ(result.status, step.status) << shown << "\n" << result.output.substr(0, 200);
     if (step.output) {
-      EXPECT_EQ(answer.out + answer.err, *step.output) << shown;
+      EXPECT_EQ(result.output, *step.output) << shown;
     }
   }
-  const CeChildResult end = vsCeTest_finish(&batch);
+  const CeChildResult end = commands.finish();
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(end.output, "") << "every answer was read";
 }
