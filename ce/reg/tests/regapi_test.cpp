@@ -50,8 +50,7 @@ void runSteps(const std::vector<Step>& steps) {
   CeCommands commands;
   for (const Step& step : steps) {
     std::string shown;
-    for (const std::string& a : step.args)
-      shown += " " + a;
+    for (const std::string& a : step.args) shown += " " + a;
     const CeChildResult result = commands.run(step.args);
     EXPECT_EQ(result.status, step.status) << shown << "\n" << result.output.substr(0, 200);
     if (step.output) {
@@ -233,9 +232,7 @@ TEST(CeReg, CedeviceRegExportsEveryNameItAccepts) {
   const std::string over(300, 'n');
   vsCeReg_reset();
   runSteps({
-      {{"reg", r, "set", "HKCU\\Long", over, "dword", "1"},
-       1,
-       "cedevice reg: writing the value: error 87\n"},
+      {{"reg", r, "set", "HKCU\\Long", over, "dword", "1"}, 1, "cedevice reg: writing the value: error 87\n"},
       {{"reg", r, "set", "HKCU\\Long\\" + over, "v", "dword", "1"},
        1,
        "cedevice reg: creating the key: error 87\n"},
@@ -393,9 +390,7 @@ TEST(CeReg, CedeviceInitAndReg) {
       {{"init", r, "--phone"}, 2, kUsage},
       {{"init", r, "--no-host-roots", "--phone", "+15550001"}, 0, ""},
       {{"reg", r, "del", "HKLM\\Device\\Phone", "Number"}, 0, ""},
-      {{"reg", r, "get", "HKLM\\Device\\Phone", "Number"},
-       1,
-       "cedevice reg: reading the value: error 2\n"},
+      {{"reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 1, "cedevice reg: reading the value: error 2\n"},
       {{"reg", r, "del", "HKLM\\Device"}, 0, ""},
       {{"reg", r, "get", "HKXX\\a", "b"}, 2, "cedevice reg: unknown root key in \"HKXX\\a\"\n"},
       {{"reg", r, "set", "HKCU\\a", "b", "dword", "x"}, 2, "cedevice reg: \"x\" is no DWORD\n"},
