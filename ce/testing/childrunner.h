@@ -5,7 +5,8 @@
 // test may read its output line by line while it runs (a "ready" line),
 // then close its input and collect the exit status and the rest of the
 // output. Nothing waits on a clock: a child that never ends hangs the test,
-// which CTest's time-out ends.
+// which CTest's time-out ends. vsCeTest_askBatch talks to a `cedevice
+// batch` child one command at a time.
 #pragma once
 
 #include <sys/types.h>

@@ -8,7 +8,8 @@
 // disconnects the test process cleanly (vsCeIpc_disconnect), asks the
 // server to stop through the socket and collects its exit status; the
 // destructor stops it when the test did not, and kills it (by its pid only)
-// when it cannot be stopped.
+// when it cannot be stopped. CeCommands runs a case's cedevice commands in
+// one `cedevice batch`.
 #pragma once
 
 #include <sys/types.h>
