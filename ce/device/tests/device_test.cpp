@@ -410,12 +410,14 @@ TEST(CeDevice, PostsToAClientThatNeverReadsFailWithQuota) {
   // Most of the backlog comes from a second client that sends its posts in
   // runs and reads their replies after each run (the protocol matches them
   // by request id), one wake of the server for many posts: all of them but
-  // the last 64 Deliver frames' worth of the cap, and the socket's buffer.
+  // the last kLastPosts Deliver frames' worth of the cap, and the socket's
+  // buffer.
   Frame deliver{FrameKind::Deliver, 0, {}};
   deliver.u32(0).u32(handle).u32(0).u32(WM_USER).i64(0).i64(0).u32(0).bin({});
   const size_t deliverBytes = vsCeIpc_encode(deliver).size();
   ASSERT_GT(deliverBytes, 0u);
-  const int bulkPosts = static_cast<int>(kMaxClientBacklog / deliverBytes) - 64;
+  constexpr int kLastPosts = 64;  // left to PostMessageW, at least
+  const int bulkPosts = static_cast<int>(kMaxClientBacklog / deliverBytes) - kLastPosts;
   const int bulk = vsCeIpc_connectRoot(getenv("CE_ROOT"));
   ASSERT_GE(bulk, 0);
   constexpr int kRun = 256;
@@ -442,7 +444,7 @@ TEST(CeDevice, PostsToAClientThatNeverReadsFailWithQuota) {
   while (posted < 200000 && PostMessageW(window, WM_USER, static_cast<WPARAM>(posted), 0))
     ++posted;
   EXPECT_LT(posted, 200000);
-  EXPECT_GE(posted - before, 64) << "PostMessageW posts while there is room";
+  EXPECT_GE(posted - before, kLastPosts) << "PostMessageW posts while there is room";
   EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_QUOTA);
   EXPECT_EQ(SendMessageW(peer.hwnd, WM_USER + 2, 1, 1), 4) << "others stay served";
   close(slow);
