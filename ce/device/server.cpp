@@ -107,8 +107,8 @@ struct Waiter {
   uint32_t flags;  // 1 gone, 2 class, 4 title, 8 foreground
   std::u16string className, title;
   timespec deadline;
-  // Screen waits: flags 1 pixels, 2 a whole picture, 4 no composite for
-  // quietMs (a second unless the request's bits 8-31 name it).
+  // Screen waits: flags 1 pixels, 2 a whole picture, 4 no change of the
+  // windows for quietMs (a second unless the request's bits 8-31 name it).
   uint32_t screenFlags = 0;
   long quietMs = kQuietScreenMs;
   std::vector<std::pair<uint32_t, uint16_t>> pixels;  // screen index, RGB565
@@ -138,7 +138,8 @@ struct Server {
   Exchange exchange;
   uint32_t nextExchange = 1;
   std::vector<uint16_t> screen;  // the last composite
-  bool dirty = true;             // the screen needs composing
+  bool dirty = true;             // the windows changed since the last compose()
+  bool stale = false;            // `screen` lags the windows: composed when read
   timespec lastComposite{};
   CePresenter* presenter = nullptr;  // --display sdl
   std::map<uint32_t, std::pair<int, uint32_t>> tickets;  // presenter ticket -> client fd, request
@@ -457,10 +458,27 @@ uint32_t findNewest(uint32_t flags, const std::u16string& className, const std::
   return 0;
 }
 
-// Composes the screen when something changed it.
-void compose() {
+// A screen wait is pending: the composite must follow every change.
+bool screenWaiting() {
+  for (const Waiter& w : gServer->waiters)
+    if (w.screenFlags != 0)
+      return true;
+  return false;
+}
+
+// Notes a change of the windows (the screen's last change, for quiet waits)
+// and brings the composite up to date when it is read now (`read`: a
+// screenshot), shown (the presenter) or watched (a screen wait); otherwise
+// the pixels wait for their first reader, so a run of window changes that
+// nobody looks at composes nothing.
+void compose(bool read = false) {
   Server& s = *gServer;
-  if (!s.dirty)
+  if (s.dirty) {
+    s.dirty = false;
+    s.stale = true;
+    clock_gettime(CLOCK_MONOTONIC, &s.lastComposite);
+  }
+  if (!s.stale || !(read || s.presenter != nullptr || screenWaiting()))
     return;
   std::vector<CeLayer> layers;
   for (uint32_t hwnd : s.zorder) {
@@ -477,8 +495,7 @@ void compose() {
                                        fg != nullptr ? fg->title : std::u16string(), s.backlight > 0,
                                        s.vibrators > 0, s.calling},
                          &s.screen);
-  s.dirty = false;
-  clock_gettime(CLOCK_MONOTONIC, &s.lastComposite);
+  s.stale = false;
   if (s.presenter != nullptr)
     s.presenter->offer(s.screen);
 }
@@ -495,6 +512,8 @@ timespec quietEnd(const Waiter& w) {
   return quiet;
 }
 
+// The loop composes before it checks the waits, so a screen wait reads
+// an up-to-date composite.
 bool screenWaitHolds(const Waiter& w) {
   if ((w.screenFlags & 4) != 0 && msUntil(quietEnd(w)) > 0)
     return false;
@@ -1071,7 +1090,7 @@ bool handle(int fd, Frame& f) {
       reply(client, request, 0, 0);
       return true;
     case FrameKind::Screenshot: {
-      compose();
+      compose(true);
       const bool written =
           vsCeScreenshot_write(vsCeCodepage_utf8(f.fields[0].text), gServer->screen, kScreenWidth, kScreenHeight);
       reply(client, request, written ? 0 : ERROR_ACCESS_DENIED, 0);

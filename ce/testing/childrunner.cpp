@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 extern char** environ;
 
 bool vsCeTest_spawn(const std::vector<std::string>& argv, CeChild* child) {
@@ -75,6 +77,33 @@ CeChildResult vsCeTest_run(const std::vector<std::string>& argv) {
   if (!vsCeTest_spawn(argv, &child))
     return CeChildResult{};
   return vsCeTest_finish(&child);
+}
+
+CeBatchAnswer vsCeTest_askBatch(CeChild* batch, const std::string& line) {
+  CeBatchAnswer answer;
+  const std::string sent = line + "\n";
+  for (size_t done = 0; done < sent.size();) {
+    const ssize_t n = write(batch->input, sent.data() + done, sent.size() - done);
+    if (n <= 0)
+      return answer;
+    done += static_cast<size_t>(n);
+  }
+  std::string head;
+  size_t outSize = 0, errSize = 0;
+  int status = -1;
+  if (!vsCeTest_readLine(batch, &head) || std::sscanf(head.c_str(), "%d %zu %zu", &status, &outSize, &errSize) != 3)
+    return answer;
+  std::string body(outSize + errSize, '\0');
+  for (size_t done = 0; done < body.size();) {
+    const ssize_t n = read(batch->output, body.data() + done, body.size() - done);
+    if (n <= 0)
+      return answer;
+    done += static_cast<size_t>(n);
+  }
+  answer.status = status;
+  answer.out = body.substr(0, outSize);
+  answer.err = body.substr(outSize);
+  return answer;
 }
 
 std::string vsCeTest_selfDirectory() {

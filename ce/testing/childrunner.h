@@ -5,7 +5,8 @@
 // test may read its output line by line while it runs (a "ready" line),
 // then close its input and collect the exit status and the rest of the
 // output. Nothing waits on a clock: a child that never ends hangs the test,
-// which CTest's time-out ends.
+// which CTest's time-out ends. vsCeTest_askBatch talks to a `cedevice
+// batch` child one command at a time.
 #pragma once
 
 #include <sys/types.h>
@@ -32,6 +33,16 @@ bool vsCeTest_readLine(CeChild* child, std::string* line);
 CeChildResult vsCeTest_finish(CeChild* child);
 // spawn + finish.
 CeChildResult vsCeTest_run(const std::vector<std::string>& argv);
+
+// A `cedevice batch` child's answer to one command: its status and what it
+// wrote to each stream; status -1 when the batch gave no answer.
+struct CeBatchAnswer {
+  int status = -1;
+  std::string out, err;
+};
+// Sends one command line (words separated by tabs) to a batch started with
+// vsCeTest_spawn and reads its answer, before the next command is sent.
+CeBatchAnswer vsCeTest_askBatch(CeChild* batch, const std::string& line);
 
 // The directory of the running test program (helpers are built beside it).
 std::string vsCeTest_selfDirectory();

@@ -33,6 +33,24 @@ std::string CePeer::line() {
 
 int CePeer::finish() { return vsCeTest_finish(&child).status; }
 
+CeCommands::~CeCommands() { finish(); }
+
+CeChildResult CeCommands::run(const std::vector<std::string>& args) {
+  if (batch_.pid < 0 && !vsCeTest_spawn({vsCeTest_bin("cedevice"), "batch"}, &batch_))
+    return CeChildResult{};
+  std::string line;
+  for (const std::string& a : args)
+    line += (line.empty() ? "" : "\t") + a;
+  const CeBatchAnswer answer = vsCeTest_askBatch(&batch_, line);
+  return CeChildResult{answer.status, answer.out + answer.err};
+}
+
+CeChildResult CeCommands::finish() {
+  if (batch_.pid < 0)
+    return CeChildResult{0, ""};
+  return vsCeTest_finish(&batch_);
+}
+
 std::string vsCeTest_bin(const std::string& program) { return std::string(VS_BIN_DIR) + "/" + program; }
 
 std::vector<std::string> vsCeTest_deviceLog(const std::string& name) {

@@ -8,7 +8,8 @@
 // disconnects the test process cleanly (vsCeIpc_disconnect), asks the
 // server to stop through the socket and collects its exit status; the
 // destructor stops it when the test did not, and kills it (by its pid only)
-// when it cannot be stopped.
+// when it cannot be stopped. CeCommands runs a case's cedevice commands in
+// one `cedevice batch`.
 #pragma once
 
 #include <sys/types.h>
@@ -51,6 +52,27 @@ struct CePeer {
   std::string line();
   // Closes its input and waits for its exit status.
   int finish();
+};
+
+// A test's cedevice commands, run by one `cedevice batch` started at the
+// first (one process instead of one a command): each answer is the status
+// and the output the command's own run gives (its stdout, then its stderr;
+// status -1 when the batch gave none). finish() ends the batch and gives its
+// exit status, its leak check included, and whatever it wrote beyond its
+// answers; the destructor ends a batch left running.
+class CeCommands {
+ public:
+  CeCommands() = default;
+  ~CeCommands();
+  CeCommands(const CeCommands&) = delete;
+  CeCommands& operator=(const CeCommands&) = delete;
+
+  // cedevice ARGS... (no word holding a tab or a newline).
+  CeChildResult run(const std::vector<std::string>& args);
+  CeChildResult finish();
+
+ private:
+  CeChild batch_;
 };
 
 // A program of the build's bin directory (cedevice, cepeer).

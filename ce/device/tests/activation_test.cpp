@@ -38,25 +38,28 @@ std::string hex(HWND hwnd) {
 
 WPARAM param(HWND hwnd) { return reinterpret_cast<WPARAM>(hwnd); }
 
-int command(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{vsCeTest_bin("cedevice")};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return vsCeTest_run(argv).status;
-}
-
 size_t countLines(const std::vector<std::string>& lines, const std::string& prefix) {
   return static_cast<size_t>(
       std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
-// A device with its server, and the probes' shared log.
+// A device with its server, the probes' shared log and the case's cedevice
+// commands.
 struct Device {
   CeDeviceRoot root;
   CeServer server;
   std::string log = root.host("probes.log");
   std::map<std::string, std::string> names;  // "0x0001000C" -> "B"
+  CeCommands commands;
 
   Device() { vsCeProc_start(); }
+  ~Device() {
+    const CeChildResult end = commands.finish();
+    EXPECT_EQ(end.status, 0) << end.output;
+    EXPECT_EQ(end.output, "") << "every answer was read";
+  }
+
+  int command(const std::vector<std::string>& args) { return commands.run(args).status; }
 
   // A probe of class Probe titled (and tagged) `title`.
   CePeer probe(const std::string& title, std::vector<std::string> options = {}) {
@@ -133,15 +136,15 @@ TEST(CeActivation, ShowHideActivateAcrossTwoProcesses) {
   EXPECT_EQ(b.line(), "show 0");
   d.settle("B");
   // Home covers everything (foreground none); Home again re-activates B.
-  ASSERT_EQ(command({"key", d.root.path(), "home"}), 0);
-  ASSERT_EQ(command({"key", d.root.path(), "home"}), 0);
+  ASSERT_EQ(d.command({"key", d.root.path(), "home"}), 0);
+  ASSERT_EQ(d.command({"key", d.root.path(), "home"}), 0);
   d.settle("B");
   // A press on B, uncovered by A, activates it with WA_CLICKACTIVE.
   post(a.hwnd, kMove, 0 | 26 << 16, 240 | 100 << 16);
   EXPECT_EQ(a.line(), "move 1");
   ASSERT_TRUE(SetForegroundWindow(a.hwnd));
   d.settle("A");
-  ASSERT_EQ(command({"pointer", d.root.path(), "10", "250"}), 0);
+  ASSERT_EQ(d.command({"pointer", d.root.path(), "10", "250"}), 0);
   EXPECT_EQ(b.line(), "buttonup 10 224");
   d.settle("B");
   post(a.hwnd, kShow, param(b.hwnd), SW_HIDE);  // B's own thread hides it

@@ -23,6 +23,7 @@
 #include "ce/core/mutex.h"
 #include "ce/core/thread.h"
 #include "ce/device/init.h"
+#include "ce/device/server.h"
 #include "ce/ipc/connection.h"
 #include "ce/proc/process.h"
 #include "ce/testing/childrunner.h"
@@ -406,11 +407,44 @@ TEST(CeDevice, PostsToAClientThatNeverReadsFailWithQuota) {
   const uint32_t handle = registerRawWindow(slow, u"Slow", 240, 274);
   ASSERT_NE(handle, 0u);
   const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
-  // 4 MiB of Deliver frames and the socket's own buffer: far below 200,000.
+  // Most of the backlog comes from a second client that sends its posts in
+  // runs and reads their replies after each run (the protocol matches them
+  // by request id), one wake of the server for many posts: all of them but
+  // the last kLastPosts Deliver frames' worth of the cap, and the socket's
+  // buffer.
+  Frame deliver{FrameKind::Deliver, 0, {}};
+  deliver.u32(0).u32(handle).u32(0).u32(WM_USER).i64(0).i64(0).u32(0).bin({});
+  const size_t deliverBytes = vsCeIpc_encode(deliver).size();
+  ASSERT_GT(deliverBytes, 0u);
+  constexpr int kLastPosts = 64;  // left to PostMessageW, at least
+  const int bulkPosts = static_cast<int>(kMaxClientBacklog / deliverBytes) - kLastPosts;
+  const int bulk = vsCeIpc_connectRoot(getenv("CE_ROOT"));
+  ASSERT_GE(bulk, 0);
+  constexpr int kRun = 256;
   int posted = 0;
+  while (posted < bulkPosts) {
+    const int run = std::min(kRun, bulkPosts - posted);
+    for (int i = 0; i < run; ++i) {
+      Frame post{FrameKind::PostMessage, static_cast<uint32_t>(posted + i + 1), {}};
+      ASSERT_TRUE(vsCeIpc_write(bulk, post.u32(handle).u32(WM_USER).i64(posted + i).i64(0)));
+    }
+    for (int i = 0; i < run; ++i) {
+      Frame reply;
+      const char* reason = nullptr;
+      ASSERT_TRUE(vsCeIpc_read(bulk, &reply, &reason)) << reason;
+      ASSERT_EQ(reply.requestId, static_cast<uint32_t>(posted + i + 1));
+      ASSERT_EQ(reply.u32At(0), 0u) << "post " << posted + i << " is below the cap";
+    }
+    posted += run;
+  }
+  close(bulk);
+  // The rest, one PostMessageW at a time, up to the cap: 4 MiB of Deliver
+  // frames and the socket's own buffer, far below 200,000.
+  const int before = posted;
   while (posted < 200000 && PostMessageW(window, WM_USER, static_cast<WPARAM>(posted), 0))
     ++posted;
   EXPECT_LT(posted, 200000);
+  EXPECT_GE(posted - before, kLastPosts) << "PostMessageW posts while there is room";
   EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_QUOTA);
   EXPECT_EQ(SendMessageW(peer.hwnd, WM_USER + 2, 1, 1), 4) << "others stay served";
   close(slow);
@@ -531,35 +565,6 @@ TEST(CeDevice, StopEndsTheServersChildrenOnly) {
   EXPECT_EQ(countLines(log, "stop"), 1u);
 }
 
-// One command of a batch: its line out, its answer back.
-struct BatchAnswer {
-  int status = -1;
-  std::string out, err;
-};
-
-BatchAnswer askBatch(CeChild* batch, const std::string& line) {
-  BatchAnswer answer;
-  const std::string sent = line + "\n";
-  if (write(batch->input, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size()))
-    return answer;
-  std::string head;
-  size_t outSize = 0, errSize = 0;
-  int status = -1;
-  if (!vsCeTest_readLine(batch, &head) || std::sscanf(head.c_str(), "%d %zu %zu", &status, &outSize, &errSize) != 3)
-    return answer;
-  std::string body(outSize + errSize, '\0');
-  for (size_t done = 0; done < body.size();) {
-    const ssize_t n = read(batch->output, body.data() + done, body.size() - done);
-    if (n <= 0)
-      return answer;
-    done += static_cast<size_t>(n);
-  }
-  answer.status = status;
-  answer.out = body.substr(0, outSize);
-  answer.err = body.substr(outSize);
-  return answer;
-}
-
 // A batch answers each command before it reads the next, with the status
 // and each stream's text that the command gives on its own; a failed or
 // refused command leaves the batch going.
@@ -571,34 +576,34 @@ TEST(CeDevice, ABatchAnswersEachCommandAsItsOwnRunWould) {
   CeChild batch;
   ASSERT_TRUE(vsCeTest_spawn({vsCeTest_bin("cedevice"), "batch"}, &batch));
   const std::string at = "\t" + root.path();
-  BatchAnswer a = askBatch(&batch, "run" + at + "\tpeer.exe\twindow Batched B");
+  CeBatchAnswer a = vsCeTest_askBatch(&batch, "run" + at + "\tpeer.exe\twindow Batched B");
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_EQ(a.out.rfind("pid ", 0), 0u) << a.out;
   EXPECT_EQ(a.err, "");
   const std::string pid = a.out.substr(4, a.out.size() - 5);
-  a = askBatch(&batch, "wait" + at + "\t--class\tBatched");
+  a = vsCeTest_askBatch(&batch, "wait" + at + "\t--class\tBatched");
   EXPECT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(a.out.size(), sizeof "0x12345678") << a.out;
-  a = askBatch(&batch, "wait" + at + "\t--class\tNone\t--timeout\t1");
+  a = vsCeTest_askBatch(&batch, "wait" + at + "\t--class\tNone\t--timeout\t1");
   EXPECT_EQ(a.status, 1);
   EXPECT_EQ(a.out, "");
   EXPECT_EQ(a.err, "cedevice wait: timed out\n");
-  a = askBatch(&batch, "key" + at + "\tnokey");
+  a = vsCeTest_askBatch(&batch, "key" + at + "\tnokey");
   EXPECT_EQ(a.status, 2);
   EXPECT_EQ(a.err.find("usage: cedevice init"), 0u) << a.err;
-  a = askBatch(&batch, "serve" + at);
+  a = vsCeTest_askBatch(&batch, "serve" + at);
   EXPECT_EQ(a.status, 2);
   EXPECT_EQ(a.err, "cedevice batch: serve runs on its own\n");
-  EXPECT_EQ(askBatch(&batch, "").status, 2);
-  EXPECT_EQ(askBatch(&batch, "batch").status, 2);
-  a = askBatch(&batch, "windows" + at);
+  EXPECT_EQ(vsCeTest_askBatch(&batch, "").status, 2);
+  EXPECT_EQ(vsCeTest_askBatch(&batch, "batch").status, 2);
+  a = vsCeTest_askBatch(&batch, "windows" + at);
   EXPECT_EQ(a.status, 0);
   EXPECT_NE(a.out.find(" " + pid + " "), std::string::npos) << a.out;
   EXPECT_NE(a.out.find(" Batched \"B\" visible\n"), std::string::npos) << a.out;
-  a = askBatch(&batch, "log" + at);
+  a = vsCeTest_askBatch(&batch, "log" + at);
   EXPECT_EQ(a.status, 0);
   EXPECT_NE(a.out.find("spawn pid " + pid + " \\Windows\\peer.exe"), std::string::npos) << a.out;
-  EXPECT_EQ(askBatch(&batch, "stop" + at).status, 0);
+  EXPECT_EQ(vsCeTest_askBatch(&batch, "stop" + at).status, 0);
   const CeChildResult end = vsCeTest_finish(&batch);
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(end.output, "") << "every answer was read";

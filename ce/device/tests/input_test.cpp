@@ -20,12 +20,6 @@ namespace input_test {
 
 namespace {
 
-CeChildResult command(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{vsCeTest_bin("cedevice")};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return vsCeTest_run(argv);
-}
-
 TEST(CeKeyMap, SpecsParseIntoKeyMessagesAndPrintBack) {
   struct Case {
     const char* spec;
@@ -67,11 +61,18 @@ TEST(CeKeyMap, SpecsParseIntoKeyMessagesAndPrintBack) {
   }
 }
 
+// A device with its server, the probe's log and the case's cedevice commands.
 struct Device {
   CeDeviceRoot root;
   CeServer server;
   std::string log = root.host("probe.log");
+  CeCommands commands;
   Device() { vsCeProc_start(); }
+  ~Device() {
+    const CeChildResult end = commands.finish();
+    EXPECT_EQ(end.status, 0) << end.output;
+    EXPECT_EQ(end.output, "") << "every answer was read";
+  }
 
   std::vector<std::string> lines() {
     std::ifstream in(log);
@@ -94,7 +95,7 @@ TEST(CeInput, EveryKeyNameReachesTheForegroundProbe) {
     args.push_back(std::string(1, c));
   args.push_back("5:hold=3");
   const size_t keys = args.size() - 2;
-  ASSERT_EQ(command(args).status, 0);
+  ASSERT_EQ(d.commands.run(args).status, 0);
   for (size_t i = 0; i < keys; ++i)
     ASSERT_EQ(a.line().rfind("keyup ", 0), 0u) << "key " << i;
 
@@ -127,7 +128,7 @@ TEST(CeInput, TwoHundredKeysInOrderNoForegroundAndBadArguments) {
   std::vector<std::string> args{"key", d.root.path()};
   for (int i = 0; i < 200; ++i)
     args.push_back(std::to_string(i % 10));
-  ASSERT_EQ(command(args).status, 0);
+  ASSERT_EQ(d.commands.run(args).status, 0);
   for (int i = 0; i < 200; ++i) {
     char want[16];
     std::snprintf(want, sizeof want, "keyup 0x%02X", '0' + i % 10);
@@ -149,15 +150,15 @@ TEST(CeInput, TwoHundredKeysInOrderNoForegroundAndBadArguments) {
     std::string joined;
     for (const std::string& w : c.args)
       joined += " " + w;
-    EXPECT_EQ(command(c.args).status, c.status) << joined;
+    EXPECT_EQ(d.commands.run(c.args).status, c.status) << joined;
   }
   // The bad SPEC after a good one sent nothing: the next key line is 7's.
-  ASSERT_EQ(command({"key", root, "7"}).status, 0);
+  ASSERT_EQ(d.commands.run({"key", root, "7"}).status, 0);
   EXPECT_EQ(a.line(), "keyup 0x37");
 
   PostMessageW(a.hwnd, WM_USER + 20, 0, SW_HIDE);
   EXPECT_EQ(a.line(), "show 1");
-  const CeChildResult none = command({"key", root, "1"});
+  const CeChildResult none = d.commands.run({"key", root, "1"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.output, "no foreground window\n");
   PostMessageW(a.hwnd, WM_CLOSE, 0, 0);

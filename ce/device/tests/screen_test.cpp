@@ -31,18 +31,19 @@ constexpr UINT kInvalidate = WM_USER + 28;
 constexpr LPARAM kHideBarAndIcon = 0x0002 | 0x0020;  // SHFS_HIDETASKBAR | SHFS_HIDESTARTICON
 constexpr LPARAM kGreen = 0x07E0;
 
-CeChildResult command(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{vsCeTest_bin("cedevice")};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return vsCeTest_run(argv);
-}
-
 std::string golden(const std::string& name) { return std::string(VS_GOLDEN_DIR) + "/" + name; }
 
+// A device with its server and the case's cedevice commands.
 struct Device {
   CeDeviceRoot root;
   CeServer server;
+  CeCommands commands;
   Device() { vsCeProc_start(); }
+  ~Device() {
+    const CeChildResult end = commands.finish();
+    EXPECT_EQ(end.status, 0) << end.output;
+    EXPECT_EQ(end.output, "") << "every answer was read";
+  }
 };
 
 TEST(CeScreen, TwoProcessesWindowsTaskBarAndHome) {
@@ -56,11 +57,11 @@ TEST(CeScreen, TwoProcessesWindowsTaskBarAndHome) {
   EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_two_windows.png")), "");
   const std::string root = d.root.path();
   // Rows below 273 too: their index does not fit in 16 bits.
-  EXPECT_EQ(command({"wait", root, "--pixel", "5,5=FFFFFF", "--pixel", "0,30=3366CC", "--pixel", "40,100=CC6633",
+  EXPECT_EQ(d.commands.run({"wait", root, "--pixel", "5,5=FFFFFF", "--pixel", "0,30=3366CC", "--pixel", "40,100=CC6633",
                      "--pixel", "239,0=000080", "--pixel", "5,280=3366CC", "--pixel", "120,319=008080"})
                 .status,
             0);
-  EXPECT_EQ(command({"wait", root, "--pixel", "120,319=3366CC", "--timeout", "1"}).status, 1);
+  EXPECT_EQ(d.commands.run({"wait", root, "--pixel", "120,319=3366CC", "--timeout", "1"}).status, 1);
 
   // The wire's two pixel forms: a narrow word (index << 16 | RGB565, the
   // old form) and a wide pair of words.
@@ -89,16 +90,16 @@ TEST(CeScreen, TwoProcessesWindowsTaskBarAndHome) {
     close(fd);
   }
 
-  ASSERT_EQ(command({"key", root, "home"}).status, 0);
+  ASSERT_EQ(d.commands.run({"key", root, "home"}).status, 0);
   EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_home.png")), "");
 
   // A screen that never comes: the first differences (the title's first
   // ink on the task bar, gone under Home) and a diff picture.
   const std::string expected = d.root.host("expected.png");
-  ASSERT_EQ(command({"key", root, "home"}).status, 0);
-  ASSERT_EQ(command({"screenshot", root, expected}).status, 0);
-  ASSERT_EQ(command({"key", root, "home"}).status, 0);
-  const CeChildResult late = command({"wait", root, "--screen", expected, "--timeout", "300"});
+  ASSERT_EQ(d.commands.run({"key", root, "home"}).status, 0);
+  ASSERT_EQ(d.commands.run({"screenshot", root, expected}).status, 0);
+  ASSERT_EQ(d.commands.run({"key", root, "home"}).status, 0);
+  const CeChildResult late = d.commands.run({"wait", root, "--screen", expected, "--timeout", "300"});
   EXPECT_EQ(late.status, 1);
   EXPECT_NE(late.output.find("cedevice wait: timed out\npixel 26,9 expected FFFFFF actual 000084\n"), std::string::npos)
       << late.output;
@@ -164,7 +165,7 @@ TEST(CeScreen, FullScreenHourglassAndGameDisplay) {
   EXPECT_EQ(vsCeTest_screenDiffers(golden("screen_gx_painted.png")), "");
 
   // With GX 0 the game display is refused.
-  ASSERT_EQ(command({"reg", root, "set", "HKLM\\Device\\Display", "GX", "dword", "0"}).status, 0);
+  ASSERT_EQ(d.commands.run({"reg", root, "set", "HKLM\\Device\\Display", "GX", "dword", "0"}).status, 0);
   CePeer c({"Probe", "C", "hidden"});
   ASSERT_TRUE(PostMessageW(c.hwnd, kGx, 0, kGreen));
   EXPECT_EQ(c.line(), "gx 0");

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "ce/reg/regdb.h"
 #include "ce/testing/childrunner.h"
 #include "ce/testing/devroot.h"
+#include "ce/testing/serverfixture.h"
 
 namespace regapi_test {
 
@@ -33,6 +35,32 @@ LONG setDword(HKEY key, const char16_t* name, DWORD value) {
 }
 
 std::string peer() { return vsCeTest_selfDirectory() + "/../testing/ce_test_peer"; }
+
+// A cedevice command (its words after the program's name), the status it
+// ends with and everything it writes (nullopt: not compared).
+struct Step {
+  std::vector<std::string> args;
+  int status;
+  std::optional<std::string> output;
+};
+
+// Runs the steps in order in one `cedevice batch`, which answers each as its
+// own run would; the batch itself ends cleanly (its leak check included).
+void runSteps(const std::vector<Step>& steps) {
+  CeCommands commands;
+  for (const Step& step : steps) {
+    std::string shown;
+    for (const std::string& a : step.args) shown += " " + a;
+    const CeChildResult result = commands.run(step.args);
+    EXPECT_EQ(result.status, step.status) << shown << "\n" << result.output.substr(0, 200);
+    if (step.output) {
+      EXPECT_EQ(result.output, *step.output) << shown;
+    }
+  }
+  const CeChildResult end = commands.finish();
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.output, "") << "every answer was read";
+}
 
 TEST(CeReg, ApiTable) {
   CeDeviceRoot root;
@@ -199,39 +227,22 @@ TEST(CeReg, NamesLongerThanTheLimitAreRefused) {
 // where they are written.
 TEST(CeReg, CedeviceRegExportsEveryNameItAccepts) {
   CeDeviceRoot root;
-  const std::string cedevice = vsCeTest_selfDirectory() + "/../../bin/cedevice";
   const std::string r = root.path();
   const std::string longest(kRegMaxNameUnits, 'n');
   const std::string over(300, 'n');
   vsCeReg_reset();
-  struct Step {
-    std::vector<std::string> argv;
-    int status;
-    std::string output;
-  };
-  const Step steps[] = {
-      {{cedevice, "reg", r, "set", "HKCU\\Long", over, "dword", "1"},
-       1,
-       "cedevice reg: writing the value: error 87\n"},
-      {{cedevice, "reg", r, "set", "HKCU\\Long\\" + over, "v", "dword", "1"},
+  runSteps({
+      {{"reg", r, "set", "HKCU\\Long", over, "dword", "1"}, 1, "cedevice reg: writing the value: error 87\n"},
+      {{"reg", r, "set", "HKCU\\Long\\" + over, "v", "dword", "1"},
        1,
        "cedevice reg: creating the key: error 87\n"},
-      {{cedevice, "reg", r, "set", "HKCU\\Long", longest, "dword", "1"}, 0, ""},
-      {{cedevice, "reg", r, "set", "HKCU\\Long\\" + longest, "v", "sz", "x"}, 0, ""},
-      {{cedevice, "reg", r, "export", "HKCU\\Long"},
+      {{"reg", r, "set", "HKCU\\Long", longest, "dword", "1"}, 0, ""},
+      {{"reg", r, "set", "HKCU\\Long\\" + longest, "v", "sz", "x"}, 0, ""},
+      {{"reg", r, "export", "HKCU\\Long"},
        0,
        "[HKCU\\Long]\n" + longest + "=dword:1\n[HKCU\\Long\\" + longest + "]\nv=sz:x\n"},
-  };
-  for (const Step& step : steps) {
-    const CeChildResult result = vsCeTest_run(step.argv);
-    std::string line;
-    for (const std::string& a : step.argv) line += " " + a;
-    EXPECT_EQ(result.status, step.status) << line;
-    EXPECT_EQ(result.output, step.output) << line;
-  }
-  // The whole registry exports too.
-  const CeChildResult all = vsCeTest_run({cedevice, "reg", r, "export"});
-  EXPECT_EQ(all.status, 0) << all.output.substr(0, 200);
+      {{"reg", r, "export"}, 0, std::nullopt},  // the whole registry exports too
+  });
 }
 
 TEST(CeReg, ValuesSurviveReopening) {
@@ -334,7 +345,6 @@ TEST(CeReg, GarbageDatabaseIsBadDb) {
 
 TEST(CeReg, CedeviceInitAndReg) {
   CeDeviceRoot root;
-  const std::string cedevice = vsCeTest_selfDirectory() + "/../../bin/cedevice";
   const std::string r = root.path();
   const char* const kUsage =
       "usage: cedevice init ROOT [--link CEPATH=FILE]... [--phone NUMBER] [--smsc HOST:PORT] [--tz NAME]\n"
@@ -358,48 +368,34 @@ TEST(CeReg, CedeviceInitAndReg) {
       "       cedevice screenshot ROOT OUT.png [--presented]\n"
       "       cedevice batch\n";
   vsCeReg_reset();
-  struct Step {
-    std::vector<std::string> argv;
-    int status;
-    std::string output;
-  };
-  const Step steps[] = {
-      {{cedevice, "reg", r, "get", "HKCU\\Software\\Vostel", "Vostel_Dir"}, 0, "\\Program Files\\Vostel\n"},
-      {{cedevice, "reg", r, "get", "HKCU\\Software\\Vostel", "TraceLog"}, 0, "0\n"},
-      {{cedevice, "reg", r, "set", "HKCU\\Software\\Vostel", "TraceLog", "dword", "1"}, 0, ""},
-      {{cedevice, "reg", r, "set", "HKLM\\Device\\Phone", "Number", "sz", "+7 123"}, 0, ""},
-      {{cedevice, "init", r}, 0, ""},
-      {{cedevice, "reg", r, "get", "HKCU\\Software\\Vostel", "TraceLog"}, 0, "1\n"},
-      {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 0, "+7 123\n"},
-      {{cedevice, "reg", r, "export", "HKLM\\Device"},
+  runSteps({
+      {{"reg", r, "get", "HKCU\\Software\\Vostel", "Vostel_Dir"}, 0, "\\Program Files\\Vostel\n"},
+      {{"reg", r, "get", "HKCU\\Software\\Vostel", "TraceLog"}, 0, "0\n"},
+      {{"reg", r, "set", "HKCU\\Software\\Vostel", "TraceLog", "dword", "1"}, 0, ""},
+      {{"reg", r, "set", "HKLM\\Device\\Phone", "Number", "sz", "+7 123"}, 0, ""},
+      {{"init", r}, 0, ""},
+      {{"reg", r, "get", "HKCU\\Software\\Vostel", "TraceLog"}, 0, "1\n"},
+      {{"reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 0, "+7 123\n"},
+      {{"reg", r, "export", "HKLM\\Device"},
        0,
        "[HKLM\\Device]\n[HKLM\\Device\\Phone]\nSmscAddress=sz:127.0.0.1:5300\nNumber=sz:+7 123\n"
        "[HKLM\\Device\\Audio]\nBackend=sz:sdl\n"
        "[HKLM\\Device\\Display]\nScale=dword:2\nGX=dword:1\n"},
-      {{cedevice, "init", r, "--no-host-roots", "--phone", "+15550001", "--smsc", "127.0.0.1:6000"}, 0, ""},
-      {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 0, "+15550001\n"},
-      {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "SmscAddress"}, 0, "127.0.0.1:6000\n"},
-      {{cedevice, "init", r, "--phone", "+1555x"}, 2, kUsage},
-      {{cedevice, "init", r, "--smsc", "localhost:5300"}, 2, kUsage},
-      {{cedevice, "init", r, "--smsc", "127.0.0.1:0"}, 2, kUsage},
-      {{cedevice, "init", r, "--phone"}, 2, kUsage},
-      {{cedevice, "init", r, "--no-host-roots", "--phone", "+15550001"}, 0, ""},
-      {{cedevice, "reg", r, "del", "HKLM\\Device\\Phone", "Number"}, 0, ""},
-      {{cedevice, "reg", r, "get", "HKLM\\Device\\Phone", "Number"},
-       1,
-       "cedevice reg: reading the value: error 2\n"},
-      {{cedevice, "reg", r, "del", "HKLM\\Device"}, 0, ""},
-      {{cedevice, "reg", r, "get", "HKXX\\a", "b"}, 2, "cedevice reg: unknown root key in \"HKXX\\a\"\n"},
-      {{cedevice, "reg", r, "set", "HKCU\\a", "b", "dword", "x"}, 2, "cedevice reg: \"x\" is no DWORD\n"},
-      {{cedevice, "frob"}, 2, kUsage},
-  };
-  for (const Step& step : steps) {
-    const CeChildResult result = vsCeTest_run(step.argv);
-    std::string line;
-    for (const std::string& a : step.argv) line += " " + a;
-    EXPECT_EQ(result.status, step.status) << line;
-    EXPECT_EQ(result.output, step.output) << line;
-  }
+      {{"init", r, "--no-host-roots", "--phone", "+15550001", "--smsc", "127.0.0.1:6000"}, 0, ""},
+      {{"reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 0, "+15550001\n"},
+      {{"reg", r, "get", "HKLM\\Device\\Phone", "SmscAddress"}, 0, "127.0.0.1:6000\n"},
+      {{"init", r, "--phone", "+1555x"}, 2, kUsage},
+      {{"init", r, "--smsc", "localhost:5300"}, 2, kUsage},
+      {{"init", r, "--smsc", "127.0.0.1:0"}, 2, kUsage},
+      {{"init", r, "--phone"}, 2, kUsage},
+      {{"init", r, "--no-host-roots", "--phone", "+15550001"}, 0, ""},
+      {{"reg", r, "del", "HKLM\\Device\\Phone", "Number"}, 0, ""},
+      {{"reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 1, "cedevice reg: reading the value: error 2\n"},
+      {{"reg", r, "del", "HKLM\\Device"}, 0, ""},
+      {{"reg", r, "get", "HKXX\\a", "b"}, 2, "cedevice reg: unknown root key in \"HKXX\\a\"\n"},
+      {{"reg", r, "set", "HKCU\\a", "b", "dword", "x"}, 2, "cedevice reg: \"x\" is no DWORD\n"},
+      {{"frob"}, 2, kUsage},
+  });
 }
 
 }  // namespace
