@@ -27,10 +27,23 @@
 # redzones and leak check stay as they are.
 #
 # A target body that runs VM code must not run on libFuzzer's main thread,
-# whose stack lies above 4 GiB: tests/support/fuzz_main.h hands every input to
-# one persistent low-stack thread.
+# whose stack lies above 4 GiB: the targets link libFuzzer without its main,
+# and the main of tests/support/fuzz_driver.cpp runs libFuzzer's driver on a
+# low-stack thread for the targets defined with VS_FUZZ_TARGET
+# (tests/support/fuzz_main.h), which then call each body in place.
 
 set_property(GLOBAL PROPERTY VS_FUZZ_TARGETS "")
+
+if(VS_FUZZ)
+  # libFuzzer without its main, linked whole as -fsanitize=fuzzer links it.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+    OUTPUT_VARIABLE runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+  set(VS_FUZZER_NO_MAIN "${runtime_dir}/libclang_rt.fuzzer_no_main-${CMAKE_SYSTEM_PROCESSOR}.a")
+  if(NOT rc EQUAL 0 OR NOT EXISTS "${VS_FUZZER_NO_MAIN}")
+    message(FATAL_ERROR "libFuzzer without its main (${VS_FUZZER_NO_MAIN}) not found: "
+                        "the fuzz tree needs clang's libclang_rt.fuzzer_no_main")
+  endif()
+endif()
 
 function(vs_add_fuzzer name)
   cmake_parse_arguments(ARG "REPLAY;LEAKS_AT_EXIT" "RUNS" "SOURCES;LIBS;CORPUS" ${ARGN})
@@ -50,7 +63,8 @@ function(vs_add_fuzzer name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vs_fuzz_main vs_warnings)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer-no-link
+    "LINKER:--whole-archive,${VS_FUZZER_NO_MAIN},--no-whole-archive")
   set_property(GLOBAL APPEND PROPERTY VS_FUZZ_TARGETS ${name})
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/${name}.scratch")
   string(JOIN "|@|" corpus ${ARG_CORPUS})

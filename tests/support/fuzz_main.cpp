@@ -1,4 +1,5 @@
-// The persistent low-stack thread of the fuzz targets (see fuzz_main.h).
+// The persistent low-stack thread of the fuzz targets' replay programs (see
+// fuzz_main.h).
 #include "tests/support/fuzz_main.h"
 
 #include <semaphore.h>
