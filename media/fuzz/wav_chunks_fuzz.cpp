@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "media/wave_chunks.h"
+#include "tests/support/fuzz_main.h"
 
 namespace {
 
@@ -21,10 +22,4 @@ void body(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-// Nothing this body calls turns an address into a VM word (the gate would
-// stop the run naming it), so it runs on libFuzzer's own thread, without the
-// hand-off to the low-stack thread and back that each input would cost.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  body(data, size);
-  return 0;
-}
+VS_FUZZ_TARGET(body)

@@ -11,6 +11,7 @@
 #include "ce/base/codepage.h"
 #include "ce/inet/url.h"
 #include "ce/inet/wininet.h"
+#include "tests/support/fuzz_main.h"
 
 namespace {
 
@@ -51,10 +52,4 @@ void body(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-// Nothing this body calls turns an address into a VM word (the gate would
-// stop the run naming it), so it runs on libFuzzer's own thread, without the
-// hand-off to the low-stack thread and back that each input would cost.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  body(data, size);
-  return 0;
-}
+VS_FUZZ_TARGET(body)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ce/substrate/low_memory.h"
+#include "tests/support/fuzz_main.h"
 #include "vm/core/natives/char_conv.h"
 #include "vm/services/text/ascii.h"
 #include "vm/services/text/sjis.h"
@@ -145,10 +146,4 @@ void body(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-// Nothing this body calls turns an address into a VM word (the gate would
-// stop the run naming it), so it runs on libFuzzer's own thread, without the
-// hand-off to the low-stack thread and back that each input would cost.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  body(data, size);
-  return 0;
-}
+VS_FUZZ_TARGET(body)
