@@ -15,6 +15,15 @@
 #       checking builds define too; files that programs link without the
 #       rest of their library. A program links a unit whole, so each
 #       library declares all it depends on.
+#       PCH names the compile units that start from the product's
+#       precompiled header (vs_use_product_pch): UNIT for the library's
+#       unit, and ALONE files by name.
+#   vs_use_product_pch(<target> [SKIP <source>...])
+#       The target's files, but those after SKIP, start from the product's
+#       precompiled header: the standard headers most product files
+#       include, parsed once per tree instead of once per file. It serves
+#       files that include most of them (strings, containers, locks); a
+#       file that includes little compiles faster without it.
 #   vs_add_test(<exe> [NO_RTTI] SOURCES ... [LIBS ...] [LABELS x86_64-only|san-only ...])
 #       A GoogleTest executable whose tests run on a low stack (tests/support)
 #       and are discovered at test time, so the armel tree lists them through
@@ -57,7 +66,7 @@ target_compile_options(vs_warnings INTERFACE -Wall -Wextra -Werror)
 set_property(GLOBAL PROPERTY VS_VM_LIBRARIES "")
 
 function(vs_add_module lib)
-  cmake_parse_arguments(ARG "" "" "SOURCES;ALONE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;ALONE;DEPS;PCH" ${ARGN})
   add_library(${lib} STATIC ${ARG_SOURCES} ${ARG_ALONE})
   target_include_directories(${lib} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${lib} PRIVATE vs_warnings)
@@ -71,6 +80,103 @@ function(vs_add_module lib)
     target_compile_options(${lib} PRIVATE -fno-rtti)
     set_property(GLOBAL APPEND PROPERTY VS_VM_LIBRARIES ${lib})
   endif()
+  if(ARG_PCH)
+    if(ARG_SOURCES AND NOT "UNIT" IN_LIST ARG_PCH)
+      message(FATAL_ERROR "${lib}: PCH names ALONE files but not the library's unit")
+    endif()
+    list(REMOVE_ITEM ARG_PCH UNIT)
+    set(skip ${ARG_ALONE})
+    foreach(file IN LISTS ARG_PCH)
+      if(NOT file IN_LIST ARG_ALONE)
+        message(FATAL_ERROR "${lib}: PCH names ${file}, which is not one of its ALONE files")
+      endif()
+      list(REMOVE_ITEM skip ${file})
+    endforeach()
+    vs_use_product_pch(${lib} SKIP ${skip})
+  endif()
+endfunction()
+
+# The product's precompiled header: the standard headers that most product
+# files which include any of them include (counted over the x86_64 tree's
+# compile units). Each header costs every file that loads it, so the set
+# stays small. A precompiled header serves only code compiled with the
+# options and definitions it was made with: a tree makes one for each set
+# its users have, with or without run-time type information (vm/) and with
+# the definitions and options that the libraries they link bring (SDL2's
+# and FluidSynth's, which the system headers read). CMake compiles its
+# users with -Winvalid-pch under g++, an error here, and clang refuses a
+# header made with other options: a header that would not be used stops
+# the build instead of being parsed again without a word.
+set(VS_PRODUCT_PCH_HEADERS <algorithm> <atomic> <cstdint> <cstdio> <cstdlib> <cstring> <map> <mutex>
+                           <string> <vector>)
+
+function(vs_use_product_pch target)
+  cmake_parse_arguments(ARG "" "" "SKIP" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY VS_PRODUCT_PCH_TARGETS ${target})
+  if(ARG_SKIP)
+    get_target_property(dir ${target} SOURCE_DIR)
+    set_source_files_properties(${ARG_SKIP} DIRECTORY "${dir}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# The compile options and definitions that the libraries <target> links
+# bring it (their interfaces, and those of the libraries they pass on).
+function(vs_usage_flags target out)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  set(seen "")
+  set(flags "")
+  while(libs)
+    list(POP_FRONT libs lib)
+    if(NOT TARGET "${lib}" OR lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(values ${lib} INTERFACE_COMPILE_OPTIONS)
+    if(values)
+      list(APPEND flags ${values})
+    endif()
+    get_target_property(values ${lib} INTERFACE_COMPILE_DEFINITIONS)
+    if(values)
+      list(TRANSFORM values PREPEND "-D")
+      list(APPEND flags ${values})
+    endif()
+    get_target_property(values ${lib} INTERFACE_LINK_LIBRARIES)
+    if(values)
+      list(APPEND libs ${values})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES flags)
+  set(${out} ${flags} PARENT_SCOPE)
+endfunction()
+
+# Attaches the product's precompiled header to the targets that asked for
+# it; called by vs_finish_tree, once every target has its options. Each
+# set of options and definitions gets its own header, made by an object
+# library of an empty file with those flags.
+function(vs_finish_product_pch)
+  get_property(targets GLOBAL PROPERTY VS_PRODUCT_PCH_TARGETS)
+  set(donors "")
+  foreach(target IN LISTS targets)
+    vs_usage_flags(${target} flags)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if("-fno-rtti" IN_LIST options)
+      list(APPEND flags -fno-rtti)
+    endif()
+    string(JOIN " " key ${flags})
+    list(FIND donors "${key}" index)
+    if(index EQUAL -1)
+      list(LENGTH donors index)
+      list(APPEND donors "${key}")
+      set(donor vs_product_pch_${index})
+      set(source "${CMAKE_BINARY_DIR}/${donor}.cpp")
+      file(CONFIGURE OUTPUT "${source}" CONTENT "")
+      add_library(${donor} OBJECT "${source}")
+      target_link_libraries(${donor} PRIVATE vs_warnings)
+      target_compile_options(${donor} PRIVATE ${flags})
+      target_precompile_headers(${donor} PRIVATE ${VS_PRODUCT_PCH_HEADERS})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM vs_product_pch_${index})
+  endforeach()
 endfunction()
 
 # Environment of every test of the sanitizer tree. ASan's fake stacks would
@@ -280,6 +386,7 @@ function(vs_finish_tree)
   foreach(program IN LISTS programs_no_rtti)
     target_precompile_headers(${program} REUSE_FROM vs_test_pch_no_rtti)
   endforeach()
+  vs_finish_product_pch()
   vs_finish_fuzzers()
   vs_finish_benchmarks()
   if(VS_BUILD_TESTS AND VS_TARGET_X86_64 AND NOT VS_SANITIZE AND vm_libs)
