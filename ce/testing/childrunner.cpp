@@ -4,6 +4,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,15 +81,43 @@ CeChildResult vsCeTest_run(const std::vector<std::string>& argv) {
   return vsCeTest_finish(&child);
 }
 
+namespace {
+
+// Writes all of `text` to a child's input; false when the child no longer
+// reads it. A child that has ended makes the write fail with EPIPE instead
+// of ending the test program with SIGPIPE (every later case of the program
+// would go unreported): the signal is held back on this thread for the
+// write and, when the write raised it, taken before it is let through.
+bool lWriteToChild(int fd, const std::string& text) {
+  sigset_t pipe, before;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &before);
+  bool whole = true;
+  for (size_t done = 0; whole && done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n > 0)
+      done += static_cast<size_t>(n);
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      whole = false;
+  }
+  if (!whole && !sigismember(&before, SIGPIPE)) {
+    const timespec now{};
+    while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return whole;
+}
+
+}  // namespace
+
 CeBatchAnswer vsCeTest_askBatch(CeChild* batch, const std::string& line) {
   CeBatchAnswer answer;
-  const std::string sent = line + "\n";
-  for (size_t done = 0; done < sent.size();) {
-    const ssize_t n = write(batch->input, sent.data() + done, sent.size() - done);
-    if (n <= 0)
-      return answer;
-    done += static_cast<size_t>(n);
-  }
+  if (!lWriteToChild(batch->input, line + "\n"))
+    return answer;
   std::string head;
   size_t outSize = 0, errSize = 0;
   int status = -1;

@@ -609,6 +609,25 @@ TEST(CeDevice, ABatchAnswersEachCommandAsItsOwnRunWould) {
   EXPECT_EQ(end.output, "") << "every answer was read";
 }
 
+// A batch that has ended answers nothing: the question fails, and the test
+// program goes on to report it (no SIGPIPE ends it).
+TEST(CeDevice, AskingABatchThatHasEndedGivesNoAnswer) {
+  CeChild ended;
+  ASSERT_TRUE(vsCeTest_spawn({vsCeTest_bin("cedevice")}, &ended));  // usage, status 2
+  std::string line;
+  while (vsCeTest_readLine(&ended, &line)) {
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(ended.pid, &status, 0), ended.pid);  // its input's reader is gone
+  ended.pid = -1;
+  const CeBatchAnswer answer = vsCeTest_askBatch(&ended, "log\t/nowhere");
+  EXPECT_EQ(answer.status, -1);
+  EXPECT_EQ(answer.out, "");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+  close(ended.input);
+  close(ended.output);
+}
+
 // Many runs at once, each of a program that ends at once: a run may hear
 // of its program's end before it disconnects, and still reports the pid.
 TEST(CeDevice, RunsOfProgramsThatEndAtOnceReportTheirPids) {
