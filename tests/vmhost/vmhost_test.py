@@ -448,6 +448,10 @@ def keypaint_run(d, case):
     d.screen(case, "keypaint-start", KEYPAINT_START, VM_IN_FRONT)
     d.ce("key", d.root, "5")
     d.screen(case, "keypaint-5", KEYPAINT_5)
+    # The picture shows the press; the release may still wait in the
+    # window's queue, and a key that reaches the window once home has sent
+    # it to the background is ignored. So home only after the release.
+    d.wait_trace(case, ["keypaint 1 5\n"])
     d.home_twice(case)
     d.screen(case, "keypaint-resume-box", window=BOX_IN_FRONT)
     d.ce("key", d.root, "soft1")  # resume: the earlier picture, repainted by the window
