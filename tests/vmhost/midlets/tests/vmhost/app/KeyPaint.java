@@ -50,6 +50,8 @@ public class KeyPaint extends MIDlet implements KeyListener {
 
     public synchronized void keyEvent(int kind, int code) {
         System.out.println("keypaint " + kind + " " + code);
+        // Out to the trace at once: a check reads a key's lines before its next step.
+        System.out.flush();
         if (kind != 0) {
             return;
         }
