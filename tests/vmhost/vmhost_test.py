@@ -468,6 +468,7 @@ def keypaint_run(d, case):
     d.screen(case, "keypaint-bare")  # the labels' buttons hidden
     d.ce("key", d.root, "soft1", "2")  # the bare bar's soft key: nothing
     d.screen(case, "keypaint-2", KEYPAINT_2)
+    d.wait_trace(case, ["keypaint 1 2\n"])  # the last key's events handled before the stop
     d.ce("post", d.root, "--class", "Vostel_VM", str(0x49f), "0", "0")  # stop: the program ends with it
     d.exited(vm)
     keys = keypaint_keys(d)
