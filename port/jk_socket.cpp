@@ -261,6 +261,7 @@ uint32_t cJSocketThread::sThreadFunc(void* parameter) {
 }
 
 void cJSocketThread::dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (socket_ == nullptr) return;  // closed: nothing comes after the close
   SOCKET s = socket_->handle();
   switch (message) {
     case kRequestConnect:
@@ -283,10 +284,18 @@ void cJSocketThread::dispatch(uint32_t message, uintptr_t wParam, intptr_t lPara
       onShutdown(shutdown(s, how) == 0 ? 0 : vsJkSocket_mapError(WSAGetLastError()));
       break;
     }
-    case kRequestClose:
-      onClose(vsJkSocket_mapError(socket_->close()));
+    case kRequestClose: {
+      // The socket and what it holds (a secure one's TLS session and server
+      // certificate) are released before the close is told: the one told
+      // may end the process at once, and its exit would tear the layers
+      // below out from under this thread.
+      const int32_t value = vsJkSocket_mapError(socket_->close());
+      delete socket_;
+      socket_ = nullptr;
+      onClose(value);
       PostQuitMessage(0);
       break;
+    }
     default:
       break;
   }
