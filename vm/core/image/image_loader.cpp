@@ -9,8 +9,6 @@
 #include "vm/core/memory/class_table.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/java_heap.h"
-#include "vm/core/memory/object_references.h"
-#include "vm/core/memory/object_size.h"
 #include "vm/core/memory/string_factory.h"
 #include "vm/core/model/class_access.h"
 #include "vm/core/model/method_lookup.h"
