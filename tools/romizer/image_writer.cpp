@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tools/romizer/romizer_names.h"
 #include "vm/core/image/image_format.h"
@@ -24,6 +25,7 @@ constexpr const char* kArea = "vsImage_writableArea";
 constexpr const char* kEntryTable = "vsImage_entryTable";
 constexpr uint32_t kOwnEntryOffset = 16;
 constexpr uint32_t kEntryWordIndex = 5;
+constexpr uint32_t kNoBits = UINT32_MAX;  // a part without relocation bits
 
 class Writer {
  public:
@@ -53,13 +55,15 @@ class Writer {
   std::string entry(VmWord value, VmWord wordAt, const std::string& owner) const;
   std::string function(VmWord value, VmWord wordAt, const std::string& owner) const;
   std::string recordWord(const ImageRecord& r, uint32_t i) const;
-  void records(const std::vector<ImageRecord>& records);
+  void movable(const std::string& text, uint32_t bit);
+  void records(const std::vector<ImageRecord>& records, uint32_t firstBit);
   uint32_t largestFrame() const;
 
   const RomizerModel& model_;
   const ImageLayout& layout_;
   ImageAddressMap where_;
   std::map<VmRef, uint32_t> slotOf_;
+  std::vector<uint32_t> relocationBits_;  // of the heap part and the block
   std::string out_;
 };
 
@@ -124,18 +128,34 @@ std::string Writer::recordWord(const ImageRecord& r, uint32_t i) const {
   return "0";
 }
 
-void Writer::records(const std::vector<ImageRecord>& list) {
+// A word of the image; of the heap part or the block, bit is its relocation
+// bit: set when the word names the heap part, as the loader then moves it.
+void Writer::movable(const std::string& text, uint32_t bit) {
+  const size_t n = std::char_traits<char>::length(kHeapPart);
+  if (bit != kNoBits && text.compare(0, n, kHeapPart) == 0 && (text.size() == n || text[n] == '+')) {
+    if (bit / 32 >= relocationBits_.size()) romizer_fail("relocation bit %u lies past the writable block", bit);
+    relocationBits_[bit / 32] |= 1u << (bit % 32);
+  }
+  word(text);
+}
+
+// The records of one part; firstBit is the relocation bit of the part's
+// first word, kNoBits for the read-only part.
+void Writer::records(const std::vector<ImageRecord>& list, uint32_t firstBit) {
   uint32_t at = 0;
+  const auto bitAt = [firstBit](uint32_t offset) { return firstBit == kNoBits ? kNoBits : firstBit + offset / 4; };
   for (const ImageRecord& r : list) {
     if (r.classWord != 0) {
-      word(reference(r.classWord, "block", 0));
+      movable(reference(r.classWord, "block", 0), bitAt(at));
       at += 4;
     }
     const uint32_t stored = r.offset + r.skip;
     if (stored < at) romizer_fail("records overlap at offset %u", stored);
+    if (firstBit != kNoBits && stored % 4 != 0) romizer_fail("record at offset %u is not word-aligned", stored);
     if (stored > at) line("\t.zero " + std::to_string(stored - at));
-    for (uint32_t i = r.skip / 4; i < r.words.size(); ++i)
-      word(r.ref != 0 && !r.map ? recordWord(r, i) : std::to_string(r.words[i].value));
+    at = stored;
+    for (uint32_t i = r.skip / 4; i < r.words.size(); ++i, at += 4)
+      movable(r.ref != 0 && !r.map ? recordWord(r, i) : std::to_string(r.words[i].value), bitAt(at));
     at = r.offset + r.size;
   }
 }
@@ -159,15 +179,16 @@ std::string Writer::run() {
   word(model_.version);
   word(0);
   label(kReadOnly, true);
-  records(layout_.readOnly);
+  records(layout_.readOnly, kNoBits);
+  relocationBits_.assign(vsImage_relocationWordCount(layout_.heapSize, layout_.blockSize), 0);
   label("vsImage_readOnlySize", false);
   word(layout_.readOnlySize);
   word(1);
   label(kHeapPart, true);
-  records(layout_.heap);
+  records(layout_.heap, 0);
   label(kBlock, true);
-  records(layout_.block);
-  word(reference(layout_.stringClass, "block", 0));
+  records(layout_.block, layout_.heapSize / 4);
+  movable(reference(layout_.stringClass, "block", 0), (layout_.heapSize + layout_.blockSize) / 4 - 1);
   const uint32_t areaSize = layout_.blockSize + kStringInstanceBytes * static_cast<uint32_t>(layout_.strings.size());
   word(areaSize);
   word(layout_.blockSize);
@@ -212,6 +233,9 @@ std::string Writer::run() {
   }
   const uint32_t entrySize = 4 * static_cast<uint32_t>(model_.entrySlots.size());
   word(entrySize);
+  label("vsImage_relocationBits", true);
+  for (uint32_t bits : relocationBits_) word(bits);
+  word(static_cast<uint32_t>(relocationBits_.size()));
 
   line("\t.balign 4");
   label("vsImage_descriptor", true);
@@ -246,6 +270,8 @@ std::string Writer::run() {
   word(at(kReadOnly, layout_.signatureStart));
   word(at(kReadOnly, layout_.signatureEnd));
   word(largestFrame());
+  word("vsImage_relocationBits");
+  word(static_cast<uint32_t>(relocationBits_.size()));
 
   // Zero bytes of the same type as the compiler's VM variables there.
   line("\t.section .vmbss,\"aw\",%progbits");

@@ -80,8 +80,14 @@ void write(bool toTrace, const char* bytes, size_t n) {
     flushConsoleLocked();
   else
     flushTraceLocked();
-  held.append(bytes, n);
-  if (std::memchr(bytes, '\n', n) != nullptr || held.size() >= kHold) {
+  // Most writes are one byte, a unit of the VM's trace: it is pushed, and
+  // it alone can end the line.
+  if (n == 1)
+    held.push_back(bytes[0]);
+  else
+    held.append(bytes, n);
+  const bool lineEnds = n == 1 ? bytes[0] == '\n' : std::memchr(bytes, '\n', n) != nullptr;
+  if (lineEnds || held.size() >= kHold) {
     if (toTrace)
       flushTraceLocked();
     else

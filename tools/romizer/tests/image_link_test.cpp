@@ -49,6 +49,9 @@ TEST(LinkedImageTest, SizeWordsFollowTheirParts) {
   EXPECT_EQ(wordAt(d().classIdCount + 4 + 4 * d().stringCount), d().stringCount);
   EXPECT_EQ(d().stringTable, d().classIdCount + 4);
   EXPECT_EQ(wordAt(d().entryWords + d().entrySize), d().entrySize);
+  EXPECT_EQ(d().relocationBits, d().entryWords + d().entrySize + 4);
+  EXPECT_EQ(d().relocationWords, vsImage_relocationWordCount(d().heapSize, d().blockSize));
+  EXPECT_EQ(wordAt(d().relocationBits + 4 * d().relocationWords), d().relocationWords);
 }
 
 // Root 0 is its own class; the shared text, the pool and the symbols lie in

@@ -47,6 +47,7 @@ class Checker {
   bool isAreaObjectStart(VmWord r) const;
   bool isMethodRecord(VmWord r) const;
   void checkReference(const VmWord* word);
+  void markMoved(const VmWord* word);
   static void visit(VmWord* word, void* context);
   void checkHeapPart();
   void checkWritableArea();
@@ -62,12 +63,14 @@ class Checker {
                  bool branches);
   void checkEntryTable();
   void checkRecordedWalk();
+  void checkRelocationBits();
   void checkRoots();
 
   const ImageDescriptor* image_;
   const VsOutputStream* out_;
   const char* region_ = "";
   ImageCheckCounts counts_{};
+  std::vector<uint32_t> moved_;  // relocation bits as the walks find them
 };
 
 void Checker::fault(const char* format, ...) {
@@ -123,7 +126,31 @@ void Checker::checkReference(const VmWord* word) {
   }
 }
 
-void Checker::visit(VmWord* word, void* context) { static_cast<Checker*>(context)->checkReference(word); }
+// A word the walk of the heap-part copy or of the writable area visits: its
+// relocation bit, when the image's own word there points into the heap part.
+void Checker::markMoved(const VmWord* word) {
+  const VmWord at = vsWord_fromPointer(word);
+  const uint32_t heapWords = image_->heapSize / 4;
+  uint32_t bit;
+  VmWord original;
+  if (inRange(at, vsImage_state.heapCopy, image_->heapSize)) {
+    bit = (at - vsImage_state.heapCopy) / 4;
+    original = image_->heapPart + 4 * bit;
+  } else if (inRange(at, vsImage_bounds.writableStart, vsImage_state.blockSize)) {
+    bit = heapWords + (at - vsImage_bounds.writableStart) / 4;
+    original = image_->writableBlock + 4 * (bit - heapWords);
+  } else {
+    return;
+  }
+  if (bit / 32 < moved_.size() && inRange(*vsWord_toPointer<const VmWord>(original), image_->heapPart, image_->heapSize))
+    moved_[bit / 32] |= uint32_t{1} << (bit % 32);
+}
+
+void Checker::visit(VmWord* word, void* context) {
+  Checker* self = static_cast<Checker*>(context);
+  self->markMoved(word);
+  self->checkReference(word);
+}
 
 void Checker::checkHeapPart() {
   region_ = "heap part";
@@ -136,7 +163,7 @@ void Checker::checkHeapPart() {
       fault("heap part: object at %08x measures %u bytes", object, size);
       return;
     }
-    checkReference(vsWord_toPointer<VmWord>(object));
+    visit(vsWord_toPointer<VmWord>(object), this);
     vsObject_visitReferences(object, vsObject_class(object), visit, this);
     ++counts_.objects;
     at += size;
@@ -546,6 +573,25 @@ void Checker::checkRecordedWalk() {
     fault("largest frame: the descriptor records %u slots, the image's methods %u", image_->largestFrame, largest);
 }
 
+// The image's relocation bits against the words the walks found: of the
+// heap part always, of the writable block when the start copied it.
+void Checker::checkRelocationBits() {
+  const uint32_t heapWords = image_->heapSize / 4;
+  const uint32_t end = heapWords + vsImage_state.blockSize / 4;
+  const VmWord* bits = vsWord_toPointer<const VmWord>(image_->relocationBits);
+  uint32_t differ = 0;
+  uint32_t first = 0;
+  for (uint32_t k = 0; k < end && k / 32 < moved_.size(); ++k) {
+    const uint32_t mask = uint32_t{1} << (k % 32);
+    if (((bits[k / 32] ^ moved_[k / 32]) & mask) != 0 && differ++ == 0) first = k;
+  }
+  if (differ == 0) return;
+  const bool inHeap = first < heapWords;
+  fault("relocation bits: the walks differ at %u words, the first (%s + %u) %s", differ,
+        inHeap ? "heap part" : "writable block", 4 * (inHeap ? first : first - heapWords),
+        (bits[first / 32] >> (first % 32)) & 1 ? "marked but not found" : "found but not marked");
+}
+
 // What each root of the image holds.
 enum class RootRule : uint8_t { Null, Kind, PrimitiveArrayClass, NamedClass, ObjectArrayClass, Object,
                                 ObjectArray, EmptyObjectArray, EmptyShortArray, OutOfMemory, Monitor, NullOrObject };
@@ -625,9 +671,12 @@ void Checker::checkRoots() {
 }
 
 ImageCheckCounts Checker::run() {
-  if (const char* word = vsImage_layoutFault(image_)) fault("size words: the %s disagrees with the descriptor", word);
+  const char* layout = vsImage_layoutFault(image_);
+  if (layout != nullptr) fault("size words: the %s disagrees with the descriptor", layout);
+  else moved_.assign(image_->relocationWords, 0);
   checkHeapPart();
   checkWritableArea();
+  checkRelocationBits();
   checkReadOnlyPart();
   checkStrings();
   checkSymbols();

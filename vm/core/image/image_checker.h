@@ -8,6 +8,9 @@
 //     maps, object arrays, the writable area's class words): null, an
 //     object start in the Java heap, an object of the writable area or a
 //     word of the read-only part; never the image's own heap part;
+//   - that the image's relocation bits name exactly the words of those two
+//     walks (the writable area's within the block) whose word in the image
+//     points into the heap part;
 //   - that no reference word of the read-only part (records of the internal
 //     kinds, class infos with their tables, methods and method records, the
 //     merged pool's reference entries) nor of the image's tables points

@@ -18,12 +18,19 @@
 //   class-id count
 //   string table   n pairs of u16 {offset step, length}, then n
 //   entry words    the initial method-entry table, then its size in bytes
+//   relocation bits  one bit a word of the heap part and then of the
+//                  writable block (bit k of word k / 32), set for each word
+//                  the loader moves; then the count of these words
 //   descriptor     ImageDescriptor below (symbol vsImage_descriptor)
 //
 // The descriptor also records what the VM start would otherwise find by
 // reading every method of the image: the largest frame (max locals + max
 // stack) of an image method with code, the length of the stack-map tag
 // array (image_frames.h). The image checker walks the methods and compares.
+// Likewise the relocation bits name the words that the walk of the heap part
+// and of the writable block object by object would find pointing into the
+// heap part (image_loader.h); the checker walks both and compares. Bits past
+// the block's last word are 0.
 //
 // Two regions live among the zeroed VM variables (".vmbss"), so that the
 // section reset clears them before every run and the loader fills them:
@@ -49,6 +56,12 @@ inline constexpr uint32_t kImageRootCount = 59;
 inline constexpr uint32_t kImageMaxPartBytes = 4u << 20;
 // A frame's slots: max locals and max stack are 16-bit each.
 inline constexpr uint32_t kImageMaxFrameSlots = 2 * 0xffffu;
+
+// The words of relocation bits for a heap part and a writable block of
+// these sizes (bytes, multiples of 4).
+constexpr uint32_t vsImage_relocationWordCount(uint32_t heapSize, uint32_t blockSize) {
+  return ((heapSize + blockSize) / 4 + 31) / 32;
+}
 
 struct ImageDescriptor {
   VmWord header;              // the four header words; 0: no image linked
@@ -79,10 +92,12 @@ struct ImageDescriptor {
   VmWord fieldTypeSymbols[2]; // sub-range of encoded field types
   VmWord signatureSymbols[2]; // sub-range of encoded method signatures
   uint32_t largestFrame;      // slots, at most kImageMaxFrameSlots
+  VmWord relocationBits;      // heap part's and writable block's words to move
+  uint32_t relocationWords;   // vsImage_relocationWordCount(heapSize, blockSize)
 };
 
-static_assert(sizeof(ImageDescriptor) == 4 * 31);
+static_assert(sizeof(ImageDescriptor) == 4 * 33);
 static_assert(offsetof(ImageDescriptor, roots) == 48 && offsetof(ImageDescriptor, mergedPool) == 92);
-static_assert(offsetof(ImageDescriptor, largestFrame) == 120);
+static_assert(offsetof(ImageDescriptor, largestFrame) == 120 && offsetof(ImageDescriptor, relocationWords) == 128);
 
 extern "C" const ImageDescriptor vsImage_descriptor;

@@ -1,6 +1,7 @@
 // Loading the class image (see image_loader.h).
 #include "vm/core/image/image_loader.h"
 
+#include <bit>
 #include <cstring>
 
 #include "vm/core/image/image_bounds.h"
@@ -8,8 +9,6 @@
 #include "vm/core/memory/class_table.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/java_heap.h"
-#include "vm/core/memory/object_references.h"
-#include "vm/core/memory/object_size.h"
 #include "vm/core/memory/string_factory.h"
 #include "vm/core/model/class_access.h"
 #include "vm/core/model/method_lookup.h"
@@ -36,8 +35,6 @@ struct Relocation {
   }
 };
 
-void relocate(VmWord* w, void* context) { (*static_cast<const Relocation*>(context))(w); }
-
 bool writableBlockPresent(const ImageDescriptor* image) { return *word(image->readOnly + image->readOnlySize + 4) == 1; }
 
 // Step 4's Strings: pair i's String starts at the sum of the steps of pairs
@@ -61,21 +58,15 @@ bool buildStrings(const ImageDescriptor* image) {
   return true;
 }
 
-// Relocates the copied heap part object by object, the words visited
-// inline (most of the start's own work is this walk); false when an object
-// measures 0 or runs past the part.
-bool relocateHeapPart(const ImageDescriptor* image, VmWord copy, const Relocation& r) {
-  uint32_t at = 0;
-  while (at < image->heapSize) {
-    const VmRef original = image->heapPart + at;
-    const ClassRecord* cls = vsObject_class(original);
-    const uint32_t size = vsJavaHeap_objectSizeOfClass(original, cls);
-    if (size == 0 || size > image->heapSize - at) return false;
-    r(vsWord_toPointer<VmWord>(copy + at));
-    vsObject_forEachReference(copy + at, cls, r);
-    at += size;
+// Moves base's word k - first for each relocation bit k in [first, end).
+void relocateMarked(const VmWord* bits, uint32_t first, uint32_t end, VmWord* base, const Relocation& r) {
+  for (uint32_t i = first / 32; 32 * i < end; ++i) {
+    const uint32_t low = 32 * i;
+    uint32_t b = bits[i];
+    if (low < first) b &= ~uint32_t{0} << (first - low);
+    if (end - low < 32) b &= (uint32_t{1} << (end - low)) - 1;
+    for (; b != 0; b &= b - 1) r(&base[low + static_cast<uint32_t>(std::countr_zero(b)) - first]);
   }
-  return true;
 }
 
 }  // namespace
@@ -122,6 +113,12 @@ const char* vsImage_layoutFault(const ImageDescriptor* image) {
       *word(image->entryWords + image->entrySize) != image->entrySize)
     return "entry-table size";
   if (image->largestFrame > kImageMaxFrameSlots) return "largest frame";
+  const uint32_t bitCount = (image->heapSize + image->blockSize) / 4;
+  if (image->relocationBits != image->entryWords + image->entrySize + 4 ||
+      image->relocationWords != vsImage_relocationWordCount(image->heapSize, image->blockSize) ||
+      *word(image->relocationBits + 4 * image->relocationWords) != image->relocationWords ||
+      (bitCount % 32 != 0 && word(image->relocationBits)[bitCount / 32] >> (bitCount % 32) != 0))
+    return "relocation bits";
   return nullptr;
 }
 
@@ -148,7 +145,6 @@ int32_t vsImage_load(const ImageDescriptor* image) {
                 image->entrySize);
     if (!buildStrings(image)) return kImageMalformed;
     vsImage_state.blockSize = image->blockSize;
-    vsImage_state.stringClass = *word(image->writableArea + image->blockSize - 4);
   }
 
   // Step 5.
@@ -159,12 +155,17 @@ int32_t vsImage_load(const ImageDescriptor* image) {
   Relocation r{image->heapPart, image->heapSize, copy - image->heapPart};
   g.allocationTop = copy + (image->heapSize & ~uint32_t{3});
 
-  // Step 7.
-  if (!relocateHeapPart(image, copy, r)) return kImageMalformed;
+  // Step 7: the heap part's and the copied block's words by their bits.
+  const VmWord* bits = word(image->relocationBits);
+  const uint32_t heapWords = image->heapSize / 4;
+  relocateMarked(bits, 0, heapWords, vsWord_toPointer<VmWord>(copy), r);
   for (VmRef& root : vsPersistentRoots) r(&root);
   for (VmRef& symbol : vsWellKnownSymbols) r(&symbol);
   for (VmWord VmGlobals::*w : kVmGlobalsReferenceWords) r(&(g.*w));
-  if (vsImage_state.blockSize != 0 && vsImage_walkWritableArea(relocate, &r, true, true) < 0) return kImageMalformed;
+  if (vsImage_state.blockSize != 0) {
+    relocateMarked(bits, heapWords, heapWords + image->blockSize / 4, vsWord_toPointer<VmWord>(image->writableArea), r);
+    vsImage_state.stringClass = *word(image->writableArea + image->blockSize - 4);
+  }
 
   // Step 8.
   vsRoot(kRootSymbolTable) = vsJavaHeap_newObjectArray(kSymbolTableInitialLength);

@@ -11,20 +11,23 @@
 //
 // and then relocates: every word that points into the image's heap part
 // [heap part, heap part + heap size) moves by delta = copy - heap part. The
-// words visited are the header and reference words of each copied heap
-// object (measured and classified through the image's own copy, whose
-// headers still hold image addresses), the 63 roots, the well-known
-// symbols, the VM globals' reference words, and the writable-area walk
-// (image_walk.h). Words outside the half-open range, and entry words (code
-// addresses), keep their value.
+// words visited are those the image's relocation bits name in the heap-part
+// copy and in the block copied into the writable area (image_format.h: the
+// header and reference words of their objects that point into the heap
+// part, as a walk object by object finds them; the image checker walks and
+// compares), the 63 roots, the well-known symbols and the VM globals'
+// reference words. Words outside the half-open range, marked or not, and
+// entry words (code addresses), keep their value; so do the Strings built
+// after the block, which point to the writable area and the read-only part.
 //
 // After the copy the VM knows the image: its bounds, the symbol and string
 // hashes, the class-id count and the class-table word, the merged pool in
 // the VM globals, the lookup option from header bit 0, and new heap tables
 // of symbols (root 47, 128 slots) and interned strings (root 46, 64 slots).
 //
-// Every size word that follows its part is compared with the descriptor
-// before anything is copied: an image whose words disagree is malformed.
+// Every size word that follows its part, and the relocation bits' place,
+// count and unused last bits, are compared with the descriptor before
+// anything is copied: an image whose words disagree is malformed.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +35,7 @@
 #include "vm/core/image/image_format.h"
 
 enum ImageLoadResult : int32_t {
-  kImageMalformed = -1,  // size words, layout or heap part do not add up
+  kImageMalformed = -1,  // size words, layout or string table do not add up
   kImageNoRoom = 0,      // the Java heap's free memory is not larger than the heap part,
                          // or a table could not be allocated
   kImageLoaded = 1,
@@ -41,8 +44,8 @@ enum ImageLoadResult : int32_t {
 int32_t vsImage_load(const ImageDescriptor* image);
 
 // The name of the first size word or layout word that disagrees with the
-// descriptor ("read-only size", ...), or "largest frame" for a recorded
-// frame larger than any method can have; null when all agree.
+// descriptor ("read-only size", ..., "relocation bits"), or "largest frame"
+// for a recorded frame larger than any method can have; null when all agree.
 const char* vsImage_layoutFault(const ImageDescriptor* image);
 
 // Forgets the loaded image: bounds, kept state, the lookups' image tables,

@@ -146,6 +146,20 @@ TEST_F(ImageCheckTest, NamesEachFault) {
          vsWord_toPointer<MethodRecord>(t.image_.toStringMethod)->entryWord.raw = t.d().entryWords;
        },
        "'s entry word "},
+      {"relocation bit of a word the walk does not visit",
+       // The pair array's length.
+       [](ImageCheckTest& t) {
+         const uint32_t k = (t.image_.pairArray + 4 - t.d().heapPart) / 4;
+         vsWord_toPointer<VmWord>(t.d().relocationBits)[k / 32] |= uint32_t{1} << (k % 32);
+       },
+       "image fault: relocation bits: the walks differ at 1 words, the first (heap part + "},
+      {"relocation bit left out",
+       // The block's last word, String.
+       [](ImageCheckTest& t) {
+         const uint32_t k = (t.d().heapSize + t.d().blockSize) / 4 - 1;
+         vsWord_toPointer<VmWord>(t.d().relocationBits)[k / 32] &= ~(uint32_t{1} << (k % 32));
+       },
+       "image fault: relocation bits: the walks differ at 1 words, the first (writable block + "},
       {"two methods on one slot",
        [](ImageCheckTest& t) {
          MethodRecord* m = vsWord_toPointer<MethodRecord>(t.image_.toStringMethod);

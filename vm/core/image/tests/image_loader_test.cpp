@@ -42,6 +42,12 @@ class ImageLoaderTest : public HeapTest {
 
   const ImageDescriptor& d() const { return *image_.descriptor; }
   VmWord* imageWord(VmWord address) { return vsWord_toPointer<VmWord>(address); }
+  // Sets or clears the relocation bit of a word of the heap part or the block.
+  void mark(VmWord imageAddress, bool on) {
+    const uint32_t k = (imageAddress - d().heapPart) / 4;
+    VmWord& bits = imageWord(d().relocationBits)[k / 32];
+    bits = on ? bits | (uint32_t{1} << (k % 32)) : bits & ~(uint32_t{1} << (k % 32));
+  }
   // Where an image heap-part address lands after a load at `copy`.
   VmWord copied(VmWord imageAddress) const { return imageAddress - d().heapPart + copy_; }
   int32_t load() {
@@ -163,8 +169,10 @@ TEST_F(ImageLoaderTest, InternsToTheImageString) {
 }
 
 TEST_F(ImageLoaderTest, HalfOpenHeapPartRange) {
-  // The last word inside the part moves; the first word past it does not.
+  // Of marked words, the last word inside the part moves; the first word
+  // past it does not.
   ObjectArray* pair = vsWord_toPointer<ObjectArray>(image_.pairArray);
+  mark(vsWord_fromPointer(&pair->elements[2]), true);
   pair->elements[2] = d().heapPart + d().heapSize;
   ASSERT_EQ(load(), kImageLoaded);
   EXPECT_EQ(vsWord_toPointer<ObjectArray>(copied(image_.pairArray))->elements[2],
@@ -176,6 +184,23 @@ TEST_F(ImageLoaderTest, HalfOpenHeapPartRange) {
   ASSERT_EQ(load(), kImageLoaded);
   EXPECT_EQ(vsWord_toPointer<ObjectArray>(copied(image_.pairArray))->elements[2],
             copied(d().heapPart + d().heapSize - 4));
+}
+
+TEST_F(ImageLoaderTest, MovesTheMarkedWordsOnly) {
+  // Unmarked, a word of the heap part and the block's last word (String)
+  // keep their image addresses; the rest moves.
+  ObjectArray* other = vsWord_toPointer<ObjectArray>(image_.otherArray);
+  mark(vsWord_fromPointer(&other->elements[0]), false);
+  const VmWord lastBlockWord = d().writableBlock + d().blockSize - 4;
+  const VmWord string = *imageWord(lastBlockWord);
+  ASSERT_LT(string - d().heapPart, d().heapSize);
+  mark(lastBlockWord, false);
+  ASSERT_EQ(load(), kImageLoaded);
+  EXPECT_EQ(vsWord_toPointer<ObjectArray>(copied(image_.otherArray))->elements[0], image_.pairArray);
+  EXPECT_EQ(vsWord_toPointer<ObjectArray>(copied(image_.pairArray))->elements[0], copied(image_.otherArray));
+  EXPECT_EQ(*imageWord(d().writableArea + d().blockSize - 4), string);
+  EXPECT_EQ(vsImage_state.stringClass, string);
+  EXPECT_EQ(vsRoot(kRootString), copied(string));
 }
 
 TEST_F(ImageLoaderTest, EntryWordsPassUnchanged) {
@@ -243,6 +268,7 @@ TEST_F(ImageLoaderTest, RefusesSizeWordsThatDisagree) {
       {d().classIdCount, "class-id count"},
       {d().stringTable + 4 * d().stringCount, "string count"},
       {d().entryWords + d().entrySize, "entry-table size"},
+      {d().relocationBits + 4 * d().relocationWords, "relocation bits"},
   };
   for (const Case& c : cases) {
     image_ = vsTestImage_build();
@@ -260,6 +286,20 @@ TEST_F(ImageLoaderTest, RefusesSizeWordsThatDisagree) {
   EXPECT_EQ(vsImage_load(image_.descriptor), kImageMalformed);
   image_.descriptor->largestFrame = kImageMaxFrameSlots;
   EXPECT_EQ(vsImage_layoutFault(image_.descriptor), nullptr);
+  // Relocation bits elsewhere than after the entry words, of another
+  // count, or marking words past the block.
+  image_ = vsTestImage_build();
+  image_.descriptor->relocationBits += 4;
+  EXPECT_STREQ(vsImage_layoutFault(image_.descriptor), "relocation bits");
+  image_ = vsTestImage_build();
+  --image_.descriptor->relocationWords;
+  EXPECT_STREQ(vsImage_layoutFault(image_.descriptor), "relocation bits");
+  image_ = vsTestImage_build();
+  const uint32_t bitCount = (d().heapSize + d().blockSize) / 4;
+  ASSERT_NE(bitCount % 32, 0u) << "the synthetic image leaves bits unused";
+  imageWord(d().relocationBits)[bitCount / 32] |= uint32_t{1} << (bitCount % 32);
+  EXPECT_STREQ(vsImage_layoutFault(image_.descriptor), "relocation bits");
+  EXPECT_EQ(vsImage_load(image_.descriptor), kImageMalformed);
   image_ = vsTestImage_build();
   EXPECT_EQ(vsImage_layoutFault(image_.descriptor), nullptr);
 }

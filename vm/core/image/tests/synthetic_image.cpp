@@ -359,6 +359,8 @@ SyntheticImage Builder::build() {
   d.entryWords = d.stringTable + 4 * kStringCount + 4;
   d.entryTable = vsWord_fromPointer(gEntries);
   d.entrySize = 4 * kEntryCount;
+  d.relocationBits = d.entryWords + d.entrySize + 4;
+  d.relocationWords = vsImage_relocationWordCount(kHeapSize, kBlockSize);
 
   at(h)[0] = 1;
   at(h)[1] = kImageLookupOptionBit;
@@ -374,6 +376,7 @@ SyntheticImage Builder::build() {
   std::memcpy(vsWord_toPointer<uint8_t>(d.packageList) + 5, "java/lang", 9);
   *at(d.stringTable + 4 * kStringCount) = kStringCount;
   *at(d.entryWords + d.entrySize) = d.entrySize;
+  *at(d.relocationBits + 4 * d.relocationWords) = d.relocationWords;
   for (uint32_t i = 0; i < kStringCount; ++i)
     std::memcpy(vsWord_toPointer<uint8_t>(d.stringTable) + 4 * i, kStringPairs[i], 4);
 
@@ -601,6 +604,12 @@ SyntheticImage Builder::build() {
     if (cls != 0)
       d.largestFrame = std::max(d.largestFrame, vsImage_largestFrameOf(vsWord_toPointer<ClassRecord>(cls)));
   std::memcpy(at(d.writableBlock), gArea, kBlockSize);
+  // Every word of the heap part and the block that points into the heap
+  // part (no count or scalar of this image does): the checker's test proves
+  // that these are the words the walks find.
+  VmWord* bits = at(d.relocationBits);
+  for (uint32_t k = 0; k < (kHeapSize + kBlockSize) / 4; ++k)
+    if (*at(d.heapPart + 4 * k) - d.heapPart < kHeapSize) bits[k / 32] |= uint32_t{1} << (k % 32);
   std::memset(gArea, 0, kWritableSize);
   std::memcpy(at(d.roots), roots_, sizeof roots_);
   *at(d.classIdCount) = static_cast<uint32_t>(table.size());
