@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -57,9 +58,14 @@ class WordBits {
 // a heap reference finds both with one index.
 class StartsAndMarks {
  public:
+  // The bits of the used heap cleared by one memset: the vector's own fill
+  // stores word by word, in the sanitizer tree each store checked. Words
+  // past them (a larger heap's earlier run) are never read.
   void reset(VmWord base, VmWord end) {
     base_ = base;
-    bits_.assign(2 * ((end - base) / 128 + 1), 0);
+    const size_t words = 2 * ((end - base) / 128 + 1);
+    if (bits_.size() < words) bits_.resize(words);
+    std::memset(bits_.data(), 0, words * sizeof(uint32_t));
   }
   void setStart(VmWord a) {
     const uint32_t i = (a - base_) / 4;
