@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -57,9 +58,14 @@ class WordBits {
 // a heap reference finds both with one index.
 class StartsAndMarks {
  public:
+  // The bits of the used heap cleared by one memset: the vector's own fill
+  // stores word by word, in the sanitizer tree each store checked. Words
+  // past them (a larger heap's earlier run) are never read.
   void reset(VmWord base, VmWord end) {
     base_ = base;
-    bits_.assign(2 * ((end - base) / 128 + 1), 0);
+    const size_t words = 2 * ((end - base) / 128 + 1);
+    if (bits_.size() < words) bits_.resize(words);
+    std::memset(bits_.data(), 0, words * sizeof(uint32_t));
   }
   void setStart(VmWord a) {
     const uint32_t i = (a - base_) / 4;
@@ -377,6 +383,21 @@ void Verifier::scan(VmRef object) {
                                                  })
                 : vsObject_visitCommonReferences(object, cls, [this](VmWord* slot) { reach(slot); }))
     return;
+  // A kind without a step of its own (object_references.h) has only its
+  // kind's words, which rise strictly (kinds.h): none repeats, each is
+  // reached as it comes. Its highest word lies at most 4 * 255 bytes up (a
+  // word number is a byte), so below the top of the address space for all
+  // but the highest objects, which scanOtherKind's runs take. Symbols,
+  // arrays of numbers and near records, most of the other objects a trace
+  // meets, so skip its set-up (and, in the sanitizer tree, its frame).
+  const int32_t kind = cls->instanceKind;
+  if (kind >= kLowestKind && !vsKind_hasStep(kind) && object + uint64_t{4 * 255} < uint64_t{1} << 32) {
+    vsObject_forEachKindWord(object, kind, [this](VmWord* slot) {
+      if (checkOld_) checkOldSlot(slot);
+      reach(slot);
+    });
+    return;
+  }
   scanOtherKind(object, cls);
 }
 

@@ -119,6 +119,15 @@ inline void visitClassInfo(ClassInfo* info, const Visit& visit) {
 
 }  // namespace object_references
 
+// The internal kinds whose rule has a step of its own (above): the step
+// below runs for these alone. Every other internal kind's reference words
+// are its kind's words (none for the arrays of numbers and symbols).
+constexpr bool vsKind_hasStep(int32_t kind) {
+  return kind == kKindInstanceClass || kind == kKindArgumentBlock || kind == kKindConstantPool ||
+         kind == kKindClassInfo || kind == kKindStackChunk || kind == kKindStackMap || kind == kKindMethod ||
+         kind == kKindCompiledCode;
+}
+
 // Calls visit(word) on the words of a kind's own step (the rule above, but
 // for the kind's words), for a record of an internal kind from the lowest
 // kind up; nothing for an instance or an object array.
@@ -128,6 +137,7 @@ inline void vsObject_forEachStepReference(VmRef object, const ClassRecord* cls, 
   VmWord* words = vsRef_as<VmWord>(object);
   const int32_t kind = cls->instanceKind;
   void* context = const_cast<Visit*>(&visit);
+  if (!vsKind_hasStep(kind)) return;
   if (kind == kKindInstanceClass) {
     const ClassRecord* record = vsRef_as<ClassRecord>(object);
     const uint8_t* instanceMap = vsRef_as<uint8_t>(object) + record->oopMap;
