@@ -94,12 +94,31 @@ inline F* runtimeEntry(RuntimeSlot slot) {
   return p<F>(vsVmGlobals.runtimeEntryTable[slot]);
 }
 
+// Moves of stack words, locals, fields and array elements: each place is
+// aligned to its size, and an 8-byte one to a word (the class layout puts
+// words before halfwords before bytes; stacks, statics and arrays hold
+// words). memcpy cannot see that through a pointer, and on a processor
+// without unaligned loads (ARMv5) it then calls the library for every
+// such move of a bytecode; told, the compiler moves halfwords and words
+// (a misplaced pair of words then faults: ldm checks alignment). Other
+// processors move them inline from the plain memcpy.
+template <size_t N>
+[[gnu::always_inline]] inline void moveAligned(void* to, const void* from) {
+  static_assert(N == 2 || N == 4 || N == 8);
+#if defined(__arm__) && !defined(__ARM_FEATURE_UNALIGNED)
+  constexpr size_t kAlign = N < 4 ? N : 4;
+  std::memcpy(__builtin_assume_aligned(to, kAlign), __builtin_assume_aligned(from, kAlign), N);
+#else
+  std::memcpy(to, from, N);
+#endif
+}
+
 inline uint64_t get64(const VmWord* at) {
   uint64_t v;
-  std::memcpy(&v, at, 8);
+  moveAligned<8>(&v, at);
   return v;
 }
-inline void put64(VmWord* at, uint64_t v) { std::memcpy(at, &v, 8); }
+inline void put64(VmWord* at, uint64_t v) { moveAligned<8>(at, &v); }
 inline uint64_t pair64(VmWord low, VmWord high) { return uint64_t{low} | uint64_t{high} << 32; }
 
 // A stack word read on its own. Words are pushed one at a time or in
@@ -169,11 +188,11 @@ using DoubleValue = double;
 }
 inline DoubleValue doubleAt(const VmWord* at) {
   double v;
-  std::memcpy(&v, at, 8);
+  moveAligned<8>(&v, at);
   return v;
 }
 inline void storeDouble(VmWord* at, DoubleValue r) {
-  std::memcpy(at, &r, 8);
+  moveAligned<8>(at, &r);
   if (__builtin_expect(r != r, 0)) put64(at, vs_host::kDoubleNaN);
 }
 #else
@@ -653,23 +672,23 @@ invoke : {
           break;
         case kEntryAccessorShort: {
           int16_t v;
-          std::memcpy(&v, field, 2);
+          moveAligned<2>(&v, field);
           result0 = static_cast<VmWord>(static_cast<int32_t>(v));
           break;
         }
         case kEntryAccessorChar: {
           uint16_t v;
-          std::memcpy(&v, field, 2);
+          moveAligned<2>(&v, field);
           result0 = v;
           break;
         }
         case kEntryAccessorWord:
-          std::memcpy(&result0, field, 4);
+          moveAligned<4>(&result0, field);
           break;
         default:
           resultCount = 2;
-          std::memcpy(&result0, field, 4);
-          std::memcpy(&result1, field + 4, 4);
+          moveAligned<4>(&result0, field);
+          moveAligned<4>(&result1, field + 4);
           break;
       }
       goto deliver_results;
@@ -685,7 +704,7 @@ invoke : {
       const uint32_t params = callee->parameterWords;
       const bool isStatic = (callee->accessFlags & kMethodStatic) != 0;
       VmWord function;
-      std::memcpy(&function, &callee->maxStack, 4);
+      moveAligned<4>(&function, &callee->maxStack);  // (at offset 28 of the record)
       vsVmGlobals.nativeParameterPointer = w(sp + params - (isStatic ? 0 : 1));
       sp += params;
       thread->savedLocals = w(sp);
@@ -1022,7 +1041,7 @@ op_iload:
   NEXT(2);
 op_lload:
   sp -= 2;
-  std::memcpy(sp, &lp[-static_cast<int32_t>(bcp[1]) - 1], 8);
+  moveAligned<8>(sp, &lp[-static_cast<int32_t>(bcp[1]) - 1]);
   NEXT(2);
 // The one-byte loads and stores, a handler per local: iload_n also serves
 // fload_n and aload_n, lload_n dload_n, and so the stores.
@@ -1030,11 +1049,11 @@ op_lload:
   op_iload_##n : *--sp = lp[-(n)];                     \
   NEXT(1);                                             \
   op_lload_##n : sp -= 2;                              \
-  std::memcpy(sp, &lp[-(n) - 1], 8);                   \
+  moveAligned<8>(sp, &lp[-(n) - 1]);                   \
   NEXT(1);                                             \
   op_istore_##n : lp[-(n)] = *sp++;                    \
   NEXT(1);                                             \
-  op_lstore_##n : std::memcpy(&lp[-(n) - 1], sp, 8);   \
+  op_lstore_##n : moveAligned<8>(&lp[-(n) - 1], sp);   \
   sp += 2;                                             \
   NEXT(1);
 LOCAL_HANDLERS(0)
@@ -1046,7 +1065,7 @@ op_istore:
   lp[-static_cast<int32_t>(bcp[1])] = *sp++;
   NEXT(2);
 op_lstore:
-  std::memcpy(&lp[-static_cast<int32_t>(bcp[1]) - 1], sp, 8);
+  moveAligned<8>(&lp[-static_cast<int32_t>(bcp[1]) - 1], sp);
   sp += 2;
   NEXT(2);
 op_wide : {
@@ -1058,13 +1077,13 @@ op_wide : {
       break;
     case kOpLload: case kOpDload:
       sp -= 2;
-      std::memcpy(sp, &lp[-n - 1], 8);
+      moveAligned<8>(sp, &lp[-n - 1]);
       break;
     case kOpIstore: case kOpFstore: case kOpAstore:
       lp[-n] = *sp++;
       break;
     case kOpLstore: case kOpDstore:
-      std::memcpy(&lp[-n - 1], sp, 8);
+      moveAligned<8>(&lp[-n - 1], sp);
       sp += 2;
       break;
     case kOpIinc:
@@ -1089,12 +1108,12 @@ op_wide : {
 op_iaload : {  // also faload, aaload
   ARRAY_ELEMENT(0, 4);
   sp += 1;
-  std::memcpy(&sp[0], e, 4);
+  moveAligned<4>(&sp[0], e);
   NEXT(1);
 }
 op_laload : {  // also daload
   ARRAY_ELEMENT(0, 8);
-  std::memcpy(sp, e, 8);
+  moveAligned<8>(sp, e);
   NEXT(1);
 }
 op_baload : {
@@ -1106,7 +1125,7 @@ op_baload : {
 op_caload : {
   ARRAY_ELEMENT(0, 2);
   uint16_t v;
-  std::memcpy(&v, e, 2);
+  moveAligned<2>(&v, e);
   sp += 1;
   sp[0] = v;
   NEXT(1);
@@ -1114,20 +1133,20 @@ op_caload : {
 op_saload : {
   ARRAY_ELEMENT(0, 2);
   int16_t v;
-  std::memcpy(&v, e, 2);
+  moveAligned<2>(&v, e);
   sp += 1;
   sp[0] = static_cast<VmWord>(static_cast<int32_t>(v));
   NEXT(1);
 }
 op_iastore : {  // also fastore
   ARRAY_ELEMENT(1, 4);
-  std::memcpy(e, sp, 4);
+  moveAligned<4>(e, sp);
   sp += 3;
   NEXT(1);
 }
 op_lastore : {  // also dastore
   ARRAY_ELEMENT(2, 8);
-  std::memcpy(e, sp, 8);
+  moveAligned<8>(e, sp);
   sp += 4;
   NEXT(1);
 }
@@ -1140,7 +1159,7 @@ op_bastore : {
 op_castore : {  // also sastore
   ARRAY_ELEMENT(1, 2);
   const uint16_t v = static_cast<uint16_t>(sp[0]);
-  std::memcpy(e, &v, 2);
+  moveAligned<2>(e, &v);
   sp += 3;
   NEXT(1);
 }
@@ -1282,7 +1301,7 @@ op_swap : {
     const uint32_t a = sp[1], b = sp[0];                               \
     const float r = vsHostArithmetic_##name##Unchecked(a, b);          \
     sp += 1;                                                           \
-    std::memcpy(sp, &r, 4);                                            \
+    moveAligned<4>(sp, &r);                                            \
     if (__builtin_expect(r != r, 0)) {                                 \
       sp[0] = vsHostArithmetic_##name(a, b);                           \
       goto float_nan_done;                                             \
@@ -1293,7 +1312,7 @@ op_swap : {
   label : {                                                                          \
     const double r = vsHostArithmetic_##name##Unchecked(get64(sp + 2), get64(sp));   \
     sp += 2;                                                                         \
-    std::memcpy(sp, &r, 8);                                                          \
+    moveAligned<8>(sp, &r);                                                          \
     if (__builtin_expect(r != r, 0)) goto double_nan_result;                         \
     NEXT(1);                                                                         \
   }
@@ -1570,7 +1589,7 @@ op_getstatic_fast : {
 op_getstatic2_fast : {
   const VmWord e = cp[u16be(bcp + 1)];
   sp -= 2;
-  std::memcpy(sp, p<VmWord>(vsRef_of(vsClass_byId(e & 0xffff)) + (e >> 16)), 8);
+  moveAligned<8>(sp, p<VmWord>(vsRef_of(vsClass_byId(e & 0xffff)) + (e >> 16)));
   NEXT(3);
 }
 op_putstatic_fast : {
@@ -1585,7 +1604,7 @@ op_putstatic_ref_fast : {
 }
 op_putstatic2_fast : {
   const VmWord e = cp[u16be(bcp + 1)];
-  std::memcpy(p<VmWord>(vsRef_of(vsClass_byId(e & 0xffff)) + (e >> 16)), sp, 8);
+  moveAligned<8>(p<VmWord>(vsRef_of(vsClass_byId(e & 0xffff)) + (e >> 16)), sp);
   sp += 2;
   NEXT(3);
 }
@@ -1627,12 +1646,12 @@ op_member_slow : {
     sp += (valueWords) + 1;                                 \
     NEXT(3);                                                \
   }
-GET_FIELD(op_getfield_word_fast, std::memcpy(sp, base + 4 * operand, 4))
+GET_FIELD(op_getfield_word_fast, moveAligned<4>(sp, base + 4 * operand))
 GET_FIELD(op_getfield_byte_fast, sp[0] = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(base[operand]))))
-GET_FIELD(op_getfield_short_fast, int16_t v; std::memcpy(&v, base + operand, 2);
+GET_FIELD(op_getfield_short_fast, int16_t v; moveAligned<2>(&v, base + operand);
           sp[0] = static_cast<VmWord>(static_cast<int32_t>(v)))
-GET_FIELD(op_getfield_char_fast, uint16_t v; std::memcpy(&v, base + operand, 2); sp[0] = v)
-GET_FIELD(op_getfield_long_fast, sp -= 1; std::memcpy(sp, base + 4 * operand, 8))
+GET_FIELD(op_getfield_char_fast, uint16_t v; moveAligned<2>(&v, base + operand); sp[0] = v)
+GET_FIELD(op_getfield_long_fast, sp -= 1; moveAligned<8>(sp, base + 4 * operand))
 op_getfield_double_fast : {
   // As getfield_long_fast; where dadd, dsub, dmul or ddiv follows, the
   // field is its right operand and the value below the object its left,
@@ -1647,14 +1666,14 @@ op_getfield_double_fast : {
     goto double_chain;
   }
   sp -= 1;
-  std::memcpy(sp, field, 8);
+  moveAligned<8>(sp, field);
   NEXT(3);
 }
-PUT_FIELD(op_putfield_word_fast, 1, std::memcpy(base + 4 * operand, sp, 4))
+PUT_FIELD(op_putfield_word_fast, 1, moveAligned<4>(base + 4 * operand, sp))
 PUT_FIELD(op_putfield_ref_fast, 1, vsJavaHeap_storeReference(reinterpret_cast<VmWord*>(base + 4 * operand), sp[0]))
 PUT_FIELD(op_putfield_byte_fast, 1, base[operand] = static_cast<uint8_t>(sp[0]))
-PUT_FIELD(op_putfield_short_fast, 1, const uint16_t v = static_cast<uint16_t>(sp[0]); std::memcpy(base + operand, &v, 2))
-PUT_FIELD(op_putfield_long_fast, 2, std::memcpy(base + 4 * operand, sp, 8))
+PUT_FIELD(op_putfield_short_fast, 1, const uint16_t v = static_cast<uint16_t>(sp[0]); moveAligned<2>(base + operand, &v))
+PUT_FIELD(op_putfield_long_fast, 2, moveAligned<8>(base + 4 * operand, sp))
 #undef GET_FIELD
 #undef PUT_FIELD
 
@@ -1912,14 +1931,14 @@ op_aload_getfield : {
       }
       if (dup) *--sp = object;
       sp -= 2;
-      std::memcpy(sp, field, 8);
+      moveAligned<8>(sp, field);
       bcp = get + 3;
       DISPATCH();
     }
     if (*get == kOpGetfieldIntFast || *get == kOpGetfieldRefFast || *get == kOpGetfieldFloatFast) {
       if (dup) *--sp = object;
       sp -= 1;
-      std::memcpy(sp, field, 4);
+      moveAligned<4>(sp, field);
       bcp = get + 3;
       DISPATCH();
     }
@@ -1952,13 +1971,13 @@ op_iload_array_load : {
       break;
     case kOpCaload: {
       uint16_t v;
-      std::memcpy(&v, elements + 2 * index, 2);
+      moveAligned<2>(&v, elements + 2 * index);
       sp[0] = v;
       break;
     }
     case kOpSaload: {
       int16_t v;
-      std::memcpy(&v, elements + 2 * index, 2);
+      moveAligned<2>(&v, elements + 2 * index);
       sp[0] = static_cast<VmWord>(static_cast<int32_t>(v));
       break;
     }
@@ -1968,10 +1987,10 @@ op_iload_array_load : {
       goto double_chain;
     case kOpLaload:
       sp -= 1;
-      std::memcpy(sp, elements + 8 * index, 8);
+      moveAligned<8>(sp, elements + 8 * index);
       break;
     default:
-      std::memcpy(sp, elements + 4 * index, 4);
+      moveAligned<4>(sp, elements + 4 * index);
       break;
   }
   DISPATCH();
@@ -1990,7 +2009,7 @@ op_dload_arith : {
   const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
   if (arith == nullptr) {
     sp -= 2;
-    std::memcpy(sp, &lp[-static_cast<int32_t>(bcp[1]) - 1], 8);
+    moveAligned<8>(sp, &lp[-static_cast<int32_t>(bcp[1]) - 1]);
     NEXT(2);
   }
   chained = doubleArith(*arith, local, right);

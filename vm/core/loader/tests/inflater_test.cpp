@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/core/heap_boot.h"
@@ -70,6 +72,16 @@ std::vector<uint8_t> bytesOf(const char* text) {
   return std::vector<uint8_t>(text, text + std::char_traits<char>::length(text));
 }
 
+// The input of a case, made once for the program: the cases of the levels
+// and strategies over a data kind at a size, under both decoders, share it
+// (18 inputs for 504 runs, the largest 1 MiB).
+const std::vector<uint8_t>& caseInput(const DeflateCase& c) {
+  static std::map<std::pair<DeflateData, uint32_t>, std::vector<uint8_t>> made;
+  const auto [at, isNew] = made.try_emplace({c.data, c.size});
+  if (isNew) at->second = deflateCaseInput(c.data, c.size);
+  return at->second;
+}
+
 // Each stream once on a quiet heap and, for the decoder on the Java heap,
 // once with a compacting collection before every allocation, which moves
 // the input copy, the output and the tables of the class-path decoder
@@ -85,7 +97,7 @@ TEST_P(Inflater, RoundTripsZlibStreams) {
     ASSERT_NE(f, nullptr) << "missing generated stream " << deflateCaseFileName(c);
     std::fclose(f);
     const std::vector<uint8_t> stream = readFile(path);
-    const std::vector<uint8_t> input = deflateCaseInput(c.data, c.size);
+    const std::vector<uint8_t>& input = caseInput(c);
     for (const uint32_t stressed : {0u, 1u}) {
       if (stressed != 0 && !GetParam().onJavaHeap) continue;
       const std::string name = deflateCaseFileName(c) + (stressed ? " under collections" : "");
