@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/ojmsfile.h"
@@ -93,7 +94,7 @@ bool load(int32_t id, const char* uri, OjmsJournal* journal) {
   return true;
 }
 
-bool endsWith(const std::string& text, const char* suffix) {
+bool endsWith(std::string_view text, const char* suffix) {
   const size_t n = std::strlen(suffix);
   return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
@@ -142,18 +143,21 @@ int32_t ojms_commitJournal(OjmsJournal* journal) {
 int32_t ojms_recoverStorage() {
   const int32_t dir = ojfs_opendir(kDirectory);
   if (dir < 0) return ojms_fail(OJMS_ERR_FILE);
+  // Every start and install recovers, and mostly finds neither journals
+  // nor temporaries: only their names are copied, and a journal's block is
+  // taken only when there is one to load.
   std::vector<std::string> journals;
   std::vector<std::string> temporaries;
   for (const OjfsDirEntry* entry = ojfs_readdir(dir); entry != nullptr; entry = ojfs_readdir(dir)) {
-    const std::string name = entry->name;
+    const std::string_view name = entry->name;
     if ((entry->flags & OJFS_FLAG_DIRECTORY) != 0 || name.compare(0, sizeof kDirectory - 1, kDirectory) != 0)
       continue;
-    if (endsWith(name, kJournalSuffix)) journals.push_back(name);
-    if (endsWith(name, kTempSuffix)) temporaries.push_back(name);
+    if (endsWith(name, kJournalSuffix)) journals.emplace_back(name);
+    if (endsWith(name, kTempSuffix)) temporaries.emplace_back(name);
   }
   ojfs_closedir(dir);
-  OjmsJournalPtr journal(new (std::nothrow) OjmsJournal);
-  if (journal == nullptr) return ojms_fail(OJMS_ERR_FILE);
+  OjmsJournalPtr journal(journals.empty() ? nullptr : new (std::nothrow) OjmsJournal);
+  if (!journals.empty() && journal == nullptr) return ojms_fail(OJMS_ERR_FILE);
   int32_t result = 0;
   for (const std::string& uri : journals) {
     const int32_t id = journalId(uri);

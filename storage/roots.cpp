@@ -31,12 +31,24 @@ bool lPrefixAt(const char* text, const char* prefix, char sep) {
   return text[n] == '\0' || text[n] == sep || prefix[n - 1] == sep;
 }
 
-// prefix + rest with from turned into to, into out (256 bytes).
+// prefix + rest with from turned into to, into out (256 bytes, apart from
+// prefix and rest), written in place: every start of the storage composes
+// its roots' paths, the ROM image's and the install lock's here, with no
+// heap block. -1, with out holding what fits, when it does not fit.
 int32_t lCompose(const char* prefix, const char* rest, char from, char to, char* out) {
-  std::string text = prefix;
-  for (const char* p = rest; *p != '\0'; ++p)
-    text.push_back(*p == from ? to : *p);
-  return ojfs_boundedCopy(out, kOjfsPathBytes, text.c_str()) == OJFS_S_OK ? 0 : -1;
+  size_t at = 0;
+  // Appends text, with from turned into to when turn: false when full.
+  auto append = [&](const char* text, bool turn) {
+    for (const char* p = text; *p != '\0'; ++p) {
+      if (at + 1 == kOjfsPathBytes)
+        return false;
+      out[at++] = turn && *p == from ? to : *p;
+    }
+    return true;
+  };
+  const bool fits = append(prefix, false) && append(rest, true);
+  out[at] = '\0';
+  return fits ? 0 : -1;
 }
 
 }  // namespace

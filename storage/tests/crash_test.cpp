@@ -32,6 +32,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ce/crypt/wincrypt.h"
@@ -197,12 +198,15 @@ bool perform(const Operation& o) {
 // The storage directory: relative path -> bytes (the lock file aside).
 using Snapshot = std::map<std::string, std::string>;
 
-// Appends the regular files under host directory path (relative names
-// starting at path[prefix]) to *out as name length, name, data length,
-// data. Children send whole directories many times over: the names are
-// built in one buffer and the bytes read straight into the message, so a
-// snapshot costs no heap blocks beyond the message's.
-void appendFiles(std::string* path, size_t prefix, std::string* out) {
+// A snapshot as it is sent: for each file in the order of the relative
+// names (a Snapshot's order), name length, name, data length, data. One
+// directory state has one encoding, so two states are compared as these
+// bytes, and decoded only to show how they differ.
+using Encoded = std::string;
+
+// Appends to *files the relative names (from path[prefix]) and sizes of
+// the regular files under host directory path, the lock file aside.
+void listFiles(std::string* path, size_t prefix, std::vector<std::pair<std::string, size_t>>* files) {
   DIR* directory = opendir(path->c_str());
   if (directory == nullptr) return;
   const size_t length = path->size();
@@ -214,16 +218,40 @@ void appendFiles(std::string* path, size_t prefix, std::string* out) {
     struct stat status;
     if (lstat(path->c_str(), &status) != 0) continue;
     if (S_ISDIR(status.st_mode)) {
-      appendFiles(path, prefix, out);
+      listFiles(path, prefix, files);
+    } else if (S_ISREG(status.st_mode) && std::strcmp(path->c_str() + prefix, "install.lck") != 0) {
+      files->emplace_back(std::string(*path, prefix), static_cast<size_t>(status.st_size));
+    }
+  }
+  closedir(directory);
+  path->resize(length);
+}
+
+// Appends the files under host directory `directory` to *out, encoded.
+// Children send whole directories many times over: the message takes its
+// listed size at once and the bytes are read straight into it.
+void appendFiles(const std::string& directory, std::string* out) {
+  std::string path = directory;
+  std::vector<std::pair<std::string, size_t>> files;
+  listFiles(&path, directory.size() + 1, &files);
+  std::sort(files.begin(), files.end());
+  size_t size = out->size();
+  for (const auto& [name, bytes] : files) size += 8 + name.size() + bytes;
+  out->reserve(size);
+  for (const auto& file : files) {
+    const std::string& name = file.first;
+    path.resize(directory.size());
+    path += '/';
+    path += name;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0) {
+      if (fd >= 0) close(fd);
       continue;
     }
-    const char* relative = path->c_str() + prefix;
-    if (!S_ISREG(status.st_mode) || std::strcmp(relative, "install.lck") == 0) continue;
-    const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    const uint32_t nameLength = static_cast<uint32_t>(path->size() - prefix);
+    const uint32_t nameLength = static_cast<uint32_t>(name.size());
     out->append(reinterpret_cast<const char*>(&nameLength), 4);
-    out->append(relative, nameLength);
+    out->append(name);
     const size_t lengthAt = out->size();
     out->append(4, '\0');
     size_t at = out->size();
@@ -235,8 +263,6 @@ void appendFiles(std::string* path, size_t prefix, std::string* out) {
     const uint32_t dataLength = static_cast<uint32_t>(out->size() - lengthAt - 4);
     std::memcpy(&(*out)[lengthAt], &dataLength, 4);
   }
-  closedir(directory);
-  path->resize(length);
 }
 
 // Whether the host file at path holds exactly bytes: read in blocks on the
@@ -319,8 +345,9 @@ std::string differences(const Snapshot& expected, const Snapshot& actual) {
   return text;
 }
 
-// Messages from the child on a pipe: a type, a length and the payload.
-enum Message : uint32_t { kReturned = 1, kSnapshot = 2, kFailed = 3 };
+// Messages from the child on a pipe: a type, a length and the payload;
+// kStatus is the recoverer's, a recovery's wait status after its snapshot.
+enum Message : uint32_t { kReturned = 1, kSnapshot = 2, kFailed = 3, kStatus = 4 };
 
 void sendFrame(int fd, const std::string& frame) {
   for (size_t at = 0; at < frame.size();) {
@@ -342,10 +369,8 @@ void send(int fd, uint32_t type, const std::string& payload) {
 // message built in a buffer that the process keeps for its next snapshot.
 void sendSnapshot(int fd, const std::string& directory) {
   static std::string frame;
-  static std::string path;
   frame.assign(8, '\0');
-  path = directory;
-  appendFiles(&path, directory.size() + 1, &frame);
+  appendFiles(directory, &frame);
   const uint32_t type = kSnapshot;
   const uint32_t length = static_cast<uint32_t>(frame.size() - 8);
   std::memcpy(&frame[0], &type, 4);
@@ -353,30 +378,26 @@ void sendSnapshot(int fd, const std::string& directory) {
   sendFrame(fd, frame);
 }
 
-Snapshot decode(const std::string& bytes) {
-  Snapshot files;
+// The files of an encoded snapshot into *files: false when it is cut
+// short (a child that died while it sent it).
+bool decode(const Encoded& bytes, Snapshot* files) {
+  files->clear();
   size_t at = 0;
-  auto next = [&] {
+  auto next = [&](std::string* part) {
     uint32_t length = 0;
+    if (bytes.size() - at < 4) return false;
     std::memcpy(&length, bytes.data() + at, 4);
-    std::string part = bytes.substr(at + 4, length);
-    at += 4 + length;
-    return part;
+    at += 4;
+    if (bytes.size() - at < length) return false;
+    part->assign(bytes, at, length);
+    at += length;
+    return true;
   };
+  std::string name;
   while (at < bytes.size()) {
-    std::string name = next();
-    files[name] = next();
+    if (!next(&name) || !next(&(*files)[name])) return false;
   }
-  return files;
-}
-
-// Reads a pipe to its end and closes it.
-std::string readAll(int fd) {
-  std::string bytes;
-  char buffer[65536];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<size_t>(n));
-  close(fd);
-  return bytes;
+  return true;
 }
 
 // Reads size bytes from a pipe that stays open: false at its end.
@@ -397,43 +418,18 @@ bool readFrame(int fd, std::string* bytes) {
   return readExact(fd, bytes->data(), length);
 }
 
-// Forks a child that runs body (which never returns) with the write end of
-// a pipe, reads the pipe to its end, waits for the child and sends its
-// wait status and a frame of what it wrote on fd results.
-template <typename Body>
-void relayChild(int results, Body body) {
-  int fds[2];
-  if (pipe(fds) != 0) _exit(4);
-  // The free heap pages handed back first: the child then takes fresh
-  // pages for its blocks instead of copying shared ones, which costs a
-  // TLB flush each.
-  malloc_trim(0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    body(fds[1]);
-  }
-  close(fds[1]);
-  const std::string bytes = readAll(fds[0]);
-  int32_t status = -1;
-  waitpid(child, &status, 0);
-  std::string frame(reinterpret_cast<const char*>(&status), sizeof status);
-  const uint32_t length = static_cast<uint32_t>(bytes.size());
-  frame.append(reinterpret_cast<const char*>(&length), sizeof length);
-  sendFrame(results, frame + bytes);
-}
-
-// Reads what relayChild sent: false at the pipe's end.
-bool readRelayed(int fd, int32_t* status, std::string* bytes) {
-  return readExact(fd, status, sizeof *status) && readFrame(fd, bytes);
+// Reads one message (see send) into *type and *payload, whose block is
+// kept from message to message: false at the pipe's end.
+bool readMessage(int fd, uint32_t* type, std::string* payload) {
+  return readExact(fd, type, sizeof *type) && readFrame(fd, payload);
 }
 
 struct WriterRun {
-  int returned = 0;              // operations reported as returned
-  bool killed = false;           // ended by SIGKILL
-  std::string failure;           // an operation that failed, or a bad end
-  int64_t mutations = 0;         // mutating calls of the whole run
-  std::vector<Snapshot> states;  // with snapshots: after start, after each operation
+  int returned = 0;             // operations reported as returned
+  bool killed = false;          // ended by SIGKILL
+  std::string failure;          // an operation that failed, or a bad end
+  int64_t mutations = 0;        // mutating calls of the whole run
+  std::vector<Encoded> states;  // with snapshots: after start, after each operation
 };
 
 // The runner of a shard's kills (CrashTest::runKills), for the kill hook's
@@ -483,9 +479,12 @@ class CrashTest : public testing::Test {
 
   // The recoverer: a child forked while this process is still small, which
   // forks the fresh process of each recovery when asked (a byte on
-  // recoverRequests_) and relays its end on recoverResults_. This process
-  // then forks nothing per kill, so its pages, the reference states among
-  // them, are not made copy-on-write again by every recovery.
+  // recoverRequests_). The recovery sends its snapshot on recoverResults_
+  // itself, and the recoverer, which only waits meanwhile, then its wait
+  // status (kStatus): the recoverer writes no page while a recovery shares
+  // them, and copies nothing. This process forks nothing per kill, so its
+  // pages, the reference states among them, are not made copy-on-write
+  // again by every recovery.
   void startRecoverer() {
     int requests[2];
     int results[2];
@@ -496,12 +495,19 @@ class CrashTest : public testing::Test {
       close(requests[1]);
       close(results[0]);
       for (char byte = 0; read(requests[0], &byte, 1) == 1;) {
-        relayChild(results[1], [this](int fd) {
+        // The free heap pages handed back first: the recovery then takes
+        // fresh pages for its blocks instead of copying shared ones, which
+        // costs a TLB flush each.
+        malloc_trim(0);
+        const pid_t child = fork();
+        if (child == 0) {
           if (ojms_init() != 0) _exit(1);
-          sendSnapshot(fd, directory_);
-          close(fd);
+          sendSnapshot(results[1], directory_);
           _exit(install(extra_) && ojms_findSuiteInMemory("Extra", kVendor) >= 0 ? 0 : 2);
-        });
+        }
+        int32_t status = -1;
+        if (child > 0) waitpid(child, &status, 0);
+        send(results[1], kStatus, std::string(reinterpret_cast<const char*>(&status), sizeof status));
       }
       _exit(0);
     }
@@ -534,27 +540,23 @@ class CrashTest : public testing::Test {
     _exit(0);
   }
 
-  // What the unkilled writer sent and how it ended (a wait status).
-  static WriterRun parse(const std::string& bytes, int status) {
+  // What the unkilled writer sends on fd, read message by message as it
+  // comes, until the pipe's end.
+  static WriterRun receive(int fd) {
     WriterRun run;
-    for (size_t at = 0; at + 8 <= bytes.size();) {
-      uint32_t type = 0;
-      uint32_t length = 0;
-      std::memcpy(&type, bytes.data() + at, 4);
-      std::memcpy(&length, bytes.data() + at + 4, 4);
-      const std::string payload = bytes.substr(at + 8, length);
-      at += 8 + length;
-      if (type == kReturned) {
+    uint32_t type = 0;
+    std::string payload;
+    while (readMessage(fd, &type, &payload)) {
+      if (type == kReturned && payload.size() == sizeof run.mutations) {
         ++run.returned;
         std::memcpy(&run.mutations, payload.data(), sizeof run.mutations);
       } else if (type == kSnapshot) {
-        run.states.push_back(decode(payload));
+        run.states.push_back(payload);
       } else {
-        run.failure = payload;
+        run.failure = type == kFailed ? payload : "a message of type " + std::to_string(type);
       }
     }
-    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && run.failure.empty())
-      run.failure = "writer ended with status " + std::to_string(status);
+    close(fd);
     return run;
   }
 
@@ -571,10 +573,11 @@ class CrashTest : public testing::Test {
       writeAll(fds[1], sequence);
     }
     close(fds[1]);
-    const std::string bytes = readAll(fds[0]);
+    WriterRun run = receive(fds[0]);
     int status = -1;
     waitpid(child, &status, 0);
-    WriterRun run = parse(bytes, status);
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && run.failure.empty())
+      run.failure = "writer ended with status " + std::to_string(status);
     EXPECT_EQ(run.failure, "") << "the unkilled run";
     EXPECT_EQ(run.returned, static_cast<int>(sequence.size()));
     EXPECT_EQ(run.states.size(), sequence.size() + 1);
@@ -597,7 +600,9 @@ class CrashTest : public testing::Test {
   void checkKills(const std::vector<Operation>& sequence, const WriterRun& reference,
                   std::vector<int64_t> kills) {
     std::sort(kills.begin(), kills.end());
-    restore(directory_, reference.states[0]);
+    Snapshot start;
+    ASSERT_TRUE(decode(reference.states[0], &start)) << "the start state, cut short";
+    restore(directory_, start);
     std::filesystem::remove_all(aside_);
     int go[2];
     int results[2];
@@ -770,17 +775,23 @@ class CrashTest : public testing::Test {
   void checkRecovery(const std::vector<Operation>& sequence, const WriterRun& reference, const WriterRun& run,
                      const std::string& label) {
     int status = -1;
-    const Snapshot after = recoverAndInstall(&status);
+    const Encoded& after = recoverAndInstall(&status);
     const size_t done = static_cast<size_t>(run.returned);
     const bool before = after == reference.states[done];
     const bool inFlight = done < sequence.size() && after == reference.states[done + 1];
     if (!before && !inFlight) {
-      std::string message = label + ", " + std::to_string(done) +
-                            " operations returned; against the state before " +
-                            (done < sequence.size() ? "'" + describe(sequence[done]) + "'" : "the end") +
-                            ":" + differences(reference.states[done], after);
-      if (done < sequence.size())
-        message += "; against the state after it:" + differences(reference.states[done + 1], after);
+      Snapshot found;
+      const bool whole = decode(after, &found);
+      auto against = [&](size_t state) {
+        Snapshot expected;
+        decode(reference.states[state], &expected);
+        return differences(expected, found);
+      };
+      std::string message =
+          label + ", " + std::to_string(done) + " operations returned; against the state before " +
+          (done < sequence.size() ? "'" + describe(sequence[done]) + "'" : "the end") + ":" + against(done);
+      if (done < sequence.size()) message += "; against the state after it:" + against(done + 1);
+      if (!whole) message += "; the recovery's snapshot was cut short";
       ADD_FAILURE() << message;
       return;
     }
@@ -788,16 +799,23 @@ class CrashTest : public testing::Test {
                          << " failed";
   }
 
-  // The recovery's snapshot; *status its wait status (-1 when the
-  // recoverer is gone).
-  Snapshot recoverAndInstall(int* status) {
+  // The recovery's snapshot, encoded (empty when it sent none); *status
+  // its wait status (-1 when the recoverer is gone). The snapshot's block
+  // is kept for the next recovery.
+  const Encoded& recoverAndInstall(int* status) {
+    *status = -1;
+    recovered_.clear();
     const char byte = 1;
-    std::string bytes;
-    if (write(recoverRequests_, &byte, 1) != 1 || !readRelayed(recoverResults_, status, &bytes)) {
-      *status = -1;
-      return {};
+    if (write(recoverRequests_, &byte, 1) != 1) return recovered_;
+    uint32_t type = 0;
+    while (readMessage(recoverResults_, &type, &message_)) {
+      if (type == kStatus) {
+        if (message_.size() == sizeof(int32_t)) std::memcpy(status, message_.data(), sizeof(int32_t));
+        return recovered_;
+      }
+      if (type == kSnapshot) recovered_.swap(message_);
     }
-    return bytes.size() >= 8 ? decode(bytes.substr(8)) : Snapshot{};
+    return recovered_;
   }
 
   void TearDown() override {
@@ -815,6 +833,8 @@ class CrashTest : public testing::Test {
   pid_t recoverer_ = -1;
   int recoverRequests_ = -1;
   int recoverResults_ = -1;
+  std::string message_;  // the last message of the recoverer's pipe, its block kept
+  Encoded recovered_;    // the last recovery's snapshot
   const Operation extra_ = suiteOp(Op::Install, "Extra", "1.0", 3);  // the install after a recovery
 };
 

@@ -88,6 +88,15 @@ TEST_F(Gfs, RootConversionsMatchAtComponentBoundaries) {
   EXPECT_STREQ(out, "gfs://java/x/y");
   EXPECT_EQ(ojfs_physicalToUri("\\Storage\\Vostel\\javax\\y", out), -1);
   EXPECT_EQ(ojfs_uriToPhysical(("gfs://java/" + std::string(250, 'a')).c_str(), out), -1);
+  // The longest results that fit: 255 bytes and the terminator.
+  const std::string longestUri = "gfs://java/" + std::string(234, 'a');
+  ASSERT_EQ(ojfs_uriToPhysical(longestUri.c_str(), out), 0);
+  EXPECT_EQ(std::string(out), "\\Storage\\Vostel\\java\\" + std::string(234, 'a'));
+  EXPECT_EQ(ojfs_uriToPhysical((longestUri + "a").c_str(), out), -1);
+  const std::string longestPath = "\\Storage\\Vostel\\java\\" + std::string(244, 'b');
+  ASSERT_EQ(ojfs_physicalToUri(longestPath.c_str(), out), 0);
+  EXPECT_EQ(std::string(out), "gfs://java/" + std::string(244, 'b'));
+  EXPECT_EQ(ojfs_physicalToUri((longestPath + "b").c_str(), out), -1);
   EXPECT_EQ(ojfs_getRootPath(7), nullptr);
   EXPECT_EQ(ojfs_setRootPath(-1, "\\x"), -1);
   EXPECT_EQ(ojfs_setRootPath(3, std::string(256, 'a').c_str()), -1);
