@@ -507,12 +507,18 @@ class CrashTest : public testing::Test {
         }
         int32_t status = -1;
         if (child > 0) waitpid(child, &status, 0);
+        // A recovery that died of a signal may have left its snapshot cut
+        // short on the pipe: no frame can follow it, so the recoverer ends,
+        // and the test reads the pipe's end (a recovery without a status).
+        if (child > 0 && !WIFEXITED(status)) _exit(5);
         send(results[1], kStatus, std::string(reinterpret_cast<const char*>(&status), sizeof status));
       }
       _exit(0);
     }
     close(requests[0]);
     close(results[1]);
+    // A recoverer that has ended fails the requests after it, not the program.
+    signal(SIGPIPE, SIG_IGN);
     recoverRequests_ = requests[1];
     recoverResults_ = results[0];
   }
