@@ -99,10 +99,12 @@ DWORD lJkBacklightFlashFunc(LPVOID event) {
     HANDLE held = nullptr;
     while (gFlashCount.load() > 0 && gFlashStop.load() == 0) {
       if (held != nullptr) {
+        // Counted before the backlight goes off: a start that follows the
+        // off keeps its whole count.
+        gFlashCount.fetch_sub(1);
         TracePrintfA("\n lJkBacklightFlashFunc() : ReleasePowerRequirement \n");
         ReleasePowerRequirement(held);
         held = nullptr;
-        gFlashCount.fetch_sub(1);
       } else {
         TracePrintfA("lJkBacklightFlashFunc() : SetPowerRequirement %d\n", gFlashCount.load());
         held = SetPowerRequirement(u"BKL1:", D0, POWER_NAME, nullptr, 0);

@@ -561,6 +561,9 @@ def case_probe_flash(d):
     d.wait_device_log("probe_flash", ["backlight on\n", "backlight off\n"] * 3)
     d.ce("key", d.root, "2")
     d.wait_device_log("probe_flash", ["backlight on\n", "backlight off\n"] * 3 + ["backlight on\n"])
+    # The MIDlet prints its line once the start has returned, which may be
+    # after the flash thread's first on.
+    d.wait_trace("probe_flash", ["flash 999 1\n", "flash 60000 1\n"])
     d.ce("key", d.root, "home")
     d.gone("Vostel_AMS")
     d.exited(vm)

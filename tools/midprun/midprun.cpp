@@ -442,8 +442,7 @@ void copyKilledRoot(int64_t call, int status) {
     std::fprintf(stderr, "midprun: cannot copy the device root to %s\n", copy.c_str());
     std::exit(kUsageError);
   }
-  std::printf("killed %lld %d\n", static_cast<long long>(k), status);
-  std::fflush(stdout);
+  vsTestPort_putLine("killed %lld %d", static_cast<long long>(k), status);
 }
 #endif
 
@@ -665,8 +664,7 @@ std::condition_variable gSecondDone;
 bool gSecondStarted = false;  // guarded by gLock
 
 void handler(int32_t, int32_t event, int32_t param) {
-  std::printf("event %d %d\n", event, param);
-  std::fflush(stdout);
+  vsTestPort_putLine("event %d %d", event, param);
   if (event == kVsVmEventSuspended) vsTestPort_setVmState(kVmStatePaused);
   if (event == kVsVmEventResumed) vsTestPort_setVmState(kVmStateRunning);
   handOver(event);
@@ -723,8 +721,7 @@ void control(Run* run) {
   int32_t resumes = vsVmStart_blockingWaits();
   for (int32_t event = nextEvent(); event != -1; event = nextEvent()) {
     if (run->options->twice && event == kAppStarted) {
-      std::printf("second start %d\n", start(run));
-      std::fflush(stdout);
+      vsTestPort_putLine("second start %d", start(run));
       std::lock_guard<std::mutex> guard(gLock);
       gSecondStarted = true;
       gSecondDone.notify_one();
@@ -841,8 +838,7 @@ HWND VmWndGetHandle() {
 
 // The confirmation questions answered from --answer.
 void vsEvent_dialogModeEntered(int32_t entry) {
-  std::printf("dialog %d\n", entry);
-  std::fflush(stdout);
+  vsTestPort_putLine("dialog %d", entry);
   if (entry < 1 || static_cast<size_t>(entry) > gAnswers.size()) return;
   const Answer& a = gAnswers[static_cast<size_t>(entry) - 1];
   AmPostCallbackEvent(0, kDialogKind, a.code, a.first, a.second, 0, 0, 0, nullptr);

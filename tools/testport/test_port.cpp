@@ -1,6 +1,7 @@
 // The test port (see test_port.h).
 #include "tools/testport/test_port.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -47,11 +48,27 @@ constexpr size_t kHold = 4096;
 std::string gConsoleHeld;
 std::string gTraceHeld;
 
+// A launcher's own lines on standard output (vsTestPort_putLine). While a
+// console line is open there (its start written by a trace write,
+// JkDebugFlush or a full holder, its end not yet), they wait and follow
+// that line's end, so neither is cut (guarded by gLock).
+bool gConsoleOpen = false;
+std::string gLinesWaiting;
+
+void writeLinesWaitingLocked() {
+  if (gLinesWaiting.empty()) return;
+  fwrite(gLinesWaiting.data(), 1, gLinesWaiting.size(), stdout);
+  fflush(stdout);
+  gLinesWaiting.clear();
+}
+
 void flushConsoleLocked() {
   if (gConsoleHeld.empty()) return;
   fwrite(gConsoleHeld.data(), 1, gConsoleHeld.size(), stdout);
   fflush(stdout);
+  gConsoleOpen = gConsoleHeld.back() != '\n';
   gConsoleHeld.clear();
+  if (!gConsoleOpen) writeLinesWaitingLocked();
 }
 
 void flushTraceLocked() {
@@ -64,6 +81,7 @@ void flushHeldAtExit() {
   std::lock_guard<std::mutex> guard(gLock);
   flushTraceLocked();
   flushConsoleLocked();
+  writeLinesWaitingLocked();
 }
 
 void write(bool toTrace, const char* bytes, size_t n) {
@@ -212,6 +230,18 @@ const uint16_t* JkPropertyGetString(const uint16_t* key, int32_t keyLength, int3
   if (!found) return nullptr;
   *outLength = static_cast<int32_t>(gPropertyValue.size());
   return reinterpret_cast<const uint16_t*>(gPropertyValue.data());
+}
+
+void vsTestPort_putLine(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n < 0) return;
+  std::lock_guard<std::mutex> guard(gLock);
+  gLinesWaiting.append(line, std::min(static_cast<size_t>(n), sizeof line - 1)).push_back('\n');
+  if (!gConsoleOpen) writeLinesWaitingLocked();
 }
 
 void vsTestPort_setProperty(const std::string& key, const std::string& value) {

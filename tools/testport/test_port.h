@@ -5,7 +5,9 @@
 // compare standard output alone. The console's bytes are written a line at a
 // time: held back until a line ends, 4096 bytes wait, JkDebugFlush is
 // called, the trace is written (so the two keep their order) or the
-// process exits. JkPropertyGetString answers the host's
+// process exits. A launcher writes its own standard-output lines with
+// vsTestPort_putLine: while a console line is open on standard output
+// they wait for its end (or the exit), so no line cuts another. JkPropertyGetString answers the host's
 // seven keys: "microedition.locale" "en-US", "microedition.media.version"
 // "1.1", "microedition.jtwi.version" "1.0", and "false" for
 // "supports.mixing", "supports.audio.capture", "supports.video.capture" and
@@ -94,6 +96,10 @@ TestPortCapture vsTestPort_stopCapture();
 // end, on the writing thread before the write returns and after the line
 // was written out (a launcher's steps; captured lines count too).
 void vsTestPort_setConsoleLineHook(void (*hook)(const std::string& line));
+
+// Writes a launcher's line (printf FORMAT, cut at 255 bytes, '\n' added)
+// on standard output, after the console line open there if any.
+void vsTestPort_putLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A system property that JkPropertyGetString answers before the host's
 // (launchers, before the VM starts).

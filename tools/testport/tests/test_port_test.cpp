@@ -110,6 +110,35 @@ TEST(TestPort, ConsoleWritesWholeLines) {
   EXPECT_EQ(out.take(), std::string(904, 'x'));
 }
 
+// A launcher's line goes out at once, before a console line still held,
+// but after one whose start the trace pushed out: never inside it.
+TEST(TestPort, LauncherLinesNeverCutAConsoleLine) {
+  SharedPipe out;
+  putText("\n");
+  out.take();
+  vsTestPort_putLine("event %d %d", 2, 0);
+  EXPECT_EQ(out.take(), "event 2 0\n");
+  putText("held");
+  vsTestPort_putLine("dialog %d", 1);
+  EXPECT_EQ(out.take(), "dialog 1\n");
+  TracePrintfA("%s", "");
+  EXPECT_EQ(out.take(), "held");
+  vsTestPort_putLine("event %d %d", 3, 0);
+  vsTestPort_putLine("%s", std::string(300, 'y').c_str());
+  EXPECT_EQ(out.take(), "");
+  putText(" line\nnext");
+  EXPECT_EQ(out.take(), " line\nevent 3 0\n" + std::string(255, 'y') + "\n");
+  JkDebugFlush();
+  EXPECT_EQ(out.take(), "next");
+  vsTestPort_startCapture();
+  putText("captured\n");
+  vsTestPort_putLine("event %d %d", 4, 0);
+  EXPECT_EQ(vsTestPort_stopCapture().console, "captured\n");
+  EXPECT_EQ(out.take(), "");
+  putText("\n");
+  EXPECT_EQ(out.take(), "\nevent 4 0\n");
+}
+
 // The trace, a unit at a time, leaves in lines; console output and a
 // capture's start first write what the trace holds, so the order of the
 // two streams stays.
