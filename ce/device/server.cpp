@@ -1043,9 +1043,13 @@ bool handle(int fd, Frame& f) {
       return true;
     }
     case FrameKind::Key: {
+      // A key already down (held or released) whose press took its window
+      // away, a box on its way in, finds no foreground window: as on the
+      // device, it goes nowhere. A press with no window to take it is an
+      // error.
       if (f.u32At(0) != 0)
         home();
-      else if (!deviceKey(f.u32At(1), f.u32At(2))) {
+      else if (!deviceKey(f.u32At(1), f.u32At(2)) && (f.u32At(2) & kKeyRepeatBit) == 0) {
         reply(client, request, ERROR_INVALID_WINDOW_HANDLE, 0);
         return true;
       }

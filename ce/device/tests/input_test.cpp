@@ -161,6 +161,11 @@ TEST(CeInput, TwoHundredKeysInOrderNoForegroundAndBadArguments) {
   const CeChildResult none = d.commands.run({"key", root, "1"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.output, "no foreground window\n");
+  // A release or repeat of a key already down goes nowhere without a window.
+  for (const char* spec : {"1:up", "1:hold=3"}) {
+    const CeChildResult held = d.commands.run({"key", root, spec});
+    EXPECT_EQ(held.status, spec[2] == 'u' ? 0 : 1) << spec;
+  }
   PostMessageW(a.hwnd, WM_CLOSE, 0, 0);
   EXPECT_EQ(a.finish(), 0);
 }
