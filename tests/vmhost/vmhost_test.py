@@ -279,6 +279,11 @@ def case_keys_when_paused(d):
     d.gone("Vostel_AMS")
     d.wait("--foreground", "--class", "Vostel_VM")
     d.ce("key", d.root, "5", "back")
+    # A posted message goes ahead of the input queued before it: the stop is
+    # posted only once the window has dropped the key, or it would resume
+    # the VM ahead of the key's messages.
+    d.wait_trace("keys_when_paused", ["OnKeyDown: ignoring keydown event until VM suspends \n",
+                                      "OnKeyUp: ignoring keyup event until VM suspends \n"])
     d.ce("post", d.root, "--class", "Vostel_VM", str(0x49f), "0", "0")  # stop
     d.wait("--class", "Vostel_VM", "--title", "Vostel_VM")  # torn down: idle again
     d.ce("post", d.root, "--class", "Vostel_VM", "2", "0", "0")
