@@ -2,6 +2,7 @@
 #include "vm/core/memory/heap_verifier.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -71,14 +72,13 @@ class StartsAndMarks {
     const uint32_t i = (a - base_) / 4;
     bits_[i / 32 * 2] |= 1u << (i % 32);
   }
-  bool isStart(VmWord a) const {
-    const uint32_t i = (a - base_) / 4;
+  bool isStart(uint32_t i) const {
     return (bits_[i / 32 * 2] >> (i % 32) & 1) != 0;
   }
-  // The reach of an address of the used heap: -1 when no object starts
-  // there, else the object is marked and 1 tells it was marked before.
-  int startAndMark(VmWord a) {
-    const uint32_t i = (a - base_) / 4;
+  // The reach of the used heap's word i (its address base + 4 * i): -1
+  // when no object starts there, else the object is marked and 1 tells it
+  // was marked before.
+  int startAndMark(uint32_t i) {
     uint32_t* pair = &bits_[i / 32 * 2];
     const uint32_t bit = 1u << (i % 32);
     if ((pair[0] & bit) == 0) return -1;
@@ -115,10 +115,16 @@ class Verifier {
     return a - image_.readOnlyStart < image_.readOnlySize || a - image_.writableStart < image_.writableSize;
   }
   bool inUsedHeap(VmWord a) const { return inRange(a, heapLow_, oldTop_) || inRange(a, youngStart_, top_); }
+  // The word index of a, a word of the used heap, or else a number of at
+  // least usedWords_: the heap's start is a word, so rotating the distance
+  // puts a misaligned address's low bits on top. One test for the word and
+  // the range, the index the bits take.
+  uint32_t usedWord(VmWord a) const { return std::rotr(a - heapLow_, 2); }
   bool readable(VmWord a) const { return a % 4 == 0 && (inImage(a) || inUsedHeap(a)); }
   // Only the walk sets start bits, each at an object of the used heap.
   bool isObjectStart(VmWord a) const {
-    return a - heapLow_ < top_ - heapLow_ && a % 4 == 0 && bits_.isStart(a);
+    const uint32_t word = usedWord(a);
+    return word < usedWords_ && bits_.isStart(word);
   }
   bool isRecord(VmWord a) const { return a % 4 == 0 && (inImage(a) || isObjectStart(a)); }
   bool isNativeArray(VmWord a) const {
@@ -133,18 +139,21 @@ class Verifier {
   void setFramesFrom(VmRef object, const ClassRecord* cls);
   void checkUnreachedRemembered();
   void trace();
-  // A heap reference is tested first (the heap holds neither null nor an
-  // image address); null and the image need no check; the rest is called.
-  void reach(VmWord* slot) {
-    const VmWord r = *slot;
-    if (r - heapLow_ < heapHigh_ - heapLow_)
-      reachHeap(slot, r);
+  // A word of the used heap is tested first, by one comparison (usedWord;
+  // the heap holds neither null nor an image address); null and the image
+  // need no check; the rest, the heap's other addresses among them, is
+  // called. The list's growth and the failures stay out of line.
+  void reach(VmWord* slot) { reachValue(slot, *slot); }
+  void reachValue(VmWord* slot, VmWord r) {
+    const uint32_t word = usedWord(r);
+    if (word < usedWords_)
+      reachHeap(slot, r, word);
     else if (r != 0 && !inImage(r))
       reachOutsideHeap(slot, r);
   }
-  void reachHeap(VmWord* slot, VmWord r);
+  void reachHeap(VmWord* slot, VmWord r, uint32_t word);
   void push(VmRef object) {
-    if (stackCount_ == stack_.size()) growStack();
+    if (stackCount_ == stackSize_) growStack();
     stack_[stackCount_++] = object;
   }
   void growStack();
@@ -163,7 +172,15 @@ class Verifier {
   }
   static void onRoot(VmWord* slot, void* context) { static_cast<Verifier*>(context)->reach(slot); }
   static void onWeak(VmWord* slot, void* context);
-  void checkOldSlot(VmWord* slot);
+  void checkOldSlot(VmWord* slot) { checkOldSlot(slot, *slot); }
+  void checkOldSlot(VmWord* slot, VmWord r);
+  // A slot of the scanned object: checked when the object is old, then
+  // reached (its word loaded once for both).
+  [[gnu::always_inline]] void checkAndReach(VmWord* slot) {
+    const VmWord r = *slot;
+    if (checkOld_) checkOldSlot(slot, r);
+    reachValue(slot, r);
+  }
 
   ImageBounds image_{};
   VmWord heapLow_ = 0;
@@ -171,6 +188,8 @@ class Verifier {
   VmWord oldTop_ = 0;
   VmWord youngStart_ = 0;
   VmWord top_ = 0;
+  uint32_t youngSpan_ = 0;  // heapHigh_ - youngStart_
+  uint32_t usedWords_ = 0;  // the words that start below top_
   StartsAndMarks bits_;
   std::vector<VmWord> nativeArrays_;
   std::vector<std::pair<VmWord, VmRef>> locks_;  // a lock record's near copy, its object
@@ -186,6 +205,7 @@ class Verifier {
   // The trace's objects to scan: stack_[0, stackCount_).
   std::vector<VmRef> stack_;
   uint32_t stackCount_ = 0;
+  uint32_t stackSize_ = 0;  // stack_.size(), kept beside it
   // Near records the walk found sound this run, each at place
   // address / 4 % kSoundNears. Place i starts with 4 * (i + 1), an address
   // that belongs to another place, so no header ever matches it unchecked.
@@ -304,12 +324,11 @@ const ClassRecord* Verifier::checkHeader(VmRef object) {
   const VmWord near = *vsRef_as<VmWord>(object);
   // -1: no record; 0: a near record of the heap reached first here.
   int reached = -1;
-  if (near % 4 == 0) {
-    if (near - heapLow_ < top_ - heapLow_)
-      reached = bits_.startAndMark(near);
-    else if (inImage(near))
-      reached = 1;
-  }
+  const uint32_t word = usedWord(near);
+  if (word < usedWords_)
+    reached = bits_.startAndMark(word);
+  else if (near % 4 == 0 && inImage(near))
+    reached = 1;
   if (reached < 0) {
     const auto lock = std::lower_bound(locks_.begin(), locks_.end(), std::pair<VmWord, VmRef>{near, 0});
     if (lock == locks_.end() || lock->first != near || lock->second != object)
@@ -322,11 +341,12 @@ const ClassRecord* Verifier::checkHeader(VmRef object) {
 }
 
 // Each slot is checked as the scanner visits it (inline: once per slot of
-// every old object, twice a collection under stress).
-inline void Verifier::checkOldSlot(VmWord* slot) {
+// every old object, twice a collection under stress). Its value, in a
+// register already, decides first: few old slots hold a young object.
+inline void Verifier::checkOldSlot(VmWord* slot, VmWord r) {
+  if (r - youngStart_ >= youngSpan_) return;
   const VmWord at = vsWord_fromPointer(slot);
-  if (at >= framesFrom_) return;
-  if (inRange(*slot, youngStart_, heapHigh_) && !vsGC_testBit(at))
+  if (at < framesFrom_ && !vsGC_testBit(at))
     fail("old slot to a young object not remembered", at);
 }
 
@@ -344,19 +364,24 @@ void Verifier::checkUnreachedRemembered() {
   });
 }
 
-// r lies in the heap: an object start lies on a word below the top.
-void Verifier::reachHeap(VmWord* slot, VmWord r) {
-  const int reached = r < top_ && r % 4 == 0 ? bits_.startAndMark(r) : -1;
+// r is a word of the used heap: an object starts there.
+[[gnu::always_inline]] inline void Verifier::reachHeap(VmWord* slot, VmWord r, uint32_t word) {
+  const int reached = bits_.startAndMark(word);
   if (reached < 0) fail("reference to no object start", vsWord_fromPointer(slot));
   if (reached == 0) push(r);
 }
 
 // Out of line: with the list's growth inline, every reach of a heap
 // reference (the trace's commonest step) saved and restored six registers.
-[[gnu::noinline]] void Verifier::growStack() { stack_.resize(2 * stack_.size() + 256); }
+[[gnu::noinline]] void Verifier::growStack() {
+  stack_.resize(2 * stack_.size() + 256);
+  stackSize_ = static_cast<uint32_t>(stack_.size());
+}
 
+// r is neither null, nor an image address, nor a word of the used heap.
 void Verifier::reachOutsideHeap(VmWord* slot, VmWord r) {
   const VmWord at = vsWord_fromPointer(slot);
+  if (inRange(r, heapLow_, heapHigh_)) fail("reference to no object start", at);
   if (inRange(r, vsJavaHeap.nativeTop, vsJavaHeap.nativeUpper)) {
     if (!isNativeArray(r)) fail("reference to no native block", at);
     return;
@@ -378,8 +403,9 @@ void Verifier::scan(VmRef object) {
   // (object_references.h): none can repeat, each is reached as it comes.
   if (checkOld_ ? vsObject_visitCommonReferences(object, cls,
                                                  [this](VmWord* slot) {
-                                                   checkOldSlot(slot);
-                                                   reach(slot);
+                                                   const VmWord r = *slot;
+                                                   checkOldSlot(slot, r);
+                                                   reachValue(slot, r);
                                                  })
                 : vsObject_visitCommonReferences(object, cls, [this](VmWord* slot) { reach(slot); }))
     return;
@@ -392,10 +418,7 @@ void Verifier::scan(VmRef object) {
   // meets, so skip its set-up (and, in the sanitizer tree, its frame).
   const int32_t kind = cls->instanceKind;
   if (kind >= kLowestKind && !vsKind_hasStep(kind) && object + uint64_t{4 * 255} < uint64_t{1} << 32) {
-    vsObject_forEachKindWord(object, kind, [this](VmWord* slot) {
-      if (checkOld_) checkOldSlot(slot);
-      reach(slot);
-    });
+    vsObject_forEachKindWord(object, kind, [this](VmWord* slot) { checkAndReach(slot); });
     return;
   }
   scanOtherKind(object, cls);
@@ -443,10 +466,7 @@ bool Verifier::entriesRiseAlone(VmRef object, int32_t kind) {
   const int32_t kind = cls->instanceKind;
   if (kind < kLowestKind) return;
   if (entriesRiseAlone(object, kind)) {
-    const auto reachSlot = [this](VmWord* slot) {
-      if (checkOld_) checkOldSlot(slot);
-      reach(slot);
-    };
+    const auto reachSlot = [this](VmWord* slot) { checkAndReach(slot); };
     vsObject_forEachStepReference(object, cls, reachSlot);
     vsObject_forEachKindWord(object, kind, reachSlot);
     return;
@@ -483,10 +503,7 @@ bool Verifier::entriesRiseAlone(VmRef object, int32_t kind) {
     const VmWord last = object + 4u * info.referenceWords[info.referenceWordCount - 1];
     if (first <= last &&
         ((first > lastSlot && last < runBound) || (runBound == kNoBound && last < firstSlot))) {
-      vsObject_forEachKindWord(object, kind, [this](VmWord* slot) {
-        if (checkOld_) checkOldSlot(slot);
-        reach(slot);
-      });
+      vsObject_forEachKindWord(object, kind, [this](VmWord* slot) { checkAndReach(slot); });
       return;
     }
     vsObject_forEachKindWord(object, kind, take);
@@ -504,8 +521,7 @@ bool Verifier::entriesRiseAlone(VmRef object, int32_t kind) {
                             [this](VmWord* slot) { slots_.push_back(vsWord_fromPointer(slot)); });
   checkSlotsOnce(object);
   for (const VmWord slot : slots_) {
-    if (checkOld_) checkOldSlot(vsRef_as<VmWord>(slot));
-    reach(vsRef_as<VmWord>(slot));
+    checkAndReach(vsRef_as<VmWord>(slot));
   }
 }
 
@@ -550,6 +566,9 @@ void Verifier::run(bool remembered) {
   top_ = g.allocationTop;
   if (!(heapLow_ <= oldTop_ && oldTop_ <= youngStart_ && youngStart_ <= top_ && top_ <= heapHigh_))
     fail("heap bounds", oldTop_);
+  if (heapLow_ % 4 != 0) fail("heap bounds", heapLow_);  // usedWord's rotation needs it
+  youngSpan_ = heapHigh_ - youngStart_;
+  usedWords_ = (top_ - heapLow_) / 4 + ((top_ - heapLow_) % 4 != 0);
   for (uint32_t i = 0; i < kSoundNears; ++i) soundNears_[i] = 4 * (i + 1);
   bits_.reset(heapLow_, top_);
   checkStacks();

@@ -83,6 +83,14 @@ const Damage kDamages[] = {
     {"a reference bent into the middle of an object",
      [](ObjectArray* a) { a->elements[1] = a->elements[2] + 4; },
      [](ObjectArray* a) { return slot(a, 1); }, false, "reference to no object start"},
+    // One test takes a heap reference's range and word (heap_verifier.cpp):
+    // a misaligned one and one above the top still fail as references.
+    {"a reference bent off a word",
+     [](ObjectArray* a) { a->elements[1] = a->elements[2] + 2; },
+     [](ObjectArray* a) { return slot(a, 1); }, false, "reference to no object start"},
+    {"a reference into the heap above its allocation top",
+     [](ObjectArray* a) { a->elements[1] = vsVmGlobals.allocationTop + 16; },
+     [](ObjectArray* a) { return slot(a, 1); }, false, "reference to no object start"},
     {"an old slot to a young object without its remembered bit",
      [](ObjectArray* a) { a->elements[0] = vsJavaHeap_newIntArray(2); },
      [](ObjectArray* a) { return slot(a, 0); }, true, "old slot to a young object not remembered"},
