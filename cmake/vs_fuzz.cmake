@@ -19,6 +19,14 @@
 #       unreachable by any input, naming where it was allocated (not which
 #       input).
 #
+#   vs_fuzz_without_compare_hooks(<file>...)
+#       In the fuzz tree, compiles these files of the current directory with
+#       their edge counters but without libFuzzer's compare hooks: in code
+#       whose compares never look at an input's bytes (the collector's
+#       address and bitmap loops) the hooks only cost time, while a new path
+#       through it still counts as new coverage. Such a file is compiled
+#       apart from its library's unit.
+#
 # A fuzz test runs with the tests' environment, and ASan keeps the memory its
 # allocator frees instead of giving it back to the system every few seconds:
 # each give-back (madvise) flushes the TLB on every core, and the next inputs
@@ -100,4 +108,10 @@ function(vs_finish_fuzzers)
   endif()
   get_property(targets GLOBAL PROPERTY VS_FUZZ_TARGETS)
   add_custom_target(vs_fuzzers DEPENDS ${targets})
+endfunction()
+
+function(vs_fuzz_without_compare_hooks)
+  if(VS_FUZZ)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+  endif()
 endfunction()
