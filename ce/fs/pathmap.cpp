@@ -259,8 +259,10 @@ bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
     }
   }
   // A plain path that fails to open for another reason than a missing name
-  // maps as spelt, and the caller's own open gives the error.
-  if (!components.empty() && (fd == nullptr || errno != ENOENT) && lPlainExisting(current)) {
+  // maps as spelt, and the caller's own open gives the error. A failed open
+  // for the path alone (O_PATH) was that look already.
+  if (!components.empty() && (fd == nullptr || (errno != ENOENT && (openFlags & O_PATH) == 0)) &&
+      lPlainExisting(current)) {
     *hostPath = std::move(current);
     return true;
   }
