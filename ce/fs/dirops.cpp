@@ -27,15 +27,15 @@ namespace {
 // The status of the file or directory a CE path names, as stat gives it;
 // false with the last error set. The path mapping's one lookup opens the
 // path where it exists as spelt through no link (the status then comes from
-// that descriptor), and where the mapping has seen that the last name is in
-// no spelling in its directory, no further call is made.
+// that descriptor), and where the mapping has seen that a name is in no
+// spelling in its directory, no further call is made.
 bool lStatus(const WCHAR* path, struct stat* st) {
   std::string host;
   int fd = -1;
   if (!vsCeFs_openExisting(path, O_PATH, &host, &fd))
     return false;
-  if (fd == kVsCeFsNoSuchFile) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+  if (fd == kVsCeFsNoSuchFile || fd == kVsCeFsNoSuchPath) {
+    SetLastError(fd == kVsCeFsNoSuchFile ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
     return false;
   }
   if (fd >= 0) {

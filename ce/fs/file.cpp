@@ -121,8 +121,8 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD shareMode, SECURITY_AT
   int fd = -1;
   if (!(asItIs ? vsCeFs_openExisting(path, flags, &host, &fd) : vsCeFs_hostPath(path, &host)))
     return INVALID_HANDLE_VALUE;
-  if (fd == kVsCeFsNoSuchFile) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+  if (fd == kVsCeFsNoSuchFile || fd == kVsCeFsNoSuchPath) {
+    SetLastError(fd == kVsCeFsNoSuchFile ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
   bool existed = false;

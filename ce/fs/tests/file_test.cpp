@@ -203,6 +203,11 @@ TEST(CeFsFile, ErrorTable) {
        [] { return GetFileAttributesW(u"\\Temp\\none") != INVALID_FILE_ATTRIBUTES; }, ERROR_FILE_NOT_FOUND},
       {"attributes below a file",
        [] { return GetFileAttributesW(u"\\Temp\\f\\x") != INVALID_FILE_ATTRIBUTES; }, ERROR_PATH_NOT_FOUND},
+      {"attributes in a missing directory",
+       [] { return GetFileAttributesW(u"\\Temp\\none\\f") != INVALID_FILE_ATTRIBUTES; },
+       ERROR_PATH_NOT_FOUND},
+      {"open two levels below a missing directory",
+       [] { return openCase(u"\\TEMP\\none\\deeper\\f", OPEN_EXISTING); }, ERROR_PATH_NOT_FOUND},
       {"status of missing file",
        [] {
          WIN32_FILE_ATTRIBUTE_DATA data;
