@@ -93,15 +93,19 @@ BOOL MoveFileExW(const WCHAR* from, const WCHAR* to, DWORD flags) {
   std::string source, target;
   if (!vsCeFs_hostPath(from, &source) || !vsCeFs_hostPath(to, &target))
     return FALSE;
-  struct stat st;
-  if (lstat(source.c_str(), &st) != 0)
-    return vsCeFs_fail(errno, source, ERROR_ALREADY_EXISTS);
   const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
   const int result = replace ? rename(source.c_str(), target.c_str())
                              : renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-  if (result != 0)
-    return vsCeFs_fail(errno, target, ERROR_ALREADY_EXISTS);
-  return TRUE;
+  if (result == 0)
+    return TRUE;
+  // A failed move is the source's fault when the source cannot be looked
+  // at, the target's otherwise: asked only now, the move's own look at the
+  // source being the one a move that succeeds needs.
+  const int err = errno;
+  struct stat st;
+  if (lstat(source.c_str(), &st) != 0)
+    return vsCeFs_fail(errno, source, ERROR_ALREADY_EXISTS);
+  return vsCeFs_fail(err, target, ERROR_ALREADY_EXISTS);
 }
 
 BOOL MoveFileW(const WCHAR* from, const WCHAR* to) { return MoveFileExW(from, to, 0); }
