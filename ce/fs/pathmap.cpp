@@ -178,6 +178,10 @@ bool vsCeFs_listDirectory(const char* dir, void (*each)(void* context, std::stri
   return true;
 }
 
+void vsCeFs_listOpenDirectory(int fd, void (*each)(void* context, std::string_view name), void* context) {
+  lListOpen(fd, each, context);
+}
+
 namespace {
 
 // The device root without its trailing slashes, a view of the environment.

@@ -40,6 +40,8 @@ bool vsCeFs_openExisting(const WCHAR* cePath, int flags, std::string* hostPath, 
 // of kilobytes on every call. False, with errno set, when dir cannot be
 // opened as a directory.
 bool vsCeFs_listDirectory(const char* dir, void (*each)(void* context, std::string_view name), void* context);
+// The same for a directory open as fd, which it closes.
+void vsCeFs_listOpenDirectory(int fd, void (*each)(void* context, std::string_view name), void* context);
 
 // The device root (CE_ROOT), or false with ERROR_PATH_NOT_FOUND.
 bool vsCeFs_deviceRoot(std::string* root);

@@ -313,8 +313,11 @@ TEST(CeFsFile, FindListsEveryNameForStarDotStar) {
   WIN32_FIND_DATAW data;
   EXPECT_EQ(FindFirstFileW(u"\\Temp\\*.none", &data), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(FindFirstFileW(u"\\Nope\\*.*", &data), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  for (const char16_t* missing : {u"\\Nope\\*.*", u"\\TEMP\\nope\\*.*", u"\\Temp\\a.txt\\*.*"}) {
+    SetLastError(0);
+    EXPECT_EQ(FindFirstFileW(missing, &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  }
 }
 
 TEST(CeFsFile, WfopenBinaryModes) {
