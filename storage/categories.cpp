@@ -31,8 +31,6 @@ uint8_t* slotAt(int32_t slot) { return gCategories.buffer + 256 * (slot + 1); }
 bool inUse(int32_t slot) { return slotAt(slot)[0] == 1; }
 void nameOf(int32_t slot, char* out) { ojms_copyTextField(out, slotAt(slot) + 1, kNameBytes); }
 
-int32_t ensureLoaded() { return gCategories.loaded ? 0 : ojms_loadCategories(); }
-
 // Writes the card state into slot 2.
 void mirrorCard() {
   if (slotAt(kCardSlot)[0] != (gCategories.cardInUse ? 1 : 0)) {
@@ -68,6 +66,8 @@ int32_t ojms_loadCategories() {
   return 0;
 }
 
+int32_t ojms_ensureCategories() { return gCategories.loaded ? 0 : ojms_loadCategories(); }
+
 int32_t ojms_saveCategories() {
   if (!gCategories.loaded || !gCategories.dirty) return 0;
   if (ojms_writeWholeFile(kOjmsCategoryUri, gCategories.buffer, kOjmsCategoryFileBytes) != 0) return -1;
@@ -81,7 +81,7 @@ void ojms_discardCategories() {
 }
 
 int32_t ojms_findCategory(const char* name) {
-  if (ensureLoaded() != 0) return -1;
+  if (ojms_ensureCategories() != 0) return -1;
   mirrorCard();
   char text[kNameBytes];
   for (int32_t slot = 0; slot < kOjmsCategorySlots; ++slot) {
@@ -108,7 +108,7 @@ int32_t ojms_addCategory(const char* name, int32_t* slot) {
 }
 
 int32_t ojms_deleteCategory(int32_t slot) {
-  if (ensureLoaded() != 0) return -1;
+  if (ojms_ensureCategories() != 0) return -1;
   if (!userSlotInUse(slot)) return ojms_fail(OJMS_ERR_NO_CATEGORY);
   OjmsSuiteInfo* records = new (std::nothrow) OjmsSuiteInfo[kOjmsPhoneSuites];
   if (records == nullptr) return ojms_fail(OJMS_ERR_FILE);
@@ -123,7 +123,7 @@ int32_t ojms_deleteCategory(int32_t slot) {
 }
 
 int32_t ojms_fileOrphanSuites() {
-  if (ensureLoaded() != 0) return -1;
+  if (ojms_ensureCategories() != 0) return -1;
   OjmsSuiteInfo* records = new (std::nothrow) OjmsSuiteInfo[kOjmsPhoneSuites];
   if (records == nullptr) return ojms_fail(OJMS_ERR_FILE);
   const int32_t count = ojms_listSuites(records, -1);
@@ -151,7 +151,7 @@ int32_t ojms_renameCategory(int32_t slot, const char* name) {
 }
 
 int32_t ojms_getCategoryCount() {
-  if (ensureLoaded() != 0) return -1;
+  if (ojms_ensureCategories() != 0) return -1;
   mirrorCard();
   int32_t count = 0;
   for (int32_t slot = 0; slot < kOjmsCategorySlots; ++slot) count += inUse(slot) ? 1 : 0;

@@ -30,6 +30,8 @@ static_assert(256 * (kOjmsCategorySlots + 1) + 1 + 64 > kOjmsCategoryFileBytes);
 extern const char kOjmsCategoryUri[];  // "gfs://java/category.dat"
 
 int32_t ojms_loadCategories();
+// Loads category.dat unless this process holds its buffer already.
+int32_t ojms_ensureCategories();
 int32_t ojms_saveCategories();
 int32_t ojms_addCategory(const char* name, int32_t* slot);
 // Suites of a deleted category move to slot 0.

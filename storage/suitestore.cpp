@@ -119,15 +119,21 @@ int32_t ojms_init() {
   ojms_discardRawCache();
   // Finishes what a killed installer left, unless another process is
   // installing now. A journal that cannot be finished stays for the next
-  // start; the storage stays usable meanwhile.
+  // start; the storage stays usable meanwhile. The index and categories
+  // the filing read under the lock stay this start's view, as a read just
+  // after the unlock would be (another process may write either at any
+  // time); only after a failed filing, whose cache may hold a change it
+  // could not write, are they read again.
   if (ojms_lockInstall(false)) {
     ojms_recoverStorage();
-    ojms_fileOrphanSuites();
+    const bool filed = ojms_fileOrphanSuites() == 0;
     ojms_unlockInstall();
-    ojms_discardIndexCache();
-    ojms_discardCategories();
+    if (!filed) {
+      ojms_discardIndexCache();
+      ojms_discardCategories();
+    }
   }
-  if (ojms_loadCategories() != 0 || ojms_openIndex() != 0) return -1;
+  if (ojms_ensureCategories() != 0 || ojms_openIndex() != 0) return -1;
   OjmsSuiteInfo* records = new (std::nothrow) OjmsSuiteInfo[kOjmsPhoneSuites];
   if (records == nullptr) return ojms_fail(OJMS_ERR_FILE);
   int32_t n = ojms_listSuites(records, kPreinstalled);

@@ -22,16 +22,36 @@ DWORD vsCeFs_attributes(unsigned mode) {
   return (mode & S_IWUSR) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
 }
 
-DWORD GetFileAttributesW(const WCHAR* path) {
+namespace {
+
+// The status of the file or directory a CE path names, as stat gives it;
+// false with the last error set. The path mapping's one lookup opens the
+// path where it exists as spelt through no link (the status then comes from
+// that descriptor), and where the mapping has seen that a name is in no
+// spelling in its directory, no further call is made.
+bool lStatus(const WCHAR* path, struct stat* st) {
   std::string host;
-  struct stat st;
-  if (!vsCeFs_hostPath(path, &host))
-    return INVALID_FILE_ATTRIBUTES;
-  if (stat(host.c_str(), &st) != 0) {
-    vsCeFs_fail(errno, host, ERROR_FILE_EXISTS);
-    return INVALID_FILE_ATTRIBUTES;
+  int fd = -1;
+  if (!vsCeFs_openExisting(path, O_PATH, &host, &fd))
+    return false;
+  if (fd == kVsCeFsNoSuchFile || fd == kVsCeFsNoSuchPath) {
+    SetLastError(fd == kVsCeFsNoSuchFile ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    return false;
   }
-  return vsCeFs_attributes(st.st_mode);
+  if (fd >= 0) {
+    const bool ok = fstat(fd, st) == 0;
+    const int err = errno;
+    close(fd);
+    return ok || vsCeFs_fail(err, host, ERROR_FILE_EXISTS);
+  }
+  return stat(host.c_str(), st) == 0 || vsCeFs_fail(errno, host, ERROR_FILE_EXISTS);
+}
+
+}  // namespace
+
+DWORD GetFileAttributesW(const WCHAR* path) {
+  struct stat st;
+  return lStatus(path, &st) ? vsCeFs_attributes(st.st_mode) : INVALID_FILE_ATTRIBUTES;
 }
 
 BOOL GetFileAttributesExW(const WCHAR* path, GET_FILEEX_INFO_LEVELS level, void* data) {
@@ -39,12 +59,9 @@ BOOL GetFileAttributesExW(const WCHAR* path, GET_FILEEX_INFO_LEVELS level, void*
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::string host;
   struct stat st;
-  if (!vsCeFs_hostPath(path, &host))
+  if (!lStatus(path, &st))
     return FALSE;
-  if (stat(host.c_str(), &st) != 0)
-    return vsCeFs_fail(errno, host, ERROR_FILE_EXISTS);
   auto* out = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(data);
   out->dwFileAttributes = vsCeFs_attributes(st.st_mode);
   out->ftCreationTime = vsCeFs_fileTime(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
@@ -76,15 +93,19 @@ BOOL MoveFileExW(const WCHAR* from, const WCHAR* to, DWORD flags) {
   std::string source, target;
   if (!vsCeFs_hostPath(from, &source) || !vsCeFs_hostPath(to, &target))
     return FALSE;
-  struct stat st;
-  if (lstat(source.c_str(), &st) != 0)
-    return vsCeFs_fail(errno, source, ERROR_ALREADY_EXISTS);
   const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
   const int result = replace ? rename(source.c_str(), target.c_str())
                              : renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-  if (result != 0)
-    return vsCeFs_fail(errno, target, ERROR_ALREADY_EXISTS);
-  return TRUE;
+  if (result == 0)
+    return TRUE;
+  // A failed move is the source's fault when the source cannot be looked
+  // at, the target's otherwise: asked only now, the move's own look at the
+  // source being the one a move that succeeds needs.
+  const int err = errno;
+  struct stat st;
+  if (lstat(source.c_str(), &st) != 0)
+    return vsCeFs_fail(errno, source, ERROR_ALREADY_EXISTS);
+  return vsCeFs_fail(err, target, ERROR_ALREADY_EXISTS);
 }
 
 BOOL MoveFileW(const WCHAR* from, const WCHAR* to) { return MoveFileExW(from, to, 0); }

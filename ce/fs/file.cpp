@@ -8,6 +8,12 @@
 // its own lseek would. Any other kind of file keeps the host's pointer.
 // Invariant: for a regular file the host's pointer of the descriptor is never
 // used; `position` under `lock` is the handle's file pointer.
+//
+// A regular file opened with share mode 0 keeps its size from the open's
+// status until the handle writes or cuts it: its exclusive lock keeps every
+// other open, of this process or another, out meanwhile, so the size cannot
+// change under it, and asking for the size (the readers do, right after the
+// open) costs no second status. Any sharing handle asks the host each time.
 #include "ce/fs/file.h"
 
 #include <errno.h>
@@ -35,6 +41,7 @@ struct FileObject {
   bool regular;  // the handle keeps the file pointer (see the head comment)
   std::mutex lock;
   int64_t position = 0;  // guarded by lock
+  int64_t knownSize;     // guarded by lock; -1: ask the host (see the head comment)
 };
 
 // The largest target a move sets without asking the host: every host file
@@ -71,9 +78,12 @@ int64_t lMove(FileObject* file, int64_t offset, int whence) {
   if (whence == SEEK_CUR) {
     base = file->position;
   } else if (whence == SEEK_END) {
+    base = file->knownSize;
     struct stat st;
-    if (fstat(file->fd, &st) != 0) return -1;
-    base = st.st_size;
+    if (base < 0) {
+      if (fstat(file->fd, &st) != 0) return -1;
+      base = st.st_size;
+    }
   }
   int64_t target = 0;
   if (__builtin_add_overflow(base, offset, &target) || target < 0) {
@@ -111,8 +121,8 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD shareMode, SECURITY_AT
   int fd = -1;
   if (!(asItIs ? vsCeFs_openExisting(path, flags, &host, &fd) : vsCeFs_hostPath(path, &host)))
     return INVALID_HANDLE_VALUE;
-  if (fd == kVsCeFsNoSuchFile) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+  if (fd == kVsCeFsNoSuchFile || fd == kVsCeFsNoSuchPath) {
+    SetLastError(fd == kVsCeFsNoSuchFile ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
   bool existed = false;
@@ -148,10 +158,13 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD shareMode, SECURITY_AT
   if (S_ISDIR(st.st_mode)) return lFail(fd, EISDIR, host, ERROR_FILE_EXISTS);
   if (flock(fd, (shareMode == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     return lFail(fd, errno == EWOULDBLOCK ? EWOULDBLOCK : errno, host, ERROR_FILE_EXISTS);
-  if ((disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) && ftruncate(fd, 0) != 0)
-    return lFail(fd, errno, host, ERROR_FILE_EXISTS);
+  const bool truncated = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+  if (truncated && ftruncate(fd, 0) != 0) return lFail(fd, errno, host, ERROR_FILE_EXISTS);
+  const bool regular = S_ISREG(st.st_mode);
+  const int64_t knownSize =
+      regular && shareMode == 0 ? (truncated ? 0 : static_cast<int64_t>(st.st_size)) : -1;
   auto* file = new FileObject{
-      {kKernelObjectMagic, KernelObjectKind::File}, fd, canRead, canWrite, S_ISREG(st.st_mode), {}, 0};
+      {kKernelObjectMagic, KernelObjectKind::File}, fd, canRead, canWrite, regular, {}, 0, knownSize};
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return file;
 }
@@ -199,6 +212,7 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD count, DWORD* written, O
   const bool fatal = vsCeFs_countMutation();
   const DWORD goal = fatal ? count / 2 : count;
   std::lock_guard<std::mutex> guard(file->lock);
+  file->knownSize = -1;
   DWORD done = 0;
   while (done < goal) {
     const char* at = static_cast<const char*>(buffer) + done;
@@ -262,6 +276,7 @@ BOOL SetEndOfFile(HANDLE handle) {
     return FALSE;
   }
   std::lock_guard<std::mutex> guard(file->lock);
+  file->knownSize = -1;
   const off_t at = file->regular ? file->position : lseek(file->fd, 0, SEEK_CUR);
   if (at < 0 || ftruncate(file->fd, at) != 0) return vsCeFs_fail(errno, "", ERROR_FILE_EXISTS);
   return TRUE;
@@ -277,12 +292,18 @@ BOOL FlushFileBuffers(HANDLE handle) {
 
 DWORD GetFileSize(HANDLE handle, DWORD* sizeHigh) {
   FileObject* file = lFile(handle);
+  if (file == nullptr) return INVALID_FILE_SIZE;
+  int64_t known;
+  {
+    std::lock_guard<std::mutex> guard(file->lock);
+    known = file->knownSize;
+  }
   struct stat st;
-  if (file == nullptr || fstat(file->fd, &st) != 0) {
-    if (file != nullptr) vsCeFs_fail(errno, "", ERROR_FILE_EXISTS);
+  if (known < 0 && fstat(file->fd, &st) != 0) {
+    vsCeFs_fail(errno, "", ERROR_FILE_EXISTS);
     return INVALID_FILE_SIZE;
   }
-  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  const uint64_t size = static_cast<uint64_t>(known >= 0 ? known : st.st_size);
   if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(size >> 32);
   SetLastError(ERROR_SUCCESS);
   return static_cast<DWORD>(size);

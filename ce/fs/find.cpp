@@ -2,6 +2,7 @@
 #include "ce/fs/find.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -88,22 +89,31 @@ HANDLE FindFirstFileW(const WCHAR* pattern, WIN32_FIND_DATAW* data) {
     SetLastError(pattern == nullptr || data == nullptr ? ERROR_INVALID_PARAMETER : ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
+  // The mapping's one lookup opens a directory that exists as spelt
+  // through no link, and that descriptor is listed.
   std::string host;
-  if (!vsCeFs_hostPath(directory.c_str(), &host))
+  int fd = -1;
+  if (!vsCeFs_openExisting(directory.c_str(), O_RDONLY | O_DIRECTORY, &host, &fd))
     return INVALID_HANDLE_VALUE;
+  if (fd == kVsCeFsNoSuchFile || fd == kVsCeFsNoSuchPath) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
   auto* find = new FindObject{{kKernelObjectMagic, KernelObjectKind::Find}, host, {}, 0, {}};
   struct Listing {
     std::string match;
     std::vector<std::string>* names;
   } listing{lUtf8(last), &find->names};
-  const bool listed = vsCeFs_listDirectory(
-      host.c_str(),
-      [](void* context, std::string_view name) {
-        auto* l = static_cast<Listing*>(context);
-        if (vsCeFs_matchPattern(l->match, name))
-          l->names->emplace_back(name);
-      },
-      &listing);
+  const auto each = [](void* context, std::string_view name) {
+    auto* l = static_cast<Listing*>(context);
+    if (vsCeFs_matchPattern(l->match, name))
+      l->names->emplace_back(name);
+  };
+  bool listed = true;
+  if (fd >= 0)
+    vsCeFs_listOpenDirectory(fd, each, &listing);
+  else
+    listed = vsCeFs_listDirectory(host.c_str(), each, &listing);
   if (!listed) {
     const int error = errno;
     delete find;

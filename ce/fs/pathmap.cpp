@@ -178,6 +178,10 @@ bool vsCeFs_listDirectory(const char* dir, void (*each)(void* context, std::stri
   return true;
 }
 
+void vsCeFs_listOpenDirectory(int fd, void (*each)(void* context, std::string_view name), void* context) {
+  lListOpen(fd, each, context);
+}
+
 namespace {
 
 // The device root without its trailing slashes, a view of the environment.
@@ -212,7 +216,7 @@ namespace {
 // on the stack), and a path that exists as spelt, through no link, costs one
 // lookup instead of one per component. With an fd to fill, that lookup opens
 // the file with openFlags, and *fd is the open file, -1 when the caller has
-// yet to open the host path, or kVsCeFsNoSuchFile.
+// yet to open the host path, kVsCeFsNoSuchFile or kVsCeFsNoSuchPath.
 bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
   std::string_view root;
   if (!lDeviceRoot(&root))
@@ -259,8 +263,10 @@ bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
     }
   }
   // A plain path that fails to open for another reason than a missing name
-  // maps as spelt, and the caller's own open gives the error.
-  if (!components.empty() && (fd == nullptr || errno != ENOENT) && lPlainExisting(current)) {
+  // maps as spelt, and the caller's own open gives the error. A failed open
+  // for the path alone (O_PATH) was that look already.
+  if (!components.empty() && (fd == nullptr || (errno != ENOENT && (openFlags & O_PATH) == 0)) &&
+      lPlainExisting(current)) {
     *hostPath = std::move(current);
     return true;
   }
@@ -281,9 +287,10 @@ bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
     first = 0;
     current.resize(rootLength);
   }
-  // The directory of the last name opened where that name failed with
-  // ENOENT: if no name there folds equal to it, an open can only fail so.
-  const bool lastNameMissingAsSpelt = fd != nullptr && directory >= 0 && first + 1 == components.size();
+  // The directory of the first missing name opened where that name failed
+  // with ENOENT: if no name there folds equal to it, an open can only fail
+  // so, as a missing file when it is the last name, else as a missing path.
+  const bool firstMissingListed = fd != nullptr && directory >= 0;
   char resolved[PATH_MAX];
   std::string folded;
   bool existing = true;
@@ -299,8 +306,8 @@ bool lMap(const WCHAR* cePath, std::string* hostPath, int openFlags, int* fd) {
       if (directory < 0)
         directory = open(current.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       existing = directory >= 0 && lFindFolded(directory, name, &folded);
-      if (!existing && lastNameMissingAsSpelt)
-        *fd = kVsCeFsNoSuchFile;
+      if (!existing && firstMissingListed && i == first)
+        *fd = i + 1 == components.size() ? kVsCeFsNoSuchFile : kVsCeFsNoSuchPath;
       directory = -1;
       current += '/';
       current += existing ? std::string_view(folded) : name;

@@ -26,9 +26,12 @@ bool vsCeFs_hostPath(const WCHAR* cePath, std::string* hostPath);
 // opens it and *fd is the open file. Where the last name is missing as
 // spelt and in every other case from its directory, which exists, *fd is
 // kVsCeFsNoSuchFile: an open would fail with ERROR_FILE_NOT_FOUND, and the
-// lookup has seen it. Otherwise *fd is -1 and the caller opens the host
+// lookup has seen it. Where the first missing name is a directory's so
+// missing, *fd is kVsCeFsNoSuchPath: an open would fail with
+// ERROR_PATH_NOT_FOUND. Otherwise *fd is -1 and the caller opens the host
 // path itself.
 inline constexpr int kVsCeFsNoSuchFile = -2;
+inline constexpr int kVsCeFsNoSuchPath = -3;
 bool vsCeFs_openExisting(const WCHAR* cePath, int flags, std::string* hostPath, int* fd);
 
 // Calls each(context, name) for every entry of the host directory dir ("."
@@ -37,6 +40,8 @@ bool vsCeFs_openExisting(const WCHAR* cePath, int flags, std::string* hostPath, 
 // of kilobytes on every call. False, with errno set, when dir cannot be
 // opened as a directory.
 bool vsCeFs_listDirectory(const char* dir, void (*each)(void* context, std::string_view name), void* context);
+// The same for a directory open as fd, which it closes.
+void vsCeFs_listOpenDirectory(int fd, void (*each)(void* context, std::string_view name), void* context);
 
 // The device root (CE_ROOT), or false with ERROR_PATH_NOT_FOUND.
 bool vsCeFs_deviceRoot(std::string* root);

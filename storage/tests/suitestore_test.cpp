@@ -95,6 +95,30 @@ TEST_F(SuiteStore, InitResetsPreinstalledSuites) {
   ASSERT_EQ(ojms_fini(), 0);
 }
 
+// A start files a suite of a user category no longer in use under slot 0:
+// in the index it answers from, and in the file, while a suite of a
+// category in use keeps its own.
+TEST_F(SuiteStore, StartFilesOrphanSuitesUnderSlotZero) {
+  ASSERT_EQ(ojms_init(), 0);
+  int32_t slot = -1;
+  ASSERT_EQ(ojms_addCategory("Games", &slot), 0);
+  const int32_t kept = add("Kept", static_cast<uint32_t>(slot));
+  const int32_t orphan = add("Orphan", static_cast<uint32_t>(slot + 1));
+  ASSERT_EQ(ojms_fini(), 0);
+  const size_t orphanCategory = kOjmsHeaderBytes + static_cast<size_t>(orphan) * kOjmsSlotBytes + 210;
+  ASSERT_EQ(readHost(indexPath())[orphanCategory], slot + 1);
+  ASSERT_EQ(ojms_init(), 0);
+  OjmsSuiteInfo info{};
+  ASSERT_EQ(ojms_getSuiteInfo(orphan, &info), 0);
+  EXPECT_EQ(info.category, 0u);
+  ASSERT_EQ(ojms_getSuiteInfo(kept, &info), 0);
+  EXPECT_EQ(info.category, static_cast<uint32_t>(slot));
+  EXPECT_EQ(ojms_getSuiteCount(slot + 1), 0);
+  EXPECT_EQ(ojms_findCategory("Games"), slot);
+  EXPECT_EQ(readHost(indexPath())[orphanCategory], 0) << "written by the start";
+  ASSERT_EQ(ojms_fini(), 0);
+}
+
 TEST_F(SuiteStore, ListsPhoneThenCardAndSorts) {
   ASSERT_EQ(ojms_init(), 0);
   add("beta", 2);

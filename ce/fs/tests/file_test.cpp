@@ -66,6 +66,8 @@ TEST(CeFsFile, ReadWriteSeekTruncate) {
 
   HANDLE r = openFile(u"\\TEMP\\A.BIN", GENERIC_READ, OPEN_EXISTING);
   ASSERT_NE(r, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileSize(r, nullptr), 5u);
+  EXPECT_EQ(SetFilePointer(r, -1, nullptr, FILE_END), 4u);
   EXPECT_FALSE(WriteFile(r, "x", 1, &n, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   CloseHandle(r);
@@ -192,11 +194,32 @@ TEST(CeFsFile, ErrorTable) {
        ERROR_ALREADY_EXISTS},
       {"move of missing", [] { return MoveFileW(u"\\Temp\\none", u"\\Temp\\h") != FALSE; },
        ERROR_FILE_NOT_FOUND},
+      {"move out of a missing directory", [] { return MoveFileW(u"\\Temp\\none\\f", u"\\Temp\\h") != FALSE; },
+       ERROR_PATH_NOT_FOUND},
+      {"move of missing onto existing", [] { return MoveFileW(u"\\Temp\\none", u"\\Temp\\g") != FALSE; },
+       ERROR_FILE_NOT_FOUND},
+      {"move into a missing directory", [] { return MoveFileW(u"\\Temp\\f", u"\\Temp\\none\\h") != FALSE; },
+       ERROR_PATH_NOT_FOUND},
       {"delete missing", [] { return DeleteFileW(u"\\Temp\\none") != FALSE; }, ERROR_FILE_NOT_FOUND},
       {"delete directory", [] { return DeleteFileW(u"\\Temp") != FALSE; }, ERROR_ACCESS_DENIED},
       {"remove missing directory", [] { return RemoveDirectoryW(u"\\none") != FALSE; }, ERROR_FILE_NOT_FOUND},
       {"attributes of missing", [] { return GetFileAttributesW(u"\\x\\y") != INVALID_FILE_ATTRIBUTES; },
        ERROR_PATH_NOT_FOUND},
+      {"attributes of missing file",
+       [] { return GetFileAttributesW(u"\\Temp\\none") != INVALID_FILE_ATTRIBUTES; }, ERROR_FILE_NOT_FOUND},
+      {"attributes below a file",
+       [] { return GetFileAttributesW(u"\\Temp\\f\\x") != INVALID_FILE_ATTRIBUTES; }, ERROR_PATH_NOT_FOUND},
+      {"attributes in a missing directory",
+       [] { return GetFileAttributesW(u"\\Temp\\none\\f") != INVALID_FILE_ATTRIBUTES; },
+       ERROR_PATH_NOT_FOUND},
+      {"open two levels below a missing directory",
+       [] { return openCase(u"\\TEMP\\none\\deeper\\f", OPEN_EXISTING); }, ERROR_PATH_NOT_FOUND},
+      {"status of missing file",
+       [] {
+         WIN32_FILE_ATTRIBUTE_DATA data;
+         return GetFileAttributesExW(u"\\temp\\NONE", GetFileExInfoStandard, &data) != FALSE;
+       },
+       ERROR_FILE_NOT_FOUND},
   };
   for (const Row& row : rows) {
     SetLastError(0);
@@ -217,6 +240,9 @@ TEST(CeFsFile, ErrorTable) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   ASSERT_TRUE(GetFileAttributesExW(u"\\Temp\\g", GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 1u);
+  WIN32_FILE_ATTRIBUTE_DATA folded{};
+  ASSERT_TRUE(GetFileAttributesExW(u"\\TEMP\\G", GetFileExInfoStandard, &folded));
+  EXPECT_EQ(folded.nFileSizeLow, 1u);
   EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
   EXPECT_NE(data.ftLastWriteTime.dwHighDateTime, 0u);
   ASSERT_TRUE(CreateDirectoryW(u"\\Temp\\d", nullptr));
@@ -287,8 +313,11 @@ TEST(CeFsFile, FindListsEveryNameForStarDotStar) {
   WIN32_FIND_DATAW data;
   EXPECT_EQ(FindFirstFileW(u"\\Temp\\*.none", &data), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(FindFirstFileW(u"\\Nope\\*.*", &data), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  for (const char16_t* missing : {u"\\Nope\\*.*", u"\\TEMP\\nope\\*.*", u"\\Temp\\a.txt\\*.*"}) {
+    SetLastError(0);
+    EXPECT_EQ(FindFirstFileW(missing, &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  }
 }
 
 TEST(CeFsFile, WfopenBinaryModes) {
