@@ -507,6 +507,8 @@ def case_keypaint_resume(d):
     names[d.screen("keypaint_resume", "keypaint-start", KEYPAINT_START, VM_IN_FRONT)] = "VM"
     d.ce("key", d.root, "5")
     d.screen("keypaint_resume", "keypaint-5", KEYPAINT_5)
+    # Home only once the release has reached the MIDlet (see keypaint_run).
+    d.wait_trace("keypaint_resume", ["keypaint 1 5\n"])
     d.home_twice("keypaint_resume")
     names[d.screen("keypaint_resume", "keypaint-resume-box", window=BOX_IN_FRONT)] = "box"
     d.ce("key", d.root, "soft1")
