@@ -63,6 +63,7 @@ VmKeyOutcome VmKeyMessage(bool up, uint32_t vk, uint32_t lParam, int32_t state, 
   if (state != kVmStateRunning) {
     TracePrintfW(up ? u"OnKeyUp: ignoring keyup event until VM suspends \n"
                     : u"OnKeyDown: ignoring keydown event until VM suspends \n");
+    TraceFlush();
     return o;
   }
   if ((lParam & 0xFFFF) > 1) return o;
@@ -91,6 +92,7 @@ VmKeyOutcome VmHotKeyMessage(uint32_t code, uint32_t lParam, int32_t state) {
   VmKeyOutcome o;
   if (state != kVmStateRunning) {
     TracePrintfW(u"OnHotKey: ignoring hot_key event until VM suspends \n");
+    TraceFlush();
     return o;
   }
   if (code == kVkTSoft1) TracePrintfW(u"CVmWnd::OnHotKey(VK_TSOFT1)\n");

@@ -6,7 +6,10 @@
 // soft key 22, back (VK_ESCAPE, on key-up) 23, talk (VK_F3) 25; any other
 // key is not the VM's. Event kinds: 0 pressed, 1 released, 2 repeated, 3
 // posted just before every release. Only the running VM (state 1) gets
-// keys; while it starts or is paused they are dropped, not queued.
+// keys; while it starts or is paused they are dropped, not queued, and the
+// trace line of a dropped key or hot key is flushed to the file at once, as
+// those of the state changes are (a reader of the trace sees the drop
+// before the window's next message).
 //
 // A soft key (a bar command, the back key's key-up, or in full screen a
 // key-up of VK_F1/VK_F2) is the triple (0, k), (3, k), (1, k).

@@ -280,19 +280,18 @@ def case_keys_when_paused(d):
     d.wait("--foreground", "--class", "Vostel_VM")
     d.ce("key", d.root, "5", "back")
     # A posted message goes ahead of the input queued before it: the stop is
-    # posted only once the window has dropped the key, or it would resume
-    # the VM ahead of the key's messages.
-    d.wait_trace("keys_when_paused", ["OnKeyDown: ignoring keydown event until VM suspends \n",
-                                      "OnKeyUp: ignoring keyup event until VM suspends \n"])
+    # posted only once the window has dropped both keys, or it would resume
+    # the VM ahead of their messages.
+    dropped = ["OnKeyDown: ignoring keydown event until VM suspends \n",
+               "OnKeyUp: ignoring keyup event until VM suspends \n"] * 2
+    d.wait_trace("keys_when_paused", dropped)
     d.ce("post", d.root, "--class", "Vostel_VM", str(0x49f), "0", "0")  # stop
     d.wait("--class", "Vostel_VM", "--title", "Vostel_VM")  # torn down: idle again
     d.ce("post", d.root, "--class", "Vostel_VM", "2", "0", "0")
     d.exited(vm)
-    expect_in("keys_when_paused", d.trace(), "the trace", [
-        "VM Callback: JK_VMEVENT_VMSUSPENDED received\n", "CVmWnd::OnVmNotifySuspendMidlet() begin\n",
-        "OnKeyDown: ignoring keydown event until VM suspends \n",
-        "OnKeyUp: ignoring keyup event until VM suspends \n",
-        "VM Callback: JK_VMEVENT_STOPPED received\n", "WinMain ##3 \n"])
+    expect_in("keys_when_paused", d.trace(), "the trace",
+              ["VM Callback: JK_VMEVENT_VMSUSPENDED received\n", "CVmWnd::OnVmNotifySuspendMidlet() begin\n"] +
+              dropped + ["VM Callback: JK_VMEVENT_STOPPED received\n", "WinMain ##3 \n"])
     return ams_log(d)
 
 
@@ -507,6 +506,8 @@ def case_keypaint_resume(d):
     names[d.screen("keypaint_resume", "keypaint-start", KEYPAINT_START, VM_IN_FRONT)] = "VM"
     d.ce("key", d.root, "5")
     d.screen("keypaint_resume", "keypaint-5", KEYPAINT_5)
+    # Home only once the release has reached the MIDlet (see keypaint_run).
+    d.wait_trace("keypaint_resume", ["keypaint 1 5\n"])
     d.home_twice("keypaint_resume")
     names[d.screen("keypaint_resume", "keypaint-resume-box", window=BOX_IN_FRONT)] = "box"
     d.ce("key", d.root, "soft1")
