@@ -66,7 +66,8 @@ bool wholePng(const uint8_t* data, size_t size) {
 }
 
 // Whether the GIF's blocks run whole to its trailer, each image within the
-// logical screen (the decoder sizes its buffers by the images).
+// logical screen with a code size of at most 8 bits (the decoder sizes its
+// buffers by the images and its tables by the code sizes).
 bool wholeGif(const uint8_t* data, size_t size) {
   size_t at = 13;
   if ((data[10] & 0x80) != 0) at += 3u << ((data[10] & 7) + 1);  // the global colour table
@@ -91,6 +92,9 @@ bool wholeGif(const uint8_t* data, size_t size) {
             le16(data + at + 3) + le16(data + at + 7) > le16(data + 8))
           return false;
         if ((data[at + 9] & 0x80) != 0) at += 3u << ((data[at + 9] & 7) + 1);
+        // The LZW code size is at most a pixel's 8 bits: the decoder sizes
+        // its tables by it (73 took it two gigabytes).
+        if (at + 11 > size || data[at + 10] == 0 || data[at + 10] > 8) return false;
         at += 11;
         if (!subBlocks()) return false;
         break;

@@ -121,6 +121,25 @@ TEST_F(Decoder, JpegIsCloseToItsSource) {
   DeleteObject(bitmap);
 }
 
+// An image's LZW code size above a pixel's 8 bits is refused by the probe,
+// before the decoder sizes its tables by it (a size of 73 took it two
+// gigabytes); 1 to 8 pass.
+TEST(Probe, GifCodeSizesAboveEightBitsAreRefused) {
+  const std::vector<uint8_t> tiny = fixture("tiny.gif");
+  constexpr size_t kCodeSize = 43;  // tiny.gif: after its table and one extension
+  ASSERT_GT(tiny.size(), kCodeSize);
+  ASSERT_EQ(tiny[kCodeSize - 10], 0x2C) << "the image descriptor";
+  for (const int codeSize : {0, 1, 2, 8, 9, 12, 73, 255}) {
+    std::vector<uint8_t> gif = tiny;
+    gif[kCodeSize] = static_cast<uint8_t>(codeSize);
+    CeImageType type;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    EXPECT_EQ(vsCeImg_probe(gif.data(), gif.size(), &type, &width, &height), codeSize >= 1 && codeSize <= 8)
+        << "code size " << codeSize;
+  }
+}
+
 TEST_F(Decoder, RefusalsAllocateNothing) {
   struct Case {
     std::string what;
