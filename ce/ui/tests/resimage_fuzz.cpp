@@ -4,6 +4,7 @@
 // with its texts, as SHCreateMenuBar reads it.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "ce/res/resimage.h"
@@ -11,11 +12,27 @@
 #include "ce/ui/menubar.h"
 #include "ce/ui/menubar_template.h"
 
+namespace {
+
+// Reads every byte of a found entry, so that the address checks see each
+// one. Left out of the fuzz build's coverage feedback: its only compare is
+// the loop's bound, a hook call for every byte that tells nothing about the
+// image's code.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+void readEvery(const uint8_t* bytes, DWORD length) {
+  volatile uint32_t sum = 0;
+  for (DWORD k = 0; k < length; ++k) sum = sum + bytes[k];
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A copy aligned as the linked image is.
   std::vector<uint32_t> aligned((size + 3) / 4);
   auto* bytes = reinterpret_cast<uint8_t*>(aligned.data());
-  for (size_t i = 0; i < size; ++i) bytes[i] = data[i];
+  if (size != 0) std::memcpy(bytes, data, size);
   vsCeRes_useImage(bytes, size);
   CeResImage image;
   const char* reason = nullptr;
@@ -28,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (found == nullptr) continue;
     const auto* bytesOf = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
     const DWORD length = SizeofResource(nullptr, found);
-    volatile uint32_t sum = 0;
-    for (DWORD k = 0; k < length; ++k) sum = sum + bytesOf[k];
+    readEvery(bytesOf, length);
     if (e.type == kCeResTypeString) {
       for (uint32_t k = 0; k < CeResLayout::kStringsPerBlock; ++k)
         LoadStringW(nullptr, (e.id - 1) * CeResLayout::kStringsPerBlock + k, text, kCeBarMaxText + 1);
