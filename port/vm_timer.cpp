@@ -1,7 +1,6 @@
 // The VM timer thread (see vm_timer.h).
 #include "port/vm_timer.h"
 
-#include <mutex>
 
 #include "ce/core/critical_section.h"
 #include "ce/core/thread.h"
@@ -22,10 +21,11 @@ struct VmTimerBlock {
 };
 
 VmTimerBlock gTimer;
-std::once_flag gTimerLockInitialised;
 
 void lockTimer() {
-  std::call_once(gTimerLockInitialised, [] { InitializeCriticalSection(&gTimer.lock); });
+  // The lock is made at its first use; a function-local static, as
+  // std::call_once would wake (a system call) even when nobody waited.
+  [[maybe_unused]] static const bool made = (InitializeCriticalSection(&gTimer.lock), true);
   EnterCriticalSection(&gTimer.lock);
 }
 

@@ -16,15 +16,15 @@ namespace {
 std::atomic<BOOL (*)(HANDLE)> gClosers[kKernelObjectKinds];
 
 pthread_mutex_t gKernelLock = PTHREAD_MUTEX_INITIALIZER;
-pthread_once_t gKernelChangedOnce = PTHREAD_ONCE_INIT;
 pthread_cond_t gKernelChanged;
-
-void initKernelChanged() { vsCeKernel_initCondition(&gKernelChanged); }
 
 }  // namespace
 
 void vsCeKernel_lock() {
-  pthread_once(&gKernelChangedOnce, initKernelChanged);
+  // The condition is made at the first lock. A function-local static's
+  // guard wakes its waiters only when there were some; pthread_once wakes
+  // them always, a system call in every process.
+  [[maybe_unused]] static const bool made = (vsCeKernel_initCondition(&gKernelChanged), true);
   pthread_mutex_lock(&gKernelLock);
 }
 

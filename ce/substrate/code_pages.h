@@ -6,7 +6,8 @@
 // maps a whole segment's cached pages for a fraction of a microsecond each.
 // vsCodePages_map asks for that on every read-only load segment of every
 // object of the process (the program, the C library, the dynamic loader, and
-// whatever is loaded at the time of the call): no page is allocated or
+// whatever is loaded at the time of the call), one call for each run of
+// segments whose pages follow one another: no page is allocated or
 // copied (they are the file's pages, shared with every process that maps
 // it), only page tables are filled, and what the segments hold is unchanged.
 // Writable segments are left alone: mapping them in advance would copy every

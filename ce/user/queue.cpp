@@ -1,8 +1,12 @@
 // Thread message queues (see queue.h): one Queue per thread id in a map under
-// the kernel lock.
+// the kernel lock. Every thread has its queue from its creation, and most
+// threads never receive a message: the messages are lists, which take no
+// memory while empty (a deque takes two blocks, half a kilobyte, at its
+// construction), and a filtered read takes one from anywhere in them.
 #include "ce/user/queue.h"
 
-#include <deque>
+#include <iterator>
+#include <list>
 #include <unordered_map>
 #include <utility>
 
@@ -24,9 +28,9 @@ struct Timer {
 };
 
 struct Queue {
-  std::deque<SentMessage> sent;
-  std::deque<MSG> posted;
-  std::deque<MSG> input;
+  std::list<SentMessage> sent;
+  std::list<MSG> posted;
+  std::list<MSG> input;
   bool quit = false;
   int quitCode = 0;
   std::vector<Timer> timers;
@@ -231,9 +235,9 @@ void vsCeQueue_dropWindowLocked(DWORD threadId, HWND hwnd) {
     return;
   Queue& q = it->second;
   for (auto m = q.posted.begin(); m != q.posted.end();)
-    m = m->hwnd == hwnd ? q.posted.erase(m) : m + 1;
+    m = m->hwnd == hwnd ? q.posted.erase(m) : std::next(m);
   for (auto m = q.input.begin(); m != q.input.end();)
-    m = m->hwnd == hwnd ? q.input.erase(m) : m + 1;
+    m = m->hwnd == hwnd ? q.input.erase(m) : std::next(m);
   for (auto t = q.timers.begin(); t != q.timers.end();)
     t = t->hwnd == hwnd ? q.timers.erase(t) : t + 1;
 }

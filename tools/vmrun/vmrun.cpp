@@ -265,25 +265,38 @@ Options parse(int argc, char** argv) {
 // So are the program's own writable pages past those the dynamic loader
 // wrote (its data, the VM variables and its zeroed data): the constructors,
 // the VM variables' snapshot and the run write all of them but a page or
-// two, each page a fault of its own. The relocated read-only-after-start
-// segment is mapped already and refuses the advice.
+// two, each page a fault of its own. The pages the dynamic loader made
+// read-only after relocating them (the relocated read-only-after-start
+// area's whole pages) are mapped already and would refuse the advice: they
+// are left out, not asked for.
 void mapWritablePages() {
   const uintptr_t at = getauxval(AT_PHDR);
   const auto* headers = reinterpret_cast<const ElfW(Phdr)*>(at);
   const size_t count = getauxval(AT_PHNUM);
-  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t page = static_cast<uintptr_t>(getauxval(AT_PAGESZ));
   // Where the program was loaded against where it was linked (0 unless
   // position-independent).
   uintptr_t bias = 0;
   for (size_t i = 0; headers != nullptr && i < count; ++i)
     if (headers[i].p_type == PT_PHDR) bias = at - headers[i].p_vaddr;
+  // The pages made read-only: from the area's first page up to the page its
+  // end falls in, as the dynamic loader rounds them.
+  uintptr_t readOnlyFirst = 0;
+  uintptr_t readOnlyEnd = 0;
+  for (size_t i = 0; headers != nullptr && i < count; ++i)
+    if (headers[i].p_type == PT_GNU_RELRO) {
+      const uintptr_t start = bias + headers[i].p_vaddr;
+      readOnlyFirst = start / page * page;
+      readOnlyEnd = (start + headers[i].p_memsz) / page * page;
+    }
   for (size_t i = 0; headers != nullptr && i < count; ++i) {
     const ElfW(Phdr)& segment = headers[i];
     if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) == 0 || segment.p_memsz == 0) continue;
     const uintptr_t start = bias + segment.p_vaddr;
-    const uintptr_t first = start / page * page;
+    uintptr_t first = start / page * page;
     const uintptr_t end = (start + segment.p_memsz + page - 1) / page * page;
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    if (first >= readOnlyFirst && first < readOnlyEnd) first = readOnlyEnd;
+    if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
   }
 }
 

@@ -231,10 +231,13 @@ VmRef vsClassFile_className(const ConstantPool* pool, uint32_t index) {
   return pool->entries[index];
 }
 
-int32_t vsClassFile_collectInterfaces(ClassBuild* build) {
+namespace {
+
+// The interfaces of a class that names some: the named ones and theirs, each
+// once, in a set on this frame.
+[[gnu::noinline]] int32_t collectNamedInterfaces(ClassBuild* build, const ShortArray* indexes) {
   ClassIdSet set;
   vsClassIdSet_clear(&set);
-  const ShortArray* indexes = vsRef_as<ShortArray>(rec(build->record.object)->interfaceIndexes);
   for (int32_t i = 0; i < indexes->length; ++i) {
     const VmRef name = vsClassFile_className(poolOf(build), static_cast<uint16_t>(indexes->elements[i]));
     const VmRef found = name != 0 ? vsClass_findLoaded(name) : 0;
@@ -254,6 +257,17 @@ int32_t vsClassFile_collectInterfaces(ClassBuild* build) {
   for (uint32_t i = 0; i < set.count; ++i)
     vsRef_as<ShortArray>(build->interfaces.object)->elements[i] = static_cast<int16_t>(set.ids[i]);
   return 1;
+}
+
+}  // namespace
+
+int32_t vsClassFile_collectInterfaces(ClassBuild* build) {
+  const ShortArray* indexes = vsRef_as<ShortArray>(rec(build->record.object)->interfaceIndexes);
+  if (indexes->length != 0) return collectNamedInterfaces(build, indexes);
+  // Most classes name none: their empty list is made without the set, whose
+  // 35 KB frame would put the allocation's frames as far down the stack.
+  build->interfaces.object = vsJavaHeap_newShortArray(0);
+  return build->interfaces.object != 0 ? 1 : 0;
 }
 
 int32_t vsClassFile_parseClassAttributes(ClassBuild* build) {

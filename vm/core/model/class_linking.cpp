@@ -102,6 +102,14 @@ void tableInterfaces(const ClassRecord* super, VmRef interfaceList, ClassIdSet* 
   for (int32_t i = 0; i < ids->length; ++i) vsClassIdSet_add(set, static_cast<uint16_t>(ids->elements[i]));
 }
 
+// Whether the table has no interface: neither the superclass's nor listed
+// ones. Most classes have none, and are done without a set, whose 35 KB
+// frame would put the calls' frames as far down the stack.
+bool noTableInterfaces(const ClassRecord* super, VmRef interfaceList) {
+  return (super == nullptr || super->classInfo->itableLength == 0) &&
+         (interfaceList == 0 || vsRef_as<ShortArray>(interfaceList)->length == 0);
+}
+
 int32_t methodCount(const ClassRecord* cls) {
   const VmRef methods = vsClass_methods(cls);
   return methods != 0 ? vsRef_as<ObjectArray>(methods)->length : 0;
@@ -173,7 +181,12 @@ void vsClass_fillVirtualTable(ClassRecord* cls) {
                (info->accessFlags & kClassFinal) != 0, info->vtable, info->vtableLength);
 }
 
-uint32_t vsClass_interfaceTableWords(const ClassRecord* super, VmRef interfaceList, uint32_t* interfaceCount) {
+namespace {
+
+// The two walks below over a table that has interfaces, each in a frame of
+// its own with its set.
+
+[[gnu::noinline]] uint32_t tableWords(const ClassRecord* super, VmRef interfaceList, uint32_t* interfaceCount) {
   ClassIdSet set;
   tableInterfaces(super, interfaceList, &set);
   uint32_t words = 2 * set.count;
@@ -185,7 +198,7 @@ uint32_t vsClass_interfaceTableWords(const ClassRecord* super, VmRef interfaceLi
   return words;
 }
 
-int32_t vsClass_fillInterfaceTable(const VmRef* cls) {
+[[gnu::noinline]] int32_t fillTable(const VmRef* cls) {
   ClassIdSet set;
   const ClassRecord* c = vsRef_as<ClassRecord>(*cls);
   tableInterfaces(c->superClass.get(), vsClass_localInterfaces(c), &set);
@@ -207,6 +220,19 @@ int32_t vsClass_fillInterfaceTable(const VmRef* cls) {
     }
   }
   return 1;
+}
+
+}  // namespace
+
+uint32_t vsClass_interfaceTableWords(const ClassRecord* super, VmRef interfaceList, uint32_t* interfaceCount) {
+  if (!noTableInterfaces(super, interfaceList)) return tableWords(super, interfaceList, interfaceCount);
+  *interfaceCount = 0;
+  return 0;
+}
+
+int32_t vsClass_fillInterfaceTable(const VmRef* cls) {
+  const ClassRecord* c = vsRef_as<ClassRecord>(*cls);
+  return noTableInterfaces(c->superClass.get(), vsClass_localInterfaces(c)) ? 1 : fillTable(cls);
 }
 
 VmRef vsClass_addMissingInterfaceMethods(const VmRef* methods, const ClassRecord* super, VmRef interfaceList) {
