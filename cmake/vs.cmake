@@ -101,7 +101,8 @@ endfunction()
 # compile units). Each header costs every file that loads it, so the set
 # stays small. A precompiled header serves only code compiled with the
 # options and definitions it was made with: a tree makes one for each set
-# its users have, with or without run-time type information (vm/) and with
+# its users have, with or without run-time type information (vm/),
+# optimized or not (VS_SAN_OPTIMIZED in the sanitizer tree) and with
 # the definitions and options that the libraries they link bring (SDL2's
 # and FluidSynth's, which the system headers read). CMake compiles its
 # users with -Winvalid-pch under g++, an error here, and clang refuses a
@@ -159,9 +160,11 @@ function(vs_finish_product_pch)
   foreach(target IN LISTS targets)
     vs_usage_flags(${target} flags)
     get_target_property(options ${target} COMPILE_OPTIONS)
-    if("-fno-rtti" IN_LIST options)
-      list(APPEND flags -fno-rtti)
-    endif()
+    foreach(option -fno-rtti -O1)
+      if(option IN_LIST options)
+        list(APPEND flags ${option})
+      endif()
+    endforeach()
     string(JOIN " " key ${flags})
     list(FIND donors "${key}" index)
     if(index EQUAL -1)
@@ -374,6 +377,28 @@ function(vs_add_command_test)
     LABELS "command;${ARG_LABELS}" TIMEOUT ${timeout} ENVIRONMENT "${VS_TEST_ENVIRONMENT}")
 endfunction()
 
+# The product libraries that the sanitizer tree compiles optimized (-O1);
+# the rest of its product code goes unoptimized (-O0, the top-level
+# CMakeLists), with the same checks and line tables. Most product code runs
+# cold in that tree's checks (the device server, the tools, natives,
+# media, network and graphics layers: a few thousand calls a check) and
+# compiles in about a third less CPU time at -O0 (the device server's unit
+# 12-15 CPU-seconds against 6.6). These run hot: the VM's core (interpreter,
+# collector and heap verifier, loader, model, threads, natives with the
+# soft float) under the collector-stress and verify-only checks, its
+# memory service, the CE base, core and file layers and the substrate that
+# every program calls, and the storage engine under the kill shards; all
+# product code at -O0 made the collector-stress checks four to six times
+# dearer. The tree from nothing without the cache, all product code at -O1
+# against this list: 827.6 CPU-seconds and 656.7; its checks, 288 of them
+# run in either tree in turn, 428.7 and 473.3 (docs/testing.md). A listed
+# library's users share a precompiled header made at -O1
+# (vs_finish_product_pch).
+set(VS_SAN_OPTIMIZED
+    vm_core_bytecode vm_core_gcdebug vm_core_image vm_core_interp vm_core_interp_loop vm_core_loader
+    vm_core_memory vm_core_model vm_core_natives vm_core_startup vm_core_threads
+    vm_services_memory ce_base ce_core ce_fs ce_substrate storage)
+
 # Called once at the end of the top-level CMakeLists: registers the checks
 # that need every module of the tree.
 function(vs_finish_tree)
@@ -386,6 +411,11 @@ function(vs_finish_tree)
   foreach(program IN LISTS programs_no_rtti)
     target_precompile_headers(${program} REUSE_FROM vs_test_pch_no_rtti)
   endforeach()
+  if(VS_SANITIZE AND NOT VS_FUZZ)
+    foreach(lib IN LISTS VS_SAN_OPTIMIZED)
+      target_compile_options(${lib} PRIVATE -O1)
+    endforeach()
+  endif()
   vs_finish_product_pch()
   vs_finish_fuzzers()
   vs_finish_benchmarks()
