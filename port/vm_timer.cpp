@@ -1,7 +1,6 @@
 // The VM timer thread (see vm_timer.h).
 #include "port/vm_timer.h"
 
-
 #include "ce/core/critical_section.h"
 #include "ce/core/thread.h"
 #include "port/trace.h"
