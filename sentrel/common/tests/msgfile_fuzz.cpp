@@ -1,6 +1,7 @@
 // Arbitrary bytes as a message file: every reader runs over them; none reads
 // past the file, and what a reader accepts is whole (addresses terminated).
 #include <fcntl.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ce/base/lasterror.h"
 #include "sentrel/common/msgfile.h"
 #include "tests/support/fuzz_main.h"
 
@@ -37,11 +39,27 @@ const std::string& hostFile() {
   return path;
 }
 
+// Opens the input's file as a reader does (exclusively). The host releases
+// the lock of the previous reader's handle when the last reference to its
+// open file goes, which another task holding a passing reference (a reader
+// of this process's /proc entries, say) can delay past the close: under
+// load such an open fails now and then with a sharing violation although
+// no handle of the file is open. It is tried again, a bounded number of
+// times; a handle that stays open still fails the run.
+bool openInput(SentrelMessageFile& file) {
+  for (int attempt = 0; attempt < 10000; ++attempt) {
+    if (file.open(1, false) == 1) return true;
+    if (GetLastError() != ERROR_SHARING_VIOLATION) return false;
+    sched_yield();
+  }
+  return false;
+}
+
 // Runs one reader over the input's file.
 template <typename Read>
 void over(Read read) {
   SentrelMessageFile file;
-  if (file.open(1, false) != 1) __builtin_trap();
+  if (!openInput(file)) __builtin_trap();
   read(file);
   file.close();
 }
