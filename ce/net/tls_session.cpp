@@ -7,6 +7,7 @@
 // allows.
 #include "ce/net/tls_session.h"
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -184,8 +185,15 @@ struct Session {
 Session* create() { return new Session; }
 
 void destroy(Session* session) {
-  if (session->ssl != nullptr) SSL_free(session->ssl);
+  const bool used = session->ssl != nullptr;
+  if (used) SSL_free(session->ssl);
   delete session;
+  // OpenSSL keeps random generators and an error queue for each thread that
+  // used it, freed when the thread ends. A socket's worker ends just after
+  // its close is told, and the one told may end the process first: the
+  // calling thread's state goes with the session (made again if the thread
+  // uses TLS later).
+  if (used) OPENSSL_thread_stop();
 }
 
 void setHook(Session* session, Hook hook, void* argument) {

@@ -214,8 +214,10 @@ def main():
             try:
                 run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, env=env)
                 out = run.stdout.decode("utf-8", "replace")
+                err, code = run.stderr.decode("utf-8", "replace"), run.returncode
             except subprocess.TimeoutExpired as e:
                 out = (e.stdout or b"").decode("utf-8", "replace") + "netrun: timed out\n"
+                err, code = (e.stderr or b"").decode("utf-8", "replace"), None
             server.stdin.write("clients\n")
             server.stdin.flush()
             logged = json.loads(server.stdout.readline())
@@ -235,6 +237,8 @@ def main():
             diff = list(difflib.unified_diff(expected.splitlines(), out.splitlines(), "golden", "output",
                                              lineterm="", n=1))
             print("\n".join(diff[:30]))
+            print("exit code %s; the end of its standard error:" % code)
+            print("\n".join(err.splitlines()[-40:]))
     finally:
         server.stdin.close()
         server.terminate()

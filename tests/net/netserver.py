@@ -289,12 +289,13 @@ def serve_silent(sock, held):
         held.append(conn)
 
 
-def refused_port():
+def refused_port(held):
+    """A port bound and not listening: a connection is refused, and no other
+    server of the run can be given the port."""
     s = socket.socket()
     s.bind((LOOPBACK, 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
+    held.append(s)
+    return s.getsockname()[1]
 
 
 def full_backlog(held):
@@ -400,7 +401,7 @@ def main():
     ports = {"http": http.port, "echo": echo.getsockname()[1], "closer": closer.getsockname()[1],
              "resetter": resetter.getsockname()[1], "silent": silent.getsockname()[1],
              "source": source.getsockname()[1],
-             "refused": refused_port(), "backlog": full_backlog(held)}
+             "refused": refused_port(held), "backlog": full_backlog(held)}
     suites = {}
     if len(sys.argv) == 4:
         start_tls(sys.argv[3], ports, held, suites)
