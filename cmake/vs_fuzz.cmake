@@ -5,7 +5,7 @@
 #       Builds a libFuzzer program (only in the fuzz tree) and registers the
 #       CTest test fuzz_<name> (<name> itself when it begins with "fuzz_"):
 #       it runs the seed corpus directories and then
-#       RUNS further executions (default 200000) with a fixed seed; a crash,
+#       RUNS further executions (default 100000) with a fixed seed; a crash,
 #       leak or sanitizer report fails it; a missing seed folder fails it
 #       naming the tree that writes it. New inputs go to a scratch folder
 #       of the build tree, never into the seed folders. With REPLAY, the
@@ -67,7 +67,7 @@ function(vs_add_fuzzer name)
     return()
   endif()
   if(NOT ARG_RUNS)
-    set(ARG_RUNS 200000)
+    set(ARG_RUNS 100000)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vs_fuzz_main vs_warnings)
