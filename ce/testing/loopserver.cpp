@@ -105,9 +105,13 @@ VsLoopServer::~VsLoopServer() {
 uint64_t VsLoopServer::received() const { return state_->received.load(); }
 
 uint16_t vsLoop_refusedPort() {
-  uint16_t port = 0;
-  int fd = vsLoop_listen(-1, &port);
-  ::close(fd);
+  // Bound and never listening, for the life of the process: a port let go
+  // could be given to another program's server before the connect.
+  static const uint16_t port = [] {
+    uint16_t bound = 0;
+    vsLoop_listen(-1, &bound);
+    return bound;
+  }();
   return port;
 }
 

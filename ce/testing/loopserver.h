@@ -33,7 +33,8 @@ class VsLoopServer {
   uint16_t port_ = 0;
 };
 
-// A loopback port on which nothing listens (connects are refused).
+// A loopback port on which nothing listens (connects are refused); it stays
+// bound, so no other server is given it.
 uint16_t vsLoop_refusedPort();
 
 // A socket bound to 127.0.0.1 on a port of the system's choice (into port),
