@@ -215,7 +215,7 @@ inline void storeDouble(VmWord* at, DoubleValue r) { put64(at, r); }
 // would throw or is not (yet) in the form read here. Inlined into each
 // caller: a call would take the operand through memory.
 [[gnu::always_inline]] inline const uint8_t* pairedOperand(const uint8_t* at, const VmWord* lp, DoubleValue* right) {
-  const auto local = [lp](uint8_t n) { return &lp[-static_cast<int32_t>(n)]; };
+  const auto local = [lp](uint8_t n) { return &lp[-static_cast<intptr_t>(n)]; };
   if (at[0] == kOpDloadArith && vsBytecodes_isDoubleArith(at[2])) {
     *right = doubleAt(local(at[1]) - 1);
     return at + 2;
@@ -346,17 +346,48 @@ bool growStack(ThreadRecord* thread, StackPointers* moved, uint32_t bytes) {
   return ok;
 }
 
+// The dispatch table as the loop jumps through it, at the host's pointer
+// width: on a 64-bit host a dispatch is then one load-and-jump rather than
+// a load of a word and a jump. The VM globals' table holds the same
+// addresses as words.
+VS_VMBSS(void* [256]) hostDispatch;
+// The double chain's own tables (double_chain): what each instruction
+// after a double result does with it; and, once a dload_arith has read its
+// local in the chain (chainLocalDispatch) or as the handler of its own
+// (dloadDispatch), what the instruction after the load does with both.
+VS_VMBSS(void* [256]) chainDispatch;
+VS_VMBSS(void* [256]) chainLocalDispatch;
+VS_VMBSS(void* [256]) dloadDispatch;
+
+// dadd, dsub, dmul and ddiv: X(name, opcode).
+#define VS_DOUBLE_ARITH(X) X(dadd, kOpDadd) X(dsub, kOpDsub) X(dmul, kOpDmul) X(ddiv, kOpDdiv)
+
 }  // namespace
 
 namespace {
 
 void run(Mode mode) {
   if (mode == Mode::Initialize) {
-    void* table[256];
-#define VS_DISPATCH_ROW(id, name, code, length, wide, handler) table[id] = &&handler;
+#define VS_DISPATCH_ROW(id, name, code, length, wide, handler) hostDispatch[id] = &&handler;
     VS_BYTECODE_TABLE(VS_DISPATCH_ROW)
 #undef VS_DISPATCH_ROW
-    for (int i = 0; i < 256; ++i) vsVmGlobals.dispatchTable[i] = w(table[i]);
+    for (int i = 0; i < 256; ++i) {
+      vsVmGlobals.dispatchTable[i] = w(hostDispatch[i]);
+      chainDispatch[i] = &&chain_end;
+      chainLocalDispatch[i] = &&chain_local_pair;
+      dloadDispatch[i] = &&dload_pair;
+    }
+#define VS_CHAIN_ROW(name, code)                  \
+  chainDispatch[code] = &&chain_##name;           \
+  chainLocalDispatch[code] = &&chain_local_##name; \
+  dloadDispatch[code] = &&dload_##name;
+    VS_DOUBLE_ARITH(VS_CHAIN_ROW)
+#undef VS_CHAIN_ROW
+    chainDispatch[kOpDloadArith] = &&chain_dload;
+    chainDispatch[kOpPutfieldDoubleFast] = &&chain_putfield;
+    chainDispatch[kOpDastore] = &&chain_dastore;
+    chainDispatch[kOpDstore] = &&chain_dstore;
+    for (int n = 0; n < 4; ++n) chainDispatch[kOpDstore0 + n] = &&chain_dstore_n;
     return;
   }
 
@@ -374,10 +405,13 @@ void run(Mode mode) {
   int32_t calleeExtra = 0;
   uint32_t resultCount = 0;
   VmWord result0 = 0, result1 = 0;
-  // The value a fused handler passes on to double_chain.
+  // The value a fused handler passes on to double_chain, and the local a
+  // dload_arith has read for the arithmetic after it.
   DoubleValue chained{};
+  DoubleValue chainLocal{};
 
-#define DISPATCH() goto* p<void>(vsVmGlobals.dispatchTable[*bcp])
+#define DISPATCH() goto* hostDispatch[*bcp]
+#define CHAIN_NEXT() goto* chainDispatch[*bcp]
 #define NEXT(n)   \
   do {            \
     bcp += (n);   \
@@ -1036,12 +1070,14 @@ op_ldc_slow : {
   NEXT(*bcp == kOpLdc || *bcp == kOpLdcFast ? 2 : 3);
 }
 
+// Locals are indexed at the pointer's width: the negated index then needs
+// no sign extension before it scales.
 op_iload:
-  *--sp = lp[-static_cast<int32_t>(bcp[1])];
+  *--sp = lp[-static_cast<intptr_t>(bcp[1])];
   NEXT(2);
 op_lload:
   sp -= 2;
-  moveAligned<8>(sp, &lp[-static_cast<int32_t>(bcp[1]) - 1]);
+  moveAligned<8>(sp, &lp[-static_cast<intptr_t>(bcp[1]) - 1]);
   NEXT(2);
 // The one-byte loads and stores, a handler per local: iload_n also serves
 // fload_n and aload_n, lload_n dload_n, and so the stores.
@@ -1062,10 +1098,10 @@ LOCAL_HANDLERS(2)
 LOCAL_HANDLERS(3)
 #undef LOCAL_HANDLERS
 op_istore:
-  lp[-static_cast<int32_t>(bcp[1])] = *sp++;
+  lp[-static_cast<intptr_t>(bcp[1])] = *sp++;
   NEXT(2);
 op_lstore:
-  moveAligned<8>(&lp[-static_cast<int32_t>(bcp[1]) - 1], sp);
+  moveAligned<8>(&lp[-static_cast<intptr_t>(bcp[1]) - 1], sp);
   sp += 2;
   NEXT(2);
 op_wide : {
@@ -1403,7 +1439,7 @@ op_dneg:
   put64(sp, FLOAT_OP(dneg)(get64(sp)));
   NEXT(1);
 op_iinc:
-  lp[-static_cast<int32_t>(bcp[1])] += static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(bcp[2])));
+  lp[-static_cast<intptr_t>(bcp[1])] += static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(bcp[2])));
   // The step of a counted loop goes straight on into its test.
   if (bcp[3] == kOpIloadLengthBranch) {
     bcp += 3;
@@ -1615,7 +1651,7 @@ op_static_slow : {
   SAVE_STATE();
   const uint8_t fast = vsRuntime_resolveStatic(p<MethodRecord>(FRAME()->method), bcp);
   AFTER_CALL();
-  goto* p<void>(vsVmGlobals.dispatchTable[fast]);
+  goto* hostDispatch[fast];
 }
 
 op_member_slow : {
@@ -1624,7 +1660,7 @@ op_member_slow : {
   SAVE_STATE();
   const uint8_t fast = vsRuntime_resolveMember(p<MethodRecord>(FRAME()->method), bcp);
   AFTER_CALL();
-  goto* p<void>(vsVmGlobals.dispatchTable[fast]);
+  goto* hostDispatch[fast];
 }
 
 // The quickened field forms, a handler per width: the operand is the
@@ -1905,7 +1941,7 @@ op_aload_getfield : {
   // field, or then a sequence that pushes a double and one of them
   // (pairedOperand) the field with that value, and goes on into
   // double_chain.
-  const VmRef object = lp[-static_cast<int32_t>(bcp[1])];
+  const VmRef object = lp[-static_cast<intptr_t>(bcp[1])];
   const bool dup = bcp[2] == kOpDup;
   const uint8_t* get = bcp + (dup ? 3 : 2);
   if (object != 0) {
@@ -1950,7 +1986,7 @@ op_iload_array_load : {
   // iload n, a dup2 or not, then iaload, laload, faload, daload, aaload,
   // baload, caload or saload; a daload's element goes on into the double
   // arithmetic after it (double_chain).
-  const VmWord index = lp[-static_cast<int32_t>(bcp[1])];
+  const VmWord index = lp[-static_cast<intptr_t>(bcp[1])];
   const VmRef array = sp[0];
   if (array == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(array)->length)) {
     *--sp = index;
@@ -1995,82 +2031,93 @@ op_iload_array_load : {
   }
   DISPATCH();
 }
-op_dload_arith : {
-  // dload n; dadd, dsub, dmul or ddiv, the local the right operand; or
-  // dload n and a sequence that pushes a double (pairedOperand), then one
-  // of them: the local's and that value's result.
-  const DoubleValue local = doubleAt(&lp[-static_cast<int32_t>(bcp[1]) - 1]);
-  if (vsBytecodes_isDoubleArith(bcp[2])) {
-    chained = doubleArith(bcp[2], doubleAt(sp), local);
-    bcp += 3;
-    goto double_chain;
-  }
+op_dload_arith:
+  // dload n; dadd, dsub, dmul or ddiv, the local the right operand (the
+  // dload_ labels); or dload n and a sequence that pushes a double
+  // (pairedOperand), then one of them: the local's and that value's result.
+  chainLocal = doubleAt(&lp[-static_cast<intptr_t>(bcp[1]) - 1]);
+  goto* dloadDispatch[bcp[2]];
+dload_pair : {
   DoubleValue right;
   const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
   if (arith == nullptr) {
     sp -= 2;
-    moveAligned<8>(sp, &lp[-static_cast<int32_t>(bcp[1]) - 1]);
+    moveAligned<8>(sp, &lp[-static_cast<intptr_t>(bcp[1]) - 1]);
     NEXT(2);
   }
-  chained = doubleArith(*arith, local, right);
+  chained = doubleArith(*arith, chainLocal, right);
   sp -= 2;
   bcp = arith + 1;
-  goto double_chain;
+  CHAIN_NEXT();
 }
-double_chain: {
-  // A fused handler's double result, `chained`, is the value on top, at sp
-  // but not yet stored there, with bcp at the next instruction (so also a
-  // getfield_double_fast's with its arithmetic, and Math.sqrt's root). Each dadd,
-  // dsub, dmul or ddiv that follows takes it as its right operand, and each
-  // dload_arith as its left one or, where the dload_arith computes its own
-  // pair, as the value below that pair's result. After at least one of
-  // them, a putfield of a double field (once quickened) or a dastore stores
-  // the last result where it would go when it cannot throw.
-  const uint8_t* const start = bcp;
-  for (;;) {
-    while (vsBytecodes_isDoubleArith(*bcp)) {
-      sp += 2;
-      chained = doubleArith(*bcp, doubleAt(sp), chained);
-      bcp += 1;
-    }
-    if (*bcp != kOpDloadArith) break;
-    const DoubleValue local = doubleAt(&lp[-static_cast<int32_t>(bcp[1]) - 1]);
-    if (vsBytecodes_isDoubleArith(bcp[2])) {
-      chained = doubleArith(bcp[2], chained, local);
-      bcp += 3;
-      continue;
-    }
-    DoubleValue right;
-    const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
-    if (arith == nullptr) break;
-    storeDouble(sp, chained);
-    sp -= 2;
-    chained = doubleArith(*arith, local, right);
-    bcp = arith + 1;
-  }
-  if (bcp != start) {
-    if (*bcp == kOpPutfieldDoubleFast && sp[2] != 0) {
-      storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), chained);
-      sp += 3;
-      NEXT(3);
-    }
-    if (*bcp == kOpDastore && sp[3] != 0 && sp[2] < static_cast<uint32_t>(p<ArrayObject>(sp[3])->length)) {
-      storeDouble(p<VmWord>(sp[3] + kArrayElementsOffset) + 2 * sp[2], chained);
-      sp += 4;
-      NEXT(1);
-    }
-  }
+// The double chain. A fused handler's double result, `chained`, is the
+// value on top, at sp but not yet stored there, with bcp at the next
+// instruction (so also a getfield_double_fast's with its arithmetic, and
+// Math.sqrt's root). Each instruction after it runs through the chain's
+// own table, chainDispatch: each dadd, dsub, dmul or ddiv takes the value
+// as its right operand (the chain_ labels), and each dload_arith as its
+// left one (chain_local_) or, where the dload_arith computes its own pair,
+// as the value below that pair's result; a putfield of a double field
+// (once quickened), a dastore or a dstore stores it where it would go
+// when it cannot throw; anything else finds it stored on top.
+double_chain:
+  CHAIN_NEXT();
+#define DOUBLE_STEPS(name, code)                                  \
+  chain_##name:                                                   \
+  sp += 2;                                                        \
+  chained = doubleArith(code, doubleAt(sp), chained);             \
+  bcp += 1;                                                       \
+  CHAIN_NEXT();                                                   \
+  chain_local_##name : chained = doubleArith(code, chained, chainLocal); \
+  bcp += 3;                                                       \
+  CHAIN_NEXT();                                                   \
+  dload_##name : chained = doubleArith(code, doubleAt(sp), chainLocal);  \
+  bcp += 3;                                                       \
+  CHAIN_NEXT();
+VS_DOUBLE_ARITH(DOUBLE_STEPS)
+#undef DOUBLE_STEPS
+chain_dload:
+  chainLocal = doubleAt(&lp[-static_cast<intptr_t>(bcp[1]) - 1]);
+  goto* chainLocalDispatch[bcp[2]];
+chain_local_pair : {
+  DoubleValue right;
+  const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
+  if (arith == nullptr) goto chain_end;
+  storeDouble(sp, chained);
+  sp -= 2;
+  chained = doubleArith(*arith, chainLocal, right);
+  bcp = arith + 1;
+  CHAIN_NEXT();
+}
+chain_putfield:
+  if (sp[2] == 0) goto chain_end;
+  storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), chained);
+  sp += 3;
+  NEXT(3);
+chain_dastore:
+  if (sp[3] == 0 || sp[2] >= static_cast<uint32_t>(p<ArrayObject>(sp[3])->length)) goto chain_end;
+  storeDouble(p<VmWord>(sp[3] + kArrayElementsOffset) + 2 * sp[2], chained);
+  sp += 4;
+  NEXT(1);
+chain_dstore:
+  storeDouble(&lp[-static_cast<intptr_t>(bcp[1]) - 1], chained);
+  sp += 2;
+  NEXT(2);
+chain_dstore_n:
+  storeDouble(&lp[-static_cast<intptr_t>(*bcp - kOpDstore0) - 1], chained);
+  sp += 2;
+  NEXT(1);
+chain_end:
   storeDouble(sp, chained);
   DISPATCH();
-}
 op_iload_length_branch : {
   // iload n; aload m or aload_m; arraylength; if_icmplt: a branch, and so
   // a switch point, before anything of the sequence has run.
   YIELD_CHECK();
-  const VmWord index = lp[-static_cast<int32_t>(bcp[1])];
+  const VmWord index = lp[-static_cast<intptr_t>(bcp[1])];
   const uint8_t* load = bcp + 2;
   const bool operandForm = *load == kOpAload;
-  const VmRef array = lp[-static_cast<int32_t>(operandForm ? load[1] : *load - kOpAload0)];
+  const VmRef array = lp[-static_cast<intptr_t>(operandForm ? load[1] : *load - kOpAload0)];
   const uint8_t* length = load + (operandForm ? 2 : 1);
   if (array == 0) {
     sp -= 2;
@@ -2152,6 +2199,7 @@ op_athrow : {
   goto throw_pending;
 }
 #undef DISPATCH
+#undef CHAIN_NEXT
 #undef NEXT
 #undef FRAME
 #undef SAVE_STATE

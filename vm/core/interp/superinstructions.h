@@ -23,8 +23,8 @@
 // arithmetic and of an iload_array_load of a daload is the right operand
 // of the dadd, dsub, dmul or ddiv instructions right after it, which its
 // handler runs as well, and of the dload_arith sequences after those, and
-// then of a putfield of a double field (once quickened) or a dastore that
-// stores the last result.
+// then of a putfield of a double field (once quickened), a dastore or a
+// dstore that stores the last result.
 //
 // Only the load's opcode changes: its operand and length, and the
 // instructions after it, stay as they are, so every bci, branch target,
