@@ -207,36 +207,6 @@ inline DoubleValue doubleAt(const VmWord* at) { return get64(at); }
 inline void storeDouble(VmWord* at, DoubleValue r) { put64(at, r); }
 #endif
 
-// The right operand of a dload_arith n whose local is the left one, where
-// the sequence at `at` after it pushes that operand and the arithmetic
-// after the sequence takes both: a fused dload m, an aload_getfield of a
-// double field, or an aload (either form) and an iload_array_load of a
-// daload. Returns the arithmetic's address, or null where the sequence
-// would throw or is not (yet) in the form read here. Inlined into each
-// caller: a call would take the operand through memory.
-[[gnu::always_inline]] inline const uint8_t* pairedOperand(const uint8_t* at, const VmWord* lp, DoubleValue* right) {
-  const auto local = [lp](uint8_t n) { return &lp[-static_cast<intptr_t>(n)]; };
-  if (at[0] == kOpDloadArith && vsBytecodes_isDoubleArith(at[2])) {
-    *right = doubleAt(local(at[1]) - 1);
-    return at + 2;
-  }
-  if (at[0] == kOpAloadGetfield && at[2] == kOpGetfieldDoubleFast && vsBytecodes_isDoubleArith(at[5])) {
-    const VmRef object = *local(at[1]);
-    if (object == 0) return nullptr;
-    *right = doubleAt(p<const VmWord>(object) + u16le(at + 3));
-    return at + 5;
-  }
-  const bool operandForm = at[0] == kOpAload;
-  if (!operandForm && (at[0] < kOpAload0 || at[0] > kOpAload3)) return nullptr;
-  const uint8_t* load = at + (operandForm ? 2 : 1);
-  if (load[0] != kOpIloadArrayLoad || load[2] != kOpDaload || !vsBytecodes_isDoubleArith(load[3])) return nullptr;
-  const VmRef array = *local(operandForm ? at[1] : static_cast<uint8_t>(at[0] - kOpAload0));
-  const VmWord index = *local(load[1]);
-  if (array == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(array)->length)) return nullptr;
-  *right = doubleAt(p<const VmWord>(array + kArrayElementsOffset) + 2 * index);
-  return load + 3;
-}
-
 inline int64_t javaLdiv(int64_t a, int64_t b) {
   return b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b;
 }
@@ -358,6 +328,15 @@ VS_VMBSS(void* [256]) hostDispatch;
 VS_VMBSS(void* [256]) chainDispatch;
 VS_VMBSS(void* [256]) chainLocalDispatch;
 VS_VMBSS(void* [256]) dloadDispatch;
+// The fused aload_getfield's tables: on the instruction after the load, on
+// the one after a double field's getfield, and on the one after a dup.
+VS_VMBSS(void* [256]) agfDispatch;
+VS_VMBSS(void* [256]) agfDoubleDispatch;
+VS_VMBSS(void* [256]) agfDupDispatch;
+// paired_operand's tables: on the first instruction of the sequence that
+// pushes the right operand, and on the arithmetic after it.
+VS_VMBSS(void* [256]) pairDispatch;
+VS_VMBSS(void* [256]) pairArithDispatch;
 
 // dadd, dsub, dmul and ddiv: X(name, opcode).
 #define VS_DOUBLE_ARITH(X) X(dadd, kOpDadd) X(dsub, kOpDsub) X(dmul, kOpDmul) X(ddiv, kOpDdiv)
@@ -376,11 +355,18 @@ void run(Mode mode) {
       chainDispatch[i] = &&chain_end;
       chainLocalDispatch[i] = &&chain_local_pair;
       dloadDispatch[i] = &&dload_pair;
+      agfDispatch[i] = &&agf_plain;
+      agfDoubleDispatch[i] = &&agf_double_pair;
+      agfDupDispatch[i] = &&agf_plain;
+      pairDispatch[i] = &&pair_none;
+      pairArithDispatch[i] = &&pair_none;
     }
-#define VS_CHAIN_ROW(name, code)                  \
-  chainDispatch[code] = &&chain_##name;           \
+#define VS_CHAIN_ROW(name, code)                   \
+  chainDispatch[code] = &&chain_##name;            \
   chainLocalDispatch[code] = &&chain_local_##name; \
-  dloadDispatch[code] = &&dload_##name;
+  dloadDispatch[code] = &&dload_##name;            \
+  agfDoubleDispatch[code] = &&agf_##name;          \
+  pairArithDispatch[code] = &&pair_##name;
     VS_DOUBLE_ARITH(VS_CHAIN_ROW)
 #undef VS_CHAIN_ROW
     chainDispatch[kOpDloadArith] = &&chain_dload;
@@ -388,6 +374,19 @@ void run(Mode mode) {
     chainDispatch[kOpDastore] = &&chain_dastore;
     chainDispatch[kOpDstore] = &&chain_dstore;
     for (int n = 0; n < 4; ++n) chainDispatch[kOpDstore0 + n] = &&chain_dstore_n;
+    for (const uint8_t get : {kOpGetfieldIntFast, kOpGetfieldRefFast, kOpGetfieldFloatFast}) {
+      agfDispatch[get] = &&agf_word;
+      agfDupDispatch[get] = &&agf_dup_word;
+    }
+    agfDispatch[kOpGetfieldLongFast] = &&agf_long;
+    agfDispatch[kOpGetfieldDoubleFast] = &&agf_double;
+    agfDispatch[kOpDup] = &&agf_dup;
+    agfDupDispatch[kOpGetfieldLongFast] = &&agf_dup_wide;
+    agfDupDispatch[kOpGetfieldDoubleFast] = &&agf_dup_wide;
+    pairDispatch[kOpDloadArith] = &&pair_dload;
+    pairDispatch[kOpAloadGetfield] = &&pair_aload_getfield;
+    pairDispatch[kOpAload] = &&pair_aload;
+    for (int n = 0; n < 4; ++n) pairDispatch[kOpAload0 + n] = &&pair_aload_n;
     return;
   }
 
@@ -409,6 +408,15 @@ void run(Mode mode) {
   // dload_arith has read for the arithmetic after it.
   DoubleValue chained{};
   DoubleValue chainLocal{};
+  // aload_getfield's object, and paired_operand's operands, the sequence
+  // it reads (then its arithmetic) and where it goes when there is no pair.
+  VmRef fusedObject = 0;
+  DoubleValue pairLeft{};
+  DoubleValue pairRight{};
+  VmRef pairArray = 0;
+  const uint8_t* pairAt = nullptr;
+  const uint8_t* pairArith = nullptr;
+  void* pairFallback = nullptr;
 
 #define DISPATCH() goto* hostDispatch[*bcp]
 #define CHAIN_NEXT() goto* chainDispatch[*bcp]
@@ -1721,7 +1729,9 @@ op_invokestatic_fast:
   goto invoke;
 op_invokestatic_slow : {
   // Code of the image keeps this form; once its entry is bound and the
-  // callee's class initialised, the call goes on without the runtime.
+  // callee's class initialised, the call goes on without the runtime, and
+  // code outside the image (whose entry may have been bound before it first
+  // ran) becomes the fast form.
   {
     // The frame's pool, whose entries cp points at.
     const ConstantPool* pool = p<ConstantPool>(w(cp) - kPoolEntriesOffset);
@@ -1729,6 +1739,10 @@ op_invokestatic_slow : {
     if (index < pool->count && vsConstantPool_tagAt(pool, index) == kTagBoundMethod) {
       MethodRecord* bound = p<MethodRecord>(cp[index]);
       if (vsClass_isInitialized(vsMethod_holderClass(bound))) {
+        if (!vsObject_isInRomImage(w(bcp))) {
+          MethodRecord* method = p<MethodRecord>(FRAME()->method);
+          vsMethod_quickenAt(method, static_cast<uint32_t>(bcp - method->code), kOpInvokestaticFast);
+        }
         FRAME()->savedBcp = w(bcp);
         callee = bound;
         returnToken = tokenAfterInvoke3();
@@ -1934,54 +1948,56 @@ op_inot:
 // leaves the operand stack and bcp as the plain instructions before it
 // would and dispatches that instruction, which then runs (or throws) on its
 // own.
-op_aload_getfield : {
+op_aload_getfield:
   // aload n, a dup or not, then a getfield of a word or a two-word field
-  // once it is quickened; without the dup, a double field's getfield then
-  // dadd, dsub, dmul or ddiv computes the value below the object with the
-  // field, or then a sequence that pushes a double and one of them
-  // (pairedOperand) the field with that value, and goes on into
-  // double_chain.
-  const VmRef object = lp[-static_cast<intptr_t>(bcp[1])];
-  const bool dup = bcp[2] == kOpDup;
-  const uint8_t* get = bcp + (dup ? 3 : 2);
-  if (object != 0) {
-    const uint8_t* field = p<const uint8_t>(object) + 4 * u16le(get + 1);
-    if (*get == kOpGetfieldDoubleFast || *get == kOpGetfieldLongFast) {
-      const uint8_t arith = get[3];
-      if (*get == kOpGetfieldDoubleFast && !dup) {
-        const DoubleValue value = doubleAt(reinterpret_cast<const VmWord*>(field));
-        if (vsBytecodes_isDoubleArith(arith)) {
-          chained = doubleArith(arith, doubleAt(sp), value);
-          bcp = get + 4;
-          goto double_chain;
-        }
-        // The field as the left operand of a paired sequence after it
-        // (another object's double field, say), the pair's result pushed.
-        DoubleValue right;
-        if (const uint8_t* pairArith = pairedOperand(get + 3, lp, &right); pairArith != nullptr) {
-          chained = doubleArith(*pairArith, value, right);
-          sp -= 2;
-          bcp = pairArith + 1;
-          goto double_chain;
-        }
-      }
-      if (dup) *--sp = object;
-      sp -= 2;
-      moveAligned<8>(sp, field);
-      bcp = get + 3;
-      DISPATCH();
-    }
-    if (*get == kOpGetfieldIntFast || *get == kOpGetfieldRefFast || *get == kOpGetfieldFloatFast) {
-      if (dup) *--sp = object;
-      sp -= 1;
-      moveAligned<4>(sp, field);
-      bcp = get + 3;
-      DISPATCH();
-    }
-  }
-  *--sp = object;
+  // once it is quickened, through agfDispatch on the instruction after the
+  // load. Without the dup, a double field's getfield then dadd, dsub, dmul
+  // or ddiv computes the value below the object with the field (the agf_
+  // labels), or then a sequence that pushes a double and one of them
+  // (paired_operand) the field with that value; either goes on into the
+  // double chain.
+  fusedObject = lp[-static_cast<intptr_t>(bcp[1])];
+  goto* agfDispatch[bcp[2]];
+agf_word:
+  if (fusedObject == 0) goto agf_plain;
+  sp -= 1;
+  moveAligned<4>(sp, p<const VmWord>(fusedObject) + u16le(bcp + 3));
+  NEXT(5);
+agf_long:
+  if (fusedObject == 0) goto agf_plain;
+  sp -= 2;
+  moveAligned<8>(sp, p<const VmWord>(fusedObject) + u16le(bcp + 3));
+  NEXT(5);
+agf_double:
+  if (fusedObject == 0) goto agf_plain;
+  pairLeft = doubleAt(p<const VmWord>(fusedObject) + u16le(bcp + 3));
+  goto* agfDoubleDispatch[bcp[5]];
+#define AGF_DOUBLE_STEP(name, code)                            \
+  agf_##name : chained = doubleArith(code, doubleAt(sp), pairLeft); \
+  bcp += 6;                                                    \
+  CHAIN_NEXT();
+VS_DOUBLE_ARITH(AGF_DOUBLE_STEP)
+#undef AGF_DOUBLE_STEP
+agf_double_pair:
+  pairAt = bcp + 5;
+  pairFallback = &&agf_long;
+  goto paired_operand;
+agf_dup:
+  if (fusedObject == 0) goto agf_plain;
+  goto* agfDupDispatch[bcp[3]];
+agf_dup_word:
+  sp -= 2;
+  sp[1] = fusedObject;
+  moveAligned<4>(sp, p<const VmWord>(fusedObject) + u16le(bcp + 4));
+  NEXT(6);
+agf_dup_wide:
+  sp -= 3;
+  sp[2] = fusedObject;
+  moveAligned<8>(sp, p<const VmWord>(fusedObject) + u16le(bcp + 4));
+  NEXT(6);
+agf_plain:
+  *--sp = fusedObject;
   NEXT(2);
-}
 op_iload_array_load : {
   // iload n, a dup2 or not, then iaload, laload, faload, daload, aaload,
   // baload, caload or saload; a daload's element goes on into the double
@@ -2037,19 +2053,61 @@ op_dload_arith:
   // (pairedOperand), then one of them: the local's and that value's result.
   chainLocal = doubleAt(&lp[-static_cast<intptr_t>(bcp[1]) - 1]);
   goto* dloadDispatch[bcp[2]];
-dload_pair : {
-  DoubleValue right;
-  const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
-  if (arith == nullptr) {
-    sp -= 2;
-    moveAligned<8>(sp, &lp[-static_cast<intptr_t>(bcp[1]) - 1]);
-    NEXT(2);
-  }
-  chained = doubleArith(*arith, chainLocal, right);
+dload_pair:
+  pairLeft = chainLocal;
+  pairAt = bcp + 2;
+  pairFallback = &&dload_push;
+  goto paired_operand;
+dload_push:
   sp -= 2;
-  bcp = arith + 1;
-  CHAIN_NEXT();
+  moveAligned<8>(sp, &lp[-static_cast<intptr_t>(bcp[1]) - 1]);
+  NEXT(2);
+// The right operand of an arithmetic whose left one is pairLeft, where the
+// sequence at pairAt pushes it and the arithmetic after the sequence takes
+// both: a fused dload m, an aload_getfield of a double field, or an aload
+// (either form) and an iload_array_load of a daload, told apart through
+// pairDispatch. The pair's result goes on into the double chain, two words
+// below sp; where the sequence would throw or is not (yet) in the form
+// read here, the handler goes on at pairFallback.
+paired_operand:
+  goto* pairDispatch[*pairAt];
+pair_dload:
+  pairRight = doubleAt(&lp[-static_cast<intptr_t>(pairAt[1]) - 1]);
+  pairArith = pairAt + 2;
+  goto* pairArithDispatch[*pairArith];
+pair_aload_getfield : {
+  const VmRef object = lp[-static_cast<intptr_t>(pairAt[1])];
+  if (pairAt[2] != kOpGetfieldDoubleFast || object == 0) goto* pairFallback;
+  pairRight = doubleAt(p<const VmWord>(object) + u16le(pairAt + 3));
+  pairArith = pairAt + 5;
+  goto* pairArithDispatch[*pairArith];
 }
+pair_aload:
+  pairArray = lp[-static_cast<intptr_t>(pairAt[1])];
+  pairArith = pairAt + 2;
+  goto pair_array;
+pair_aload_n:
+  pairArray = lp[-static_cast<intptr_t>(pairAt[0] - kOpAload0)];
+  pairArith = pairAt + 1;
+pair_array : {
+  // pairArith at the iload_array_load until it is read.
+  const uint8_t* load = pairArith;
+  if (load[0] != kOpIloadArrayLoad || load[2] != kOpDaload) goto* pairFallback;
+  const VmWord index = lp[-static_cast<intptr_t>(load[1])];
+  if (pairArray == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(pairArray)->length)) goto* pairFallback;
+  pairRight = doubleAt(p<const VmWord>(pairArray + kArrayElementsOffset) + 2 * index);
+  pairArith = load + 3;
+  goto* pairArithDispatch[*pairArith];
+}
+#define PAIR_STEP(name, code)                                   \
+  pair_##name : chained = doubleArith(code, pairLeft, pairRight); \
+  sp -= 2;                                                      \
+  bcp = pairArith + 1;                                          \
+  CHAIN_NEXT();
+VS_DOUBLE_ARITH(PAIR_STEP)
+#undef PAIR_STEP
+pair_none:
+  goto* pairFallback;
 // The double chain. A fused handler's double result, `chained`, is the
 // value on top, at sp but not yet stored there, with bcp at the next
 // instruction (so also a getfield_double_fast's with its arithmetic, and
@@ -2079,16 +2137,14 @@ VS_DOUBLE_ARITH(DOUBLE_STEPS)
 chain_dload:
   chainLocal = doubleAt(&lp[-static_cast<intptr_t>(bcp[1]) - 1]);
   goto* chainLocalDispatch[bcp[2]];
-chain_local_pair : {
-  DoubleValue right;
-  const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
-  if (arith == nullptr) goto chain_end;
+chain_local_pair:
+  // The value goes below the pair's operands (stored again by chain_end
+  // where there is no pair).
   storeDouble(sp, chained);
-  sp -= 2;
-  chained = doubleArith(*arith, chainLocal, right);
-  bcp = arith + 1;
-  CHAIN_NEXT();
-}
+  pairLeft = chainLocal;
+  pairAt = bcp + 2;
+  pairFallback = &&chain_end;
+  goto paired_operand;
 chain_putfield:
   if (sp[2] == 0) goto chain_end;
   storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), chained);
