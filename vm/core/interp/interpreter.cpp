@@ -193,7 +193,12 @@ inline DoubleValue doubleAt(const VmWord* at) {
 }
 inline void storeDouble(VmWord* at, DoubleValue r) {
   moveAligned<8>(at, &r);
-  if (__builtin_expect(r != r, 0)) put64(at, vs_host::kDoubleNaN);
+  if (__builtin_expect(r != r, 0)) {
+    // A branch, not a select: the empty asm keeps the compiler from
+    // merging the two stores into one that would wait for the check.
+    asm volatile("");
+    put64(at, vs_host::kDoubleNaN);
+  }
 }
 #else
 using DoubleValue = uint64_t;
@@ -206,6 +211,102 @@ inline DoubleValue doubleArith(uint8_t op, DoubleValue a, DoubleValue b) {
 inline DoubleValue doubleAt(const VmWord* at) { return get64(at); }
 inline void storeDouble(VmWord* at, DoubleValue r) { put64(at, r); }
 #endif
+
+// What each instruction after a fused handler's double result does with
+// it (double_chain), by opcode: small dense values, so that a switch on
+// them is one jump through a table the compiler makes, where the values
+// that the chain carries stay in registers (a jump through a table of
+// label addresses would make them live, and so kept in memory, across
+// every dispatch of the loop).
+enum ChainKind : uint8_t {
+  kChainOther,
+  kChainDadd,
+  kChainDsub,
+  kChainDmul,
+  kChainDdiv,
+  kChainDloadArith,
+  kChainPutfield,
+  kChainDastore,
+  kChainDstore,
+  kChainDstoreN,
+};
+struct ChainKinds {
+  uint8_t of[256];
+};
+constexpr ChainKinds kChainKinds = [] {
+  ChainKinds t{};
+  t.of[kOpDadd] = kChainDadd;
+  t.of[kOpDsub] = kChainDsub;
+  t.of[kOpDmul] = kChainDmul;
+  t.of[kOpDdiv] = kChainDdiv;
+  t.of[kOpDloadArith] = kChainDloadArith;
+  t.of[kOpPutfieldDoubleFast] = kChainPutfield;
+  t.of[kOpDastore] = kChainDastore;
+  t.of[kOpDstore] = kChainDstore;
+  for (int n = 0; n < 4; ++n) t.of[kOpDstore0 + n] = kChainDstoreN;
+  return t;
+}();
+
+// The chain kind of an opcode, which the compiler knows to be in range.
+[[gnu::always_inline]] inline uint8_t chainKindOf(uint8_t op) {
+  const uint8_t kind = kChainKinds.of[op];
+  if (kind > kChainDstoreN) __builtin_unreachable();
+  return kind;
+}
+
+// a op b into *r where op is dadd, dsub, dmul or ddiv; false for any
+// other op.
+[[gnu::always_inline]] inline bool doubleArithOf(uint8_t op, DoubleValue a, DoubleValue b, DoubleValue* r) {
+  switch (chainKindOf(op)) {
+    case kChainDadd: *r = doubleArith(kOpDadd, a, b); return true;
+    case kChainDsub: *r = doubleArith(kOpDsub, a, b); return true;
+    case kChainDmul: *r = doubleArith(kOpDmul, a, b); return true;
+    case kChainDdiv: *r = doubleArith(kOpDdiv, a, b); return true;
+    default: return false;
+  }
+}
+
+// The right operand of an arithmetic whose left operand is the value below
+// it, where the sequence at `at` pushes it: a fused dload m, an
+// aload_getfield of a double field, or an aload (either form) and an
+// iload_array_load of a daload. Returns the address after the sequence,
+// where the caller finds the arithmetic (or not), or null where the
+// sequence would throw or is not (yet) in the form read here. Inlined into
+// each caller: a call would take the operand through memory.
+[[gnu::always_inline]] inline const uint8_t* pairedOperand(const uint8_t* at, const VmWord* lp, DoubleValue* right) {
+  const auto local = [lp](uint32_t n) { return &lp[-static_cast<intptr_t>(n)]; };
+  VmRef array;
+  const uint8_t* load;
+  switch (at[0]) {
+    case kOpDloadArith:
+      *right = doubleAt(local(at[1]) - 1);
+      return at + 2;
+    case kOpAloadGetfield: {
+      const VmRef object = *local(at[1]);
+      if (at[2] != kOpGetfieldDoubleFast || object == 0) return nullptr;
+      *right = doubleAt(p<const VmWord>(object) + u16le(at + 3));
+      return at + 5;
+    }
+    case kOpAload:
+      array = *local(at[1]);
+      load = at + 2;
+      break;
+    case kOpAload0:
+    case kOpAload1:
+    case kOpAload2:
+    case kOpAload3:
+      array = *local(static_cast<uint32_t>(at[0] - kOpAload0));
+      load = at + 1;
+      break;
+    default:
+      return nullptr;
+  }
+  if (load[0] != kOpIloadArrayLoad || load[2] != kOpDaload) return nullptr;
+  const VmWord index = *local(load[1]);
+  if (array == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(array)->length)) return nullptr;
+  *right = doubleAt(p<const VmWord>(array + kArrayElementsOffset) + 2 * index);
+  return load + 3;
+}
 
 inline int64_t javaLdiv(int64_t a, int64_t b) {
   return b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b;
@@ -321,26 +422,6 @@ bool growStack(ThreadRecord* thread, StackPointers* moved, uint32_t bytes) {
 // a load of a word and a jump. The VM globals' table holds the same
 // addresses as words.
 VS_VMBSS(void* [256]) hostDispatch;
-// The double chain's own tables (double_chain): what each instruction
-// after a double result does with it; and, once a dload_arith has read its
-// local in the chain (chainLocalDispatch) or as the handler of its own
-// (dloadDispatch), what the instruction after the load does with both.
-VS_VMBSS(void* [256]) chainDispatch;
-VS_VMBSS(void* [256]) chainLocalDispatch;
-VS_VMBSS(void* [256]) dloadDispatch;
-// The fused aload_getfield's tables: on the instruction after the load, on
-// the one after a double field's getfield, and on the one after a dup.
-VS_VMBSS(void* [256]) agfDispatch;
-VS_VMBSS(void* [256]) agfDoubleDispatch;
-VS_VMBSS(void* [256]) agfDupDispatch;
-// paired_operand's tables: on the first instruction of the sequence that
-// pushes the right operand, and on the arithmetic after it.
-VS_VMBSS(void* [256]) pairDispatch;
-VS_VMBSS(void* [256]) pairArithDispatch;
-
-// dadd, dsub, dmul and ddiv: X(name, opcode).
-#define VS_DOUBLE_ARITH(X) X(dadd, kOpDadd) X(dsub, kOpDsub) X(dmul, kOpDmul) X(ddiv, kOpDdiv)
-
 }  // namespace
 
 namespace {
@@ -350,43 +431,7 @@ void run(Mode mode) {
 #define VS_DISPATCH_ROW(id, name, code, length, wide, handler) hostDispatch[id] = &&handler;
     VS_BYTECODE_TABLE(VS_DISPATCH_ROW)
 #undef VS_DISPATCH_ROW
-    for (int i = 0; i < 256; ++i) {
-      vsVmGlobals.dispatchTable[i] = w(hostDispatch[i]);
-      chainDispatch[i] = &&chain_end;
-      chainLocalDispatch[i] = &&chain_local_pair;
-      dloadDispatch[i] = &&dload_pair;
-      agfDispatch[i] = &&agf_plain;
-      agfDoubleDispatch[i] = &&agf_double_pair;
-      agfDupDispatch[i] = &&agf_plain;
-      pairDispatch[i] = &&pair_none;
-      pairArithDispatch[i] = &&pair_none;
-    }
-#define VS_CHAIN_ROW(name, code)                   \
-  chainDispatch[code] = &&chain_##name;            \
-  chainLocalDispatch[code] = &&chain_local_##name; \
-  dloadDispatch[code] = &&dload_##name;            \
-  agfDoubleDispatch[code] = &&agf_##name;          \
-  pairArithDispatch[code] = &&pair_##name;
-    VS_DOUBLE_ARITH(VS_CHAIN_ROW)
-#undef VS_CHAIN_ROW
-    chainDispatch[kOpDloadArith] = &&chain_dload;
-    chainDispatch[kOpPutfieldDoubleFast] = &&chain_putfield;
-    chainDispatch[kOpDastore] = &&chain_dastore;
-    chainDispatch[kOpDstore] = &&chain_dstore;
-    for (int n = 0; n < 4; ++n) chainDispatch[kOpDstore0 + n] = &&chain_dstore_n;
-    for (const uint8_t get : {kOpGetfieldIntFast, kOpGetfieldRefFast, kOpGetfieldFloatFast}) {
-      agfDispatch[get] = &&agf_word;
-      agfDupDispatch[get] = &&agf_dup_word;
-    }
-    agfDispatch[kOpGetfieldLongFast] = &&agf_long;
-    agfDispatch[kOpGetfieldDoubleFast] = &&agf_double;
-    agfDispatch[kOpDup] = &&agf_dup;
-    agfDupDispatch[kOpGetfieldLongFast] = &&agf_dup_wide;
-    agfDupDispatch[kOpGetfieldDoubleFast] = &&agf_dup_wide;
-    pairDispatch[kOpDloadArith] = &&pair_dload;
-    pairDispatch[kOpAloadGetfield] = &&pair_aload_getfield;
-    pairDispatch[kOpAload] = &&pair_aload;
-    for (int n = 0; n < 4; ++n) pairDispatch[kOpAload0 + n] = &&pair_aload_n;
+    for (int i = 0; i < 256; ++i) vsVmGlobals.dispatchTable[i] = w(hostDispatch[i]);
     return;
   }
 
@@ -404,22 +449,10 @@ void run(Mode mode) {
   int32_t calleeExtra = 0;
   uint32_t resultCount = 0;
   VmWord result0 = 0, result1 = 0;
-  // The value a fused handler passes on to double_chain, and the local a
-  // dload_arith has read for the arithmetic after it.
+  // The value a fused handler passes on to double_chain.
   DoubleValue chained{};
-  DoubleValue chainLocal{};
-  // aload_getfield's object, and paired_operand's operands, the sequence
-  // it reads (then its arithmetic) and where it goes when there is no pair.
-  VmRef fusedObject = 0;
-  DoubleValue pairLeft{};
-  DoubleValue pairRight{};
-  VmRef pairArray = 0;
-  const uint8_t* pairAt = nullptr;
-  const uint8_t* pairArith = nullptr;
-  void* pairFallback = nullptr;
 
 #define DISPATCH() goto* hostDispatch[*bcp]
-#define CHAIN_NEXT() goto* chainDispatch[*bcp]
 #define NEXT(n)   \
   do {            \
     bcp += (n);   \
@@ -1948,56 +1981,70 @@ op_inot:
 // leaves the operand stack and bcp as the plain instructions before it
 // would and dispatches that instruction, which then runs (or throws) on its
 // own.
-op_aload_getfield:
+op_aload_getfield : {
   // aload n, a dup or not, then a getfield of a word or a two-word field
-  // once it is quickened, through agfDispatch on the instruction after the
-  // load. Without the dup, a double field's getfield then dadd, dsub, dmul
-  // or ddiv computes the value below the object with the field (the agf_
-  // labels), or then a sequence that pushes a double and one of them
-  // (paired_operand) the field with that value; either goes on into the
+  // once it is quickened. Without the dup, a double field's getfield then
+  // dadd, dsub, dmul or ddiv computes the value below the object with the
+  // field, or then a sequence that pushes a double and one of them
+  // (pairedOperand) the field with that value; either goes on into the
   // double chain.
-  fusedObject = lp[-static_cast<intptr_t>(bcp[1])];
-  goto* agfDispatch[bcp[2]];
-agf_word:
-  if (fusedObject == 0) goto agf_plain;
-  sp -= 1;
-  moveAligned<4>(sp, p<const VmWord>(fusedObject) + u16le(bcp + 3));
-  NEXT(5);
-agf_long:
-  if (fusedObject == 0) goto agf_plain;
-  sp -= 2;
-  moveAligned<8>(sp, p<const VmWord>(fusedObject) + u16le(bcp + 3));
-  NEXT(5);
-agf_double:
-  if (fusedObject == 0) goto agf_plain;
-  pairLeft = doubleAt(p<const VmWord>(fusedObject) + u16le(bcp + 3));
-  goto* agfDoubleDispatch[bcp[5]];
-#define AGF_DOUBLE_STEP(name, code)                            \
-  agf_##name : chained = doubleArith(code, doubleAt(sp), pairLeft); \
-  bcp += 6;                                                    \
-  CHAIN_NEXT();
-VS_DOUBLE_ARITH(AGF_DOUBLE_STEP)
-#undef AGF_DOUBLE_STEP
-agf_double_pair:
-  pairAt = bcp + 5;
-  pairFallback = &&agf_long;
-  goto paired_operand;
-agf_dup:
-  if (fusedObject == 0) goto agf_plain;
-  goto* agfDupDispatch[bcp[3]];
-agf_dup_word:
-  sp -= 2;
-  sp[1] = fusedObject;
-  moveAligned<4>(sp, p<const VmWord>(fusedObject) + u16le(bcp + 4));
-  NEXT(6);
-agf_dup_wide:
-  sp -= 3;
-  sp[2] = fusedObject;
-  moveAligned<8>(sp, p<const VmWord>(fusedObject) + u16le(bcp + 4));
-  NEXT(6);
-agf_plain:
-  *--sp = fusedObject;
+  const VmRef object = lp[-static_cast<intptr_t>(bcp[1])];
+  if (object != 0) {
+    const VmWord* fields = p<const VmWord>(object);
+    switch (bcp[2]) {
+      case kOpGetfieldIntFast:
+      case kOpGetfieldRefFast:
+      case kOpGetfieldFloatFast:
+        sp -= 1;
+        moveAligned<4>(sp, fields + u16le(bcp + 3));
+        NEXT(5);
+      case kOpGetfieldDoubleFast: {
+        const DoubleValue value = doubleAt(fields + u16le(bcp + 3));
+        if (doubleArithOf(bcp[5], doubleAt(sp), value, &chained)) {
+          bcp += 6;
+          goto double_chain;
+        }
+        // The field as the left operand of a paired sequence after it
+        // (another object's double field, say), the pair's result pushed.
+        DoubleValue right;
+        if (const uint8_t* arith = pairedOperand(bcp + 5, lp, &right);
+            arith != nullptr && doubleArithOf(*arith, value, right, &chained)) {
+          sp -= 2;
+          bcp = arith + 1;
+          goto double_chain;
+        }
+      }
+        [[fallthrough]];
+      case kOpGetfieldLongFast:
+        sp -= 2;
+        moveAligned<8>(sp, fields + u16le(bcp + 3));
+        NEXT(5);
+      case kOpDup:
+        switch (bcp[3]) {
+          case kOpGetfieldIntFast:
+          case kOpGetfieldRefFast:
+          case kOpGetfieldFloatFast:
+            sp -= 2;
+            sp[1] = object;
+            moveAligned<4>(sp, fields + u16le(bcp + 4));
+            NEXT(6);
+          case kOpGetfieldLongFast:
+          case kOpGetfieldDoubleFast:
+            sp -= 3;
+            sp[2] = object;
+            moveAligned<8>(sp, fields + u16le(bcp + 4));
+            NEXT(6);
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  *--sp = object;
   NEXT(2);
+}
 op_iload_array_load : {
   // iload n, a dup2 or not, then iaload, laload, faload, daload, aaload,
   // baload, caload or saload; a daload's element goes on into the double
@@ -2047,123 +2094,88 @@ op_iload_array_load : {
   }
   DISPATCH();
 }
-op_dload_arith:
-  // dload n; dadd, dsub, dmul or ddiv, the local the right operand (the
-  // dload_ labels); or dload n and a sequence that pushes a double
-  // (pairedOperand), then one of them: the local's and that value's result.
-  chainLocal = doubleAt(&lp[-static_cast<intptr_t>(bcp[1]) - 1]);
-  goto* dloadDispatch[bcp[2]];
-dload_pair:
-  pairLeft = chainLocal;
-  pairAt = bcp + 2;
-  pairFallback = &&dload_push;
-  goto paired_operand;
-dload_push:
+op_dload_arith : {
+  // dload n; dadd, dsub, dmul or ddiv, the local the right operand; or
+  // dload n and a sequence that pushes a double (pairedOperand), then one
+  // of them: the local's and that value's result.
+  const DoubleValue local = doubleAt(&lp[-static_cast<intptr_t>(bcp[1]) - 1]);
+  if (doubleArithOf(bcp[2], doubleAt(sp), local, &chained)) {
+    bcp += 3;
+    goto double_chain;
+  }
+  DoubleValue right;
+  if (const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
+      arith != nullptr && doubleArithOf(*arith, local, right, &chained)) {
+    sp -= 2;
+    bcp = arith + 1;
+    goto double_chain;
+  }
   sp -= 2;
   moveAligned<8>(sp, &lp[-static_cast<intptr_t>(bcp[1]) - 1]);
   NEXT(2);
-// The right operand of an arithmetic whose left one is pairLeft, where the
-// sequence at pairAt pushes it and the arithmetic after the sequence takes
-// both: a fused dload m, an aload_getfield of a double field, or an aload
-// (either form) and an iload_array_load of a daload, told apart through
-// pairDispatch. The pair's result goes on into the double chain, two words
-// below sp; where the sequence would throw or is not (yet) in the form
-// read here, the handler goes on at pairFallback.
-paired_operand:
-  goto* pairDispatch[*pairAt];
-pair_dload:
-  pairRight = doubleAt(&lp[-static_cast<intptr_t>(pairAt[1]) - 1]);
-  pairArith = pairAt + 2;
-  goto* pairArithDispatch[*pairArith];
-pair_aload_getfield : {
-  const VmRef object = lp[-static_cast<intptr_t>(pairAt[1])];
-  if (pairAt[2] != kOpGetfieldDoubleFast || object == 0) goto* pairFallback;
-  pairRight = doubleAt(p<const VmWord>(object) + u16le(pairAt + 3));
-  pairArith = pairAt + 5;
-  goto* pairArithDispatch[*pairArith];
 }
-pair_aload:
-  pairArray = lp[-static_cast<intptr_t>(pairAt[1])];
-  pairArith = pairAt + 2;
-  goto pair_array;
-pair_aload_n:
-  pairArray = lp[-static_cast<intptr_t>(pairAt[0] - kOpAload0)];
-  pairArith = pairAt + 1;
-pair_array : {
-  // pairArith at the iload_array_load until it is read.
-  const uint8_t* load = pairArith;
-  if (load[0] != kOpIloadArrayLoad || load[2] != kOpDaload) goto* pairFallback;
-  const VmWord index = lp[-static_cast<intptr_t>(load[1])];
-  if (pairArray == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(pairArray)->length)) goto* pairFallback;
-  pairRight = doubleAt(p<const VmWord>(pairArray + kArrayElementsOffset) + 2 * index);
-  pairArith = load + 3;
-  goto* pairArithDispatch[*pairArith];
-}
-#define PAIR_STEP(name, code)                                   \
-  pair_##name : chained = doubleArith(code, pairLeft, pairRight); \
-  sp -= 2;                                                      \
-  bcp = pairArith + 1;                                          \
-  CHAIN_NEXT();
-VS_DOUBLE_ARITH(PAIR_STEP)
-#undef PAIR_STEP
-pair_none:
-  goto* pairFallback;
-// The double chain. A fused handler's double result, `chained`, is the
-// value on top, at sp but not yet stored there, with bcp at the next
-// instruction (so also a getfield_double_fast's with its arithmetic, and
-// Math.sqrt's root). Each instruction after it runs through the chain's
-// own table, chainDispatch: each dadd, dsub, dmul or ddiv takes the value
-// as its right operand (the chain_ labels), and each dload_arith as its
-// left one (chain_local_) or, where the dload_arith computes its own pair,
-// as the value below that pair's result; a putfield of a double field
-// (once quickened), a dastore or a dstore stores it where it would go
-// when it cannot throw; anything else finds it stored on top.
 double_chain:
-  CHAIN_NEXT();
-#define DOUBLE_STEPS(name, code)                                  \
-  chain_##name:                                                   \
-  sp += 2;                                                        \
-  chained = doubleArith(code, doubleAt(sp), chained);             \
-  bcp += 1;                                                       \
-  CHAIN_NEXT();                                                   \
-  chain_local_##name : chained = doubleArith(code, chained, chainLocal); \
-  bcp += 3;                                                       \
-  CHAIN_NEXT();                                                   \
-  dload_##name : chained = doubleArith(code, doubleAt(sp), chainLocal);  \
-  bcp += 3;                                                       \
-  CHAIN_NEXT();
-VS_DOUBLE_ARITH(DOUBLE_STEPS)
-#undef DOUBLE_STEPS
-chain_dload:
-  chainLocal = doubleAt(&lp[-static_cast<intptr_t>(bcp[1]) - 1]);
-  goto* chainLocalDispatch[bcp[2]];
-chain_local_pair:
-  // The value goes below the pair's operands (stored again by chain_end
-  // where there is no pair).
-  storeDouble(sp, chained);
-  pairLeft = chainLocal;
-  pairAt = bcp + 2;
-  pairFallback = &&chain_end;
-  goto paired_operand;
-chain_putfield:
-  if (sp[2] == 0) goto chain_end;
-  storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), chained);
-  sp += 3;
-  NEXT(3);
-chain_dastore:
-  if (sp[3] == 0 || sp[2] >= static_cast<uint32_t>(p<ArrayObject>(sp[3])->length)) goto chain_end;
-  storeDouble(p<VmWord>(sp[3] + kArrayElementsOffset) + 2 * sp[2], chained);
-  sp += 4;
-  NEXT(1);
-chain_dstore:
-  storeDouble(&lp[-static_cast<intptr_t>(bcp[1]) - 1], chained);
-  sp += 2;
-  NEXT(2);
-chain_dstore_n:
-  storeDouble(&lp[-static_cast<intptr_t>(*bcp - kOpDstore0) - 1], chained);
-  sp += 2;
-  NEXT(1);
-chain_end:
+  // A fused handler's double result, `chained`, is the value on top, at sp
+  // but not yet stored there, with bcp at the next instruction (so also a
+  // getfield_double_fast's with its arithmetic, and Math.sqrt's root). Each
+  // dadd, dsub, dmul or ddiv that follows takes it as its right operand,
+  // and each dload_arith as its left one or, where the dload_arith computes
+  // its own pair, as the value below that pair's result; a putfield of a
+  // double field (once quickened), a dastore or a dstore then stores it
+  // where it would go when it cannot throw, and anything else finds it
+  // stored on top. The chain is one loop over a switch, entered only by
+  // direct jumps, so that the value stays in a register throughout.
+  for (;;) {
+    switch (chainKindOf(*bcp)) {
+#define CHAIN_ARITH(kind, op)                         \
+  case kind:                                          \
+    sp += 2;                                          \
+    chained = doubleArith(op, doubleAt(sp), chained); \
+    bcp += 1;                                         \
+    continue;
+      CHAIN_ARITH(kChainDadd, kOpDadd)
+      CHAIN_ARITH(kChainDsub, kOpDsub)
+      CHAIN_ARITH(kChainDmul, kOpDmul)
+      CHAIN_ARITH(kChainDdiv, kOpDdiv)
+#undef CHAIN_ARITH
+      case kChainDloadArith: {
+        const DoubleValue local = doubleAt(&lp[-static_cast<intptr_t>(bcp[1]) - 1]);
+        if (doubleArithOf(bcp[2], chained, local, &chained)) {
+          bcp += 3;
+          continue;
+        }
+        DoubleValue right, pair;
+        const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
+        if (arith == nullptr || !doubleArithOf(*arith, local, right, &pair)) break;
+        storeDouble(sp, chained);
+        sp -= 2;
+        chained = pair;
+        bcp = arith + 1;
+        continue;
+      }
+      case kChainPutfield:
+        if (sp[2] == 0) break;
+        storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), chained);
+        sp += 3;
+        NEXT(3);
+      case kChainDastore:
+        if (sp[3] == 0 || sp[2] >= static_cast<uint32_t>(p<ArrayObject>(sp[3])->length)) break;
+        storeDouble(p<VmWord>(sp[3] + kArrayElementsOffset) + 2 * sp[2], chained);
+        sp += 4;
+        NEXT(1);
+      case kChainDstore:
+        storeDouble(&lp[-static_cast<intptr_t>(bcp[1]) - 1], chained);
+        sp += 2;
+        NEXT(2);
+      case kChainDstoreN:
+        storeDouble(&lp[-static_cast<intptr_t>(*bcp - kOpDstore0) - 1], chained);
+        sp += 2;
+        NEXT(1);
+      default:
+        break;
+    }
+    break;
+  }
   storeDouble(sp, chained);
   DISPATCH();
 op_iload_length_branch : {
@@ -2255,7 +2267,6 @@ op_athrow : {
   goto throw_pending;
 }
 #undef DISPATCH
-#undef CHAIN_NEXT
 #undef NEXT
 #undef FRAME
 #undef SAVE_STATE
