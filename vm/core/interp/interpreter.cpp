@@ -2120,7 +2120,8 @@ double_chain:
   // getfield_double_fast's with its arithmetic, and Math.sqrt's root). Each
   // dadd, dsub, dmul or ddiv that follows takes it as its right operand,
   // and each dload_arith as its left one or, where the dload_arith computes
-  // its own pair, as the value below that pair's result; a putfield of a
+  // its own pair, as the value below that pair's result (and so the left
+  // operand of an arithmetic right after the pair); a putfield of a
   // double field (once quickened), a dastore or a dstore then stores it
   // where it would go when it cannot throw, and anything else finds it
   // stored on top. The chain is one loop over a switch, entered only by
@@ -2147,6 +2148,13 @@ double_chain:
         DoubleValue right, pair;
         const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
         if (arith == nullptr || !doubleArithOf(*arith, local, right, &pair)) break;
+        // An arithmetic right after the pair takes the value as its left
+        // operand and the pair's result as its right one, without either
+        // going through the stack.
+        if (doubleArithOf(arith[1], chained, pair, &chained)) {
+          bcp = arith + 2;
+          continue;
+        }
         storeDouble(sp, chained);
         sp -= 2;
         chained = pair;
