@@ -4,7 +4,8 @@
 //
 // The loop's locals are the VM registers (Java stack pointer, frame
 // pointer, locals pointer, pool entry base, bytecode pointer); the handler
-// of opcode o is word o of the VM globals block. An invoke pushes the
+// of opcode o is word o of the VM globals block (the loop jumps through a
+// copy of those addresses at the host's pointer width). An invoke pushes the
 // callee's frame and goes on in the same activation, a return resumes the
 // caller from its frame: Java calls never nest C calls, so the native stack
 // holds only the runtime's caller, the loop and at most one runtime
@@ -35,7 +36,8 @@
 
 #include "vm/core/model/object_layout.h"
 
-// Fills the dispatch table of the VM globals and the runtime-entry table.
+// Fills the dispatch table of the VM globals (and the loop's copy) and the
+// runtime-entry table.
 void vsInterpreter_initialize();
 
 // Runs the pending calls of the current thread (the thread record in the
