@@ -155,7 +155,12 @@ class Device:
             handle = self.wait(*window, *pixel_words, "--still", "300")
             self.ce("screenshot", self.root, path)
             return handle
-        done = self.ce("wait", self.root, *window, "--screen", path, *pixel_words, "--timeout", "20000",
+        # The wait reads a copy in the working directory (the build tree
+        # under ctest), so that a time-out's NAME-diff.png lands beside the
+        # copy and not among the goldens.
+        expected = os.path.abspath("%s-%s.png" % (case, name))
+        shutil.copyfile(path, expected)
+        done = self.ce("wait", self.root, *window, "--screen", expected, *pixel_words, "--timeout", "20000",
                        check=False)
         if done.returncode != 0:
             raise Failure("%s: screen %s: %s%s" % (case, name, done.stdout, done.stderr))
