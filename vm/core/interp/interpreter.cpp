@@ -1736,9 +1736,8 @@ op_getfield_double_fast : {
   const uint32_t operand = u16le(bcp + 1);
   NULL_CHECK(sp[0]);
   const VmWord* field = p<const VmWord>(sp[0]) + operand;
-  if (vsBytecodes_isDoubleArith(bcp[3])) {
+  if (doubleArithOf(bcp[3], doubleAt(sp + 1), doubleAt(field), &chained)) {
     sp += 1;
-    chained = doubleArith(bcp[3], doubleAt(sp), doubleAt(field));
     bcp += 4;
     goto double_chain;
   }
@@ -1762,9 +1761,7 @@ op_invokestatic_fast:
   goto invoke;
 op_invokestatic_slow : {
   // Code of the image keeps this form; once its entry is bound and the
-  // callee's class initialised, the call goes on without the runtime, and
-  // code outside the image (whose entry may have been bound before it first
-  // ran) becomes the fast form.
+  // callee's class initialised, the call goes on without the runtime.
   {
     // The frame's pool, whose entries cp points at.
     const ConstantPool* pool = p<ConstantPool>(w(cp) - kPoolEntriesOffset);
@@ -1772,10 +1769,6 @@ op_invokestatic_slow : {
     if (index < pool->count && vsConstantPool_tagAt(pool, index) == kTagBoundMethod) {
       MethodRecord* bound = p<MethodRecord>(cp[index]);
       if (vsClass_isInitialized(vsMethod_holderClass(bound))) {
-        if (!vsObject_isInRomImage(w(bcp))) {
-          MethodRecord* method = p<MethodRecord>(FRAME()->method);
-          vsMethod_quickenAt(method, static_cast<uint32_t>(bcp - method->code), kOpInvokestaticFast);
-        }
         FRAME()->savedBcp = w(bcp);
         callee = bound;
         returnToken = tokenAfterInvoke3();
