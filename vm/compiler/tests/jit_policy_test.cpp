@@ -337,6 +337,11 @@ TEST(MethodEntryWords, BodyNeverCompileAndStubWordsDecodeApart) {
     EXPECT_TRUE(vsMethodEntry_isNeverCompileWord(never)) << vsMethodEntry_name(kind);
     EXPECT_EQ(vsMethodEntry_stubOfWord(body), 0u);
     for (VmWord off : {1u, 2u, 8u}) EXPECT_EQ(vsMethodEntry_kindOfWord(body + off), -1) << k << "+" << off;
+    // The one-kind test answers as the decoding does, over every word of
+    // the records around this one.
+    for (VmWord word = body - kMethodEntryRecordBytes; word < body + 2 * kMethodEntryRecordBytes; ++word)
+      EXPECT_EQ(vsMethodEntry_holdsKind(word, kind), vsMethodEntry_kindOfWord(word) == k)
+          << vsMethodEntry_name(kind) << " at body" << static_cast<int32_t>(word - body);
   }
   const VmWord last = vsMethodEntry_address(static_cast<MethodEntryKind>(kMethodEntryKindCount - 1));
   EXPECT_EQ(vsMethodEntry_kindOfWord(last - kMethodEntryTrapBytes + kMethodEntryRecordBytes), -1);

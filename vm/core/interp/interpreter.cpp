@@ -217,24 +217,29 @@ inline void storeDouble(VmWord* at, DoubleValue r) { put64(at, r); }
 // them is one jump through a table the compiler makes, where the values
 // that the chain carries stay in registers (a jump through a table of
 // label addresses would make them live, and so kept in memory, across
-// every dispatch of the loop).
+// every dispatch of the loop). The four arithmetic kinds come first, so
+// that one compare tells an arithmetic from anything else.
 enum ChainKind : uint8_t {
-  kChainOther,
   kChainDadd,
   kChainDsub,
   kChainDmul,
   kChainDdiv,
+  kChainOther,
   kChainDloadArith,
   kChainPutfield,
   kChainDastore,
   kChainDstore,
-  kChainDstoreN,
+  kChainDstore0,
+  kChainDstore1,
+  kChainDstore2,
+  kChainDstore3,
 };
 struct ChainKinds {
   uint8_t of[256];
 };
 constexpr ChainKinds kChainKinds = [] {
   ChainKinds t{};
+  for (uint8_t& kind : t.of) kind = kChainOther;
   t.of[kOpDadd] = kChainDadd;
   t.of[kOpDsub] = kChainDsub;
   t.of[kOpDmul] = kChainDmul;
@@ -243,15 +248,15 @@ constexpr ChainKinds kChainKinds = [] {
   t.of[kOpPutfieldDoubleFast] = kChainPutfield;
   t.of[kOpDastore] = kChainDastore;
   t.of[kOpDstore] = kChainDstore;
-  for (int n = 0; n < 4; ++n) t.of[kOpDstore0 + n] = kChainDstoreN;
+  for (int n = 0; n < 4; ++n) t.of[kOpDstore0 + n] = static_cast<uint8_t>(kChainDstore0 + n);
   return t;
 }();
 
-// The chain kind of an opcode, which the compiler knows to be in range.
-[[gnu::always_inline]] inline uint8_t chainKindOf(uint8_t op) {
-  const uint8_t kind = kChainKinds.of[op];
-  if (kind > kChainDstoreN) __builtin_unreachable();
-  return kind;
+// The chain kind of an opcode. The chain's switch names every kind and
+// leaves its default unreachable, so that its jump needs no range check (an
+// assumption about the value's range made here brings the check back).
+[[gnu::always_inline]] inline ChainKind chainKindOf(uint8_t op) {
+  return static_cast<ChainKind>(kChainKinds.of[op]);
 }
 
 // a op b into *r where op is dadd, dsub, dmul or ddiv; false for any
@@ -1769,6 +1774,17 @@ op_invokestatic_slow : {
     if (index < pool->count && vsConstantPool_tagAt(pool, index) == kTagBoundMethod) {
       MethodRecord* bound = p<MethodRecord>(cp[index]);
       if (vsClass_isInitialized(vsMethod_holderClass(bound))) {
+#if VS_HOST_ARITHMETIC
+        // Math.sqrt (whose pool entry a site that ran first has bound, so
+        // that this site keeps its slow form): its root goes on into the
+        // arithmetic after the call, as the intrinsic's entry sends it,
+        // without the entry's decoding.
+        if (vsMethodEntry_holdsKind(*bound->entryWord.get(), kEntryIntrinsicMathSqrt)) {
+          chained = vsHostArithmetic_dsqrtUnchecked(get64(sp));
+          bcp += 3;
+          goto double_chain;
+        }
+#endif
         FRAME()->savedBcp = w(bcp);
         callee = bound;
         returnToken = tokenAfterInvoke3();
@@ -1981,9 +1997,17 @@ op_aload_getfield : {
   // field, or then a sequence that pushes a double and one of them
   // (pairedOperand) the field with that value; either goes on into the
   // double chain.
+  // (A dup and a double field's getfield are tested before the switch: the
+  // update of a double field, which the chains serve, meets them most.)
   const VmRef object = lp[-static_cast<intptr_t>(bcp[1])];
   if (object != 0) {
     const VmWord* fields = p<const VmWord>(object);
+    if (bcp[2] == kOpDup && bcp[3] == kOpGetfieldDoubleFast) {
+      sp -= 3;
+      sp[2] = object;
+      moveAligned<8>(sp, fields + u16le(bcp + 4));
+      NEXT(6);
+    }
     switch (bcp[2]) {
       case kOpGetfieldIntFast:
       case kOpGetfieldRefFast:
@@ -2022,7 +2046,6 @@ op_aload_getfield : {
             moveAligned<4>(sp, fields + u16le(bcp + 4));
             NEXT(6);
           case kOpGetfieldLongFast:
-          case kOpGetfieldDoubleFast:
             sp -= 3;
             sp[2] = object;
             moveAligned<8>(sp, fields + u16le(bcp + 4));
@@ -2168,12 +2191,20 @@ double_chain:
         storeDouble(&lp[-static_cast<intptr_t>(bcp[1]) - 1], chained);
         sp += 2;
         NEXT(2);
-      case kChainDstoreN:
-        storeDouble(&lp[-static_cast<intptr_t>(*bcp - kOpDstore0) - 1], chained);
-        sp += 2;
-        NEXT(1);
-      default:
+#define CHAIN_DSTORE_N(n)              \
+  case kChainDstore##n:                \
+    storeDouble(&lp[-(n)-1], chained); \
+    sp += 2;                           \
+    NEXT(1);
+      CHAIN_DSTORE_N(0)
+      CHAIN_DSTORE_N(1)
+      CHAIN_DSTORE_N(2)
+      CHAIN_DSTORE_N(3)
+#undef CHAIN_DSTORE_N
+      case kChainOther:
         break;
+      default:
+        __builtin_unreachable();
     }
     break;
   }
@@ -2184,10 +2215,17 @@ op_iload_length_branch : {
   // a switch point, before anything of the sequence has run.
   YIELD_CHECK();
   const VmWord index = lp[-static_cast<intptr_t>(bcp[1])];
-  const uint8_t* load = bcp + 2;
-  const bool operandForm = *load == kOpAload;
-  const VmRef array = lp[-static_cast<intptr_t>(operandForm ? load[1] : *load - kOpAload0)];
-  const uint8_t* length = load + (operandForm ? 2 : 1);
+  // The array's local and the arraylength after its load.
+  intptr_t slot;
+  const uint8_t* length;
+  if (bcp[2] == kOpAload) {
+    slot = bcp[3];
+    length = bcp + 4;
+  } else {
+    slot = bcp[2] - kOpAload0;
+    length = bcp + 3;
+  }
+  const VmRef array = lp[-slot];
   if (array == 0) {
     sp -= 2;
     sp[1] = index;
@@ -2196,7 +2234,8 @@ op_iload_length_branch : {
     DISPATCH();
   }
   bcp = length + 1;
-  NEXT(static_cast<int32_t>(index) < p<ArrayObject>(array)->length ? s16be(bcp + 1) : 3);
+  if (static_cast<int32_t>(index) < p<ArrayObject>(array)->length) NEXT(s16be(bcp + 1));
+  NEXT(3);
 }
 op_monitorenter : {
   VmRef object = sp[0];

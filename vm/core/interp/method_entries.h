@@ -97,6 +97,15 @@ inline int32_t vsMethodEntry_kindOfWord(VmWord entryWord) {
     return -1;
   return static_cast<int32_t>(offset / kMethodEntryRecordBytes);
 }
+// True when the word holds the body or never-compile entry of `kind`: the
+// same answer as kindOfWord(entryWord) == kind, without its division, for
+// a constant kind (a record's two offsets differ only in the one bit that
+// no multiple of the record size has).
+inline bool vsMethodEntry_holdsKind(VmWord entryWord, MethodEntryKind kind) {
+  static_assert(vs_method_entries::kBodyMinusNeverCompile == 4 && kMethodEntryRecordBytes % 8 == 0);
+  return (vs_method_entries::shiftedOffset(entryWord) & ~vs_method_entries::kBodyMinusNeverCompile) ==
+         static_cast<VmWord>(kind) * kMethodEntryRecordBytes;
+}
 // True when the word holds a never-compile entry.
 bool vsMethodEntry_isNeverCompileWord(VmWord entryWord);
 // The entry point of stub k (1..22), and the stub an entry word holds (0
