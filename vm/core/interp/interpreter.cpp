@@ -1998,7 +1998,9 @@ op_aload_getfield : {
   // (pairedOperand) the field with that value; either goes on into the
   // double chain.
   // (A dup and a double field's getfield are tested before the switch: the
-  // update of a double field, which the chains serve, meets them most.)
+  // update of a double field, which the chains serve, meets them most. The
+  // dup'd long field below moves the same way; sharing that code through
+  // one test of both opcodes measured 0.8% more instructions in NBody.)
   const VmRef object = lp[-static_cast<intptr_t>(bcp[1])];
   if (object != 0) {
     const VmWord* fields = p<const VmWord>(object);
