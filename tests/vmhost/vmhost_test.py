@@ -465,6 +465,10 @@ def keypaint_run(d, case):
     d.screen(case, "keypaint-resume-box", window=BOX_IN_FRONT)
     d.ce("key", d.root, "soft1")  # resume: the earlier picture, repainted by the window
     d.screen(case, "keypaint-5", KEYPAINT_5, VM_IN_FRONT)
+    # The window repaints the picture as it comes to the front, before the
+    # VM has resumed, and the window ignores keys until then (its trace:
+    # "ignoring keydown event"). So the next key only once the VM is back.
+    d.wait_trace(case, ["VM Callback: JK_VMEVENT_RESUMED received\n"])
     d.ce("key", d.root, "soft1")
     d.screen(case, "keypaint-soft", KEYPAINT_SOFT)
     d.ce("key", d.root, "back")
