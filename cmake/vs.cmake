@@ -60,6 +60,27 @@ else()
   set(VS_IS_HOST_TREE OFF)
 endif()
 
+# The programs that run Java in the host tree run the interpreter loop
+# compiled with the profile of a training run (GCC's -fprofile-use;
+# vm/core/interp/CMakeLists.txt): its blocks laid out and its branches
+# arranged by how the benchmark programs take them.
+if(VS_IS_HOST_TREE AND VS_TARGET_X86_64 AND NOT VS_SANITIZE AND NOT VS_FUZZ
+   AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(VS_PROFILED_LOOP ON)
+else()
+  set(VS_PROFILED_LOOP OFF)
+endif()
+
+# vs_link_profiled_loop(<program>): the program runs the loop compiled with
+# the profile. Its objects come before every library on the link line, so
+# the linker takes none of the loop library's members (the same code
+# compiled without the profile), which the other libraries still name.
+function(vs_link_profiled_loop target)
+  if(VS_PROFILED_LOOP)
+    target_sources(${target} PRIVATE "$<TARGET_OBJECTS:vm_core_interp_loop_profiled>")
+  endif()
+endfunction()
+
 add_library(vs_warnings INTERFACE)
 target_compile_options(vs_warnings INTERFACE -Wall -Wextra -Werror)
 
