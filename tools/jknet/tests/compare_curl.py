@@ -59,12 +59,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 class TlsServer(http.server.ThreadingHTTPServer):
-    """An HTTPS server that remembers the last negotiated cipher."""
+    """An HTTPS server that remembers the last negotiated cipher. Its
+    handshake ends after the client's (the client's last message completes
+    it), so `handshaken` tells when the cipher of a connection is known."""
 
     def __init__(self, context):
         super().__init__(("127.0.0.1", 0), Handler)
         self.context = context
         self.cipher = None
+        self.handshaken = threading.Event()
 
     def get_request(self):
         raw, address = self.socket.accept()
@@ -75,6 +78,7 @@ class TlsServer(http.server.ThreadingHTTPServer):
             raw.close()
             raise
         self.cipher = conn.cipher()[0]
+        self.handshaken.set()
         return conn, address
 
 
@@ -222,7 +226,12 @@ def main():
             port = serve(server)
             for what, command in (("ssl --info", [jknet, "ssl", "127.0.0.1", str(port), "--info"]),
                                   ("https-info", [jknet, "https-info", "https://127.0.0.1:%d/plain" % port])):
+                server.cipher = None
+                server.handshaken.clear()
                 printed = run(command, env)
+                # A client that only shakes hands may be gone before the
+                # server has read its last message.
+                server.handshaken.wait(10)
                 wanted = dict(expected, protocol=protocol, type="X.509")
                 wanted["cipher suite"] = stdname(server.cipher) if server.cipher else "?"
                 compare_info("TLS %s %s" % (protocol, what), printed, wanted)
