@@ -229,8 +229,10 @@ int32_t decode(vsBytecodeClosure* c, uint32_t bci) {
     case kOpFconst2: return c->pushFloat(0x40000000);
     case kOpDconst0: return c->pushDouble(0, 0);
     case kOpDconst1: return c->pushDouble(0, 0x3ff00000);
-    case kOpBipush: return c->pushInt(static_cast<int8_t>(byte1));
-    case kOpSipush: return c->pushInt(static_cast<int16_t>(index));
+    case kOpBipush:
+    case kOpBipushIntArith: return c->pushInt(static_cast<int8_t>(byte1));
+    case kOpSipush:
+    case kOpSipushIntArith: return c->pushInt(static_cast<int16_t>(index));
     case kOpLdc:
     case kOpLdcFast: return ldc(c, byte1);
     case kOpLdcW:
@@ -301,10 +303,14 @@ int32_t decode(vsBytecodeClosure* c, uint32_t bci) {
     case kOpAload0GetfieldWord1RefFast: return c->fastLoadThisGetField(kTypeObject);
     case kOpAload0GetfieldWord1IntFast: return c->fastLoadThisGetField(kTypeInt);
     case kOpInot: return c->booleanNot();
-    // The fused loads stand for their load; what follows them stays in place.
+    // The fused loads stand for their load, the fused pushes for their push;
+    // what follows them stays in place.
     case kOpAloadGetfield: return c->loadLocal(kLocalTypes[kOpAload - kOpIload], byte1);
     case kOpIloadArrayLoad:
-    case kOpIloadLengthBranch: return c->loadLocal(kLocalTypes[0], byte1);
+    case kOpIloadOffsetArrayLoad:
+    case kOpIloadIntArith:
+    case kOpIloadLengthBranch:
+    case kOpIloadCompareBranch: return c->loadLocal(kLocalTypes[0], byte1);
     case kOpDloadArith: return c->loadLocal(kLocalTypes[kOpDload - kOpIload], byte1);
     case kOpInvokeNative: {
       uint32_t function;

@@ -135,6 +135,29 @@ inline VmWord separateWord(const VmWord* at) {
 }
 
 inline int16_t s16be(const uint8_t* b) { return static_cast<int16_t>((b[0] << 8) | b[1]); }
+
+// Whether if_icmpeq .. if_icmple (op) branches for a and b: each
+// condition's row holds its answer for a < b (bit 0), a == b (bit 1) and
+// a > b (bit 2).
+constexpr uint8_t kIcmpTaken[] = {0b010, 0b101, 0b001, 0b110, 0b100, 0b011};
+static_assert(sizeof kIcmpTaken == kOpIfIcmple - kOpIfIcmpeq + 1);
+inline bool icmpTaken(uint8_t op, int32_t a, int32_t b) {
+  return ((kIcmpTaken[op - kOpIfIcmpeq] >> ((a >= b) + (a > b))) & 1) != 0;
+}
+// iadd, isub, imul, iand, ior, ixor, ishl, ishr or iushr (op) of a and b.
+[[gnu::always_inline]] inline VmWord intArith(uint8_t op, VmWord a, VmWord b) {
+  switch (op) {
+    case kOpIadd: return a + b;
+    case kOpIsub: return a - b;
+    case kOpImul: return a * b;
+    case kOpIand: return a & b;
+    case kOpIor: return a | b;
+    case kOpIxor: return a ^ b;
+    case kOpIshl: return a << (b & 31);
+    case kOpIshr: return static_cast<VmWord>(static_cast<int32_t>(a) >> (b & 31));
+    default: return a >> (b & 31);
+  }
+}
 inline uint16_t u16be(const uint8_t* b) { return static_cast<uint16_t>((b[0] << 8) | b[1]); }
 inline uint16_t u16le(const uint8_t* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
 inline int32_t s32be(const uint8_t* b) {
@@ -1084,6 +1107,25 @@ op_bipush:
 op_sipush:
   *--sp = static_cast<VmWord>(static_cast<int32_t>(s16be(bcp + 1)));
   NEXT(3);
+// The fused pushes (superinstructions.h): the constant, or the local of an
+// iload_int_arith, is the right operand of the int arithmetic after it.
+// Each tests first for the arithmetic it meets most (h * 31, x & 0xfff,
+// sum + x), which so costs no branch taken.
+op_iload_int_arith : {
+  const VmWord b = lp[-static_cast<intptr_t>(bcp[1])];
+  sp[0] = bcp[2] == kOpIadd ? sp[0] + b : intArith(bcp[2], sp[0], b);
+  NEXT(3);
+}
+op_bipush_int_arith : {
+  const VmWord b = static_cast<VmWord>(static_cast<int32_t>(static_cast<int8_t>(bcp[1])));
+  sp[0] = bcp[2] == kOpImul ? sp[0] * b : intArith(bcp[2], sp[0], b);
+  NEXT(3);
+}
+op_sipush_int_arith : {
+  const VmWord b = static_cast<VmWord>(static_cast<int32_t>(s16be(bcp + 1)));
+  sp[0] = bcp[3] == kOpIand ? sp[0] & b : intArith(bcp[3], sp[0], b);
+  NEXT(4);
+}
 op_ldc_fast:
   *--sp = cp[bcp[1]];
   NEXT(2);
@@ -1490,6 +1532,10 @@ op_iinc:
   if (bcp[3] == kOpIloadLengthBranch) {
     bcp += 3;
     goto op_iload_length_branch;
+  }
+  if (bcp[3] == kOpIloadCompareBranch) {
+    bcp += 3;
+    goto op_iload_compare_branch;
   }
   NEXT(3);
 
@@ -2112,6 +2158,19 @@ op_iload_array_load : {
   }
   DISPATCH();
 }
+op_iload_offset_array_load : {
+  // iload n; iconst_k; iadd or isub; iaload, faload or aaload.
+  const int32_t k = bcp[2] - kOpIconst0;
+  const VmWord index = lp[-static_cast<intptr_t>(bcp[1])] + static_cast<VmWord>(bcp[3] == kOpIadd ? k : -k);
+  const VmRef array = sp[0];
+  bcp += 4;
+  if (array == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(array)->length)) {
+    *--sp = index;
+    DISPATCH();
+  }
+  moveAligned<4>(sp, p<const uint8_t>(array) + kArrayElementsOffset + 4 * index);
+  NEXT(1);
+}
 op_dload_arith : {
   // dload n; dadd, dsub, dmul or ddiv, the local the right operand; or
   // dload n and a sequence that pushes a double (pairedOperand), then one
@@ -2238,6 +2297,27 @@ op_iload_length_branch : {
   bcp = length + 1;
   if (static_cast<int32_t>(index) < p<ArrayObject>(array)->length) NEXT(s16be(bcp + 1));
   NEXT(3);
+}
+op_iload_compare_branch : {
+  // iload n; iload m or iload_m; iconst_k and iadd or isub, or neither;
+  // if_icmpeq .. if_icmple: a branch, and so a switch point, before
+  // anything of the sequence has run.
+  YIELD_CHECK();
+  const int32_t left = static_cast<int32_t>(lp[-static_cast<intptr_t>(bcp[1])]);
+  VmWord right;
+  if (bcp[2] == kOpIload) {
+    right = lp[-static_cast<intptr_t>(bcp[3])];
+    bcp += 4;
+  } else {
+    right = lp[-static_cast<intptr_t>(bcp[2] - kOpIload0)];
+    bcp += 3;
+  }
+  if (*bcp < kOpIfIcmpeq) {
+    const VmWord k = static_cast<VmWord>(static_cast<int32_t>(bcp[0] - kOpIconst0));
+    right = bcp[1] == kOpIadd ? right + k : right - k;
+    bcp += 2;
+  }
+  NEXT(icmpTaken(*bcp, left, static_cast<int32_t>(right)) ? s16be(bcp + 1) : 3);
 }
 op_monitorenter : {
   VmRef object = sp[0];

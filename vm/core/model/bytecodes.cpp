@@ -29,14 +29,23 @@ static_assert(rowsInCodeOrder(), "the bytecode table lists codes 0 to 255 once e
 static_assert(kRows[0].normal == 1 && kRows[177].normal == 1 && kRows[191].normal == 1);
 static_assert(kRows[132].wide == 6 && kRows[21].wide == 4 && kRows[167].wide == 255);
 static_assert(kRows[170].normal == 0 && kRows[196].normal == 0 && kRows[171].normal == 0);
-// A fused load is as long as the load it stands for, and has no wide form.
+// A fused load or push is as long as the load or push it stands for, and
+// has no wide form.
 static_assert(kRows[kOpAloadGetfield].normal == kRows[kOpAload].normal &&
               kRows[kOpIloadArrayLoad].normal == kRows[kOpIload].normal &&
               kRows[kOpIloadLengthBranch].normal == kRows[kOpIload].normal &&
-              kRows[kOpDloadArith].normal == kRows[kOpDload].normal);
+              kRows[kOpDloadArith].normal == kRows[kOpDload].normal &&
+              kRows[kOpIloadCompareBranch].normal == kRows[kOpIload].normal &&
+              kRows[kOpIloadOffsetArrayLoad].normal == kRows[kOpIload].normal &&
+              kRows[kOpIloadIntArith].normal == kRows[kOpIload].normal &&
+              kRows[kOpBipushIntArith].normal == kRows[kOpBipush].normal &&
+              kRows[kOpSipushIntArith].normal == kRows[kOpSipush].normal);
 static_assert(kRows[kOpAloadGetfield].wide == 255 && kRows[kOpIloadArrayLoad].wide == 255 &&
-              kRows[kOpIloadLengthBranch].wide == 255 && kRows[kOpDloadArith].wide == 255);
-static_assert(kRows[200].normal == 5 && kRows[201].normal == 255 && kRows[245].wide == 6);
+              kRows[kOpIloadLengthBranch].wide == 255 && kRows[kOpDloadArith].wide == 255 &&
+              kRows[kOpIloadCompareBranch].wide == 255 && kRows[kOpIloadOffsetArrayLoad].wide == 255 &&
+              kRows[kOpIloadIntArith].wide == 255 && kRows[kOpBipushIntArith].wide == 255 &&
+              kRows[kOpSipushIntArith].wide == 255);
+static_assert(kRows[200].normal == 5 && kRows[201].normal == 255 && kRows[250].wide == 4);
 
 }  // namespace
 

@@ -11,10 +11,10 @@
 // on them. The load-time preparation refuses code that contains them, so
 // prepared code never yields them.
 //
-// 241 to 244 are loads fused with the instructions that follow them
-// (superinstructions.h): each keeps its load's length and operand, the
-// instructions after it stay in place, and everything that walks code
-// reads it as that load.
+// 241 to 249 are loads and constant pushes fused with the instructions
+// that follow them (superinstructions.h): each keeps its load's or push's
+// length and operand, the instructions after it stay in place, and
+// everything that walks code reads it as that load or push.
 //
 // Handlers, the decoder and the visitors rely on the order of some groups
 // (the loads and stores by type, the arithmetic block, the conditions, the
@@ -273,11 +273,11 @@
   X(kOpIloadArrayLoad,                 "iload_array_load",                  242,   2, 255, op_iload_array_load) \
   X(kOpIloadLengthBranch,              "iload_length_branch",               243,   2, 255, op_iload_length_branch) \
   X(kOpDloadArith,                     "dload_arith",                       244,   2, 255, op_dload_arith) \
-  X(kOpUnused245,                      "unused_245",                        245,   6,   6, op_unimplemented) \
-  X(kOpUnused246,                      "unused_246",                        246,   5,   5, op_unimplemented) \
-  X(kOpUnused247,                      "unused_247",                        247,   5,   5, op_unimplemented) \
-  X(kOpUnused248,                      "unused_248",                        248,   4,   4, op_unimplemented) \
-  X(kOpUnused249,                      "unused_249",                        249,   4,   4, op_unimplemented) \
+  X(kOpIloadCompareBranch,             "iload_compare_branch",              245,   2, 255, op_iload_compare_branch) \
+  X(kOpIloadOffsetArrayLoad,           "iload_offset_array_load",           246,   2, 255, op_iload_offset_array_load) \
+  X(kOpIloadIntArith,                  "iload_int_arith",                   247,   2, 255, op_iload_int_arith) \
+  X(kOpBipushIntArith,                 "bipush_int_arith",                  248,   2, 255, op_bipush_int_arith) \
+  X(kOpSipushIntArith,                 "sipush_int_arith",                  249,   3, 255, op_sipush_int_arith) \
   X(kOpUnused250,                      "unused_250",                        250,   4,   4, op_unimplemented) \
   X(kOpUnused251,                      "unused_251",                        251,   4,   4, op_unimplemented) \
   X(kOpUnused252,                      "unused_252",                        252,   3,   3, op_unimplemented) \
@@ -348,6 +348,8 @@ static_assert(kOpPutfieldByteFast == 211 && kOpPutfieldRefFast == kOpPutfieldByt
 static_assert(kOpGetfieldWord1IntFast == 236 && kOpGetfieldWord1RefFast == 237 &&
               kOpAload0GetfieldWord1RefFast == 238 && kOpAload0GetfieldWord1IntFast == 239 &&
               kOpInot == 240);
-// The fused loads, each as long as the load it stands for.
+// The fused loads and pushes, each as long as the load or push it stands
+// for.
 static_assert(kOpAloadGetfield == 241 && kOpIloadArrayLoad == 242 && kOpIloadLengthBranch == 243 &&
-              kOpDloadArith == 244);
+              kOpDloadArith == 244 && kOpIloadCompareBranch == 245 && kOpIloadOffsetArrayLoad == 246 &&
+              kOpIloadIntArith == 247 && kOpBipushIntArith == 248 && kOpSipushIntArith == 249);

@@ -16,6 +16,13 @@ package tests;
  * arithmetic. Each sequence also meets a null reference, an index out of
  * range and a handler, where the plain instructions must throw as they
  * would unfused, after the effects before them (kept in `seen`).
+ * Then an iload before a comparison with another local (either form),
+ * plus or less a constant or not, of every condition and at the ends of
+ * the int range, also as a counted loop's test; an iload, a constant
+ * and an add or subtract before an int, float or reference array load,
+ * with nulls and indexes out of range; and an iload, bipush or sipush
+ * before each int arithmetic that cannot throw, shifts by counts past 31
+ * among them, and before a division that throws.
  */
 public final class FusedLoads {
     int i = 7;
@@ -232,9 +239,93 @@ public final class FusedLoads {
         }
     }
 
+    static String compares(int u0, int right1, int u2, int u3, int a, int b) {
+        String out = "";
+        if (a == b) out += " eq";
+        if (a != b) out += " ne";
+        if (a < b) out += " lt";
+        if (a >= b) out += " ge";
+        if (a > b) out += " gt";
+        if (a <= b) out += " le";
+        if (a < right1) out += " lt1";
+        if (a >= right1) out += " ge1";
+        if (a < b - 1) out += " lt-1";
+        if (a > b + 5) out += " gt+5";
+        if (a == b - -1) out += " eq+1";
+        if (a <= right1 + 2) out += " le1+2";
+        int n = 0;
+        for (int k = a; k < b - 1 && n < 5; k++) n++;
+        for (int k = b; k >= a && n < 9; k--) n++;
+        return out + " " + n;
+    }
+
+    static String log;
+
+    static String neighbours(int[] ints, float[] floats, Object[] objects, int u3, int j) {
+        log = "";
+        log += ints[j - 1] + " ";
+        log += ints[j + 1] + " ";
+        log += floats[j + 2] + " ";
+        log += objects[j - -1] + " ";
+        log += ints[j + 5];
+        return log;
+    }
+
+    static String arith(int u0, int u1, int u2, int u3, int x, int y) {
+        log = "";
+        log += (x + y) + " " + (x - y) + " " + (x * y) + " " + (x & y) + " " + (x | y) + " " + (x ^ y);
+        log += " " + (x << y) + " " + (x >> y) + " " + (x >>> y);
+        log += " " + (x * 31) + " " + (x + 100) + " " + (x - -128) + " " + (x & 0x7f) + " " + (x | 64)
+                + " " + (x ^ -1) + " " + (x << 33) + " " + (x >> 40) + " " + (x >>> 127);
+        log += " " + (x & 0xfff) + " " + (x * -300) + " " + (x + 32767) + " " + (x - -32768) + " " + (x | 0x100)
+                + " " + (x ^ 1000) + " " + (x << 200) + " " + (x >> 1000) + " " + (x >>> -200);
+        log += " " + (x / 7) + " " + (x % 300) + " " + (x / y);
+        return log;
+    }
+
+    static String attemptMore(int which) {
+        log = "";
+        try {
+            switch (which) {
+                case 0: return compares(0, 2, 0, 0, 1, 2);
+                case 1: return compares(0, 2, 0, 0, 2, 2);
+                case 2: return compares(0, 2, 0, 0, 3, 2);
+                case 3: return compares(0, 0x7fffffff, 0, 0, 0x80000000, 0x7fffffff);
+                case 4: return compares(0, 0x80000000, 0, 0, 0x7fffffff, 0x80000000);
+                case 5: return compares(0, 0, 0, 0, 0x80000000, 0x80000000);
+                case 6: return compares(0, -1, 0, 0, 0x7fffffff, 0x7ffffffe);
+                case 7: return compares(0, 5, 0, 0, -3, 3);
+                case 8: return neighbours(new int[] {1, 2, 3, 4, 5, 6, 7}, new float[] {0.5f, 1.5f, 2.5f, 3.5f},
+                                          new Object[] {"a", "b", "c"}, 0, 1);
+                case 9: return neighbours(new int[] {1, 2, 3}, new float[4], new Object[3], 0, 0);
+                case 10: return neighbours(new int[] {1, 2, 3}, new float[4], new Object[3], 0, 2);
+                case 11: return neighbours(new int[] {1, 2, 3}, new float[3], new Object[3], 0, 1);
+                case 12: return neighbours(new int[] {1, 2, 3}, new float[4], new Object[2], 0, 1);
+                case 13: return neighbours(new int[] {1, 2, 3}, new float[4], new Object[3], 0, 1);
+                case 14: return neighbours(null, new float[4], new Object[3], 0, 1);
+                case 15: return neighbours(new int[] {1, 2, 3}, null, new Object[3], 0, 1);
+                case 16: return neighbours(new int[] {1, 2, 3}, new float[4], null, 0, 1);
+                case 17: return neighbours(new int[] {1, 2, 3}, new float[4], new Object[3], 0, 0x80000000);
+                case 18: return arith(0, 0, 0, 0, 7, 3);
+                case 19: return arith(0, 0, 0, 0, 0x80000000, -1);
+                case 20: return arith(0, 0, 0, 0, 0x7fffffff, 33);
+                case 21: return arith(0, 0, 0, 0, -5, 31);
+                case 22: return arith(0, 0, 0, 0, 0x12345678, 0);
+                default: return "none";
+            }
+        } catch (NullPointerException e) {
+            return "null " + log;
+        } catch (ArrayIndexOutOfBoundsException e) {
+            return "index " + log;
+        } catch (ArithmeticException e) {
+            return "arithmetic " + log;
+        }
+    }
+
     public static void main(String[] args) {
         for (int which = 0; which <= 51; which++) System.out.println(which + ": " + attempt(which));
         // The field sequences again, after their first run quickened their getfields and putfields.
         for (int which = 9; which <= 51; which++) System.out.println(which + ": " + attempt(which));
+        for (int which = 0; which <= 22; which++) System.out.println("more " + which + ": " + attemptMore(which));
     }
 }
