@@ -305,7 +305,8 @@ int32_t decode(vsBytecodeClosure* c, uint32_t bci) {
     case kOpInot: return c->booleanNot();
     // The fused loads stand for their load, the fused pushes for their push;
     // what follows them stays in place.
-    case kOpAloadGetfield: return c->loadLocal(kLocalTypes[kOpAload - kOpIload], byte1);
+    case kOpAloadGetfield:
+    case kOpAloadDaloadUpdate: return c->loadLocal(kLocalTypes[kOpAload - kOpIload], byte1);
     case kOpIloadArrayLoad:
     case kOpIloadOffsetArrayLoad:
     case kOpIloadIntArith:

@@ -275,9 +275,10 @@ constexpr ChainKinds kChainKinds = [] {
   return t;
 }();
 
-// The chain kind of an opcode. The chain's switch names every kind and
-// leaves its default unreachable, so that its jump needs no range check (an
-// assumption about the value's range made here brings the check back).
+// The chain kind of an opcode. The chain's switches (CHAIN_NEXT) name every
+// kind and leave their default unreachable, so that their jumps need no
+// range check (an assumption about the value's range made here brings the
+// check back).
 [[gnu::always_inline]] inline ChainKind chainKindOf(uint8_t op) {
   return static_cast<ChainKind>(kChainKinds.of[op]);
 }
@@ -481,6 +482,27 @@ void run(Mode mode) {
   DoubleValue chained{};
 
 #define DISPATCH() goto* hostDispatch[*bcp]
+// The next step of double_chain, by the chain kind of the instruction at
+// bcp.
+#define CHAIN_NEXT()                                   \
+  do {                                                 \
+    switch (chainKindOf(*bcp)) {                       \
+      case kChainDadd: goto chain_dadd;                \
+      case kChainDsub: goto chain_dsub;                \
+      case kChainDmul: goto chain_dmul;                \
+      case kChainDdiv: goto chain_ddiv;                \
+      case kChainOther: goto chain_other;              \
+      case kChainDloadArith: goto chain_dload_arith;   \
+      case kChainPutfield: goto chain_putfield;        \
+      case kChainDastore: goto chain_dastore;          \
+      case kChainDstore: goto chain_dstore;            \
+      case kChainDstore0: goto chain_dstore0;          \
+      case kChainDstore1: goto chain_dstore1;          \
+      case kChainDstore2: goto chain_dstore2;          \
+      case kChainDstore3: goto chain_dstore3;          \
+      default: __builtin_unreachable();                \
+    }                                                  \
+  } while (0)
 #define NEXT(n)   \
   do {            \
     bcp += (n);   \
@@ -828,7 +850,7 @@ invoke : {
         // arithmetic after the call (double_chain), as a fused load's value.
         chained = vsHostArithmetic_dsqrtUnchecked(get64(sp));
         bcp += 3;
-        goto double_chain;
+        CHAIN_NEXT();
       }
 #endif
       [[fallthrough]];
@@ -1790,7 +1812,7 @@ op_getfield_double_fast : {
   if (doubleArithOf(bcp[3], doubleAt(sp + 1), doubleAt(field), &chained)) {
     sp += 1;
     bcp += 4;
-    goto double_chain;
+    CHAIN_NEXT();
   }
   sp -= 1;
   moveAligned<8>(sp, field);
@@ -1828,7 +1850,7 @@ op_invokestatic_slow : {
         if (vsMethodEntry_holdsKind(*bound->entryWord.get(), kEntryIntrinsicMathSqrt)) {
           chained = vsHostArithmetic_dsqrtUnchecked(get64(sp));
           bcp += 3;
-          goto double_chain;
+          CHAIN_NEXT();
         }
 #endif
         FRAME()->savedBcp = w(bcp);
@@ -2067,7 +2089,7 @@ op_aload_getfield : {
         const DoubleValue value = doubleAt(fields + u16le(bcp + 3));
         if (doubleArithOf(bcp[5], doubleAt(sp), value, &chained)) {
           bcp += 6;
-          goto double_chain;
+          CHAIN_NEXT();
         }
         // The field as the left operand of a paired sequence after it
         // (another object's double field, say), the pair's result pushed.
@@ -2076,7 +2098,7 @@ op_aload_getfield : {
             arith != nullptr && doubleArithOf(*arith, value, right, &chained)) {
           sp -= 2;
           bcp = arith + 1;
-          goto double_chain;
+          CHAIN_NEXT();
         }
       }
         [[fallthrough]];
@@ -2147,7 +2169,7 @@ op_iload_array_load : {
     case kOpDaload:
       sp -= 1;
       chained = doubleAt(reinterpret_cast<const VmWord*>(elements + 8 * index));
-      goto double_chain;
+      CHAIN_NEXT();
     case kOpLaload:
       sp -= 1;
       moveAligned<8>(sp, elements + 8 * index);
@@ -2171,6 +2193,23 @@ op_iload_offset_array_load : {
   moveAligned<4>(sp, p<const uint8_t>(array) + kArrayElementsOffset + 4 * index);
   NEXT(1);
 }
+op_aload_daload_update : {
+  // aload n; iload m; dup2; daload, the start of an update of a double
+  // element: the array and the index stay below the element, which goes on
+  // into the double arithmetic after it (double_chain).
+  const VmRef array = lp[-static_cast<intptr_t>(bcp[1])];
+  const VmWord index = lp[-static_cast<intptr_t>(bcp[3])];
+  if (array == 0 || index >= static_cast<uint32_t>(p<ArrayObject>(array)->length)) {
+    *--sp = array;
+    NEXT(2);
+  }
+  sp -= 4;
+  sp[3] = array;
+  sp[2] = index;
+  chained = doubleAt(p<const VmWord>(array + kArrayElementsOffset) + 2 * index);
+  bcp += 6;
+  CHAIN_NEXT();
+}
 op_dload_arith : {
   // dload n; dadd, dsub, dmul or ddiv, the local the right operand; or
   // dload n and a sequence that pushes a double (pairedOperand), then one
@@ -2178,97 +2217,90 @@ op_dload_arith : {
   const DoubleValue local = doubleAt(&lp[-static_cast<intptr_t>(bcp[1]) - 1]);
   if (doubleArithOf(bcp[2], doubleAt(sp), local, &chained)) {
     bcp += 3;
-    goto double_chain;
+    CHAIN_NEXT();
   }
   DoubleValue right;
   if (const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
       arith != nullptr && doubleArithOf(*arith, local, right, &chained)) {
     sp -= 2;
     bcp = arith + 1;
-    goto double_chain;
+    CHAIN_NEXT();
   }
   sp -= 2;
   moveAligned<8>(sp, &lp[-static_cast<intptr_t>(bcp[1]) - 1]);
   NEXT(2);
 }
-double_chain:
-  // A fused handler's double result, `chained`, is the value on top, at sp
-  // but not yet stored there, with bcp at the next instruction (so also a
-  // getfield_double_fast's with its arithmetic, and Math.sqrt's root). Each
-  // dadd, dsub, dmul or ddiv that follows takes it as its right operand,
-  // and each dload_arith as its left one or, where the dload_arith computes
-  // its own pair, as the value below that pair's result (and so the left
-  // operand of an arithmetic right after the pair); a putfield of a
-  // double field (once quickened), a dastore or a dstore then stores it
-  // where it would go when it cannot throw, and anything else finds it
-  // stored on top. The chain is one loop over a switch, entered only by
-  // direct jumps, so that the value stays in a register throughout.
-  for (;;) {
-    switch (chainKindOf(*bcp)) {
-#define CHAIN_ARITH(kind, op)                         \
-  case kind:                                          \
+// The double chain (double_chain): a fused handler's double result,
+// `chained`, is the value on top, at sp but not yet stored there, with bcp
+// at the next instruction (so also a getfield_double_fast's with its
+// arithmetic, and Math.sqrt's root). Each dadd, dsub, dmul or ddiv that
+// follows takes it as its right operand, and each dload_arith as its left
+// one or, where the dload_arith computes its own pair, as the value below
+// that pair's result (and so the left operand of an arithmetic right after
+// the pair); a putfield of a double field (once quickened), a dastore or a
+// dstore then stores it where it would go when it cannot throw, and
+// anything else finds it stored on top. The chain is entered only by direct
+// jumps (CHAIN_NEXT), so that the value stays in a register throughout;
+// each step goes on to the next through a switch of its own, which saves
+// the jump back to a shared one.
+#define CHAIN_ARITH(label, op)                        \
+  label:                                              \
     sp += 2;                                          \
     chained = doubleArith(op, doubleAt(sp), chained); \
     bcp += 1;                                         \
-    continue;
-      CHAIN_ARITH(kChainDadd, kOpDadd)
-      CHAIN_ARITH(kChainDsub, kOpDsub)
-      CHAIN_ARITH(kChainDmul, kOpDmul)
-      CHAIN_ARITH(kChainDdiv, kOpDdiv)
+    CHAIN_NEXT();
+  CHAIN_ARITH(chain_dadd, kOpDadd)
+  CHAIN_ARITH(chain_dsub, kOpDsub)
+  CHAIN_ARITH(chain_dmul, kOpDmul)
+  CHAIN_ARITH(chain_ddiv, kOpDdiv)
 #undef CHAIN_ARITH
-      case kChainDloadArith: {
-        const DoubleValue local = doubleAt(&lp[-static_cast<intptr_t>(bcp[1]) - 1]);
-        if (doubleArithOf(bcp[2], chained, local, &chained)) {
-          bcp += 3;
-          continue;
-        }
-        DoubleValue right, pair;
-        const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
-        if (arith == nullptr || !doubleArithOf(*arith, local, right, &pair)) break;
-        // An arithmetic right after the pair takes the value as its left
-        // operand and the pair's result as its right one, without either
-        // going through the stack.
-        if (doubleArithOf(arith[1], chained, pair, &chained)) {
-          bcp = arith + 2;
-          continue;
-        }
-        storeDouble(sp, chained);
-        sp -= 2;
-        chained = pair;
-        bcp = arith + 1;
-        continue;
-      }
-      case kChainPutfield:
-        if (sp[2] == 0) break;
-        storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), chained);
-        sp += 3;
-        NEXT(3);
-      case kChainDastore:
-        if (sp[3] == 0 || sp[2] >= static_cast<uint32_t>(p<ArrayObject>(sp[3])->length)) break;
-        storeDouble(p<VmWord>(sp[3] + kArrayElementsOffset) + 2 * sp[2], chained);
-        sp += 4;
-        NEXT(1);
-      case kChainDstore:
-        storeDouble(&lp[-static_cast<intptr_t>(bcp[1]) - 1], chained);
-        sp += 2;
-        NEXT(2);
+chain_dload_arith : {
+  const DoubleValue local = doubleAt(&lp[-static_cast<intptr_t>(bcp[1]) - 1]);
+  if (doubleArithOf(bcp[2], chained, local, &chained)) {
+    bcp += 3;
+    CHAIN_NEXT();
+  }
+  DoubleValue right, pair;
+  const uint8_t* arith = pairedOperand(bcp + 2, lp, &right);
+  if (arith == nullptr || !doubleArithOf(*arith, local, right, &pair)) goto chain_other;
+  // An arithmetic right after the pair takes the value as its left
+  // operand and the pair's result as its right one, without either
+  // going through the stack.
+  if (doubleArithOf(arith[1], chained, pair, &chained)) {
+    bcp = arith + 2;
+    CHAIN_NEXT();
+  }
+  storeDouble(sp, chained);
+  sp -= 2;
+  chained = pair;
+  bcp = arith + 1;
+  CHAIN_NEXT();
+}
+chain_putfield:
+  if (sp[2] == 0) goto chain_other;
+  storeDouble(p<VmWord>(sp[2]) + u16le(bcp + 1), chained);
+  sp += 3;
+  NEXT(3);
+chain_dastore:
+  if (sp[3] == 0 || sp[2] >= static_cast<uint32_t>(p<ArrayObject>(sp[3])->length)) goto chain_other;
+  storeDouble(p<VmWord>(sp[3] + kArrayElementsOffset) + 2 * sp[2], chained);
+  sp += 4;
+  NEXT(1);
+chain_dstore:
+  storeDouble(&lp[-static_cast<intptr_t>(bcp[1]) - 1], chained);
+  sp += 2;
+  NEXT(2);
 #define CHAIN_DSTORE_N(n)              \
-  case kChainDstore##n:                \
+  chain_dstore##n:                     \
     storeDouble(&lp[-(n)-1], chained); \
     sp += 2;                           \
     NEXT(1);
-      CHAIN_DSTORE_N(0)
-      CHAIN_DSTORE_N(1)
-      CHAIN_DSTORE_N(2)
-      CHAIN_DSTORE_N(3)
+  CHAIN_DSTORE_N(0)
+  CHAIN_DSTORE_N(1)
+  CHAIN_DSTORE_N(2)
+  CHAIN_DSTORE_N(3)
 #undef CHAIN_DSTORE_N
-      case kChainOther:
-        break;
-      default:
-        __builtin_unreachable();
-    }
-    break;
-  }
+chain_other:
   storeDouble(sp, chained);
   DISPATCH();
 op_iload_length_branch : {

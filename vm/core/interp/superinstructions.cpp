@@ -75,6 +75,9 @@ uint8_t vsMethod_fusedLoadAt(const VmRef* method, uint32_t bci) {
   if (code[bci] == kOpBipush && isIntArith(next)) return kOpBipushIntArith;
   if (code[bci] == kOpSipush && bci + 3 < end && isIntArith(code[bci + 3])) return kOpSipushIntArith;
   if (code[bci] == kOpAload && next == kOpGetfield && bci + 5 <= end) return kOpAloadGetfield;
+  if (code[bci] == kOpAload && next == kOpIload && bci + 5 < end && code[bci + 4] == kOpDup2 &&
+      code[bci + 5] == kOpDaload)
+    return kOpAloadDaloadUpdate;
   if (code[bci] == kOpAload && next == kOpDup && bci + 6 <= end && code[bci + 3] == kOpGetfield)
     return kOpAloadGetfield;
   if (code[bci] == kOpDload && vsBytecodes_isDoubleArith(next)) return kOpDloadArith;

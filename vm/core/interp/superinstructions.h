@@ -1,6 +1,6 @@
 // The load-time pass that fuses a load or a constant push with the
 // instructions after it into one of the fused loads and pushes of the
-// bytecode table (241 to 249):
+// bytecode table (241 to 250):
 //
 //   iload n; aload m (or aload_m); arraylength; if_icmplt
 //                                          ->  iload_length_branch n
@@ -16,6 +16,8 @@
 //                                          ->  iload_int_arith n,
 //                                              bipush_int_arith k or
 //                                              sipush_int_arith k
+//   aload n; iload m; dup2; daload       ->  aload_daload_update n (and
+//                                              iload_array_load m)
 //   aload n; getfield, or aload n; dup; getfield
 //                                          ->  aload_getfield n
 //   dload n; dadd, dsub, dmul or ddiv      ->  dload_arith n
@@ -31,7 +33,8 @@
 // and dadd, dsub, dmul or ddiv computes that pair as a dload_arith does.
 //
 // The double result of a dload_arith, of an aload_getfield with its
-// arithmetic and of an iload_array_load of a daload is the right operand
+// arithmetic and of an iload_array_load or an aload_daload_update of a
+// daload is the right operand
 // of the dadd, dsub, dmul or ddiv instructions right after it, which its
 // handler runs as well, and of the dload_arith sequences after those, and
 // then of a putfield of a double field (once quickened), a dastore or a

@@ -39,13 +39,14 @@ static_assert(kRows[kOpAloadGetfield].normal == kRows[kOpAload].normal &&
               kRows[kOpIloadOffsetArrayLoad].normal == kRows[kOpIload].normal &&
               kRows[kOpIloadIntArith].normal == kRows[kOpIload].normal &&
               kRows[kOpBipushIntArith].normal == kRows[kOpBipush].normal &&
-              kRows[kOpSipushIntArith].normal == kRows[kOpSipush].normal);
+              kRows[kOpSipushIntArith].normal == kRows[kOpSipush].normal &&
+              kRows[kOpAloadDaloadUpdate].normal == kRows[kOpAload].normal);
 static_assert(kRows[kOpAloadGetfield].wide == 255 && kRows[kOpIloadArrayLoad].wide == 255 &&
               kRows[kOpIloadLengthBranch].wide == 255 && kRows[kOpDloadArith].wide == 255 &&
               kRows[kOpIloadCompareBranch].wide == 255 && kRows[kOpIloadOffsetArrayLoad].wide == 255 &&
               kRows[kOpIloadIntArith].wide == 255 && kRows[kOpBipushIntArith].wide == 255 &&
-              kRows[kOpSipushIntArith].wide == 255);
-static_assert(kRows[200].normal == 5 && kRows[201].normal == 255 && kRows[250].wide == 4);
+              kRows[kOpSipushIntArith].wide == 255 && kRows[kOpAloadDaloadUpdate].wide == 255);
+static_assert(kRows[200].normal == 5 && kRows[201].normal == 255 && kRows[251].wide == 4);
 
 }  // namespace
 

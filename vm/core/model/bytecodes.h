@@ -11,7 +11,7 @@
 // on them. The load-time preparation refuses code that contains them, so
 // prepared code never yields them.
 //
-// 241 to 249 are loads and constant pushes fused with the instructions
+// 241 to 250 are loads and constant pushes fused with the instructions
 // that follow them (superinstructions.h): each keeps its load's or push's
 // length and operand, the instructions after it stay in place, and
 // everything that walks code reads it as that load or push.
@@ -278,7 +278,7 @@
   X(kOpIloadIntArith,                  "iload_int_arith",                   247,   2, 255, op_iload_int_arith) \
   X(kOpBipushIntArith,                 "bipush_int_arith",                  248,   2, 255, op_bipush_int_arith) \
   X(kOpSipushIntArith,                 "sipush_int_arith",                  249,   3, 255, op_sipush_int_arith) \
-  X(kOpUnused250,                      "unused_250",                        250,   4,   4, op_unimplemented) \
+  X(kOpAloadDaloadUpdate,              "aload_daload_update",               250,   2, 255, op_aload_daload_update) \
   X(kOpUnused251,                      "unused_251",                        251,   4,   4, op_unimplemented) \
   X(kOpUnused252,                      "unused_252",                        252,   3,   3, op_unimplemented) \
   X(kOpUnused253,                      "unused_253",                        253,   3,   3, op_unimplemented) \
@@ -352,4 +352,5 @@ static_assert(kOpGetfieldWord1IntFast == 236 && kOpGetfieldWord1RefFast == 237 &
 // for.
 static_assert(kOpAloadGetfield == 241 && kOpIloadArrayLoad == 242 && kOpIloadLengthBranch == 243 &&
               kOpDloadArith == 244 && kOpIloadCompareBranch == 245 && kOpIloadOffsetArrayLoad == 246 &&
-              kOpIloadIntArith == 247 && kOpBipushIntArith == 248 && kOpSipushIntArith == 249);
+              kOpIloadIntArith == 247 && kOpBipushIntArith == 248 && kOpSipushIntArith == 249 &&
+              kOpAloadDaloadUpdate == 250);

@@ -22,7 +22,8 @@ package tests;
  * and an add or subtract before an int, float or reference array load,
  * with nulls and indexes out of range; and an iload, bipush or sipush
  * before each int arithmetic that cannot throw, shifts by counts past 31
- * among them, and before a division that throws.
+ * among them, and before a division that throws; and the updates of a
+ * double element through an array in a local above 3.
  */
 public final class FusedLoads {
     int i = 7;
@@ -283,8 +284,17 @@ public final class FusedLoads {
         return log;
     }
 
+    static String update(int u0, int u1, int u2, int u3, double[] a, int j, double k, double[] b) {
+        seen = a;
+        a[j] -= k * b[j];
+        a[j] *= k;
+        a[j] /= b[j] - k;
+        return a[j] + " " + b[j];
+    }
+
     static String attemptMore(int which) {
         log = "";
+        seen = null;
         try {
             switch (which) {
                 case 0: return compares(0, 2, 0, 0, 1, 2);
@@ -311,12 +321,19 @@ public final class FusedLoads {
                 case 20: return arith(0, 0, 0, 0, 0x7fffffff, 33);
                 case 21: return arith(0, 0, 0, 0, -5, 31);
                 case 22: return arith(0, 0, 0, 0, 0x12345678, 0);
+                case 23: return update(0, 0, 0, 0, new double[] {1, 2, 3}, 1, 0.5, new double[] {4, 5, 6});
+                case 24: return update(0, 0, 0, 0, null, 1, 0.5, new double[] {4, 5, 6});
+                case 25: return update(0, 0, 0, 0, new double[] {1, 2, 3}, 3, 0.5, new double[] {4, 5, 6, 7});
+                case 26: return update(0, 0, 0, 0, new double[] {1, 2, 3}, 1, 0.5, null);
+                case 27: return update(0, 0, 0, 0, new double[] {1, 2, 3}, 2, 0.5, new double[] {4, 5});
+                case 28: return update(0, 0, 0, 0, new double[] {1, 2, 3}, 0, 0.0 / 0.0, new double[] {4, 5});
+                case 29: return update(0, 0, 0, 0, new double[] {1, 2, 3}, -1, 0.5, new double[] {4, 5});
                 default: return "none";
             }
         } catch (NullPointerException e) {
-            return "null " + log;
+            return "null " + log + trail();
         } catch (ArrayIndexOutOfBoundsException e) {
-            return "index " + log;
+            return "index " + log + trail();
         } catch (ArithmeticException e) {
             return "arithmetic " + log;
         }
@@ -326,6 +343,6 @@ public final class FusedLoads {
         for (int which = 0; which <= 51; which++) System.out.println(which + ": " + attempt(which));
         // The field sequences again, after their first run quickened their getfields and putfields.
         for (int which = 9; which <= 51; which++) System.out.println(which + ": " + attempt(which));
-        for (int which = 0; which <= 22; which++) System.out.println("more " + which + ": " + attemptMore(which));
+        for (int which = 0; which <= 29; which++) System.out.println("more " + which + ": " + attemptMore(which));
     }
 }

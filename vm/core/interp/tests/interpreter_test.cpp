@@ -567,7 +567,7 @@ TEST_F(InterpreterTest, TheBreakpointOpcodeStopsTheVm) {
 }
 
 TEST_F(InterpreterTest, AnOpcodeWithoutHandlerStopsTheVm) {
-  for (int op : {168, 169, 186, 201, 250, 255}) EXPECT_EQ(vsVmGlobals.dispatchTable[op], vsVmGlobals.dispatchTable[202]);
+  for (int op : {168, 169, 186, 201, 251, 255}) EXPECT_EQ(vsVmGlobals.dispatchTable[op], vsVmGlobals.dispatchTable[202]);
   EXPECT_EQ(runWithOpcode(186).first, 122);
 }
 

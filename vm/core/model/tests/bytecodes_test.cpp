@@ -32,17 +32,17 @@ constexpr uint8_t kExpected[256] = {
     3, 3, 1, 1, 255, 4, 3, 3, 5, 255, 1, 2, 3, 3, 3, 3,        // 192
     3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,            // 208
     3, 3, 3, 3, 5, 8, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2,            // 224
-    1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 4, 4, 3, 3, 3, 3,            // 240
+    1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 2, 4, 3, 3, 3, 3,            // 240
 };
 
 // The table's wide lengths: 4 for the loads, the stores and ret, 6 for
-// iinc, 255 for the rest of 0 to 249 (the fused loads and pushes have
-// none); the VM's 250 to 255 have their own.
+// iinc, 255 for the rest of 0 to 250 (the fused loads and pushes have
+// none); the VM's 251 to 255 have their own.
 int32_t expectedWideLength(int op) {
   if ((op >= 21 && op <= 25) || (op >= 54 && op <= 58) || op == 169) return 4;
   if (op == 132) return 6;
-  constexpr uint8_t kHigh[6] = {4, 4, 3, 3, 3, 3};
-  return op >= 250 ? kHigh[op - 250] : 255;
+  constexpr uint8_t kHigh[5] = {4, 3, 3, 3, 3};
+  return op >= 251 ? kHigh[op - 251] : 255;
 }
 
 TEST_F(BytecodesTest, TheTableListsEveryOpcodeOnceWithItsLengthsAndName) {
@@ -90,7 +90,7 @@ TEST_F(BytecodesTest, WideTakesTheWideLengthOfTheNextOpcode) {
     uint8_t op;
     int32_t length;
   } cases[] = {{132, 6}, {21, 4}, {25, 4}, {54, 4}, {58, 4}, {169, 4}, {167, 255}, {0, 255},
-               {244, 255}, {249, 255}, {250, 4}, {252, 3}, {255, 3}};
+               {244, 255}, {250, 255}, {251, 4}, {252, 3}, {255, 3}};
   for (const auto& c : cases) {
     VmRef method = methodWithCode({kOpWide, c.op}, 8);
     EXPECT_EQ(vsBytecodes_lengthAt(&method, 0), c.length) << "wide " << int{c.op};
