@@ -2422,6 +2422,7 @@ op_athrow : {
 }
 #undef DISPATCH
 #undef NEXT
+#undef CHAIN_NEXT
 #undef FRAME
 #undef SAVE_STATE
 #undef RELOAD_REGISTERS

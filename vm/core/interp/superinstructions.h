@@ -16,7 +16,8 @@
 //                                          ->  iload_int_arith n,
 //                                              bipush_int_arith k or
 //                                              sipush_int_arith k
-//   aload n; iload m; dup2; daload       ->  aload_daload_update n (and
+//   aload n; iload m; dup2; daload
+//                                          ->  aload_daload_update n (and
 //                                              iload_array_load m)
 //   aload n; getfield, or aload n; dup; getfield
 //                                          ->  aload_getfield n
@@ -34,11 +35,11 @@
 //
 // The double result of a dload_arith, of an aload_getfield with its
 // arithmetic and of an iload_array_load or an aload_daload_update of a
-// daload is the right operand
-// of the dadd, dsub, dmul or ddiv instructions right after it, which its
-// handler runs as well, and of the dload_arith sequences after those, and
-// then of a putfield of a double field (once quickened), a dastore or a
-// dstore that stores the last result.
+// daload is the right operand of the dadd, dsub, dmul or ddiv
+// instructions right after it, which its handler runs as well, and of the
+// dload_arith sequences after those, and then of a putfield of a double
+// field (once quickened), a dastore or a dstore that stores the last
+// result.
 //
 // Only the load's (or push's) opcode changes: its operand and length, and
 // the instructions after it, stay as they are, so every bci, branch
