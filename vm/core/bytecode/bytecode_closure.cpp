@@ -320,7 +320,7 @@ int32_t decode(vsBytecodeClosure* c, uint32_t bci) {
       if (pending()) return result;
       return c->returnValue(byte1);
     }
-    default: return c->illegalInstruction();  // jsr, ret, jsr_w, 186, 202, 245 .. 255
+    default: return c->illegalInstruction();  // jsr, ret, jsr_w, 186, 202, 251 .. 255
   }
 }
 

@@ -135,6 +135,16 @@ inline VmWord separateWord(const VmWord* at) {
 }
 
 inline int16_t s16be(const uint8_t* b) { return static_cast<int16_t>((b[0] << 8) | b[1]); }
+inline uint16_t u16be(const uint8_t* b) { return static_cast<uint16_t>((b[0] << 8) | b[1]); }
+inline uint16_t u16le(const uint8_t* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
+inline int32_t s32be(const uint8_t* b) {
+  return static_cast<int32_t>((uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3]);
+}
+inline int32_t s32le(const uint8_t* b) {
+  uint32_t v;
+  std::memcpy(&v, b, 4);
+  return static_cast<int32_t>(v);
+}
 
 // Whether if_icmpeq .. if_icmple (op) branches for a and b: each
 // condition's row holds its answer for a < b (bit 0), a == b (bit 1) and
@@ -157,16 +167,6 @@ inline bool icmpTaken(uint8_t op, int32_t a, int32_t b) {
     case kOpIshr: return static_cast<VmWord>(static_cast<int32_t>(a) >> (b & 31));
     default: return a >> (b & 31);
   }
-}
-inline uint16_t u16be(const uint8_t* b) { return static_cast<uint16_t>((b[0] << 8) | b[1]); }
-inline uint16_t u16le(const uint8_t* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
-inline int32_t s32be(const uint8_t* b) {
-  return static_cast<int32_t>((uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3]);
-}
-inline int32_t s32le(const uint8_t* b) {
-  uint32_t v;
-  std::memcpy(&v, b, 4);
-  return static_cast<int32_t>(v);
 }
 
 // The float and double bytecodes: the host's floating point where it gives
