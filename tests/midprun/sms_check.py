@@ -16,6 +16,7 @@ import os
 import signal
 import subprocess
 import sys
+import time
 
 from sms_devices import device_folder, install_suite, sms_centre
 from transcript import compare
@@ -106,11 +107,14 @@ def main():
 
             Background(env_a, "A holds the port", suite_a, "SmsReceive").kill()
             # Sentrel's client check frees the killed run's port on one of
-            # its next passes: a run that finds it still held is refused.
-            for _ in range(LIMIT):
+            # its next passes (every 1.5 s): a run that finds it still held
+            # is refused. A refused run ends within milliseconds, so the
+            # tries are bounded by time, not by their number.
+            deadline = time.monotonic() + LIMIT
+            while True:
                 result = subprocess.run(command(suite_a, "SmsClose"), env=env_a,
                                         capture_output=True, text=True, timeout=LIMIT)
-                if "reopened" in result.stdout:
+                if "reopened" in result.stdout or time.monotonic() > deadline:
                     break
             keep("A opens the port again", result.stdout, result.stderr)
     compare(out, GOLDEN, traces, "SMS_CHECK_PRINT")
