@@ -10,6 +10,9 @@
 namespace {
 
 std::atomic<DWORD (*)()> gTickSource{nullptr};
+std::atomic<int64_t (*)()> gPerformanceCounterSource{nullptr};
+
+constexpr int64_t kPerformanceFrequency = 1000000;
 
 }  // namespace
 
@@ -24,6 +27,22 @@ DWORD GetTickCount() {
 
 DWORD timeGetTime() { return GetTickCount(); }
 
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
+  if (int64_t (*source)() = gPerformanceCounterSource.load()) {
+    count->QuadPart = source();
+    return TRUE;
+  }
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  count->QuadPart = static_cast<int64_t>(t.tv_sec) * kPerformanceFrequency + t.tv_nsec / 1000;
+  return TRUE;
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+  frequency->QuadPart = kPerformanceFrequency;
+  return TRUE;
+}
+
 // From the file time, not gmtime_r: glibc's first gmtime_r loads the local
 // time zone (reads /etc/localtime), which a UTC reading never needs.
 void GetSystemTime(SYSTEMTIME* time) {
@@ -33,3 +52,5 @@ void GetSystemTime(SYSTEMTIME* time) {
 }
 
 void vsCeClock_setTickSource(DWORD (*source)()) { gTickSource.store(source); }
+
+void vsCeClock_setPerformanceCounterSource(int64_t (*source)()) { gPerformanceCounterSource.store(source); }
