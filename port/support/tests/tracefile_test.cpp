@@ -11,16 +11,10 @@
 
 #include "ce/reg/regapi.h"
 #include "ce/testing/devroot.h"
+#include "port/support/tests/tracelog_setting.h"
 #include "port/trace.h"
 
 namespace {
-
-void setTraceLog(DWORD value) {
-  HKEY key;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Vostel", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueExW(key, u"TraceLog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
-  RegCloseKey(key);
-}
 
 // The trace file's text, read back from UTF-16LE.
 std::u16string traceText(const CeDeviceRoot& root, const char* name) {
