@@ -707,7 +707,28 @@ def case_demo(d):
     return None
 
 
-def tck_loop(d, scenario, stub_host=None, registry=False):
+def install_leftover(d, work, class_file):
+    """A suite named and made as the test cases are, as an earlier run that
+    failed may leave one: its id."""
+    pairs = [("MIDlet-Name", "TckCase"), ("MIDlet-Vendor", "Vostel Tests"), ("MIDlet-Version", "0.9"),
+             ("MIDlet-1", "TckCase, , tests.midlet.Hello")]
+    jar = os.path.join(work, "leftover.jar")
+    with zipfile.ZipFile(jar, "w") as z:
+        z.writestr("META-INF/MANIFEST.MF", "".join("%s: %s\r\n" % p for p in [("Manifest-Version", "1.0")] + pairs))
+        z.writestr("tests/midlet/Hello.class", class_file)
+    jad = os.path.join(work, "leftover.jad")
+    with open(jad, "w", newline="") as f:
+        f.write("".join("%s: %s\r\n" % p for p in pairs + [
+            ("MIDlet-Jar-URL", "leftover.jar"), ("MIDlet-Jar-Size", str(os.path.getsize(jar))),
+            ("MicroEdition-Profile", "MIDP-2.0"), ("MicroEdition-Configuration", "CLDC-1.1")]))
+    done = subprocess.run([d.args.ojmsctl, "install", jad, jar], capture_output=True, text=True,
+                          env=dict(os.environ, CE_ROOT=d.root))
+    if "JAR 900 id=" not in done.stdout:
+        raise Failure("install the leftover suite: %s%s" % (done.stdout, done.stderr))
+    return int(done.stdout.split("id=")[1].split()[0])
+
+
+def tck_loop(d, scenario, stub_host=None, registry=False, leftover=False):
     """The compatibility-test loop of Vostel_VM, with no manager: the test
     server (tck_server.py SCENARIO, serving the hello suite's JAR) hands
     over the test cases; the stub suite of tck_run.py names the server in
@@ -720,6 +741,8 @@ def tck_loop(d, scenario, stub_host=None, registry=False):
             zipfile.ZipFile(os.path.join(work, "case.jar"), "w") as case:
         case.writestr("META-INF/MANIFEST.MF", suite.read("META-INF/MANIFEST.MF"))
         case.writestr("tests/midlet/Hello.class", suite.read("tests/midlet/Hello.class"))
+        if leftover:
+            install_leftover(d, work, suite.read("tests/midlet/Hello.class"))
     server = subprocess.Popen([sys.executable, TCK_SERVER, scenario, os.path.join(work, "case.jar"),
                                "tests.midlet.Hello"], stdout=subprocess.PIPE, text=True)
     try:
@@ -759,8 +782,11 @@ def tck_two_cases(d, case, **how):
                                           "OamsVmStartMIDP() Return code = 2\n", "OamsVmStartMIDP() Exit loop!!\n"])
     if requests != TCK_TWO_CASES:
         raise Failure("%s: the server's requests\n%s" % (case, "\n".join(requests)))
-    if len(listing) != 1 or "|TckStub|" not in listing[0].replace(" ", "|", 1):
-        raise Failure("%s: only the stub suite is left\n%s" % (case, "\n".join(listing)))
+    # Each case's own suite is deleted after its run; one of the same name
+    # that was there before stays.
+    expected = ["TckStub|1.0|Vostel Tests"] + (["TckCase|0.9|Vostel Tests"] if how.get("leftover") else [])
+    if sorted(line.split(" ", 1)[1].split(" domain=")[0] for line in listing) != sorted(expected):
+        raise Failure("%s: the suites left\n%s" % (case, "\n".join(listing)))
     return None
 
 
@@ -773,13 +799,17 @@ def case_tck_host_from_registry(d):
                          registry=True)
 
 
+def case_tck_leftover_of_the_same_name(d):
+    return tck_two_cases(d, "tck_leftover_of_the_same_name", leftover=True)
+
+
 def tck_ends_with_no_suite(d, case, scenario, lines):
     trace, requests, listing = tck_loop(d, scenario)
+    if len(listing) != 1:
+        raise Failure("%s: only the stub suite is left\n%s" % (case, "\n".join(listing)))
     expect_in(case, trace, "the trace", lines + ["OamsVmStartMIDP() Exit loop!!\n"])
     if "OamsVmStartMIDP() Start!!" in trace:
         raise Failure("%s: no test runs\n%s" % (case, trace[-3000:]))
-    if len(listing) != 1:
-        raise Failure("%s: only the stub suite is left\n%s" % (case, "\n".join(listing)))
     return None
 
 
