@@ -187,8 +187,8 @@ bool cJTckOtaInstaller::readJar() {
   bool ok = false;
   if (ojfs_seek(file, 0, kSeekEnd) == 0) {
     const int32_t size = ojfs_tell(file);
-    ok = size >= 0 && static_cast<uint32_t>(size) <= kTckJarAreaBytes && ojfs_seek(file, 0, kSeekStart) == 0 &&
-         ojfs_read(file, block_->jarBuffer.get(), size) == size;
+    ok = size >= 0 && static_cast<uint32_t>(size) <= kTckJarAreaBytes &&
+         ojfs_seek(file, 0, kSeekStart) == 0 && ojfs_read(file, block_->jarBuffer.get(), size) == size;
   }
   ojfs_close(file);
   return ok;
