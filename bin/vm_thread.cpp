@@ -12,6 +12,7 @@
 #include "ce/core/thread.h"
 #include "port/conn_manager.h"
 #include "port/host/ojms_list.h"
+#include "port/host/tck_ota_installer.h"
 #include "port/host/vm_messages.h"
 #include "port/jk_socket.h"
 #include "port/midp20_permission.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr uint32_t kHeapBytes = 0x400000;
+// The result of a test run that ended as the harness expects.
+constexpr int32_t kTestRunEnded = 2;
 
 // The VM's Java heap: one static block, below 4 GiB (the program is not
 // position-independent).
@@ -120,6 +123,23 @@ void VmFinalizeMIDletInfo(VmApplicationRecord* record) {
   record->startRecord = nullptr;
 }
 
+// The compatibility-test loop: each test suite the harness hands over is
+// installed, run with the start record's agent and deleted again, until
+// one cannot be installed or removed or a run ends other than normally.
+void RunTestSuites(VmApplicationRecord* r) {
+  cJTckOtaInstaller installer(r->heapSize, r->heapAddress);
+  for (bool installed = installer.installNextTestSuite(r->startRecord) == 0; installed;
+       installed = installer.installNextTestSuite(r->startRecord) == 0) {
+    const int32_t result = VmStartMidp();
+    if (!installer.removeTestSuite()) {
+      TracePrintfW(u"\nTCK: Failed to uninstall current MIDlet!\n");
+      TracePrintfW(u"TCK stops now.\n");
+      break;
+    }
+    if (result != kTestRunEnded) break;
+  }
+}
+
 }  // namespace
 
 VmApplicationRecord* VmAppRecord() { return gRecord; }
@@ -148,10 +168,9 @@ DWORD VmThreadFunc(LPVOID) {
   if (VmInitializeMIDletInfo(r)) {
     if (gCompatibilityTest.load() == 0) {
       VmStartMidp();
+    } else {
+      RunTestSuites(r);
     }
-    // A compatibility-test start installs its test suites through the
-    // over-the-air installer, which this program does not have: it runs
-    // nothing, as when the first install fails.
     TracePrintfW(u"OamsVmStartMIDP() Exit loop!!\n");
     cJWinSock::release(true);
     cJConnManager::closeConnection(true);

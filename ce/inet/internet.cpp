@@ -8,7 +8,12 @@
 // lists its children's handles so closing it closes them. A call holds its
 // object while it runs, so a close from another thread only cancels the
 // request's transfer, which ends the waiting call.
+//
+// Asynchronous sessions give each request a worker (async.h) on which its
+// pending calls wait and report; a request's callback and context are its
+// own, the callback inherited from its parent when the handle is made.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -19,6 +24,7 @@
 #include "ce/base/codepage.h"
 #include "ce/base/handle_table.h"
 #include "ce/crypt/wincrypt.h"
+#include "ce/inet/async.h"
 #include "ce/inet/transfer.h"
 #include "ce/inet/url.h"
 #include "ce/inet/wininet.h"
@@ -33,6 +39,7 @@ struct Object {
   virtual ~Object() = default;
   Kind kind;
   std::vector<uint32_t> children;
+  std::atomic<INTERNET_STATUS_CALLBACK> callback{nullptr};
 };
 
 struct Session : Object {
@@ -43,6 +50,7 @@ struct Session : Object {
   uint32_t connectMs = 60000;
   uint32_t sendMs = 60000;
   uint32_t receiveMs = 60000;
+  bool async = false;
 };
 
 struct Connection : Object {
@@ -59,9 +67,13 @@ struct Request : Object {
   std::string path;
   bool secure = false;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::mutex lock;  // guards transfer
+  std::mutex lock;  // guards transfer, worker and pending
   std::shared_ptr<VsTransfer> transfer;
   bool closed = false;
+  DWORD_PTR context = 0;
+  std::shared_ptr<VsInetWorker> worker;  // made by the first pending call
+  int pending = 0;                       // calls queued on the worker
+  std::atomic<bool> silenced{false};     // closed from inside its callback
 };
 
 std::mutex treeLock;  // guards the children lists
@@ -95,6 +107,7 @@ HINTERNET add(const std::shared_ptr<Object>& object, Object* parent) {
     return nullptr;
   }
   if (parent != nullptr) {
+    object->callback.store(parent->callback.load());
     std::lock_guard<std::mutex> guard(treeLock);
     parent->children.push_back(n);
   }
@@ -188,12 +201,18 @@ void closeTree(uint32_t n) {
   if (object->kind == Kind::kRequest) {
     auto request = std::static_pointer_cast<Request>(object);
     std::shared_ptr<VsTransfer> transfer;
+    std::shared_ptr<VsInetWorker> worker;
     {
       std::lock_guard<std::mutex> guard(request->lock);
       request->closed = true;
       transfer = request->transfer;
+      worker = request->worker;
     }
     if (transfer) transfer->cancel();
+    if (worker) {
+      if (worker->onWorker()) request->silenced = true;
+      worker->finish();
+    }
   }
 }
 
@@ -202,8 +221,9 @@ std::shared_ptr<VsTransfer> transferOf(const std::shared_ptr<Request>& request) 
   return request->transfer;
 }
 
-// Starts a new exchange of the request.
-BOOL send(const std::shared_ptr<Request>& request, bool stream, const std::string& body, bool follow) {
+// Starts a new exchange of the request: 0 or the error.
+DWORD begin(const std::shared_ptr<Request>& request, bool stream, const std::string& body, bool follow,
+            std::shared_ptr<VsTransfer>* started) {
   const Connection& c = *request->connection;
   const Session& s = *c.session;
   VsTransferSetup setup;
@@ -227,20 +247,107 @@ BOOL send(const std::shared_ptr<Request>& request, bool stream, const std::strin
   auto transfer = std::make_shared<VsTransfer>(std::move(setup));
   {
     std::lock_guard<std::mutex> guard(request->lock);
-    if (request->closed) return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
+    if (request->closed) return ERROR_INTERNET_OPERATION_CANCELLED;
     request->transfer = transfer;
   }
-  DWORD error = transfer->start();
+  *started = transfer;
+  return transfer->start();
+}
+
+// Starts a new exchange and, unless it streams its body, waits for the
+// response head.
+BOOL send(const std::shared_ptr<Request>& request, bool stream, const std::string& body, bool follow) {
+  std::shared_ptr<VsTransfer> transfer;
+  DWORD error = begin(request, stream, body, follow, &transfer);
   if (error == 0 && !stream) error = transfer->waitHeaders();
   return error == 0 ? TRUE : failWith(error);
+}
+
+// A status to the request's callback, on its worker, with no lock held.
+void report(const std::shared_ptr<Request>& request, HINTERNET handle, DWORD status, void* information,
+            DWORD length) {
+  INTERNET_STATUS_CALLBACK callback = request->callback.load();
+  if (callback == nullptr || request->silenced) return;
+  callback(handle, request->context, status, information, length);
+}
+
+void reportComplete(const std::shared_ptr<Request>& request, HINTERNET handle, DWORD_PTR result,
+                    DWORD error) {
+  INTERNET_ASYNC_RESULT outcome{error == 0 ? result : 0, error};
+  report(request, handle, INTERNET_STATUS_REQUEST_COMPLETE, &outcome, sizeof outcome);
+}
+
+// Queues a call on the request's worker, made with the first one: false
+// once the request is closed.
+bool postPending(const std::shared_ptr<Request>& request, std::function<void()> job) {
+  std::lock_guard<std::mutex> guard(request->lock);
+  if (request->closed) return false;
+  if (!request->worker) request->worker = std::make_shared<VsInetWorker>();
+  ++request->pending;
+  if (request->worker->post(std::move(job))) return true;
+  --request->pending;
+  return false;
+}
+
+void endPending(const std::shared_ptr<Request>& request) {
+  std::lock_guard<std::mutex> guard(request->lock);
+  --request->pending;
+}
+
+// The open of an asynchronous InternetOpenUrlW, on the worker.
+void openPending(const std::shared_ptr<Request>& request, HINTERNET handle) {
+  INTERNET_ASYNC_RESULT created{reinterpret_cast<DWORD_PTR>(handle), 0};
+  report(request, handle, INTERNET_STATUS_HANDLE_CREATED, &created, sizeof created);
+  report(request, handle, INTERNET_STATUS_CONNECTING_TO_SERVER, nullptr, 0);
+  std::shared_ptr<VsTransfer> transfer;
+  DWORD error = begin(request, false, "", true, &transfer);
+  if (error == 0 && transfer->waitConnected()) {
+    report(request, handle, INTERNET_STATUS_CONNECTED_TO_SERVER, nullptr, 0);
+    report(request, handle, INTERNET_STATUS_SENDING_REQUEST, nullptr, 0);
+    report(request, handle, INTERNET_STATUS_REQUEST_SENT, nullptr, 0);
+  }
+  if (error == 0) error = transfer->waitHeaders();
+  if (error == 0) {
+    report(request, handle, INTERNET_STATUS_RECEIVING_RESPONSE, nullptr, 0);
+    report(request, handle, INTERNET_STATUS_RESPONSE_RECEIVED, nullptr, 0);
+  }
+  endPending(request);
+  reportComplete(request, handle, reinterpret_cast<DWORD_PTR>(handle), error);
+}
+
+// A read of an asynchronous session: at once when its bytes are there,
+// else on the worker.
+BOOL readAsync(const std::shared_ptr<Request>& request, HINTERNET handle,
+               const std::shared_ptr<VsTransfer>& transfer, void* buffer, DWORD length, DWORD* read) {
+  {
+    std::lock_guard<std::mutex> guard(request->lock);
+    uint32_t got = 0;
+    uint32_t error = 0;
+    // Calls still queued come first, so the bytes keep their order.
+    if (request->pending == 0 && transfer->take(buffer, length, false, &got, &error)) {
+      *read = got;
+      return error == 0 ? TRUE : failWith(error);
+    }
+  }
+  auto job = [request, handle, transfer, buffer, length, read] {
+    uint32_t got = 0;
+    uint32_t error = 0;
+    transfer->take(buffer, length, true, &got, &error);
+    *read = got;
+    endPending(request);
+    reportComplete(request, handle, TRUE, error);
+  };
+  if (!postPending(request, job)) return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
+  return failWith(ERROR_IO_PENDING);
 }
 
 }  // namespace
 
 HINTERNET InternetOpenW(const WCHAR* agent, DWORD accessType, const WCHAR* proxy, const WCHAR* proxyBypass,
-                        DWORD) {
+                        DWORD flags) {
   auto session = std::make_shared<Session>();
   session->agent = utf8(agent);
+  session->async = (flags & INTERNET_FLAG_ASYNC) != 0;
   if (accessType == INTERNET_OPEN_TYPE_PRECONFIG) {
     readPreconfig(session.get());
   } else if (accessType == INTERNET_OPEN_TYPE_PROXY) {
@@ -252,6 +359,65 @@ HINTERNET InternetOpenW(const WCHAR* agent, DWORD accessType, const WCHAR* proxy
     return nullptr;
   }
   return add(session, nullptr);
+}
+
+INTERNET_STATUS_CALLBACK InternetSetStatusCallbackW(HINTERNET handle, INTERNET_STATUS_CALLBACK callback) {
+  auto object = std::static_pointer_cast<Object>(table().find(number(handle)));
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return INTERNET_INVALID_STATUS_CALLBACK;
+  }
+  return object->callback.exchange(callback);
+}
+
+HINTERNET InternetOpenUrlW(HINTERNET handle, const WCHAR* url, const WCHAR* headers, DWORD headersLength,
+                           DWORD, DWORD_PTR context) {
+  auto session = find<Session>(handle, Kind::kSession);
+  if (!session) return nullptr;
+  if (url == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  URL_COMPONENTSW parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = 1;  // pointed at within the URL
+  parts.dwUrlPathLength = 1;
+  if (!InternetCrackUrlW(url, 0, 0, &parts)) return nullptr;
+  auto connection = std::make_shared<Connection>();
+  connection->session = session;
+  connection->host = utf8(parts.lpszHostName, parts.dwHostNameLength);
+  connection->port = parts.nPort;
+  auto request = std::make_shared<Request>();
+  request->connection = connection;
+  request->verb = "GET";
+  request->path = vsCeInet_encodePath(utf8(parts.lpszUrlPath, parts.dwUrlPathLength));
+  request->secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  request->context = context;
+  HINTERNET opened = add(request, session.get());
+  if (opened == nullptr) return nullptr;
+  if (headers != nullptr && headersLength != 0 &&
+      !HttpAddRequestHeadersW(opened, headers, headersLength, HTTP_ADDREQ_FLAG_ADD)) {
+    const DWORD error = GetLastError();
+    closeTree(number(opened));
+    SetLastError(error);
+    return nullptr;
+  }
+  if (session->async) {
+    if (!postPending(request, [request, opened] { openPending(request, opened); })) {
+      closeTree(number(opened));
+      SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
+      return nullptr;
+    }
+    SetLastError(ERROR_IO_PENDING);
+    return nullptr;
+  }
+  if (!send(request, false, "", true)) {
+    const DWORD error = GetLastError();
+    closeTree(number(opened));
+    SetLastError(error);
+    return nullptr;
+  }
+  return opened;
 }
 
 BOOL InternetSetOptionW(HINTERNET handle, DWORD option, void* buffer, DWORD length) {
@@ -458,13 +624,14 @@ BOOL HttpQueryInfoW(HINTERNET handle, DWORD infoLevel, void* buffer, DWORD* leng
     size_t end = block.find_first_of(" \r\n", space + 1);
     if (space == std::string::npos) return failWith(ERROR_HTTP_HEADER_NOT_FOUND);
     text = block.substr(space + 1, end - space - 1);
-  } else if (level == HTTP_QUERY_CONTENT_LENGTH) {
+  } else if (level == HTTP_QUERY_CONTENT_LENGTH || level == HTTP_QUERY_CONTENT_TYPE) {
+    const char* name = level == HTTP_QUERY_CONTENT_LENGTH ? "content-length" : "content-type";
     std::vector<std::pair<std::string, std::string>> lines;
     size_t first = block.find("\r\n");
     std::string rest = first == std::string::npos ? "" : block.substr(first + 2);
     if (!vsCeInet_splitHeaders(rest, &lines)) lines.clear();
-    auto found = std::find_if(lines.begin(), lines.end(),
-                              [](const auto& h) { return lower(h.first) == "content-length"; });
+    auto found =
+        std::find_if(lines.begin(), lines.end(), [name](const auto& h) { return lower(h.first) == name; });
     if (found == lines.end()) return failWith(ERROR_HTTP_HEADER_NOT_FOUND);
     text = found->second;
   } else {
@@ -515,6 +682,7 @@ BOOL InternetReadFile(HINTERNET handle, void* buffer, DWORD length, DWORD* read)
   auto transfer = transferOf(request);
   if (!transfer) return failWith(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
   if (length == 0) return TRUE;
+  if (request->connection->session->async) return readAsync(request, handle, transfer, buffer, length, read);
   uint32_t got = 0;
   DWORD error = transfer->read(buffer, length, &got);
   *read = got;

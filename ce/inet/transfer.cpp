@@ -155,6 +155,15 @@ struct VsTransferCallbacks {
     return t->cancelled_ ? 1 : 0;
   }
 
+  // Called once the connection is up, just before the request goes out.
+  static int connected(void* user, char*, char*, int, int) {
+    auto* t = static_cast<VsTransfer*>(user);
+    std::lock_guard<std::mutex> guard(t->lock_);
+    t->connected_ = true;
+    t->changed_.notify_all();
+    return CURL_PREREQFUNC_OK;
+  }
+
   static int verify(int ok, X509_STORE_CTX* store) {
     auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
     auto* t = static_cast<VsTransfer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), verifyIndex()));
@@ -217,6 +226,8 @@ void configure(CURL* easy, const VsTransferSetup& s, VsTransfer* t, curl_slist* 
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, VsTransferCallbacks::progress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, VsTransferCallbacks::connected);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
   curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -464,14 +475,43 @@ uint32_t VsTransfer::read(void* buffer, uint32_t length, uint32_t* got) {
     return error_;
   }
   size_t n = std::min<size_t>(ready, length);
+  takeLocked(buffer, n);
+  *got = static_cast<uint32_t>(n);
+  return 0;
+}
+
+void VsTransfer::takeLocked(void* buffer, size_t n) {
   std::memcpy(buffer, body_.data() + bodyRead_, n);
   bodyRead_ += n;
-  *got = static_cast<uint32_t>(n);
   if (paused_ && body_.size() - bodyRead_ < kMaxBuffered / 2) {
     resumeWanted_ = true;
     wakeLocked();
   }
-  return 0;
+}
+
+bool VsTransfer::take(void* buffer, uint32_t length, bool wait, uint32_t* got, uint32_t* error) {
+  std::unique_lock<std::mutex> guard(lock_);
+  const size_t want = std::min<size_t>(length, kMaxBuffered);
+  auto ready = [&] { return body_.size() - bodyRead_ >= want || done_ || cancelled_; };
+  *got = 0;
+  *error = 0;
+  if (!wait && !ready()) return false;
+  changed_.wait(guard, ready);
+  // A cancelled exchange gives no more bytes, even those it had received.
+  const size_t n = cancelled_ ? 0 : std::min(body_.size() - bodyRead_, want);
+  if (n == 0) {
+    *error = cancelled_ ? errorLocked() : error_;
+    return true;
+  }
+  takeLocked(buffer, n);
+  *got = static_cast<uint32_t>(n);
+  return true;
+}
+
+bool VsTransfer::waitConnected() {
+  std::unique_lock<std::mutex> guard(lock_);
+  changed_.wait(guard, [this] { return connected_ || final_ || done_ || cancelled_; });
+  return connected_;
 }
 
 uint32_t VsTransfer::available(uint32_t* count) {

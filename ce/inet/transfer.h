@@ -51,6 +51,14 @@ class VsTransfer {
   uint32_t endUpload();
   // Waits for body bytes or the end; *got 0 at the end of the body.
   uint32_t read(void* buffer, uint32_t length, uint32_t* got);
+  // Takes length bytes, or what remains once the body has ended (or 1 MiB,
+  // as much as is ever buffered): true with *error 0 or the error that
+  // ended the body when nothing remains. Without wait, false and nothing
+  // taken while those bytes are not all there.
+  bool take(void* buffer, uint32_t length, bool wait, uint32_t* got, uint32_t* error);
+  // Waits until the connection is up or the exchange has gone past it;
+  // true when it came up.
+  bool waitConnected();
   // Waits for body bytes or the end; their count.
   uint32_t available(uint32_t* count);
   // Body bytes received and unread, without waiting.
@@ -70,6 +78,9 @@ class VsTransfer {
   // transfer's thread.
   void captureSession();
   uint32_t errorLocked() const;
+  // Takes n of the ready body bytes; asks for more when the buffer has
+  // drained below half while curl is paused.
+  void takeLocked(void* buffer, size_t n);
 
   friend struct VsTransferCallbacks;
 
@@ -81,6 +92,7 @@ class VsTransfer {
   void* easy_ = nullptr;
 
   bool started_ = false;
+  bool connected_ = false;  // curl is about to send the request
   bool cancelled_ = false;
   bool done_ = false;  // the thread has finished the exchange
   uint32_t error_ = 0;

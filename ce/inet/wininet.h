@@ -17,6 +17,16 @@
 // connection. GET and HEAD sent by HttpSendRequestW follow 301, 302, 303,
 // 307 and 308 within their scheme, 10 at most.
 //
+// Asynchronous sessions (INTERNET_FLAG_ASYNC): InternetOpenUrlW and a read
+// whose bytes are not all there return FALSE (or NULL) with
+// ERROR_IO_PENDING, and the request's worker thread carries the call on
+// and reports through the status callback, never under a layer lock, with
+// the context given at open: for an open HANDLE_CREATED with the handle
+// first, the connection statuses, then REQUEST_COMPLETE; for a read
+// REQUEST_COMPLETE. A close from another thread ends a pending call with
+// its REQUEST_COMPLETE (ERROR_INTERNET_OPERATION_CANCELLED) before the
+// close returns; a close from inside the callback silences the handle.
+//
 // Responses: HttpQueryInfoW answers from the final response's header block
 // as received; InternetReadFile gives the body de-chunked, never decoded; a
 // cut or malformed body fails (12031 / 12152), never a normal end.
@@ -50,6 +60,50 @@ inline constexpr DWORD INTERNET_FLAG_SECURE = 0x00800000;
 inline constexpr DWORD INTERNET_FLAG_KEEP_CONNECTION = 0x00400000;
 inline constexpr DWORD INTERNET_FLAG_NO_CACHE_WRITE = 0x04000000;
 inline constexpr DWORD INTERNET_FLAG_NO_AUTO_REDIRECT = 0x00200000;
+inline constexpr DWORD INTERNET_FLAG_RELOAD = 0x80000000;
+// InternetOpenW: the session's calls complete through the status callback.
+inline constexpr DWORD INTERNET_FLAG_ASYNC = 0x10000000;
+
+// Status codes of the status callback.
+inline constexpr DWORD INTERNET_STATUS_RESOLVING_NAME = 10;
+inline constexpr DWORD INTERNET_STATUS_NAME_RESOLVED = 11;
+inline constexpr DWORD INTERNET_STATUS_CONNECTING_TO_SERVER = 20;
+inline constexpr DWORD INTERNET_STATUS_CONNECTED_TO_SERVER = 21;
+inline constexpr DWORD INTERNET_STATUS_SENDING_REQUEST = 30;
+inline constexpr DWORD INTERNET_STATUS_REQUEST_SENT = 31;
+inline constexpr DWORD INTERNET_STATUS_RECEIVING_RESPONSE = 40;
+inline constexpr DWORD INTERNET_STATUS_RESPONSE_RECEIVED = 41;
+inline constexpr DWORD INTERNET_STATUS_CTL_RESPONSE_RECEIVED = 42;
+inline constexpr DWORD INTERNET_STATUS_PREFETCH = 43;
+inline constexpr DWORD INTERNET_STATUS_CLOSING_CONNECTION = 50;
+inline constexpr DWORD INTERNET_STATUS_CONNECTION_CLOSED = 51;
+inline constexpr DWORD INTERNET_STATUS_HANDLE_CREATED = 60;
+inline constexpr DWORD INTERNET_STATUS_HANDLE_CLOSING = 70;
+inline constexpr DWORD INTERNET_STATUS_DETECTING_PROXY = 80;
+inline constexpr DWORD INTERNET_STATUS_REQUEST_COMPLETE = 100;
+inline constexpr DWORD INTERNET_STATUS_REDIRECT = 110;
+inline constexpr DWORD INTERNET_STATUS_INTERMEDIATE_RESPONSE = 120;
+inline constexpr DWORD INTERNET_STATUS_USER_INPUT_REQUIRED = 140;
+inline constexpr DWORD INTERNET_STATUS_STATE_CHANGE = 200;
+inline constexpr DWORD INTERNET_STATUS_COOKIE_SENT = 320;
+inline constexpr DWORD INTERNET_STATUS_COOKIE_RECEIVED = 321;
+inline constexpr DWORD INTERNET_STATUS_PRIVACY_IMPACTED = 324;
+inline constexpr DWORD INTERNET_STATUS_P3P_HEADER = 325;
+inline constexpr DWORD INTERNET_STATUS_P3P_POLICYREF = 326;
+inline constexpr DWORD INTERNET_STATUS_COOKIE_HISTORY = 327;
+
+// The information of HANDLE_CREATED (dwResult: the handle) and of
+// REQUEST_COMPLETE (dwResult: the handle after an open, TRUE after a read;
+// 0 or FALSE with dwError on failure).
+struct INTERNET_ASYNC_RESULT {
+  DWORD_PTR dwResult;
+  DWORD dwError;
+};
+
+using INTERNET_STATUS_CALLBACK = void (*)(HINTERNET handle, DWORD_PTR context, DWORD status,
+                                          void* information, DWORD informationLength);
+inline const INTERNET_STATUS_CALLBACK INTERNET_INVALID_STATUS_CALLBACK =
+    reinterpret_cast<INTERNET_STATUS_CALLBACK>(~uintptr_t{0});
 
 // Options.
 inline constexpr DWORD INTERNET_OPTION_CONNECT_TIMEOUT = 2;
@@ -67,6 +121,7 @@ inline constexpr DWORD HTTP_ADDREQ_FLAG_REPLACE = 0x80000000;
 inline constexpr DWORD HTTP_ADDREQ_FLAG_COALESCE = 0x40000000;
 
 // HttpQueryInfoW.
+inline constexpr DWORD HTTP_QUERY_CONTENT_TYPE = 1;
 inline constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
 inline constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
 inline constexpr DWORD HTTP_QUERY_RAW_HEADERS_CRLF = 22;
@@ -161,6 +216,16 @@ struct INTERNET_SECURITY_CONNECTION_INFO {
 
 HINTERNET InternetOpenW(const WCHAR* agent, DWORD accessType, const WCHAR* proxy, const WCHAR* proxyBypass,
                         DWORD flags);
+// The handle's callback, inherited by the handles made from it afterwards:
+// the previous one (NULL for none); NULL removes it;
+// INTERNET_INVALID_STATUS_CALLBACK for a bad handle.
+INTERNET_STATUS_CALLBACK InternetSetStatusCallbackW(HINTERNET handle, INTERNET_STATUS_CALLBACK callback);
+// A GET of an http or https URL (another scheme: 12006) on a session; the
+// flags INTERNET_FLAG_RELOAD and the headers are taken. Synchronous: the
+// request handle once the response head is there. Asynchronous: NULL with
+// ERROR_IO_PENDING; the handle comes with HANDLE_CREATED.
+HINTERNET InternetOpenUrlW(HINTERNET session, const WCHAR* url, const WCHAR* headers, DWORD headersLength,
+                           DWORD flags, DWORD_PTR context);
 BOOL InternetSetOptionW(HINTERNET handle, DWORD option, void* buffer, DWORD length);
 // Sessions: the time-outs. Requests: 66 and 105 (above), after the
 // response of an https exchange (ERROR_INTERNET_INCORRECT_HANDLE_STATE
@@ -180,6 +245,10 @@ BOOL InternetWriteFile(HINTERNET request, const void* buffer, DWORD length, DWOR
 BOOL HttpEndRequestW(HINTERNET request, INTERNET_BUFFERSW* out, DWORD flags, DWORD_PTR context);
 BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* length, DWORD* index);
 BOOL InternetQueryDataAvailable(HINTERNET request, DWORD* available, DWORD flags, DWORD_PTR context);
+// Asynchronous session: complete at once (TRUE) when length bytes, or all
+// that remain of the body, are there; else FALSE with ERROR_IO_PENDING,
+// and buffer and *read are filled before REQUEST_COMPLETE; they must stay
+// valid until then.
 BOOL InternetReadFile(HINTERNET request, void* buffer, DWORD length, DWORD* read);
 BOOL InternetCloseHandle(HINTERNET handle);
 BOOL InternetCrackUrlW(const WCHAR* url, DWORD length, DWORD flags, URL_COMPONENTSW* components);

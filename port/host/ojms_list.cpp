@@ -233,6 +233,15 @@ JKT_MIDP_Application* VmPrepareStartRecord(int32_t suite, int32_t midlet) {
   return record;
 }
 
+int VmLoadSuitePermissions(int32_t suite) {
+  if (gStatesLoaded) JkMidp20PermissionFiniStates();
+  gStatesLoaded = false;
+  if (gDomainLoaded) ojms_unloadDomain();
+  gDomainLoaded = ojms_loadDomain(suite, 1) == 0;
+  gStatesLoaded = gDomainLoaded && JkMidp20PermissionInitStates() >= 0;
+  return gStatesLoaded ? 1 : 0;
+}
+
 void VmReleaseStartRecord(JKT_MIDP_Application* record) {
   freeRecord(record);
   releaseSources();

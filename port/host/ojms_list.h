@@ -51,6 +51,10 @@ int GetBitmapSize(HBITMAP bitmap, int32_t* width, int32_t* height);
 
 // The start record of (suite, MIDlet index), or null (see the head comment).
 JKT_MIDP_Application* VmPrepareStartRecord(int32_t suite, int32_t midlet);
+// Releases the loaded domain and permission states and loads those of the
+// suite instead (a compatibility test runs with its own suite's): 1, or 0
+// with nothing loaded.
+int VmLoadSuitePermissions(int32_t suite);
 // Frees the record (null allowed) and every source of the last start.
 void VmReleaseStartRecord(JKT_MIDP_Application* record);
 // The JAR reader handed to the VM: bytes read at offset, or -1.

@@ -4,14 +4,21 @@
 // gives event 1; the request gives 2 or 6 or an error; every read gives a
 // count within its buffer, 0 at the end, or an error; the header text
 // holds no Transfer-Encoding or TE line in any case; no more body bytes
-// than were served; the close ends with event 8). Inputs that name a
-// "location" are left out: a redirect would leave the loopback host.
+// than were served; the close ends with event 8). Each input is also
+// opened with InternetOpenUrlW in an asynchronous session and read to its
+// end: HANDLE_CREATED first, one REQUEST_COMPLETE per pending call, reads
+// within their buffer, no more body bytes than were served. Inputs that
+// name a "location" are left out: a redirect would leave the loopback host.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "ce/inet/wininet.h"
 #include "ce/net/winsock.h"
 #include "ce/testing/httpserver.h"
 #include "port/jk_http.h"
@@ -50,6 +57,73 @@ void checkHeader(const std::string& header) {
     const std::string name = lower(line.substr(0, colon));
     if (name == "transfer-encoding" || name == "te") __builtin_trap();
   }
+}
+
+// The statuses of the asynchronous session, for the fuzzer's thread.
+struct AsyncState {
+  std::mutex lock;
+  std::condition_variable changed;
+  HINTERNET created = nullptr;
+  int completes = 0;
+  INTERNET_ASYNC_RESULT last{};
+};
+
+AsyncState gAsync;
+
+void asyncCallback(HINTERNET, DWORD_PTR, DWORD status, void* information, DWORD) {
+  std::lock_guard<std::mutex> guard(gAsync.lock);
+  if (status == INTERNET_STATUS_HANDLE_CREATED) {
+    if (gAsync.created != nullptr || gAsync.completes != 0) __builtin_trap();
+    gAsync.created = reinterpret_cast<HINTERNET>(static_cast<INTERNET_ASYNC_RESULT*>(information)->dwResult);
+  } else if (status == INTERNET_STATUS_REQUEST_COMPLETE) {
+    if (gAsync.created == nullptr) __builtin_trap();
+    gAsync.last = *static_cast<INTERNET_ASYNC_RESULT*>(information);
+    ++gAsync.completes;
+    gAsync.changed.notify_all();
+  }
+}
+
+// The result of the pending call number n (traps when it does not come).
+INTERNET_ASYNC_RESULT waitComplete(int n) {
+  std::unique_lock<std::mutex> guard(gAsync.lock);
+  if (!gAsync.changed.wait_for(guard, std::chrono::seconds(20), [n] { return gAsync.completes >= n; }))
+    __builtin_trap();
+  if (gAsync.completes != n) __builtin_trap();
+  return gAsync.last;
+}
+
+void readAsync(const std::string& url, size_t size) {
+  static HINTERNET session = [] {
+    HINTERNET s = InternetOpenW(u"fuzz", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+    InternetSetStatusCallbackW(s, asyncCallback);
+    return s;
+  }();
+  {
+    std::lock_guard<std::mutex> guard(gAsync.lock);
+    gAsync.created = nullptr;
+    gAsync.completes = 0;
+  }
+  const std::u16string wide(url.begin(), url.end());
+  if (InternetOpenUrlW(session, wide.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 1) != nullptr ||
+      GetLastError() != ERROR_IO_PENDING)
+    __builtin_trap();
+  int pending = 1;
+  const bool opened = waitComplete(pending).dwError == 0;
+  HINTERNET request = gAsync.created;
+  char buffer[kReadSize];
+  size_t total = 0;
+  for (size_t reads = 0; opened; ++reads) {
+    if (reads > size + 2) __builtin_trap();
+    DWORD got = 0;
+    if (!InternetReadFile(request, buffer, sizeof buffer, &got)) {
+      if (GetLastError() != ERROR_IO_PENDING) break;
+      if (waitComplete(++pending).dwError != 0) break;
+    }
+    if (got > sizeof buffer) __builtin_trap();
+    if (got == 0) break;
+    total += got;
+  }
+  if (total > size || !InternetCloseHandle(request)) __builtin_trap();
 }
 
 void body(const uint8_t* data, size_t size) {
@@ -102,6 +176,7 @@ void body(const uint8_t* data, size_t size) {
     if (kind == kJkHttpEventClose) break;
     if (kind != kJkHttpEventError) __builtin_trap();
   }
+  readAsync(url, size);
 }
 
 }  // namespace

@@ -16,9 +16,10 @@ Servers (127.0.0.1, ports the system chooses):
             (302 to /small), /fields (fields, three date forms, junk), /echo
             (the request as text), and the hostile /truncated, /badchunk,
             /nolastchunk, /bigheaders (70 KiB of fields), /closemid, /silent;
-            given a directory, /files/NAME (its file NAME with a length) and
-            /chunked/NAME (the same in chunks of 1,000 bytes); a name that is
-            not a plain file name there is 404
+            given a directory, /files/NAME (its file NAME with a length),
+            /chunked/NAME (the same in chunks of 1,000 bytes) and /held/NAME
+            (its length and first 4,096 bytes, the rest held back until the
+            client leaves); a name that is not a plain file name there is 404
   echo      sends back what it receives until the peer's end; each client's
             port goes to the "echo_clients" list of the ports file's log
   source    sends 16 MiB of zeros and closes (the benchmark's socket)
@@ -48,6 +49,7 @@ import threading
 
 LOOPBACK = "127.0.0.1"
 BENCH_BODY = bytes(16 << 20)
+HELD_BYTES = 4096
 
 
 def pattern(n):
@@ -212,7 +214,13 @@ class HttpServer:
                 pass
             return False
         route, _, name = path[1:].partition("/")
-        data = self.file(name) if route in ("files", "chunked") else None
+        data = self.file(name) if route in ("files", "chunked", "held") else None
+        if data is not None and route == "held":
+            conn.sendall(response("200 OK", [("Content-Type", "application/octet-stream"),
+                                             ("Content-Length", str(len(data)))], data[:HELD_BYTES]))
+            while conn.recv(65536):
+                pass
+            return False
         if data is not None and route == "files":
             return send("200 OK", [("Content-Type", "application/octet-stream"), ("Content-Length", str(len(data)))],
                         data)

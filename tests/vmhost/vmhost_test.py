@@ -20,12 +20,19 @@ import ctypes
 import os
 import select
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "midprun"))
 from cedevice_batch import CeDeviceBatch  # noqa: E402
+import tck_run  # noqa: E402
+
+TCK_SERVER = os.path.join(HERE, "..", "..", "vm", "services", "descriptor", "tests", "tck_server.py")
 
 VM = "\\Program Files\\Vostel\\Vostel_VM.exe"
 VM_ITEST = "\\Program Files\\Vostel\\Vostel_VM_itest.exe"
@@ -698,6 +705,131 @@ def case_demo(d):
     d.exited(vm)
     expect_in("demo", d.trace(), "the trace", DEMO_ITEMS + ["quit"])
     return None
+
+
+def install_leftover(d, work, class_file):
+    """A suite named and made as the test cases are, as an earlier run that
+    failed may leave one: its id."""
+    pairs = [("MIDlet-Name", "TckCase"), ("MIDlet-Vendor", "Vostel Tests"), ("MIDlet-Version", "0.9"),
+             ("MIDlet-1", "TckCase, , tests.midlet.Hello")]
+    jar = os.path.join(work, "leftover.jar")
+    with zipfile.ZipFile(jar, "w") as z:
+        z.writestr("META-INF/MANIFEST.MF", "".join("%s: %s\r\n" % p for p in [("Manifest-Version", "1.0")] + pairs))
+        z.writestr("tests/midlet/Hello.class", class_file)
+    jad = os.path.join(work, "leftover.jad")
+    with open(jad, "w", newline="") as f:
+        f.write("".join("%s: %s\r\n" % p for p in pairs + [
+            ("MIDlet-Jar-URL", "leftover.jar"), ("MIDlet-Jar-Size", str(os.path.getsize(jar))),
+            ("MicroEdition-Profile", "MIDP-2.0"), ("MicroEdition-Configuration", "CLDC-1.1")]))
+    done = subprocess.run([d.args.ojmsctl, "install", jad, jar], capture_output=True, text=True,
+                          env=dict(os.environ, CE_ROOT=d.root))
+    if "JAR 900 id=" not in done.stdout:
+        raise Failure("install the leftover suite: %s%s" % (done.stdout, done.stderr))
+    return int(done.stdout.split("id=")[1].split()[0])
+
+
+def tck_loop(d, scenario, stub_host=None, registry=False, leftover=False):
+    """The compatibility-test loop of Vostel_VM, with no manager: the test
+    server (tck_server.py SCENARIO, serving the hello suite's JAR) hands
+    over the test cases; the stub suite of tck_run.py names the server in
+    its JAD (or stub_host there and the server in "Tck_Server"). The trace,
+    the server's request lines and `ojmsctl list` afterwards."""
+    work = os.path.dirname(d.root)
+    # The test case: the hello MIDlet alone (the hello suite holds every
+    # test MIDlet, more than a test JAR may have).
+    with zipfile.ZipFile(os.path.join(d.args.midlets, "hello.jar")) as suite, \
+            zipfile.ZipFile(os.path.join(work, "case.jar"), "w") as case:
+        case.writestr("META-INF/MANIFEST.MF", suite.read("META-INF/MANIFEST.MF"))
+        case.writestr("tests/midlet/Hello.class", suite.read("tests/midlet/Hello.class"))
+        if leftover:
+            install_leftover(d, work, suite.read("tests/midlet/Hello.class"))
+    server = subprocess.Popen([sys.executable, TCK_SERVER, scenario, os.path.join(work, "case.jar"),
+                               "tests.midlet.Hello"], stdout=subprocess.PIPE, text=True)
+    try:
+        first = server.stdout.readline().split()
+        if len(first) != 2 or first[0] != "port":
+            raise Failure("the test server did not start: %r" % first)
+        url = "http://127.0.0.1:%s/" % first[1]
+        tck_run.write_stub(os.path.join(work, "stub.jar"))
+        tck_run.write_jad(os.path.join(work, "tck.jad"), stub_host or url)
+        with open(os.path.join(work, "tck.jad"), "a", newline="") as f:
+            f.write("MicroEdition-Profile: MIDP-2.0\r\nMicroEdition-Configuration: CLDC-1.1\r\n")
+        env = dict(os.environ, CE_ROOT=d.root)
+        done = subprocess.run([d.args.ojmsctl, "install", os.path.join(work, "tck.jad"), os.path.join(work, "stub.jar")],
+                              capture_output=True, text=True, env=env)
+        if "JAR 900 id=" not in done.stdout:
+            raise Failure("install the stub: %s%s" % (done.stdout, done.stderr))
+        suite = int(done.stdout.split("id=")[1].split()[0])
+        if registry:
+            d.ce("reg", d.root, "set", "HKCU\\Software\\Vostel", "Tck_Server", "sz", url)
+        d.exited(d.vm("-TCK %d" % suite), seconds=60)
+        listing = subprocess.run([d.args.ojmsctl, "list"], capture_output=True, text=True, env=env).stdout
+    finally:
+        server.kill()
+        requests = [line for line in server.stdout.read().splitlines() if line.startswith("request ")]
+        server.wait()
+    return d.trace(), requests, listing.splitlines()
+
+
+TCK_TWO_CASES = ["request /test/getNextApp.jad", "request /test/case.jar"] * 2 + ["request /test/getNextApp.jad"]
+
+
+def tck_two_cases(d, case, **how):
+    trace, requests, listing = tck_loop(d, "two", **how)
+    if trace.count("OamsVmStartMIDP() Return code = 2\n") != 2:
+        raise Failure("%s: two runs that end with 2 expected\n%s" % (case, trace[-3000:]))
+    expect_in(case, trace, "the trace", ["hello\n", "OamsVmStartMIDP() Return code = 2\n", "hello\n",
+                                          "OamsVmStartMIDP() Return code = 2\n", "OamsVmStartMIDP() Exit loop!!\n"])
+    if requests != TCK_TWO_CASES:
+        raise Failure("%s: the server's requests\n%s" % (case, "\n".join(requests)))
+    # Each case's own suite is deleted after its run; one of the same name
+    # that was there before stays.
+    expected = ["TckStub|1.0|Vostel Tests"] + (["TckCase|0.9|Vostel Tests"] if how.get("leftover") else [])
+    if sorted(line.split(" ", 1)[1].split(" domain=")[0] for line in listing) != sorted(expected):
+        raise Failure("%s: the suites left\n%s" % (case, "\n".join(listing)))
+    return None
+
+
+def case_tck_two_cases(d):
+    return tck_two_cases(d, "tck_two_cases")
+
+
+def case_tck_host_from_registry(d):
+    return tck_two_cases(d, "tck_host_from_registry", stub_host="http://127.0.0.1:%d/" % refused_port(),
+                         registry=True)
+
+
+def case_tck_leftover_of_the_same_name(d):
+    return tck_two_cases(d, "tck_leftover_of_the_same_name", leftover=True)
+
+
+def tck_ends_with_no_suite(d, case, scenario, lines):
+    trace, requests, listing = tck_loop(d, scenario)
+    if len(listing) != 1:
+        raise Failure("%s: only the stub suite is left\n%s" % (case, "\n".join(listing)))
+    expect_in(case, trace, "the trace", lines + ["OamsVmStartMIDP() Exit loop!!\n"])
+    if "OamsVmStartMIDP() Start!!" in trace:
+        raise Failure("%s: no test runs\n%s" % (case, trace[-3000:]))
+    return None
+
+
+def case_tck_jar_too_big(d):
+    return tck_ends_with_no_suite(d, "tck_jar_too_big", "bigjar", ["cJTckOtaInstaller: download failed, error 13\n"])
+
+
+def case_tck_jar_missing(d):
+    return tck_ends_with_no_suite(d, "tck_jar_missing", "nojar", ["cJTckOtaInstaller: download failed, error 404\n"])
+
+
+def refused_port():
+    """A loopback port with nothing listening (bound, never listening)."""
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    REFUSED.append(s)
+    return s.getsockname()[1]
+
+
+REFUSED = []
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -18,6 +18,10 @@ tests.TckCase):
   order      a JAD whose "MIDlet-10" comes before "MIDlet-1"
              (its header has "Transfer-Encoding" and "TE" lines)
   notfound   404
+  two        two complete test cases (each a JAD with name, vendor and
+             version, then the JAR), then 404
+  bigjar     a complete JAD, then a JAR of BIG_JAR_BYTES bytes
+  nojar      a complete JAD, then 404 for its JAR
 
 With JAR and CLASS the JAR served is that file and "MIDlet-1" names CLASS;
 the "order" scenario then serves the JAR after its JAD too.
@@ -30,6 +34,7 @@ IDLE_SECONDS = 20
 TOTAL_SECONDS = 60
 JAR_BYTES = 5000
 BIG_BYTES = 100000
+BIG_JAR_BYTES = 70000
 
 
 def response(status, body, extra=b""):
@@ -46,8 +51,13 @@ def jad(port, main_class, jar_size, lines=()):
     return text.encode()
 
 
-def jar():
-    return bytes((i * 7 + 3) & 0xFF for i in range(JAR_BYTES))
+def complete_jad(port, main_class, jar_size):
+    """A JAD that installs as a suite: name, vendor and version too."""
+    return jad(port, main_class, jar_size, ["MIDlet-Vendor: Vostel Tests", "MIDlet-Version: 1.0"])
+
+
+def jar(size=JAR_BYTES):
+    return bytes((i * 7 + 3) & 0xFF for i in range(size))
 
 
 def answers(scenario, port, jar_file=None, main_class="tests.TckCase"):
@@ -62,7 +72,12 @@ def answers(scenario, port, jar_file=None, main_class="tests.TckCase"):
                       b"Transfer-Encoding: identity\r\nTE: trailers\r\n")]
     if jar_file is not None:
         order.append(ok_jar)
+    case = response(b"200 OK", complete_jad(port, main_class, len(body)))
+    big = jar(BIG_JAR_BYTES)
     return {
+        "two": [case, ok_jar, case, ok_jar, response(b"404 Not Found", b"")],
+        "bigjar": [response(b"200 OK", complete_jad(port, main_class, len(big))), response(b"200 OK", big)],
+        "nojar": [case, response(b"404 Not Found", b"")],
         "jad": [ok_jad, ok_jar],
         "busy": [busy, busy, ok_jad, ok_jar],
         "noblank": [b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"],
