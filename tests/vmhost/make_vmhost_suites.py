@@ -8,8 +8,9 @@ From the checked archive of midlets/: keypaint.jar/.jad
 (tests.vmhost.app.KeyPaint, task bar "KeyPaint"), deviceprobe.jar/.jad
 (tests.vmhost.app.DeviceProbe), whose JAD names the platform requests
 "Probe-Tel: tel:5551234" and "Probe-Http: http://example.com/probe", and
-the canvas MIDlets of the product VM: keylog (tests.vmhost.app.KeyLog) and
-keylogslow (the same with "KeyLog-Delay: 200").
+the canvas MIDlets of the product VM: keylog (tests.vmhost.app.KeyLog),
+keylogslow (the same with "KeyLog-Delay: 200") and sizelog
+(tests.vmhost.app.SizeLog).
 """
 import os
 import sys
@@ -37,6 +38,7 @@ def main():
     suite("DeviceProbe", "deviceprobe", "tests.vmhost.app.DeviceProbe", PROBE_REQUESTS)
     suite("KeyLog", "keylog", "tests.vmhost.app.KeyLog")
     suite("KeyLogSlow", "keylogslow", "tests.vmhost.app.KeyLog", [("KeyLog-Delay", "200")])
+    suite("SizeLog", "sizelog", "tests.vmhost.app.SizeLog")
 
 
 if __name__ == "__main__":

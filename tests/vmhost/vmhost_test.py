@@ -31,7 +31,7 @@ VM = "\\Program Files\\Vostel\\Vostel_VM.exe"
 VM_ITEST = "\\Program Files\\Vostel\\Vostel_VM_itest.exe"
 WAIT_SECONDS = 20
 # The suites of make_vmhost_suites.py (--suites).
-VMHOST_SUITES = ("keypaint", "deviceprobe", "keylog", "keylogslow")
+VMHOST_SUITES = ("keypaint", "deviceprobe", "keylog", "keylogslow", "sizelog")
 IN_MODIFY, IN_CREATE = 0x2, 0x100
 
 
@@ -723,6 +723,23 @@ def case_keylog(d):
 
 def case_keylog_slow(d):
     return keylog_run(d, "keylog_slow", "keylogslow")
+
+
+def case_sizelog(d):
+    """A canvas's sizes: from its construction on (before the MIDlet has its
+    display), at once after setFullScreenMode while not shown, told by one
+    sizeChanged before showNotify and, while shown, before the paint at the
+    new size (pound: normal, star: full screen again)."""
+    suite = d.install("sizelog")
+    vm = d.vm("-R %d_0" % suite)
+    d.wait(*VM_IN_FRONT)
+    d.wait_trace("sizelog", ["sizelog paint 240 294\n"])
+    d.ce("key", d.root, "pound")
+    d.wait_trace("sizelog", ["sizelog paint 240 294\n", "sizelog paint 240 274\n"])
+    d.ce("key", d.root, "star")
+    d.wait_trace("sizelog", ["sizelog paint 240 294\n", "sizelog paint 240 274\n", "sizelog paint 240 294\n"])
+    stop_vm(d, vm)
+    return [line for line in d.trace().split("\n") if line.startswith("sizelog ")]
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
