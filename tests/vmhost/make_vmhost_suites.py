@@ -9,8 +9,8 @@ From the checked archive of midlets/: keypaint.jar/.jad
 (tests.vmhost.app.DeviceProbe), whose JAD names the platform requests
 "Probe-Tel: tel:5551234" and "Probe-Http: http://example.com/probe", and
 the canvas MIDlets of the product VM: keylog (tests.vmhost.app.KeyLog),
-keylogslow (the same with "KeyLog-Delay: 200") and sizelog
-(tests.vmhost.app.SizeLog).
+keylogslow (the same with "KeyLog-Delay: 200"), sizelog
+(tests.vmhost.app.SizeLog) and animator (tests.vmhost.app.Animator).
 """
 import os
 import sys
@@ -39,6 +39,7 @@ def main():
     suite("KeyLog", "keylog", "tests.vmhost.app.KeyLog")
     suite("KeyLogSlow", "keylogslow", "tests.vmhost.app.KeyLog", [("KeyLog-Delay", "200")])
     suite("SizeLog", "sizelog", "tests.vmhost.app.SizeLog")
+    suite("Animator", "animator", "tests.vmhost.app.Animator")
 
 
 if __name__ == "__main__":

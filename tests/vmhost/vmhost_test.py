@@ -31,7 +31,7 @@ VM = "\\Program Files\\Vostel\\Vostel_VM.exe"
 VM_ITEST = "\\Program Files\\Vostel\\Vostel_VM_itest.exe"
 WAIT_SECONDS = 20
 # The suites of make_vmhost_suites.py (--suites).
-VMHOST_SUITES = ("keypaint", "deviceprobe", "keylog", "keylogslow", "sizelog")
+VMHOST_SUITES = ("keypaint", "deviceprobe", "keylog", "keylogslow", "sizelog", "animator")
 IN_MODIFY, IN_CREATE = 0x2, 0x100
 
 
@@ -740,6 +740,21 @@ def case_sizelog(d):
     d.wait_trace("sizelog", ["sizelog paint 240 294\n", "sizelog paint 240 274\n", "sizelog paint 240 294\n"])
     stop_vm(d, vm)
     return [line for line in d.trace().split("\n") if line.startswith("sizelog ")]
+
+
+def case_stop_keeps_trace(d):
+    """The device stopped while a MIDlet runs (its server ends the VM
+    program with SIGTERM): the trace keeps what the program wrote, the
+    MIDlet's console lines too, though nothing flushed them."""
+    suite = d.install("animator")
+    d.vm("-R %d_0" % suite)
+    d.wait(*VM_IN_FRONT, "--pixel", "5,100=" + LIME)  # green: frame 10 printed
+    status = d.stop()
+    if status != 0:
+        raise Failure("stop_keeps_trace: cedevice batch: exit %d" % status)
+    expect_in("stop_keeps_trace", d.trace(), "the trace",
+              ["OamsVmStartMIDP() Start!!\n", "animator started\n", "animator frame 10\n"])
+    return None
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
