@@ -17,6 +17,10 @@
 // invalidates the window and WM_PAINT copies the virtual screen's current
 // rectangle out of a 16-bit DIB section the screen is flushed into (under
 // the screen's own lock: a drawing pass in progress skips the copy).
+//
+// Keys: the events the VM's key queue refuses wait in the window's backlog
+// (port/host/vm_keys.h); timer 2 posts them again every 20 ms while any
+// wait and the VM runs. A run's tear-down empties it.
 #include "bin/vm_window.h"
 
 #include <cstdlib>
@@ -52,6 +56,9 @@ namespace {
 
 constexpr UINT_PTR kFlushTimer = 1;
 constexpr UINT kFlushPeriodMs = 30;
+// Retries the key events the VM's key queue refused while any wait.
+constexpr UINT_PTR kKeyRetryTimer = 2;
+constexpr UINT kKeyRetryPeriodMs = 20;
 constexpr DWORD kThreadEndWaitMs = 5000;
 constexpr int kFullScreenShift = 20;
 constexpr int kVmId = 1;
@@ -60,9 +67,7 @@ std::u16string utf16(const char* text, size_t size) {
   return vsCeCodepage_utf16(std::string(text, strnlen(text, size)));
 }
 
-void postKeys(const VmKeyOutcome& o) {
-  for (int32_t i = 0; i < o.count; ++i) AmNotifyKeyEvent(o.events[i].kind, o.events[i].code, 0);
-}
+int32_t postKey(int32_t kind, int32_t code) { return AmNotifyKeyEvent(kind, code, 0); }
 
 }  // namespace
 
@@ -199,7 +204,19 @@ LRESULT CVmWnd::OnPaint(UINT, WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CVmWnd::OnTimer(UINT, WPARAM, LPARAM) {
+void CVmWnd::PostKeys(const VmKeyOutcome& o) {
+  const bool waited = !keyBacklog_.Empty();
+  keyBacklog_.Add(o, postKey);
+  if (!waited && !keyBacklog_.Empty()) SetTimer(window, kKeyRetryTimer, kKeyRetryPeriodMs, nullptr);
+}
+
+LRESULT CVmWnd::OnTimer(UINT, WPARAM wParam, LPARAM) {
+  if (wParam == kKeyRetryTimer) {
+    // A paused VM refuses every event: its keys wait for the resume.
+    if (VmStateGet() == kVmStateRunning) keyBacklog_.Retry(postKey);
+    if (keyBacklog_.Empty()) KillTimer(window, kKeyRetryTimer);
+    return 0;
+  }
   if (kjava_gfx_isVirtualScreenDirty() == 0 || gFlushEnabled.load() == 0) return 0;
   if (directFlush_ != 0) {
     if (uint8_t* buffer = kjava_gfx_beginFrameBufferDraw(&frameBuffer_)) {
@@ -272,6 +289,8 @@ void CVmWnd::PlatformTearDown() {
 
 // The part of a stop that follows the VM thread's end.
 void CVmWnd::TearDownRun() {
+  keyBacklog_.Clear();
+  KillTimer(window, kKeyRetryTimer);
   VmAppRecordDelete();
   if (platformInitialised_ != 0) PlatformTearDown();
   midletActive_ = 0;
@@ -530,10 +549,10 @@ LRESULT CVmWnd::OnCommand(UINT message, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(window);
       return 0;
     case IDC_VM_SOFTKEY_LEFT:
-      postKeys(VmSoftKey(kVmKeySoftLeft, VmStateGet()));
+      PostKeys(VmSoftKey(kVmKeySoftLeft, VmStateGet()));
       return 0;
     case IDC_VM_SOFTKEY_RIGHT:
-      postKeys(VmSoftKey(kVmKeySoftRight, VmStateGet()));
+      PostKeys(VmSoftKey(kVmKeySoftRight, VmStateGet()));
       return 0;
     default:
       return DefWindowProcW(window, message, wParam, lParam);
@@ -543,14 +562,14 @@ LRESULT CVmWnd::OnCommand(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CVmWnd::OnKeyDown(UINT, WPARAM wParam, LPARAM lParam) {
   const VmKeyOutcome o = VmKeyMessage(false, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam),
                                       VmStateGet(), fullScreenMode_ != 0);
-  postKeys(o);
+  PostKeys(o);
   return o.result;
 }
 
 LRESULT CVmWnd::OnKeyUp(UINT, WPARAM wParam, LPARAM lParam) {
   const VmKeyOutcome o = VmKeyMessage(true, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam),
                                       VmStateGet(), fullScreenMode_ != 0);
-  postKeys(o);
+  PostKeys(o);
   return o.result;
 }
 

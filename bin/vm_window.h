@@ -25,6 +25,7 @@
 #include "ce/gdi/dc.h"
 #include "port/host/cmdline.h"
 #include "port/host/softkeys_mgr.h"
+#include "port/host/vm_keys.h"
 #include "port/host/window_framework.h"
 #include "port/kjava_gfx/kjava_gfx_display.h"
 #include "port/vm_window.h"
@@ -114,6 +115,8 @@ class CVmWnd {
   LRESULT StartFailed(const char16_t* text, bool animationOff);
   void TearDownRun();
   void PostSoftKey(int32_t key);
+  // Posts a key message's events behind those the VM's key queue refused.
+  void PostKeys(const VmKeyOutcome& o);
   void PaintMidlet(HDC dc);
 
   CMessageMap<CVmWnd> map_;
@@ -132,6 +135,7 @@ class CVmWnd {
   HANDLE vmThread_ = nullptr;
   uint32_t startedByCommandLine_ = 0;
   CmdLineStack texts_;
+  VmKeyBacklog keyBacklog_;
   // The picture of the running MIDlet for WM_PAINT: a screen-sized 16-bit
   // DIB section the virtual screen is flushed into.
   HDC paintDc_ = nullptr;

@@ -68,6 +68,12 @@ CANVAS_NATIVE(nRefreshScreenSize) {
   vsNativeMethod_setReturnInt(gDisplay.size[2]);
 }
 
+CANVAS_NATIVE(nReadModeSize) {
+  const int32_t on = vsNativeMethod_popInt() != 0 ? 1 : 0;
+  kjava_gfx_modeSize(on, &gDisplay.size[0], &gDisplay.size[1]);
+  gDisplay.size[2] = on != 0 ? kJkScreenModeFull : kJkScreenModeNormal;
+}
+
 CANVAS_NATIVE(nFillGameActions) { vsKeyTable_fillGameActions(); }
 
 CANVAS_NATIVE(nGetKeyCodeOfGameAction) {

@@ -15,11 +15,14 @@
 
 // nSetSizeCache(III)V; nGetCachedWidth()I, nGetCachedHeight()I;
 // nRefreshScreenSize()I: the screen surface's size and the screen mode word
-// into the cache, the mode word returned.
+// into the cache, the mode word returned; nReadModeSize(Z)V: the size and
+// mode word of the normal (false) or full-screen (true) rectangle into the
+// cache, without switching (0 x 0 without a screen).
 VS_CANVAS_NATIVE(nSetSizeCache);
 VS_CANVAS_NATIVE(nGetCachedWidth);
 VS_CANVAS_NATIVE(nGetCachedHeight);
 VS_CANVAS_NATIVE(nRefreshScreenSize);
+VS_CANVAS_NATIVE(nReadModeSize);
 // nFillGameActions()V; nGetKeyCodeOfGameAction(I)I; nGetGameAction(I)I;
 // nGetKeyName(I)Ljava/lang/String; (null without a name).
 VS_CANVAS_NATIVE(nFillGameActions);

@@ -279,14 +279,18 @@ int lRun(const std::string& root, const std::vector<std::string>& args) {
   return 0;
 }
 
-// Every SPEC is checked before the first key goes; each key's reply comes
-// once its message is written to the target.
+// Every SPEC is checked before the first key goes (a bad one is named with
+// what is wrong with it); each key's reply comes once its message is
+// written to the target.
 int lKey(const std::string& root, const std::vector<std::string>& args) {
   std::vector<KeyEvent> events;
   for (size_t i = 2; i < args.size(); ++i) {
     KeySpec spec;
-    if (!vsCeKeys_parse(args[i], &spec))
-      return 2;
+    const char* fault = nullptr;
+    if (!vsCeKeys_parse(args[i], &spec, &fault)) {
+      std::fprintf(stderr, "cedevice key: \"%s\": %s\n", args[i].c_str(), fault);
+      return kCeUsageNamed;
+    }
     for (const KeyEvent& e : vsCeKeys_events(spec))
       events.push_back(e);
   }

@@ -36,11 +36,16 @@
 //   stop ROOT                   ends the server and its children
 //
 // Numbers are decimal or 0x hexadecimal. Exit status: 0 done, 1 failed or
-// timed out (no server), 2 usage.
+// timed out (no server), 2 usage (a bad key SPEC: one line naming it and
+// what is wrong, instead of the whole usage).
 #pragma once
 
 #include <string>
 #include <vector>
+
+// The answer of a usage error the command has named itself: exit status 2
+// without the whole usage.
+inline constexpr int kCeUsageNamed = -2;
 
 // args[0] is the sub-command; -1 when it is none of these.
 int vsCeDevice_control(const std::vector<std::string>& args);

@@ -63,32 +63,44 @@ bool vsCeKeys_lookup(const std::string& name, uint32_t* vk) {
   return false;
 }
 
-bool vsCeKeys_parse(const std::string& text, KeySpec* spec) {
+bool vsCeKeys_parse(const std::string& text, KeySpec* spec, const char** fault) {
+  const char* unused = nullptr;
+  const char*& why = fault != nullptr ? *fault : unused;
   const size_t colon = text.find(':', text.compare(0, 3, "vk:") == 0 ? 3 : 0);
   spec->name = text.substr(0, colon);
   spec->count = 0;
-  if (!vsCeKeys_lookup(spec->name, &spec->vk))
+  if (!vsCeKeys_lookup(spec->name, &spec->vk)) {
+    why = "no such key";
     return false;
+  }
   if (colon == std::string::npos) {
     spec->mode = KeySpec::Tap;
     return true;
   }
   const std::string mode = text.substr(colon + 1);
-  if (spec->vk == kKeyHome)
+  if (spec->vk == kKeyHome) {
+    why = "home takes no :down, :up or :hold=N";
     return false;
+  }
   if (mode == "down" || mode == "up") {
     spec->mode = mode == "down" ? KeySpec::Down : KeySpec::Up;
     return true;
   }
-  if (mode.compare(0, 5, "hold=") != 0 || mode.size() < 6 || mode.size() > 8 || mode[5] == '0')
+  if (mode.compare(0, 5, "hold=") != 0) {
+    why = "the mode is down, up or hold=N";
     return false;
-  for (size_t i = 5; i < mode.size(); ++i) {
-    if (mode[i] < '0' || mode[i] > '9')
-      return false;
+  }
+  bool count = mode.size() >= 6 && mode.size() <= 8 && mode[5] != '0';
+  for (size_t i = 5; count && i < mode.size(); ++i) {
+    count = mode[i] >= '0' && mode[i] <= '9';
     spec->count = spec->count * 10 + static_cast<uint32_t>(mode[i] - '0');
   }
+  if (!count || spec->count > kMaxHold) {
+    why = "N of hold=N counts the key-downs: 1 to 100";
+    return false;
+  }
   spec->mode = KeySpec::Hold;
-  return spec->count <= kMaxHold;
+  return true;
 }
 
 std::string vsCeKeys_format(const KeySpec& spec) {

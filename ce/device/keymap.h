@@ -9,7 +9,8 @@
 //                case hexadecimal), home
 //                (the device's Home: no key message)
 //   SPEC         NAME (down then up), NAME:down, NAME:up, NAME:hold=N
-//                (N 1-100: N key-downs, all but the first repeats, then up)
+//                (N 1-100 in decimal without leading zeros: N key-downs,
+//                all but the first repeats, then up)
 //
 // A key message's lParam: repeat count 1; bit 30 for repeats and key-ups;
 // bit 31 for key-ups.
@@ -41,8 +42,9 @@ struct KeySpec {
   uint32_t count;  // Hold: 1-100
 };
 
-// Parses one SPEC; false for no SPEC.
-bool vsCeKeys_parse(const std::string& text, KeySpec* spec);
+// Parses one SPEC; false for no SPEC, with what is wrong in *fault when
+// fault is not null ("no such key", ...).
+bool vsCeKeys_parse(const std::string& text, KeySpec* spec, const char** fault = nullptr);
 // The text of a key argument: an accepted one prints back exactly as given.
 std::string vsCeKeys_format(const KeySpec& spec);
 // The key messages of a SPEC in order (Home: one event of kKeyHome).

@@ -99,7 +99,8 @@ int lInit(const std::vector<std::string>& args, const char* argv0) {
   return status != 0 ? status : vsCeDevice_link(args[1], lSelf(argv0), links);
 }
 
-// One command of the command line or of a batch; prints the usage on 2.
+// One command of the command line or of a batch; prints the usage on 2
+// (not after a fault the command has named).
 int lCommand(const std::vector<std::string>& args, const char* argv0) {
   int status = -1;
   if (args.size() >= 2 && args[0] == "init")
@@ -112,6 +113,8 @@ int lCommand(const std::vector<std::string>& args, const char* argv0) {
     status = lServe(args);
   else if (!args.empty() && args[0] != "batch")
     status = vsCeDevice_control(args);
+  if (status == kCeUsageNamed)
+    return 2;
   if (status >= 0 && status != 2)
     return status;
   std::fprintf(stderr,

@@ -35,6 +35,7 @@
 #include "ce/device/screenshot.h"
 #include "ce/fs/pathmap.h"
 #include "ce/ipc/connection.h"
+#include "ce/ipc/host_spawn.h"
 #include "ce/shell/fullscreen.h"
 #include "ce/user/screen.h"
 #include "ce/user/window.h"
@@ -788,11 +789,7 @@ uint32_t spawnProgram(const std::u16string& module, const std::u16string& comman
   posix_spawn_file_actions_adddup2(&actions, gServer->debugLog, 1);
   posix_spawn_file_actions_adddup2(&actions, gServer->debugLog, 2);
   posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  vsCeSpawn_initUnblocked(&attributes);
   const int error = posix_spawn(pid, host.c_str(), &actions, &attributes, argv, env.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);

@@ -7,16 +7,45 @@
 // joined by single blanks. WinMain gets the fixed instance kProgramInstance,
 // no previous instance and SW_SHOW; its result is the exit status. Mutex
 // names are device-wide from the start (vsCeProc_start).
+//
+// The device's stop (SIGTERM from its server) ends the program by that
+// signal, as it always did, once the program's C streams (its trace file,
+// say) are written out: SIGTERM is blocked in every thread from the start
+// of main, and a thread of the entry waits for it, flushes the streams and
+// raises it again with its default action. (A host program a device
+// program starts gets an empty signal mask.)
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "ce/base/codepage.h"
 #include "ce/proc/process.h"
 #include "ce/user/window.h"
 
+namespace {
+
+void lEndOnStop(sigset_t stop) {
+  int received = 0;
+  while (sigwait(&stop, &received) != 0) {
+  }
+  std::fflush(nullptr);
+  signal(SIGTERM, SIG_DFL);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTERM);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  std::thread(lEndOnStop, stop).detach();
   const char* root = getenv("CE_ROOT");
   if (root == nullptr || *root == '\0') {
     std::fprintf(stderr, "CE_ROOT is not set\n");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ce/base/codepage.h"
+#include "ce/ipc/host_spawn.h"
 #include "ce/proc/process.h"
 #include "ce/reg/regapi.h"
 
@@ -46,8 +47,12 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
   const std::string command = lHostCommand();
   if (command.empty()) return 0;
   char* argv[] = {const_cast<char*>(command.c_str()), const_cast<char*>(url.c_str()), nullptr};
+  posix_spawnattr_t attributes;
+  vsCeSpawn_initUnblocked(&attributes);
   pid_t pid;
-  if (posix_spawnp(&pid, command.c_str(), nullptr, nullptr, argv, environ) != 0) {
+  const int error = posix_spawnp(&pid, command.c_str(), nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) {
     std::fprintf(stderr, "cebrowser: cannot start %s\n", command.c_str());
     return 1;
   }

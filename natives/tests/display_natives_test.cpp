@@ -151,6 +151,23 @@ TEST_F(DisplayNativesTest, FullScreenSwitchAndSizeCache) {
   call(C(nSetSizeCache), {1, 2, 3});
   EXPECT_EQ(call(C(nGetCachedWidth), {}), 1);
   EXPECT_EQ(call(C(nGetCachedHeight), {}), 2);
+  // Either mode's size in the normal mode, without a switch; none without
+  // a screen.
+  const struct {
+    int32_t on;
+    bool screen;
+    int32_t width, height;
+  } modes[] = {{1, true, 240, 294}, {0, true, 240, 274}, {1, false, 0, 0}, {0, false, 0, 0}};
+  for (const auto& m : modes) {
+    if (!m.screen) kjava_gfx_destroyVirtualScreen();
+    call(C(nReadModeSize), {w(m.on)});
+    EXPECT_EQ(call(C(nGetCachedWidth), {}), m.width) << m.on << " " << m.screen;
+    EXPECT_EQ(call(C(nGetCachedHeight), {}), m.height) << m.on << " " << m.screen;
+  }
+  const VirtualScreenGeometry g{2, 480, {0, 0, 240, 294}, {0, 26, 240, 274}, 0};
+  ASSERT_EQ(kjava_gfx_createVirtualScreen(&g, lLock, lUnlock), 1);
+  EXPECT_EQ(call(D(nativeGetFullScreenMode), {}), 0);
+  EXPECT_EQ(vsTestPort_takeWindowPosts().size(), 0u) << "no switch";
 }
 
 TEST_F(DisplayNativesTest, SoftKeysCommandKeysAndDevice) {

@@ -51,9 +51,9 @@ int32_t VmKeyCode(uint32_t vk) {
 VmKeyOutcome VmSoftKey(int32_t key, int32_t state) {
   VmKeyOutcome o;
   if (state != kVmStateRunning) return o;
-  add(&o, 0, key);
-  add(&o, 3, key);
-  add(&o, 1, key);
+  add(&o, kVmKeyPressed, key);
+  add(&o, kVmKeyBeforeRelease, key);
+  add(&o, kVmKeyReleased, key);
   return o;
 }
 
@@ -78,10 +78,10 @@ VmKeyOutcome VmKeyMessage(bool up, uint32_t vk, uint32_t lParam, int32_t state, 
   }
   const int32_t code = VmKeyCode(vk);
   if (code < 0) return o;
-  const int32_t kind = up ? 1 : (lParam & kPreviousDown) != 0 ? 2 : 0;
-  if (kind == 1) {
+  const int32_t kind = up ? kVmKeyReleased : (lParam & kPreviousDown) != 0 ? kVmKeyRepeated : kVmKeyPressed;
+  if (kind == kVmKeyReleased) {
     TracePrintfW(u"key is 0x%x\n", code);
-    add(&o, 3, code);
+    add(&o, kVmKeyBeforeRelease, code);
   }
   add(&o, kind, code);
   return o;
@@ -131,3 +131,40 @@ int32_t JkSoftkeyPaint() { return post(kSoftkeyPaint, 0); }
 int32_t JkSoftkeyPostOp2(int32_t number) { return post(kSoftkeyOp2, number); }
 int32_t JkSoftkeyPostOp3() { return post(kSoftkeyOp3, 0); }
 int32_t JkSoftkeyPostOp4(int32_t number) { return post(kSoftkeyOp4, number); }
+
+void VmKeyBacklog::Add(const VmKeyOutcome& o, Post post) {
+  for (int32_t i = 0; i < o.count; ++i) {
+    if (waiting_.empty() && post(o.events[i].kind, o.events[i].code) != 0) continue;
+    Keep(o.events[i]);
+  }
+}
+
+void VmKeyBacklog::Keep(const VmKeyEvent& e) {
+  // Key codes are below 32; the bit of a code past them is never set.
+  const uint32_t bit = e.code >= 0 && e.code < 32 ? 1u << e.code : 0;
+  if ((droppedPresses_ & bit) != 0) {
+    if (e.kind == kVmKeyReleased) droppedPresses_ &= ~bit;
+    return;
+  }
+  if (waiting_.size() >= kVmKeyBacklog) {
+    auto repeat = waiting_.begin();
+    while (repeat != waiting_.end() && repeat->kind != kVmKeyRepeated) ++repeat;
+    if (repeat != waiting_.end()) {
+      waiting_.erase(repeat);
+    } else if (e.kind == kVmKeyRepeated || e.kind == kVmKeyPressed) {
+      if (e.kind == kVmKeyPressed) droppedPresses_ |= bit;
+      TracePrintfW(u"key backlog full: (%d, %d) dropped\n", e.kind, e.code);
+      return;
+    }
+  }
+  waiting_.push_back(e);
+}
+
+void VmKeyBacklog::Retry(Post post) {
+  while (!waiting_.empty() && post(waiting_.front().kind, waiting_.front().code) != 0) waiting_.pop_front();
+}
+
+void VmKeyBacklog::Clear() {
+  waiting_.clear();
+  droppedPresses_ = 0;
+}

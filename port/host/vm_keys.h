@@ -13,9 +13,15 @@
 //
 // A soft key (a bar command, the back key's key-up, or in full screen a
 // key-up of VK_F1/VK_F2) is the triple (0, k), (3, k), (1, k).
+//
+// The VM's key queue holds a few presses; the events it refuses wait in the
+// window's backlog (VmKeyBacklog) and are posted again, in the order typed,
+// as it frees.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 
 #include "ce/core/windows_types.h"
 #include "ce/substrate/vm_word.h"
@@ -24,6 +30,14 @@
 inline constexpr int32_t kVmKeySoftLeft = 21;
 inline constexpr int32_t kVmKeySoftRight = 22;
 inline constexpr int32_t kVmKeyBack = 23;
+
+// Key-event kinds.
+enum : int32_t {
+  kVmKeyPressed = 0,
+  kVmKeyReleased = 1,
+  kVmKeyRepeated = 2,
+  kVmKeyBeforeRelease = 3,
+};
 
 struct VmKeyEvent {
   int32_t kind;
@@ -45,6 +59,34 @@ VmKeyOutcome VmKeyMessage(bool up, uint32_t virtualKey, uint32_t lParam, int32_t
 VmKeyOutcome VmHotKeyMessage(uint32_t code, uint32_t lParam, int32_t state);
 // A soft key's triple, or nothing outside state 1.
 VmKeyOutcome VmSoftKey(int32_t key, int32_t state);
+
+// The key events the VM's key queue refused, in the order typed, posted
+// again as the queue frees; while any wait, new events queue behind them.
+// The backlog keeps kVmKeyBacklog events: past that the oldest repeat
+// (kind 2) gives way; with none left, a repeat or a press is dropped, and
+// with a press its repeats and release, so no key stays down in the
+// MIDlet. A release whose press was kept always waits (two events a key
+// code at most beyond the bound).
+inline constexpr size_t kVmKeyBacklog = 64;
+
+class VmKeyBacklog {
+ public:
+  // Posts one event into the VM's key queue; 0 when refused.
+  using Post = int32_t (*)(int32_t kind, int32_t code);
+
+  // The outcome's events: posted at once while nothing waits, else kept.
+  void Add(const VmKeyOutcome& o, Post post);
+  // Posts the waiting events until the queue refuses one.
+  void Retry(Post post);
+  void Clear();
+  bool Empty() const { return waiting_.empty(); }
+
+ private:
+  void Keep(const VmKeyEvent& e);
+
+  std::deque<VmKeyEvent> waiting_;
+  uint32_t droppedPresses_ = 0;  // bit c: the press of code c was dropped
+};
 
 // VM_SOFTKEYS operations (wParam).
 enum VmSoftkeyOp : uint32_t {

@@ -159,6 +159,13 @@ int32_t kjava_gfx_setFullScreen(int32_t on) {
 
 void kjava_gfx_refreshScreenInfo(JkScreenInfo* out) { *out = gDisplay.info; }
 
+void kjava_gfx_modeSize(int32_t on, int32_t* width, int32_t* height) {
+  const ClipRect& r = on != 0 ? gDisplay.geometry.fullScreen : gDisplay.geometry.normal;
+  const bool screen = gDisplay.info.screen != kJkInvalidHandle;
+  *width = screen ? r.width : 0;
+  *height = screen ? r.height : 0;
+}
+
 void kjava_gfx_recordFrameBuffer(const FrameBufferDesc* desc) { gDisplay.frameBuffer = *desc; }
 
 void kjava_gfx_recordedScreenSize(int32_t* width, int32_t* height) {

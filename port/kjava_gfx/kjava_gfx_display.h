@@ -97,6 +97,9 @@ void kjava_gfx_unlockVirtualScreen(int32_t setDirty);
 // Switches the current rectangle and posts the change to the VM window.
 int32_t kjava_gfx_setFullScreen(int32_t on);
 void kjava_gfx_refreshScreenInfo(JkScreenInfo* out);
+// The size of the mode's rectangle (full screen when on), whichever mode
+// the screen is in; 0 x 0 without a screen.
+void kjava_gfx_modeSize(int32_t on, int32_t* width, int32_t* height);
 // Records the frame buffer's description (the probe's result): the flush
 // copies nothing past its width and height.
 void kjava_gfx_recordFrameBuffer(const FrameBufferDesc* desc);

@@ -5,9 +5,12 @@ the same on every run (the writers of the midprun suites).
   make_vmhost_suites.py CLASSES.jar OUTDIR
 
 From the checked archive of midlets/: keypaint.jar/.jad
-(tests.vmhost.app.KeyPaint, task bar "KeyPaint") and deviceprobe.jar/.jad
+(tests.vmhost.app.KeyPaint, task bar "KeyPaint"), deviceprobe.jar/.jad
 (tests.vmhost.app.DeviceProbe), whose JAD names the platform requests
-"Probe-Tel: tel:5551234" and "Probe-Http: http://example.com/probe".
+"Probe-Tel: tel:5551234" and "Probe-Http: http://example.com/probe", and
+the canvas MIDlets of the product VM: keylog (tests.vmhost.app.KeyLog),
+keylogslow (the same with "KeyLog-Delay: 200"), sizelog
+(tests.vmhost.app.SizeLog) and animator (tests.vmhost.app.Animator).
 """
 import os
 import sys
@@ -33,6 +36,10 @@ def main():
 
     suite("KeyPaint", "keypaint", "tests.vmhost.app.KeyPaint")
     suite("DeviceProbe", "deviceprobe", "tests.vmhost.app.DeviceProbe", PROBE_REQUESTS)
+    suite("KeyLog", "keylog", "tests.vmhost.app.KeyLog")
+    suite("KeyLogSlow", "keylogslow", "tests.vmhost.app.KeyLog", [("KeyLog-Delay", "200")])
+    suite("SizeLog", "sizelog", "tests.vmhost.app.SizeLog")
+    suite("Animator", "animator", "tests.vmhost.app.Animator")
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@
 Each case makes a fresh device root (no host root certificates, TraceLog 1,
 Vostel_VM, its test-image twin Vostel_VM_itest and fakeams linked in), starts its server, installs
 the suites it needs with ojmsctl (the midprun suites of --midlets, the test
-MIDlets KeyPaint and DeviceProbe of --suites, the demo suite of --demo), drives the programs with
+MIDlets of --suites, the demo suite of --demo), drives the programs with
 cedevice (run, post, key, wait) and compares the log of fakeams, the
 stand-in application manager, with golden/CASE.log, and screens with
 golden/NAME.png. Every wait is a cedevice wait condition, a line in a log
@@ -37,6 +37,8 @@ TCK_SERVER = os.path.join(HERE, "..", "..", "vm", "services", "descriptor", "tes
 VM = "\\Program Files\\Vostel\\Vostel_VM.exe"
 VM_ITEST = "\\Program Files\\Vostel\\Vostel_VM_itest.exe"
 WAIT_SECONDS = 20
+# The suites of make_vmhost_suites.py (--suites).
+VMHOST_SUITES = ("keypaint", "deviceprobe", "keylog", "keylogslow", "sizelog", "animator")
 IN_MODIFY, IN_CREATE = 0x2, 0x100
 
 
@@ -79,7 +81,7 @@ class Device:
 
     def install(self, name):
         env = dict(os.environ, CE_ROOT=self.root)
-        m = self.args.suites if name in ("keypaint", "deviceprobe") else self.args.midlets
+        m = self.args.suites if name in VMHOST_SUITES else self.args.midlets
         if name == "demo":
             m = self.args.demo
         done = subprocess.run([self.args.ojmsctl, "install", os.path.join(m, name + ".jad"),
@@ -830,6 +832,61 @@ def refused_port():
 
 
 REFUSED = []
+
+
+def keylog_run(d, case, suite_name):
+    """Ten keys typed in one burst into KeyLog's canvas, which takes each
+    press at once or in 200 ms: every press and release reaches it, in the
+    order typed (golden/keylog.log), though the VM's key queue holds a few."""
+    suite = d.install(suite_name)
+    vm = d.vm("-R %d_0" % suite)
+    d.wait(*VM_IN_FRONT)
+    d.wait_trace(case, ["keylog shown\n"])
+    d.ce("key", d.root, "1", "2", "3", "4", "5", "6", "7", "8", "9", "0")
+    d.wait_trace(case, ["keylog R 48\n"])
+    stop_vm(d, vm)
+    compare(d.args, "keylog", [line for line in d.trace().split("\n") if line.startswith("keylog ")])
+    return None
+
+
+def case_keylog(d):
+    return keylog_run(d, "keylog", "keylog")
+
+
+def case_keylog_slow(d):
+    return keylog_run(d, "keylog_slow", "keylogslow")
+
+
+def case_sizelog(d):
+    """A canvas's sizes: from its construction on (before the MIDlet has its
+    display), at once after setFullScreenMode while not shown, told by one
+    sizeChanged before showNotify and, while shown, before the paint at the
+    new size (pound: normal, star: full screen again)."""
+    suite = d.install("sizelog")
+    vm = d.vm("-R %d_0" % suite)
+    d.wait(*VM_IN_FRONT)
+    d.wait_trace("sizelog", ["sizelog paint 240 294\n"])
+    d.ce("key", d.root, "pound")
+    d.wait_trace("sizelog", ["sizelog paint 240 294\n", "sizelog paint 240 274\n"])
+    d.ce("key", d.root, "star")
+    d.wait_trace("sizelog", ["sizelog paint 240 294\n", "sizelog paint 240 274\n", "sizelog paint 240 294\n"])
+    stop_vm(d, vm)
+    return [line for line in d.trace().split("\n") if line.startswith("sizelog ")]
+
+
+def case_stop_keeps_trace(d):
+    """The device stopped while a MIDlet runs (its server ends the VM
+    program with SIGTERM): the trace keeps what the program wrote, the
+    MIDlet's console lines too, though nothing flushed them."""
+    suite = d.install("animator")
+    d.vm("-R %d_0" % suite)
+    d.wait(*VM_IN_FRONT, "--pixel", "5,100=" + LIME)  # green: frame 10 printed
+    status = d.stop()
+    if status != 0:
+        raise Failure("stop_keeps_trace: cedevice batch: exit %d" % status)
+    expect_in("stop_keeps_trace", d.trace(), "the trace",
+              ["OamsVmStartMIDP() Start!!\n", "animator started\n", "animator frame 10\n"])
+    return None
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -7,9 +7,11 @@
 # "-R <suite>_0". With DISPLAY or WAYLAND_DISPLAY set the device shows in a
 # window until that window is closed (Home suspends the MIDlet, Home again
 # asks whether to resume it). Without a display, once the VM window is the
-# foreground window and the screen has been still for a second, the screen
-# is written to BUILD/run-screen.png, the device is stopped and the path
-# printed. Exit status 0, 1 when a step failed, 2 for a usage error.
+# foreground window, the screen is written to BUILD/run-screen.png when it
+# has been still for a second, or after 5 seconds of a screen that keeps
+# changing (an animated MIDlet); the device is stopped and the path printed.
+# Exit status 0, 1 when a step failed (the VM window never came to the
+# front within 30 seconds), 2 for a usage error.
 set -eu
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -66,14 +68,18 @@ fi
 "$ce" serve "$root" >/dev/null
 "$ce" run "$root" '\Program Files\Vostel\Vostel_VM.exe' "-R ${suite}_0" >/dev/null
 status=0
-if "$ce" wait "$root" --foreground --class Vostel_VM --timeout 30000 >/dev/null &&
-  "$ce" wait "$root" --still 1000 --timeout 30000 &&
-  "$ce" screenshot "$root" "$shot"; then
-  echo "$shot"
-else
+if ! "$ce" wait "$root" --foreground --class Vostel_VM --timeout 30000 >/dev/null; then
   echo "run.sh: the MIDlet did not come to the screen" >&2
   "$ce" log "$root" --debug >&2 || true
   status=1
+else
+  # Still, or the settle time over: the picture is taken either way.
+  "$ce" wait "$root" --still 1000 --timeout 5000 >/dev/null 2>&1 || true
+  if "$ce" screenshot "$root" "$shot"; then
+    echo "$shot"
+  else
+    status=1
+  fi
 fi
 "$ce" stop "$root" >/dev/null 2>&1 || true
 exit $status

@@ -590,6 +590,9 @@ TEST(CeDevice, ABatchAnswersEachCommandAsItsOwnRunWould) {
   EXPECT_EQ(a.err, "cedevice wait: timed out\n");
   a = vsCeTest_askBatch(&batch, "key" + at + "\tnokey");
   EXPECT_EQ(a.status, 2);
+  EXPECT_EQ(a.err, "cedevice key: \"nokey\": no such key\n");
+  a = vsCeTest_askBatch(&batch, "key" + at);
+  EXPECT_EQ(a.status, 2);
   EXPECT_EQ(a.err.find("usage: cedevice init"), 0u) << a.err;
   a = vsCeTest_askBatch(&batch, "serve" + at);
   EXPECT_EQ(a.status, 2);

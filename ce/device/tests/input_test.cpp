@@ -53,11 +53,25 @@ TEST(CeKeyMap, SpecsParseIntoKeyMessagesAndPrintBack) {
       EXPECT_EQ(events[i].lParam, c.events[i].lParam) << c.spec << " event " << i;
     }
   }
-  for (const char* bad : {"", "A", "10", "nosuch", "5:hold=0", "5:hold=101", "5:hold=05", "5:hold=", "5:hold=1x",
-                          "home:down", "home:hold=2", "vk:0x00", "vk:0xFF", "vk:0x7", "vk:0x7a", "vk:0x79x", "5:",
-                          "5:sideways", "star:up:down"}) {
+  const char* const kNoKey = "no such key";
+  const char* const kHome = "home takes no :down, :up or :hold=N";
+  const char* const kCount = "N of hold=N counts the key-downs: 1 to 100";
+  const char* const kMode = "the mode is down, up or hold=N";
+  const struct {
+    const char* spec;
+    const char* fault;
+  } bad[] = {
+      {"", kNoKey},           {"A", kNoKey},          {"10", kNoKey},         {"nosuch", kNoKey},
+      {"vk:0x00", kNoKey},    {"vk:0xFF", kNoKey},    {"vk:0x7", kNoKey},     {"vk:0x7a", kNoKey},
+      {"vk:0x79x", kNoKey},   {"home:down", kHome},   {"home:hold=2", kHome}, {"5:hold=0", kCount},
+      {"5:hold=101", kCount}, {"5:hold=05", kCount},  {"5:hold=", kCount},    {"5:hold=1x", kCount},
+      {"5:hold=9999", kCount}, {"5:", kMode},         {"5:sideways", kMode},  {"star:up:down", kMode},
+  };
+  for (const auto& b : bad) {
     KeySpec spec;
-    EXPECT_FALSE(vsCeKeys_parse(bad, &spec)) << "[" << bad << "]";
+    const char* fault = nullptr;
+    EXPECT_FALSE(vsCeKeys_parse(b.spec, &spec, &fault)) << "[" << b.spec << "]";
+    EXPECT_STREQ(fault, b.fault) << "[" << b.spec << "]";
   }
 }
 
@@ -152,6 +166,9 @@ TEST(CeInput, TwoHundredKeysInOrderNoForegroundAndBadArguments) {
       joined += " " + w;
     EXPECT_EQ(d.commands.run(c.args).status, c.status) << joined;
   }
+  // A bad SPEC is named on one line, without the whole usage.
+  EXPECT_EQ(d.commands.run({"key", root, "1", "5:hold=101"}).output,
+            "cedevice key: \"5:hold=101\": N of hold=N counts the key-downs: 1 to 100\n");
   // The bad SPEC after a good one sent nothing: the next key line is 7's.
   ASSERT_EQ(d.commands.run({"key", root, "7"}).status, 0);
   EXPECT_EQ(a.line(), "keyup 0x37");

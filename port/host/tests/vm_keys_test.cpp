@@ -9,6 +9,7 @@
 
 #include "port/device.h"
 #include "port/host/vm_messages.h"
+#include "port/vm_window.h"
 #include "tools/testport/test_port.h"
 
 namespace {
@@ -71,6 +72,102 @@ TEST(VmKeys, HotKeysNeverReachTheVm) {
   }
   EXPECT_EQ(events(VmSoftKey(kVmKeySoftLeft, 1)), "r0 (0,21) (3,21) (1,21)");
   EXPECT_EQ(events(VmSoftKey(kVmKeySoftRight, 5)), "r0");
+}
+
+// The VM's key queue as the backlog sees it: it takes events while it has
+// room; the events it took, as "kind,code" words.
+struct FakeKeyQueue {
+  size_t room = 0;
+  std::vector<std::string> taken;
+};
+FakeKeyQueue gQueue;
+
+int32_t fakePost(int32_t kind, int32_t code) {
+  if (gQueue.room == 0) return 0;
+  --gQueue.room;
+  gQueue.taken.push_back(std::to_string(kind) + "," + std::to_string(code));
+  return 1;
+}
+
+VmKeyOutcome tap(int32_t code) { return VmSoftKey(code, kVmStateRunning); }
+
+VmKeyOutcome one(int32_t kind, int32_t code) {
+  VmKeyOutcome o;
+  o.count = 1;
+  o.events[0] = {kind, code};
+  return o;
+}
+
+std::vector<std::string> taps(std::initializer_list<int32_t> codes) {
+  std::vector<std::string> out;
+  for (int32_t c : codes)
+    for (int32_t kind : {0, 3, 1}) out.push_back(std::to_string(kind) + "," + std::to_string(c));
+  return out;
+}
+
+// Ten digits typed into a queue with room for four events, the queue
+// freeing a little at a time: every event reaches it, in the order typed;
+// a backlog that empties posts straight through again.
+TEST(VmKeys, BacklogPostsRefusedKeysInOrder) {
+  gQueue = {4, {}};
+  VmKeyBacklog backlog;
+  for (int32_t d : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) backlog.Add(tap(d), fakePost);
+  EXPECT_EQ(gQueue.taken.size(), 4u);
+  EXPECT_FALSE(backlog.Empty());
+  backlog.Add(one(2, 7), fakePost);  // behind those waiting, even with room
+  for (int i = 0; i < 40 && !backlog.Empty(); ++i) {
+    gQueue.room = 2;
+    backlog.Retry(fakePost);
+  }
+  EXPECT_TRUE(backlog.Empty());
+  std::vector<std::string> want = taps({1, 2, 3, 4, 5, 6, 7, 8, 9, 0});
+  want.push_back("2,7");
+  EXPECT_EQ(gQueue.taken, want);
+  gQueue.room = 1;
+  backlog.Add(tap(5), fakePost);
+  EXPECT_EQ(gQueue.taken.back(), "0,5");
+  backlog.Clear();
+  EXPECT_TRUE(backlog.Empty());
+}
+
+// A queue that takes nothing: past the bound the oldest repeats give way;
+// with none left, a press is dropped with its release, and every kept
+// press keeps its release.
+TEST(VmKeys, BacklogBoundDropsRepeatsFirstNeverAKeptPressOrRelease) {
+  gQueue = {0, {}};
+  VmKeyBacklog held;
+  held.Add(one(0, 5), fakePost);
+  for (int i = 0; i < 100; ++i) held.Add(one(2, 5), fakePost);
+  held.Add(one(3, 5), fakePost);
+  held.Add(one(1, 5), fakePost);
+  gQueue.room = 1000;
+  held.Retry(fakePost);
+  ASSERT_EQ(gQueue.taken.size(), kVmKeyBacklog) << "the oldest repeats gave way to the release";
+  EXPECT_EQ(gQueue.taken.front(), "0,5");
+  EXPECT_EQ(gQueue.taken[1], "2,5");
+  EXPECT_EQ(gQueue.taken[gQueue.taken.size() - 2], "3,5");
+  EXPECT_EQ(gQueue.taken.back(), "1,5");
+
+  gQueue = {0, {}};
+  VmKeyBacklog typed;
+  const int32_t kept = kVmKeyBacklog / 3;  // 21 taps fill 63 events
+  for (int32_t i = 0; i < kept; ++i) typed.Add(tap(i % 10), fakePost);
+  typed.Add(one(0, 16), fakePost);  // the 64th event: kept
+  typed.Add(one(0, 17), fakePost);  // full: dropped, and its release with it
+  typed.Add(one(2, 17), fakePost);
+  typed.Add(one(3, 17), fakePost);
+  typed.Add(one(1, 17), fakePost);
+  typed.Add(one(3, 16), fakePost);  // the kept press's release: kept past the bound
+  typed.Add(one(1, 16), fakePost);
+  typed.Add(tap(17), fakePost);  // a later press of the dropped key: dropped too while full
+  gQueue.room = 1000;
+  typed.Retry(fakePost);
+  std::vector<std::string> want;
+  for (int32_t i = 0; i < kept; ++i)
+    for (const std::string& e : taps({i % 10})) want.push_back(e);
+  for (const char* e : {"0,16", "3,16", "1,16"}) want.push_back(e);
+  EXPECT_EQ(gQueue.taken, want);
+  EXPECT_TRUE(typed.Empty());
 }
 
 // Each porting function posts its operation; a label post that is not

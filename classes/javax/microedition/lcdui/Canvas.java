@@ -197,6 +197,12 @@ public abstract class Canvas extends Displayable {
         return new int[] {nGetCachedWidth(), nGetCachedHeight()};
     }
 
+    /** The size of the screen in the mode, whichever mode it is in: its width and height. */
+    static synchronized int[] modeSize(boolean fullScreen) {
+        nReadModeSize(fullScreen);
+        return new int[] {nGetCachedWidth(), nGetCachedHeight()};
+    }
+
     private static native void nSetSizeCache(int width, int height, int mode);
 
     private static native int nGetCachedWidth();
@@ -204,6 +210,8 @@ public abstract class Canvas extends Displayable {
     private static native int nGetCachedHeight();
 
     private static native int nRefreshScreenSize();
+
+    private static native void nReadModeSize(boolean fullScreen);
 
     private static native void nFillGameActions();
 

@@ -47,7 +47,7 @@ public class Display {
 
     private static final Vector displays = new Vector();
     private static Display active;
-    /** The screen sizes learned so far: [mode][0 width, 1 height], mode 1 full screen; 0 while unknown. */
+    /** The screen sizes: [mode][0 width, 1 height], mode 1 full screen; 0 while unknown. */
     private static final int[][] sizes = new int[2][2];
 
     private final MIDlet midlet;
@@ -265,10 +265,15 @@ public class Display {
         return knownSize(fullScreen ? 1 : 0, 1);
     }
 
-    /** The size of the mode, or of the other mode while that one is not known yet. */
+    /** The size of the mode: as the screen last had it there, else as the display back end gives it. */
     private static int knownSize(int mode, int dimension) {
         synchronized (sizes) {
-            return sizes[mode][0] != 0 ? sizes[mode][dimension] : sizes[1 - mode][dimension];
+            if (sizes[mode][0] == 0) {
+                int[] size = Canvas.modeSize(mode == 1);
+                sizes[mode][0] = size[0];
+                sizes[mode][1] = size[1];
+            }
+            return sizes[mode][dimension];
         }
     }
 
@@ -374,6 +379,7 @@ public class Display {
                 return;
             }
             painter = Thread.currentThread();
+            tellSize(d);
             OnScreenGraphics.lock();
             try {
                 graphics.reset(x0, y0, x1 - x0, y1 - y0);
@@ -492,6 +498,7 @@ public class Display {
         d.applySoftKeys();
         d.shown = true;
         applyScreenMode();
+        tellSize(d);
         if (d instanceof Canvas) {
             ((Canvas) d).callShowNotify();
         }
@@ -523,27 +530,38 @@ public class Display {
         sizeChanged(learnSize(Displayable.nativeGetFullScreenMode()));
     }
 
-    /** The screen has the size: the display Graphics and the shown displayable follow it. */
+    /**
+     * The screen has the size: the display Graphics follows it, and a shown
+     * displayable that was told of another size is painted anew (told of
+     * this one first, see tellSize).
+     */
     private void sizeChanged(int[] size) {
         graphics.WIDTH = size[0];
         graphics.HEIGHT = size[1];
         Displayable d = shownDisplayable;
-        if (d == null) {
+        if (d != null && (d.knownWidth != size[0] || d.knownHeight != size[1])) {
+            repaintAll();
+        }
+    }
+
+    /**
+     * Calls d's sizeChanged when the screen's size is not the one it was
+     * last told of: once as it is shown (before showNotify, however often
+     * its size changed while hidden) and, while shown, before its next
+     * paint, in the painting thread.
+     */
+    private void tellSize(Displayable d) {
+        int width = graphics.WIDTH;
+        int height = graphics.HEIGHT;
+        if (d.knownWidth == width && d.knownHeight == height) {
             return;
         }
-        boolean first = d.knownWidth < 0;
-        boolean changed = d.knownWidth != size[0] || d.knownHeight != size[1];
-        d.knownWidth = size[0];
-        d.knownHeight = size[1];
-        if (changed && !first) {
-            try {
-                d.sizeChanged(size[0], size[1]);
-            } catch (Throwable e) {
-                e.printStackTrace();
-            }
-        }
-        if (changed) {
-            repaintAll();
+        d.knownWidth = width;
+        d.knownHeight = height;
+        try {
+            d.sizeChanged(width, height);
+        } catch (Throwable e) {
+            e.printStackTrace();
         }
     }
 

@@ -24,8 +24,8 @@ public abstract class Displayable {
     boolean shown;
     /** Full-screen mode (only a canvas asks for it). */
     boolean fullScreen;
-    /** The size sizeChanged last reported, width -1 before the first showing. */
-    int knownWidth = -1;
+    /** The size the application was last told of: at construction, then by sizeChanged. */
+    int knownWidth;
     int knownHeight;
     /** The commands on the soft keys while shown; leftMenu when the left key shows the menu. */
     Command leftCommand;
@@ -33,6 +33,8 @@ public abstract class Displayable {
     boolean leftMenu;
 
     Displayable() {
+        knownWidth = Display.screenWidth(false);
+        knownHeight = Display.screenHeight(false);
     }
 
     public String getTitle() {
