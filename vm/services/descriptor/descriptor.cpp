@@ -56,8 +56,7 @@ bool appendCopy(OamsEnv* env, const OamsAttribute* from, VsAttributeIndex* index
     (*tail)->next = node;
   }
   *tail = node;
-  vsAttributeIndex_add(index, node);
-  return true;
+  return vsAttributeIndex_add(env, index, *head, node);
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ int32_t parseLine(OamsEnv* env, char* line, int32_t length, VsAttributeIndex* in
       (*tail)->next = node;
     }
     *tail = node;
-    vsAttributeIndex_add(index, node);
+    if (!vsAttributeIndex_add(env, index, *head, node)) return kOamsNoMemory;
   }
   node->valueLength = valueLength;
   node->value = value;

@@ -1,5 +1,6 @@
-// Opening a JAD of 80,000 attributes and merging two such descriptors, over
-// a work area as the launcher gives the service. Half of the second
+// Opening a JAD of 80,000 attributes (and of 10,000 and 160,000) and
+// merging two such descriptors, over a work area as the launcher gives the
+// service. Half of the second
 // descriptor's keys are the first's, so the merge replaces as many values as
 // it appends nodes; a third case repeats every key of the JAD once.
 #include <benchmark/benchmark.h>
@@ -52,8 +53,8 @@ class WorkArea {
   OamsHandle env_;
 };
 
-void openJad(benchmark::State& state, bool repeated) {
-  const std::string text = jadText(0, kAttributes, repeated);
+void openJad(benchmark::State& state, int32_t attributes, bool repeated) {
+  const std::string text = jadText(0, attributes, repeated);
   WorkArea work;
   if (work.env() == -1) {
     state.SkipWithError("no work area");
@@ -70,11 +71,16 @@ void openJad(benchmark::State& state, bool repeated) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-void BM_OpenJad80000(benchmark::State& state) { openJad(state, false); }
+void BM_OpenJad80000(benchmark::State& state) { openJad(state, kAttributes, false); }
 BENCHMARK(BM_OpenJad80000)->Unit(benchmark::kMillisecond);
 
-void BM_OpenJad80000EachKeyTwice(benchmark::State& state) { openJad(state, true); }
+void BM_OpenJad80000EachKeyTwice(benchmark::State& state) { openJad(state, kAttributes, true); }
 BENCHMARK(BM_OpenJad80000EachKeyTwice)->Unit(benchmark::kMillisecond);
+
+// The time of 10,000 and 160,000 attributes: near 16 to 1 while the key
+// index grows with the list.
+void BM_OpenJad(benchmark::State& state) { openJad(state, static_cast<int32_t>(state.range(0)), false); }
+BENCHMARK(BM_OpenJad)->Arg(10000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 void BM_Merge80000(benchmark::State& state) {
   WorkArea work;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vm/services/descriptor/attribute_index.h"
 #include "vm/services/descriptor/descriptor_env.h"
 #include "vm/services/descriptor/descriptor_parser.h"
 #include "vm/services/descriptor/tests/test_env.h"
@@ -184,6 +185,42 @@ TEST(DescriptorParser, TheKeyIndexNeverCostsANodeItsRoom) {
   for (OamsAttribute* a = head; a != nullptr; a = a->next.get()) ++count;
   EXPECT_EQ(count, 200);
   vsDescriptor_freeAttributes(e, head);
+}
+
+// Past the keys a list may be walked for, the index is never given up: a
+// descriptor of many keys parses through its growing table where memory
+// allows, and is refused as out of memory where the nodes fit but no table
+// does, instead of every line's search walking the list.
+TEST(DescriptorParser, ALongListIsIndexedOrRefused) {
+  struct Case {
+    int32_t keys;
+    bool roomForTable;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {10000, true, kOamsOk},
+      {160000, true, kOamsOk},
+      {static_cast<int32_t>(kVsAttributeIndex_walkKeys), false, kOamsOk},
+      {static_cast<int32_t>(kVsAttributeIndex_walkKeys) + 1, false, kOamsNoMemory},
+      {160000, false, kOamsNoMemory},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (int32_t i = 0; i < c.keys; ++i) text += "MIDlet-Key-" + std::to_string(i) + ": v\n";
+    // Every seventh key again: a repeat is found, not appended.
+    for (int32_t i = 0; i < c.keys; i += 7) text += "MIDlet-Key-" + std::to_string(i) + ": w\n";
+    TestEnv env;
+    LowCopy copy(text);
+    if (!c.roomForTable) TestEnv::allowBytes(c.keys * static_cast<int64_t>(sizeof(OamsAttribute)));
+    int32_t code = 99;
+    OamsEnv* e = vsDescriptor_env(env.handle());
+    OamsAttribute* head = vsDescriptor_parse(e, copy.text(), copy.size(), J, &code);
+    EXPECT_EQ(code, c.code) << c.keys << " keys";
+    int32_t count = 0;
+    for (OamsAttribute* a = head; a != nullptr; a = a->next.get()) ++count;
+    EXPECT_EQ(count, c.code == kOamsOk ? c.keys : 0) << c.keys << " keys";
+    vsDescriptor_freeAttributes(e, head);
+  }
 }
 
 // No memory for the n-th node: -1, and the nodes before it are released.
