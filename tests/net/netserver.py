@@ -15,7 +15,8 @@ Servers (127.0.0.1, ports the system chooses):
             zeros), /missing (404 with a body), /redirect
             (302 to /small), /fields (fields, three date forms, junk), /echo
             (the request as text), and the hostile /truncated, /badchunk,
-            /nolastchunk, /bigheaders (70 KiB of fields), /closemid, /silent;
+            /nolastchunk, /bigheaders (70 KiB of fields), /closemid, /silent,
+            /trailers (a chunked body and 64 MiB of trailer fields);
             given a directory, /files/NAME (its file NAME with a length) and
             /chunked/NAME (the same in chunks of 1,000 bytes); a name that is
             not a plain file name there is 404
@@ -203,6 +204,16 @@ class HttpServer:
         if path == "/bigheaders":
             pad = [("X-Pad-%d" % i, "p" * 60) for i in range(1100)]
             conn.sendall(response("200 OK", pad + [("Content-Length", "2")], b"ok"))
+            return False
+        if path == "/trailers":
+            conn.sendall(response("200 OK", [("Transfer-Encoding", "chunked")], b"5\r\nhello\r\n0\r\n"))
+            flood = b"".join(b"X-Trailer-%05d: %s\r\n" % (i, b"t" * 48) for i in range(1024))
+            try:
+                for _ in range((64 << 20) // len(flood)):
+                    conn.sendall(flood)
+                conn.sendall(b"\r\n")
+            except OSError:
+                pass  # the client gave up, as it should
             return False
         if path == "/closemid":
             conn.sendall(response("200 OK", [("Content-Length", "100000")], pattern(50000)))

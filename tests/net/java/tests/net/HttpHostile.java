@@ -8,7 +8,8 @@ import javax.microedition.io.HttpConnection;
 public class HttpHostile extends NetMidlet {
     protected void cases() throws Exception {
         String base = prop("Net-Http");
-        String[] routes = {"/truncated", "/badchunk", "/nolastchunk", "/bigheaders", "/closemid", "/silent"};
+        String[] routes = {"/truncated", "/badchunk", "/nolastchunk", "/bigheaders", "/trailers", "/closemid",
+            "/silent"};
         for (int i = 0; i < routes.length; i++) {
             HttpConnection c = (HttpConnection) Connector.open(base + routes[i]);
             InputStream in = null;
