@@ -16,7 +16,8 @@ Servers (127.0.0.1, ports the system chooses):
             (302 to /small), /fields (fields, three date forms, junk), /echo
             (the request as text), and the hostile /truncated, /badchunk,
             /nolastchunk, /bigheaders (70 KiB of fields), /closemid, /silent,
-            /trailers (a chunked body and 64 MiB of trailer fields);
+            /trailers (a chunked body and 64 MiB of trailer fields),
+            /lengthchunked (a chunked body with a wrong Content-Length);
             given a directory, /files/NAME (its file NAME with a length) and
             /chunked/NAME (the same in chunks of 1,000 bytes); a name that is
             not a plain file name there is 404
@@ -215,6 +216,9 @@ class HttpServer:
             except OSError:
                 pass  # the client gave up, as it should
             return False
+        if path == "/lengthchunked":
+            return send("200 OK", [("Content-Length", "1000"), ("Transfer-Encoding", "chunked")],
+                        chunked(b"hello, chunks\n", 5))
         if path == "/closemid":
             conn.sendall(response("200 OK", [("Content-Length", "100000")], pattern(50000)))
             return False
