@@ -209,7 +209,7 @@ bool PngDecoder::chunkLoop() {
   while (source_->read(head, 8) == 8) {
     const uint32_t length = lBe32(head);
     const uint32_t type = lBe32(head + 4);
-    if (!lTypeOk(head + 4))
+    if (!lTypeOk(head + 4) || length > kPngMaxValue)
       return false;
     endLast = type == kChunkIEND;
     if (type != kChunkIDAT && imageDataChunks_ != 0)
@@ -221,7 +221,7 @@ bool PngDecoder::chunkLoop() {
         return false;
       continue;
     }
-    if (length > kPngMaxValue || uint64_t{length} + 4 > source_->remaining())
+    if (uint64_t{length} + 4 > source_->remaining())
       return false;
     if (type == kChunkIDAT) {
       if (!onImageData(head, length))

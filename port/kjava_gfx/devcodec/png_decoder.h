@@ -13,9 +13,10 @@
 //   - pixels reach the sink only at x < width and y < height.
 //
 // A file is refused when it cannot be decoded whole: a chunk type that is not
-// four ASCII letters, a second IHDR, a critical chunk this decoder does not
-// know, or an IEND before the image data, every row and the end of the zlib
-// stream have come. Unknown ancillary chunks are skipped unread.
+// four ASCII letters, a chunk length beyond 2^31 - 1 (IEND's too), a second
+// IHDR, a critical chunk this decoder does not know, or an IEND before the
+// image data, every row and the end of the zlib stream have come. Unknown
+// ancillary chunks are skipped unread.
 //
 // The decoder's state lives in one zero-filled block of the caller's
 // allocator, and so do its chunk buffer, rows and palette alpha table.

@@ -385,6 +385,8 @@ def chunk_order(c, rng):
     c.error("second_ihdr", encode(img, rng, before=second), -2, libpng=True)
     c.error("second_ihdr_after_idat", encode(img, rng, iend=second + IEND), -2, libpng=True)
     c.error("chunk_type_not_letters", encode(img, rng, before=chunk(b"ab1d", b"")), -2, libpng=True)
+    c.error("iend_length_beyond_png", encode(img, rng, iend=struct.pack(">I", 0xFF000000) + b"IEND"), -2,
+            libpng=True)
     c.ok("gama_after_idat",
          encode(img, rng, iend=gama + IEND), img)
     # IEND's CRC is never read.

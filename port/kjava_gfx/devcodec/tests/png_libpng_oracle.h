@@ -23,7 +23,7 @@ struct Input {
   const uint8_t* data;
   size_t size;
   size_t position;
-  bool inEnd;  // the last chunk header read was IEND's
+  bool inEnd;  // IEND's header has been read
 };
 
 inline void read(png_structp png, png_bytep out, size_t n) {
@@ -33,7 +33,7 @@ inline void read(png_structp png, png_bytep out, size_t n) {
   std::memcpy(out, in->data + in->position, have);
   std::memset(out + have, 0, n - have);
   in->position += have;
-  if (n == 8) in->inEnd = std::memcmp(out + 4, "IEND", 4) == 0;
+  if (n == 8 && std::memcmp(out + 4, "IEND", 4) == 0) in->inEnd = true;
 }
 
 inline void quiet(png_structp, png_const_charp) {}
