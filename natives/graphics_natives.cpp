@@ -42,8 +42,12 @@ struct Receiver {
   int32_t height() const { return get(f->height); }
   // The upper clip on the surface.
   LcduiRect upper() const {
-    return LcduiRect{lcdui_add(get(f->upperX), originX()), lcdui_add(get(f->upperY), originY()),
-                     get(f->upperW), get(f->upperH)};
+    return lcdui_bandRect(int64_t{get(f->upperX)} + originX(), int64_t{get(f->upperY)} + originY(),
+                          get(f->upperW), get(f->upperH));
+  }
+  // A rectangle of translated coordinates on the surface.
+  LcduiRect onSurface(int32_t x, int32_t y, int32_t w, int32_t h) const {
+    return lcdui_bandRect(int64_t{x} + originX(), int64_t{y} + originY(), w, h);
   }
 };
 
@@ -66,8 +70,8 @@ void applyClip(const Receiver& g, const LcduiRect& clip) {
   g.set(g.f->clipH, clip.h);
   JkGraphicsContext* context = g.context();
   if (context == nullptr) return;
-  const LcduiRect requested{lcdui_add(clip.x, g.originX()), lcdui_add(clip.y, g.originY()), clip.w, clip.h};
-  const LcduiRect cut = lcdui_cut(requested, g.upper(), g.width(), g.height());
+  const LcduiRect cut =
+      lcdui_cut(g.onSurface(clip.x, clip.y, clip.w, clip.h), g.upper(), g.width(), g.height());
   const int32_t out[4] = {cut.x, cut.y, cut.w, cut.h};
   JkGraphicsSetClip(context, out);
 }
@@ -119,7 +123,8 @@ void rectangleShape(int32_t minimum, Shape shape) {
   if (f == nullptr || a[2] < minimum || a[3] < minimum) return;
   JkGraphicsContext* context = g.context();
   if (context == nullptr) return;
-  const int32_t r[4] = {lcdui_add(a[0], g.originX()), lcdui_add(a[1], g.originY()), a[2], a[3]};
+  const LcduiRect on = g.onSurface(a[0], a[1], a[2], a[3]);
+  const int32_t r[4] = {on.x, on.y, on.w, on.h};
   shape(context, r);
 }
 
@@ -138,7 +143,8 @@ void roundShape(int32_t minimum, Shape shape) {
     arcWidth = 0;
     arcHeight = 0;
   }
-  const int32_t r[4] = {lcdui_add(a[0], g.originX()), lcdui_add(a[1], g.originY()), a[2], a[3]};
+  const LcduiRect on = g.onSurface(a[0], a[1], a[2], a[3]);
+  const int32_t r[4] = {on.x, on.y, on.w, on.h};
   shape(context, r, arcWidth, arcHeight);
 }
 
@@ -171,7 +177,8 @@ void arcShape(int32_t minimum, Shape shape) {
       second = t;
     }
   }
-  const int32_t r[4] = {lcdui_add(a[0], g.originX()), lcdui_add(a[1], g.originY()), a[2], a[3]};
+  const LcduiRect on = g.onSurface(a[0], a[1], a[2], a[3]);
+  const int32_t r[4] = {on.x, on.y, on.w, on.h};
   shape(context, r, first, second);
 }
 
@@ -194,10 +201,11 @@ void drawText(const Receiver& g, const uint16_t* chars, int32_t count, int32_t x
   if (context == nullptr) return;
   const JkFont* font = JkGraphicsGetFont(context);
   const int32_t width = JkFontGetCharsWidth(font, chars, count);
-  y = lcdui_add(y, lcdui_textVerticalOffset(anchor, JkFontGetAscent(font), JkFontGetDescent(font),
-                                            JkFontGetLeading(font)));
-  if (width != 0) x = lcdui_add(x, lcdui_horizontalOffset(anchor, width));
-  JkGraphicsDrawChars(context, chars, count, lcdui_add(x, g.originX()), lcdui_add(y, g.originY()));
+  const int64_t top =
+      int64_t{y} + g.originY() +
+      lcdui_textVerticalOffset(anchor, JkFontGetAscent(font), JkFontGetDescent(font), JkFontGetLeading(font));
+  const int64_t left = int64_t{x} + g.originX() + (width != 0 ? lcdui_horizontalOffset(anchor, width) : 0);
+  JkGraphicsDrawChars(context, chars, count, lcdui_band(left), lcdui_band(top));
 }
 
 }  // namespace
@@ -349,23 +357,8 @@ GRAPHICS_NATIVE(clipRect) {
   popInts(a);
   const Receiver g = popReceiver(f);
   if (f == nullptr) return;
-  const int32_t x = a[0], y = a[1], w = a[2], h = a[3];
-  if (w < 0 || h < 0) {
-    applyClip(g, LcduiRect{0, 0, 0, 0});
-    return;
-  }
-  const int32_t cx = g.get(f->clipX), cy = g.get(f->clipY), cw = g.get(f->clipW), ch = g.get(f->clipH);
-  const int32_t right = lcdui_add(x, w), bottom = lcdui_add(y, h);
-  const int32_t clipRight = lcdui_add(cx, cw), clipBottom = lcdui_add(cy, ch);
-  if (right < cx || x > clipRight || bottom < cy || y > clipBottom) {
-    applyClip(g, LcduiRect{0, 0, 0, 0});
-    return;
-  }
-  const int32_t nx = (cx <= x && x <= clipRight) ? x : cx;
-  const int32_t nw = right > clipRight ? lcdui_sub(clipRight, nx) : lcdui_sub(right, nx);
-  const int32_t ny = (cy <= y && y <= clipBottom) ? y : cy;
-  const int32_t nh = bottom > clipBottom ? lcdui_sub(clipBottom, ny) : lcdui_sub(bottom, ny);
-  applyClip(g, LcduiRect{nx, ny, nw, nh});
+  const LcduiRect clip{g.get(f->clipX), g.get(f->clipY), g.get(f->clipW), g.get(f->clipH)};
+  applyClip(g, lcdui_clipRect(clip, LcduiRect{a[0], a[1], a[2], a[3]}));
 }
 
 GRAPHICS_NATIVE(setUpperClip) {
@@ -529,8 +522,8 @@ GRAPHICS_NATIVE(drawImage) {
   const LcduiGraphicsFields* f = lcdui_graphicsFields();
   const LcduiImageFields* imageFields = lcdui_imageFields();
   const int32_t anchor = vsNativeMethod_popInt();
-  int32_t y = vsNativeMethod_popInt();
-  int32_t x = vsNativeMethod_popInt();
+  const int32_t y = vsNativeMethod_popInt();
+  const int32_t x = vsNativeMethod_popInt();
   const VmRef image = static_cast<VmRef>(vsNativeMethod_popInt());
   const Receiver g = popReceiver(f);
   if (image == 0) {
@@ -545,17 +538,19 @@ GRAPHICS_NATIVE(drawImage) {
   JkGraphicsContext* context = g.context();
   const LcduiSurface surface = lcdui_surfaceOf(image);
   if (context == nullptr || surface.handle == 0 || surface.handle == -1) return;
-  x = lcdui_add(x, lcdui_horizontalOffset(anchor, vsNativeMethod_getIntField(imageFields->width, image)));
-  y = lcdui_add(y, lcdui_imageVerticalOffset(anchor, vsNativeMethod_getIntField(imageFields->height, image)));
-  drawSurface(context, surface, lcdui_add(x, g.originX()), lcdui_add(y, g.originY()), 0);
+  const int64_t placedX =
+      int64_t{x} + lcdui_horizontalOffset(anchor, vsNativeMethod_getIntField(imageFields->width, image));
+  const int64_t placedY =
+      int64_t{y} + lcdui_imageVerticalOffset(anchor, vsNativeMethod_getIntField(imageFields->height, image));
+  drawSurface(context, surface, lcdui_band(placedX + g.originX()), lcdui_band(placedY + g.originY()), 0);
 }
 
 GRAPHICS_NATIVE(drawRegion) {
   const LcduiGraphicsFields* f = lcdui_graphicsFields();
   const LcduiImageFields* imageFields = lcdui_imageFields();
   const int32_t anchor = vsNativeMethod_popInt();
-  int32_t yDest = vsNativeMethod_popInt();
-  int32_t xDest = vsNativeMethod_popInt();
+  const int32_t yDestGiven = vsNativeMethod_popInt();
+  const int32_t xDestGiven = vsNativeMethod_popInt();
   const int32_t transform = vsNativeMethod_popInt();
   const int32_t h = vsNativeMethod_popInt();
   const int32_t w = vsNativeMethod_popInt();
@@ -576,8 +571,6 @@ GRAPHICS_NATIVE(drawRegion) {
   }
   const int32_t targetWidth = screen != 0 ? JkOffScreenGetWidth(screen) : g.width();
   const int32_t targetHeight = screen != 0 ? JkOffScreenGetHeight(screen) : g.height();
-  xDest = lcdui_add(xDest, g.originX());
-  yDest = lcdui_add(yDest, g.originY());
   if (w <= 0 || h <= 0) return;
   const int32_t imageWidth = vsNativeMethod_getIntField(imageFields->width, image);
   const int32_t imageHeight = vsNativeMethod_getIntField(imageFields->height, image);
@@ -591,17 +584,17 @@ GRAPHICS_NATIVE(drawRegion) {
   const bool turned = transform >= 4;
   const int32_t outWidth = turned ? h : w;
   const int32_t outHeight = turned ? w : h;
-  xDest = lcdui_add(xDest, lcdui_horizontalOffset(anchor, outWidth));
-  yDest = lcdui_add(yDest, lcdui_imageVerticalOffset(anchor, outHeight));
+  const LcduiRect destination = lcdui_bandRect(
+      int64_t{xDestGiven} + g.originX() + lcdui_horizontalOffset(anchor, outWidth),
+      int64_t{yDestGiven} + g.originY() + lcdui_imageVerticalOffset(anchor, outHeight), outWidth, outHeight);
   const LcduiRect saved = contextClip(context);
-  setContextClip(context, destinationClip(g, LcduiRect{xDest, yDest, outWidth, outHeight}, saved, targetWidth,
-                                          targetHeight));
+  setContextClip(context, destinationClip(g, destination, saved, targetWidth, targetHeight));
   // The whole image goes at the place that brings the region onto the
   // destination; W and H are the image's size.
   const int64_t W = imageWidth;
   const int64_t H = imageHeight;
-  const int64_t xd = xDest;
-  const int64_t yd = yDest;
+  const int64_t xd = destination.x;
+  const int64_t yd = destination.y;
   int64_t x = 0;
   int64_t y = 0;
   switch (transform) {
@@ -638,8 +631,7 @@ GRAPHICS_NATIVE(drawRegion) {
       y = yd + w + xSrc - W;
       break;
   }
-  drawSurface(context, surface, static_cast<int32_t>(static_cast<uint32_t>(x)),
-              static_cast<int32_t>(static_cast<uint32_t>(y)), transform);
+  drawSurface(context, surface, lcdui_band(x), lcdui_band(y), transform);
   setContextClip(context, saved);
 }
 
@@ -656,20 +648,20 @@ GRAPHICS_NATIVE(copyArea) {
   }
   const int32_t w = a[2], h = a[3], anchor = a[6];
   if (!lcdui_isValidAnchor(anchor, true) || w < 1 || h < 1) return;
-  const int32_t xSrc = lcdui_add(a[0], g.originX()), ySrc = lcdui_add(a[1], g.originY());
-  int32_t xDest = lcdui_add(a[4], g.originX()), yDest = lcdui_add(a[5], g.originY());
-  if (xSrc < 0 || ySrc < 0 || static_cast<int64_t>(xSrc) + w > g.width() ||
-      static_cast<int64_t>(ySrc) + h > g.height()) {
+  const int64_t xSrc = int64_t{a[0]} + g.originX(), ySrc = int64_t{a[1]} + g.originY();
+  if (xSrc < 0 || ySrc < 0 || xSrc + w > g.width() || ySrc + h > g.height()) {
     throwIllegalArgument();
     return;
   }
   JkGraphicsContext* context = g.context();
   if (context == nullptr) return;
-  xDest = lcdui_add(xDest, lcdui_horizontalOffset(anchor, w));
-  yDest = lcdui_add(yDest, lcdui_imageVerticalOffset(anchor, h));
+  const LcduiRect destination =
+      lcdui_bandRect(int64_t{a[4]} + g.originX() + lcdui_horizontalOffset(anchor, w),
+                     int64_t{a[5]} + g.originY() + lcdui_imageVerticalOffset(anchor, h), w, h);
   const LcduiRect saved = contextClip(context);
-  setContextClip(context, destinationClip(g, LcduiRect{xDest, yDest, w, h}, saved, g.width(), g.height()));
-  JkGraphicsDrawOffScreen(context, screen, lcdui_sub(xDest, xSrc), lcdui_sub(yDest, ySrc), 0);
+  setContextClip(context, destinationClip(g, destination, saved, g.width(), g.height()));
+  JkGraphicsDrawOffScreen(context, screen, lcdui_band(destination.x - xSrc), lcdui_band(destination.y - ySrc),
+                          0);
   setContextClip(context, saved);
 }
 
@@ -678,8 +670,8 @@ GRAPHICS_NATIVE(drawRGB) {
   const uint32_t processAlpha = vsNativeMethod_popInt() != 0 ? 1 : 0;
   int32_t h = vsNativeMethod_popInt();
   int32_t w = vsNativeMethod_popInt();
-  int32_t y = vsNativeMethod_popInt();
-  int32_t x = vsNativeMethod_popInt();
+  const int32_t yGiven = vsNativeMethod_popInt();
+  const int32_t xGiven = vsNativeMethod_popInt();
   const int32_t scan = vsNativeMethod_popInt();
   const int32_t offset = vsNativeMethod_popInt();
   const VmRef rgb = static_cast<VmRef>(vsNativeMethod_popInt());
@@ -699,8 +691,8 @@ GRAPHICS_NATIVE(drawRGB) {
     vsNativeMethod_throwException("java/lang/ArrayIndexOutOfBoundsException");
     return;
   }
-  x = lcdui_add(x, g.originX());
-  y = lcdui_add(y, g.originY());
+  const int32_t x = lcdui_band(int64_t{xGiven} + g.originX());
+  const int32_t y = lcdui_band(int64_t{yGiven} + g.originY());
   if (static_cast<int64_t>(x) + w > g.width()) w = static_cast<int32_t>(static_cast<int64_t>(g.width()) - x);
   if (static_cast<int64_t>(y) + h > g.height())
     h = static_cast<int32_t>(static_cast<int64_t>(g.height()) - y);

@@ -1,16 +1,20 @@
 // Natives of javax.microedition.lcdui.Image (see image_natives.h).
 #include "natives/image_natives.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
 #include "natives/lcdui_fields.h"
 #include "port/kjava_gfx/jk_gfx_image.h"
 #include "port/kjava_gfx/jk_gfx_offscreen.h"
+#include "port/kjava_gfx/jk_gfx_surface.h"
 #include "port/kjava_gfx/jk_layer.h"
+#include "vm/core/memory/gc_front.h"
 #include "vm/core/natives/native_arrays.h"
 #include "vm/core/natives/native_fields.h"
 #include "vm/core/natives/native_method.h"
+#include "vm/core/startup/vm_flags.h"
 #include "vm/services/memory/trace_log.h"
 
 namespace {
@@ -46,6 +50,23 @@ void returnCreated(int32_t handle, int32_t error) {
   }
 }
 
+// Makes a surface (make answers the handle and sets the error) within the
+// run's pixel budget. When memory or the budget runs out, one collection
+// that moves nothing runs the finalizers of dropped images, which give
+// their pixels back, and the surface is tried once more; the caller's raw
+// pointers into the heap stay valid.
+template <class Make>
+void createSurface(Make make) {
+  jkGfxSurface_setPixelBudget(static_cast<uint64_t>(std::max(vsVmFlags().ImagePixelBudget, 0)));
+  int32_t error = 0;
+  int32_t handle = make(&error);
+  if (handle == -1 && error == -1) {
+    vsGC_fullCollection();
+    handle = make(&error);
+  }
+  returnCreated(handle, error);
+}
+
 void returnSize(bool width) {
   const bool offScreen = vsNativeMethod_popInt() != 0;
   const int32_t id = vsNativeMethod_popInt();
@@ -76,13 +97,12 @@ extern "C" void Java_javax_microedition_lcdui_Image_nCreateImage() {
     vsNativeMethod_throwException("java/lang/ArrayIndexOutOfBoundsException");
     return;
   }
-  int32_t error = -2;
-  int32_t handle = -1;
-  if (size != 0) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(vsNativeMethod_getByteArrayData(data)) + offset;
-    handle = JkImageCreate(bytes, static_cast<uint32_t>(length), &error);
+  if (size == 0) {
+    returnCreated(-1, -2);
+    return;
   }
-  returnCreated(handle, error);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(vsNativeMethod_getByteArrayData(data)) + offset;
+  createSurface([&](int32_t* error) { return JkImageCreate(bytes, static_cast<uint32_t>(length), error); });
 }
 
 extern "C" void Java_javax_microedition_lcdui_Image_nGetWidth() { returnSize(true); }
@@ -92,7 +112,10 @@ extern "C" void Java_javax_microedition_lcdui_Image_nGetHeight() { returnSize(fa
 extern "C" void Java_javax_microedition_lcdui_Image_nCreateOffScreen() {
   const int32_t height = vsNativeMethod_popInt();
   const int32_t width = vsNativeMethod_popInt();
-  returnCreated(JkOffScreenCreate(width, height), -1);
+  createSurface([&](int32_t* error) {
+    *error = -1;
+    return JkOffScreenCreate(width, height);
+  });
 }
 
 extern "C" void Java_javax_microedition_lcdui_Image_nCreateRGBImage() {
@@ -109,10 +132,9 @@ extern "C" void Java_javax_microedition_lcdui_Image_nCreateRGBImage() {
     vsNativeMethod_throwException("java/lang/ArrayIndexOutOfBoundsException");
     return;
   }
-  int32_t error = 0;
   const auto* words = reinterpret_cast<const uint32_t*>(vsNativeMethod_getIntArrayData(rgb));
-  const int32_t handle = JkImageCreateFromARGB(words, width, height, processAlpha, &error);
-  returnCreated(handle, error);
+  createSurface(
+      [&](int32_t* error) { return JkImageCreateFromARGB(words, width, height, processAlpha, error); });
 }
 
 extern "C" void Java_javax_microedition_lcdui_Image_nCreateRegion() {
@@ -122,9 +144,7 @@ extern "C" void Java_javax_microedition_lcdui_Image_nCreateRegion() {
   for (int32_t i = 3; i >= 0; --i) region[i] = vsNativeMethod_popInt();
   const int32_t source = vsNativeMethod_popInt();
   if (noSurface(source)) return;
-  int32_t error = 0;
-  const int32_t handle = JkImageCreateFromRegion(source, region, transform, &error);
-  returnCreated(handle, error);
+  createSurface([&](int32_t* error) { return JkImageCreateFromRegion(source, region, transform, error); });
 }
 
 extern "C" void Java_javax_microedition_lcdui_Image_nGetRGB() {

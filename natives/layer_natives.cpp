@@ -345,8 +345,8 @@ SPRITE_NATIVE(paint) {
   const Target target = targetOf(g);
   if (target.context == nullptr) return;
   JkLayerPaint(target.context, kJkLayerSprite, getInt(f->id, s),
-               lcdui_add(target.originX, getInt(f->layerX, s)),
-               lcdui_add(target.originY, getInt(f->layerY, s)));
+               lcdui_band(int64_t{target.originX} + getInt(f->layerX, s)),
+               lcdui_band(int64_t{target.originY} + getInt(f->layerY, s)));
 }
 
 SPRITE_NATIVE(defineCollisionRectangle) {
@@ -590,6 +590,6 @@ TILED_NATIVE(paint) {
   const Target target = targetOf(g);
   if (target.context == nullptr) return;
   JkLayerPaint(target.context, kJkLayerTiled, getInt(f->id, t),
-               lcdui_add(target.originX, getInt(f->layerX, t)),
-               lcdui_add(target.originY, getInt(f->layerY, t)));
+               lcdui_band(int64_t{target.originX} + getInt(f->layerX, t)),
+               lcdui_band(int64_t{target.originY} + getInt(f->layerY, t)));
 }

@@ -5,13 +5,41 @@
 
 namespace {
 
-// The far edge near + size, 0x7FFFFFFF when it wraps below near.
+// The far edge near + size, 0x7FFFFFFF when it lies below near (a
+// negative size) or beyond 32 bits.
 int32_t farEdge(int32_t near, int32_t size) {
-  const int32_t edge = lcdui_add(near, size);
-  return edge < near ? INT32_MAX : edge;
+  const int64_t edge = int64_t{near} + size;
+  return edge < near || edge > INT32_MAX ? INT32_MAX : static_cast<int32_t>(edge);
+}
+
+int32_t narrow(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// One axis of lcdui_bandRect.
+void bandAxis(int64_t near, int32_t size, int32_t* outNear, int32_t* outSize) {
+  *outNear = lcdui_band(near);
+  *outSize = size < 0 ? size : static_cast<int32_t>(lcdui_band(near + size) - int64_t{*outNear});
 }
 
 }  // namespace
+
+int32_t lcdui_band(int64_t v) { return static_cast<int32_t>(std::clamp(v, kLcduiBandLow, kLcduiBandHigh)); }
+
+LcduiRect lcdui_bandRect(int64_t x, int64_t y, int32_t w, int32_t h) {
+  LcduiRect out{};
+  bandAxis(x, w, &out.x, &out.w);
+  bandAxis(y, h, &out.y, &out.h);
+  return out;
+}
+
+LcduiRect lcdui_clipRect(const LcduiRect& clip, const LcduiRect& r) {
+  if (r.w < 0 || r.h < 0) return LcduiRect{0, 0, 0, 0};
+  const int64_t right = int64_t{r.x} + r.w, bottom = int64_t{r.y} + r.h;
+  const int64_t clipRight = int64_t{clip.x} + clip.w, clipBottom = int64_t{clip.y} + clip.h;
+  if (right < clip.x || r.x > clipRight || bottom < clip.y || r.y > clipBottom) return LcduiRect{0, 0, 0, 0};
+  const int32_t x = clip.x <= r.x && r.x <= clipRight ? r.x : clip.x;
+  const int32_t y = clip.y <= r.y && r.y <= clipBottom ? r.y : clip.y;
+  return LcduiRect{x, y, narrow(std::min(right, clipRight) - x), narrow(std::min(bottom, clipBottom) - y)};
+}
 
 bool lcdui_isValidAnchor(int32_t anchor, bool forImage) {
   if (anchor == 0) return true;
@@ -58,10 +86,10 @@ LcduiRect lcdui_intersect(const LcduiRect& r, const LcduiRect& bounds) {
   const int32_t right = farEdge(r.x, r.w);
   const int32_t bottom = farEdge(r.y, r.h);
   LcduiRect out{std::max(r.x, bounds.x), std::max(r.y, bounds.y), 0, 0};
-  const int64_t w = static_cast<int64_t>(std::min(right, lcdui_add(bounds.x, bounds.w))) - out.x;
-  const int64_t h = static_cast<int64_t>(std::min(bottom, lcdui_add(bounds.y, bounds.h))) - out.y;
-  out.w = w < 1 ? 0 : static_cast<int32_t>(w);
-  out.h = h < 1 ? 0 : static_cast<int32_t>(h);
+  const int64_t w = std::min<int64_t>(right, int64_t{bounds.x} + bounds.w) - out.x;
+  const int64_t h = std::min<int64_t>(bottom, int64_t{bounds.y} + bounds.h) - out.y;
+  out.w = w < 1 ? 0 : narrow(w);
+  out.h = h < 1 ? 0 : narrow(h);
   return out;
 }
 
@@ -80,6 +108,5 @@ LcduiRect lcdui_union(const LcduiRect& r, const LcduiRect& bounds) {
   const int32_t top = std::min(r.y, bounds.y);
   const int64_t w = static_cast<int64_t>(std::max(farEdge(r.x, r.w), farEdge(bounds.x, bounds.w))) - left;
   const int64_t h = static_cast<int64_t>(std::max(farEdge(r.y, r.h), farEdge(bounds.y, bounds.h))) - top;
-  return LcduiRect{left, top, w < 1 ? 0 : static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)),
-                   h < 1 ? 0 : static_cast<int32_t>(std::min<int64_t>(h, INT32_MAX))};
+  return LcduiRect{left, top, w < 1 ? 0 : narrow(w), h < 1 ? 0 : narrow(h)};
 }

@@ -2,11 +2,13 @@
 // checks and offsets of text and images, the overlap test, and the clip
 // steps that cut a requested rectangle down to bounds.
 //
-// A rectangle is four signed 32-bit ints {x, y, w, h}. Sums that overflow
-// 32 bits wrap as in Java (done in unsigned arithmetic, never undefined);
-// far edges that wrap below their near edge saturate at 0x7FFFFFFF where
-// the steps below say so. A size of 0 is a line or a point: the overlap
-// test still counts it.
+// A rectangle is four signed 32-bit ints {x, y, w, h}. Edges and sizes are
+// computed in 64 bits: a far edge beyond 32 bits stays beyond the near one
+// instead of wrapping round. A coordinate moved by the translation is kept
+// in a band of +-2^30, far beyond any surface (at most 32767 pixels a
+// side), so that what a rectangle covers of a surface is exact while its
+// near edge plus its size never leaves 32 bits. A size of 0 is a line or a
+// point: the overlap test still counts it.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,22 @@ inline int32_t lcdui_add(int32_t a, int32_t b) {
 inline int32_t lcdui_sub(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
+
+inline constexpr int64_t kLcduiBandLow = -(int64_t{1} << 30);
+inline constexpr int64_t kLcduiBandHigh = (int64_t{1} << 30) - 1;
+
+// v moved into the band when beyond it.
+int32_t lcdui_band(int64_t v);
+// The rectangle (x, y, w, h), its position given in 64 bits: edges beyond
+// the band are cut to it; a negative size is kept (only the position is
+// moved into the band).
+LcduiRect lcdui_bandRect(int64_t x, int64_t y, int32_t w, int32_t h);
+
+// The clipRect step: r cut by the clip, the rule's sums exact. (0, 0, 0, 0)
+// for a negative size of r, or when r misses the clip (touching edges still
+// meet); else the near edges of r inside the clip (the clip's otherwise) up
+// to the nearer far edges.
+LcduiRect lcdui_clipRect(const LcduiRect& clip, const LcduiRect& r);
 
 // Anchor 0 is valid; 128 and above are not. The horizontal bits must be
 // exactly one of LEFT, HCENTER, RIGHT; an image's vertical bits exactly one

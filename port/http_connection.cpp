@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "ce/base/codepage.h"
 #include "ce/core/event.h"
@@ -190,8 +191,18 @@ bool connectionUp() {
   return false;
 }
 
+// The name of a header line in lower case; empty for a line without a colon.
+std::string lowerName(const std::string& line) {
+  const size_t colon = line.find(':');
+  std::string name = colon == std::string::npos ? "" : line.substr(0, colon);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
 // The response header text without its Transfer-Encoding and TE lines
-// (names of any case); with the slot's lock held.
+// (names of any case); with the slot's lock held. A body sent with a
+// transfer coding has no length of its own, whatever a Content-Length line
+// says (the coding wins), so such lines go too and Java finds no length.
 bool fetchHeaderLocked(Slot& slot) {
   if (slot.headerFetched) return true;
   DWORD size = 0;
@@ -201,17 +212,19 @@ bool fetchHeaderLocked(Slot& slot) {
   if (!HttpQueryInfoW(slot.request, HTTP_QUERY_RAW_HEADERS_CRLF, raw.data(), &size, nullptr)) return false;
   raw.resize(size / sizeof(WCHAR));
   const std::string text = vsCeCodepage_utf8(raw);
-  std::string kept;
-  size_t begin = 0;
-  while (begin < text.size()) {
+  std::vector<std::string> lines;
+  bool coded = false;
+  for (size_t begin = 0; begin < text.size();) {
     size_t end = text.find("\r\n", begin);
     end = end == std::string::npos ? text.size() : end + 2;
-    const std::string line = text.substr(begin, end - begin);
+    lines.push_back(text.substr(begin, end - begin));
+    coded = coded || lowerName(lines.back()) == "transfer-encoding";
     begin = end;
-    size_t colon = line.find(':');
-    std::string name = colon == std::string::npos ? "" : line.substr(0, colon);
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name == "transfer-encoding" || name == "te") continue;
+  }
+  std::string kept;
+  for (const std::string& line : lines) {
+    const std::string name = lowerName(line);
+    if (name == "transfer-encoding" || name == "te" || (coded && name == "content-length")) continue;
     kept += line;
   }
   slot.headerText = kept;

@@ -15,7 +15,9 @@
 // that would grow the file beyond its known size by more than the
 // remaining quota is refused before anything changes; the known size only
 // grows while the node is open (a truncate sets it), and growth is charged
-// once. Only the VM thread calls these functions.
+// once; bytes a truncate cuts off, or a create-always open empties, are
+// given back at once (a deleted store's space is free in the same run).
+// Only the VM thread calls these functions.
 //
 // The x86-64 port implements them over the file-system dispatcher; the
 // armel test port answers as a device without record files.

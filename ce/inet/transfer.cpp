@@ -81,7 +81,16 @@ struct VsTransferCallbacks {
     }
     std::lock_guard<std::mutex> guard(t->lock_);
     if (t->cancelled_) return 0;
-    if (t->final_) return length;  // trailers of a chunked body
+    if (t->final_) {
+      // Trailers of a chunked body: not kept here, but curl keeps them, so
+      // they count against the cap of the header block they follow.
+      t->trailerBytes_ += length;
+      if (t->finalHeaders_.size() + t->trailerBytes_ > kMaxHeaderBlock) {
+        t->headerTooLarge_ = true;
+        return 0;
+      }
+      return length;
+    }
     t->lastActivity_ = nowMs();
     if (line.compare(0, 5, "HTTP/") == 0) {
       t->captureSession();

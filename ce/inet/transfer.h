@@ -8,6 +8,7 @@
 // threads wait on its condition.
 //
 //   block   header lines of the response being received ─► final block
+//           (the final block and any trailers after it: at most 64 KiB)
 //   body    bytes received, not yet read (≤ 1 MiB, then the transfer pauses)
 //   upload  bytes written by the caller, not yet taken by curl
 #pragma once
@@ -104,6 +105,7 @@ class VsTransfer {
   bool redirectPending_ = false;
   bool final_ = false;
   std::string finalHeaders_;
+  size_t trailerBytes_ = 0;  // trailer lines after the final block
   bool headerTooLarge_ = false;
   int hops_ = 0;
 

@@ -150,6 +150,74 @@ TEST_F(GraphicsNativesTest, ClipsFollowTranslationAndUpperClip) {
   EXPECT_EQ(contextClip(), "10,10,30,20");
 }
 
+// clipRect and fillRect with sizes and positions at the ends of the int
+// range, at several translations, against a model in exact 64-bit
+// arithmetic: the clip the rule gives (it always fits 32 bits) and the
+// pixels the fill covers, the fill's and the clip's rectangles moved by the
+// translation and cut to the surface. Wrapping sums gave empty clips (a
+// LayerManager's default view window drew nothing) and fills at the far
+// side of the surface.
+TEST_F(GraphicsNativesTest, ExtremeRectanglesMatchTheExactModel) {
+  constexpr int32_t kW = 16, kH = 12, kMax = INT32_MAX, kMin = INT32_MIN;
+  const int32_t s = offScreen(kW, kH);
+  graphics(s, 0);
+  struct Rect {
+    int64_t x, y, w, h;
+  };
+  const int32_t origins[][2] = {{0, 0}, {3, 2}, {-4, 5}, {kMax - 2, -1}};
+  const Rect clips[] = {{1, 1, kMax, kMax}, {kMin, kMin, kMax, kMax},
+                        {-5, 2, kMax, 3},   {kMax, 0, kMax, 5},
+                        {kMin, 1, 5, 5},    {3, 3, 0, 5},
+                        {2, kMin, 4, kMax}, {kMax - 9, kMin + 3, 9, kMax}};
+  const Rect fills[] = {{1, 1, kMax, kMax},
+                        {kMin, kMin, kMax, kMax},
+                        {kMax - 1, 0, 10, 10},
+                        {-3, -2, 6, 5},
+                        {kMin + 1, 2, kMax, 2}};
+  for (const auto& origin : origins) {
+    const int64_t ox = origin[0], oy = origin[1];
+    for (const Rect& c : clips) {
+      // The rule in exact arithmetic, from the clip of the whole surface.
+      const Rect whole{-ox, -oy, kW, kH};
+      Rect want{0, 0, 0, 0};
+      if (c.x + c.w >= whole.x && c.x <= whole.x + whole.w && c.y + c.h >= whole.y &&
+          c.y <= whole.y + whole.h) {
+        want.x = c.x >= whole.x ? c.x : whole.x;
+        want.y = c.y >= whole.y ? c.y : whole.y;
+        want.w = std::min(c.x + c.w, whole.x + whole.w) - want.x;
+        want.h = std::min(c.y + c.h, whole.y + whole.h) - want.y;
+      }
+      for (const Rect& f : fills) {
+        call(G(clearRect), {g()});
+        call(G(setColor__I), {g(), 0});
+        call(G(setOrigin), {g(), w(origin[0]), w(origin[1])});
+        call(G(setClip), {g(), w(-origin[0]), w(-origin[1]), kW, kH});
+        call(G(clipRect), {g(), w(static_cast<int32_t>(c.x)), w(static_cast<int32_t>(c.y)),
+                           w(static_cast<int32_t>(c.w)), w(static_cast<int32_t>(c.h))});
+        call(G(fillRect), {g(), w(static_cast<int32_t>(f.x)), w(static_cast<int32_t>(f.y)),
+                           w(static_cast<int32_t>(f.w)), w(static_cast<int32_t>(f.h))});
+        const std::string where = "origin " + std::to_string(ox) + "," + std::to_string(oy) + " clipRect " +
+                                  std::to_string(c.x) + "," + std::to_string(c.y) + "," +
+                                  std::to_string(c.w) + "," + std::to_string(c.h) + " fill " +
+                                  std::to_string(f.x) + "," + std::to_string(f.y) + "," +
+                                  std::to_string(f.w) + "," + std::to_string(f.h);
+        ASSERT_EQ(fieldClip(), std::to_string(want.x) + "," + std::to_string(want.y) + "," +
+                                   std::to_string(want.w) + "," + std::to_string(want.h))
+            << where;
+        std::vector<uint32_t> expected(kW * kH, 0xF8F8F8);
+        for (int64_t y = 0; y < kH; ++y)
+          for (int64_t x = 0; x < kW; ++x) {
+            const bool inClip =
+                x >= want.x + ox && x < want.x + ox + want.w && y >= want.y + oy && y < want.y + oy + want.h;
+            const bool inFill = x >= f.x + ox && x < f.x + ox + f.w && y >= f.y + oy && y < f.y + oy + f.h;
+            if (inClip && inFill) expected[y * kW + x] = 0;
+          }
+        ASSERT_EQ(firstDifference(pixels(s), expected, kW), "") << where;
+      }
+    }
+  }
+}
+
 TEST_F(GraphicsNativesTest, ShapesThatDrawNothingNeverThrow) {
   const int32_t s = offScreen(8, 8);
   graphics(s, s);

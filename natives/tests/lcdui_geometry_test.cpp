@@ -77,4 +77,31 @@ TEST(LcduiGeometry, UnionSaturates) {
   EXPECT_EQ(text(lcdui_union({0, 0, INT32_MAX, 1}, {5, 0, 10, 1})), "0,0,2147483647,1");
 }
 
+TEST(LcduiGeometry, ClipRectSumsAreExact) {
+  // The view window of a fresh LayerManager, clipped at (1, 1) of 50 x 50.
+  EXPECT_EQ(text(lcdui_clipRect({0, 0, 50, 50}, {1, 1, INT32_MAX, INT32_MAX})), "1,1,49,49");
+  EXPECT_EQ(text(lcdui_clipRect({0, 0, 50, 50}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX})), "0,0,0,0")
+      << "ends at -1, before the clip";
+  EXPECT_EQ(text(lcdui_clipRect({0, 0, 50, 50}, {INT32_MIN, 3, INT32_MAX, 4})), "0,0,0,0");
+  EXPECT_EQ(text(lcdui_clipRect({INT32_MAX - 4, 0, 4, 9}, {INT32_MAX - 2, 2, 100, 100})), "2147483645,2,2,7")
+      << "a clip ending at 0x7FFFFFFF";
+  EXPECT_EQ(text(lcdui_clipRect({-10, -10, 20, 20}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX})),
+            "-10,-10,9,9")
+      << "ends at -1, inside the clip";
+  EXPECT_EQ(text(lcdui_clipRect({-10, -10, 20, 20}, {5, -3, 0, 0})), "5,-3,0,0") << "a point inside";
+}
+
+TEST(LcduiGeometry, BandKeepsWhatARectangleCoversOfASurface) {
+  EXPECT_EQ(text(lcdui_bandRect(int64_t{INT32_MAX} + 100, 5, 10, 10)), "1073741823,5,0,10");
+  EXPECT_EQ(text(lcdui_bandRect(int64_t{INT32_MIN} - 7, 0, INT32_MAX, 3)), "-1073741824,0,1073741816,3")
+      << "ends at -8";
+  EXPECT_EQ(text(lcdui_bandRect(-(int64_t{1} << 31) + 100, 0, INT32_MAX, 1)), "-1073741824,0,1073741923,1")
+      << "reaches 99 from far left";
+  EXPECT_EQ(text(lcdui_bandRect(3, 4, -5, INT32_MAX)), "3,4,-5,1073741819") << "a negative size is kept";
+  EXPECT_EQ(text(lcdui_bandRect(int64_t{INT32_MIN} * 2, 0, 5, 5)), "-1073741824,0,0,5")
+      << "wholly below the band";
+  EXPECT_EQ(lcdui_band(int64_t{INT32_MAX} * 2), 1073741823);
+  EXPECT_EQ(lcdui_band(-12), -12);
+}
+
 }  // namespace

@@ -11,20 +11,31 @@ namespace {
 
 constexpr uint32_t kFullAlpha = 0xFF000000u;
 
+// Surfaces are made and destroyed on the VM thread only.
+uint64_t gPixelBudget = kJkGfxDefaultPixelBudget;
+uint64_t gPixelBytes = 0;
+
+uint64_t pixelBytes(int32_t width, int32_t height) {
+  // At most 2^63 bytes: the product cannot overflow 64 bits.
+  return uint64_t(uint32_t(width)) * uint64_t(uint32_t(height)) * 2;
+}
+
 }  // namespace
 
 SurfaceStatus jkGfxSurface_create(int32_t width, int32_t height, JkSurface** surface) {
+  // jkGfx_alloc refuses anything above 32 bits; the budget is asked first.
+  const uint64_t bytes = pixelBytes(width, height);
+  if (bytes > gPixelBudget || gPixelBytes > gPixelBudget - bytes)
+    return SurfaceStatus::NoPixels;
   auto* record = static_cast<JkSurface*>(jkGfx_alloc(sizeof(JkSurface)));
   if (record == nullptr)
     return SurfaceStatus::NoRecord;
-  // At most 2^63 bytes: the product cannot overflow 64 bits, and jkGfx_alloc
-  // refuses anything above 32 bits.
-  const uint64_t bytes = uint64_t(uint32_t(width)) * uint64_t(uint32_t(height)) * 2;
   auto* pixels = static_cast<uint16_t*>(jkGfx_alloc(bytes));
   if (pixels == nullptr) {
     jkGfx_free(record);
     return SurfaceStatus::NoPixels;
   }
+  gPixelBytes += bytes;
   record->pixels = pixels;
   record->width = width;
   record->height = height;
@@ -37,9 +48,14 @@ SurfaceStatus jkGfxSurface_create(int32_t width, int32_t height, JkSurface** sur
 void jkGfxSurface_destroy(JkSurface* surface) {
   if (surface == nullptr)
     return;
+  gPixelBytes -= pixelBytes(surface->width, surface->height);
   jkGfx_free(surface->pixels.get());
   jkGfx_free(surface);
 }
+
+void jkGfxSurface_setPixelBudget(uint64_t bytes) { gPixelBudget = bytes; }
+
+uint64_t jkGfxSurface_pixelBytesInUse() { return gPixelBytes; }
 
 int32_t jkGfxSurface_width(int32_t handle) {
   const JkSurface* surface = jkSurface_fromHandle(handle);

@@ -6,6 +6,11 @@
 // width x height pixels, zero-filled (transparent black). Creation leaves
 // nothing allocated when it fails. The read-back never writes outside the
 // requested rows: it writes nothing unless count >= (h - 1) * |scan| + w.
+//
+// The pixels of all live surfaces together stay within the pixel budget
+// (16 MiB unless set): a surface whose pixels would pass it is refused
+// before anything is allocated, as if memory had run out, and destroying a
+// surface gives its pixels back.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +29,13 @@ enum class SurfaceStatus {
 SurfaceStatus jkGfxSurface_create(int32_t width, int32_t height, JkSurface** surface);
 // Frees the pixels, then the record; null is ignored.
 void jkGfxSurface_destroy(JkSurface* surface);
+
+inline constexpr uint64_t kJkGfxDefaultPixelBudget = uint64_t{16} << 20;
+// Sets the budget in bytes of pixels (2 a pixel); surfaces already live
+// keep theirs, so the bytes in use may stand above a lowered budget.
+void jkGfxSurface_setPixelBudget(uint64_t bytes);
+// Bytes of pixels of the live surfaces.
+uint64_t jkGfxSurface_pixelBytesInUse();
 // Width and height of the surface a handle names; 0 for handles 0 and -1.
 int32_t jkGfxSurface_width(int32_t handle);
 int32_t jkGfxSurface_height(int32_t handle);

@@ -45,6 +45,12 @@ bool chargeGrowth(RandomAccessFileNode* node, int64_t end) {
   return true;
 }
 
+// Gives back the bytes a file loses when it shrinks or is emptied; the
+// quota never passes the suite's whole quota.
+void refund(int64_t bytes) {
+  if (bytes > 0) gQuota = static_cast<int32_t>(std::min<int64_t>(int64_t{gQuota} + bytes, kRecordStoreQuota));
+}
+
 // The URI of a record file kind (0 to 2) of the suite named by vendor and
 // name; empty when there is none.
 std::string recordPath(const uint16_t* vendor, int32_t vendorLength, const uint16_t* name, int32_t nameLength,
@@ -121,8 +127,10 @@ int32_t JkRandomAccessFileOpen(const uint16_t* name, int32_t length, int32_t mod
   node->file = file;
   node->name = copy;
   node->nameLength = static_cast<uint32_t>(length);
-  // Create-always leaves an empty file whatever the stat found.
+  // Create-always leaves an empty file whatever the stat found, and the
+  // bytes it held are free again.
   node->size = exists && mode != kRandomAccessFileCreate ? status.size : 0;
+  if (exists && mode == kRandomAccessFileCreate) refund(status.size);
   if (gTail == nullptr) {
     gHead = node;
   } else {
@@ -187,6 +195,7 @@ int32_t JkRandomAccessFileTruncate(int32_t handle, int32_t length) {
   if (std::max<int64_t>(0, int64_t{length} - node->size) > gQuota) return -1;
   if (ojfs_truncate(node->file, length) != 0) return -1;
   chargeGrowth(node, length);
+  refund(int64_t{node->size} - length);
   node->size = static_cast<uint32_t>(length);
   return 0;
 }

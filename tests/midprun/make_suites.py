@@ -16,7 +16,9 @@ register, and the other push MIDlets);
 props.jar (manifest "MIDlet-Name: FromManifest", "Manifest-Only") with
 props.jad ("MIDlet-Name: FromJad", a 5000-byte "Long-Value", the keys
 "\u30ad\u30fc" and "\u30ad"); bare.jar (no manifest; also the resource
-tests/midlet/tiny.png, a 3 x 2 RGBA PNG); selector.jad (lists
+tests/midlet/tiny.png, a 3 x 2 RGBA PNG, and the gray PNGs of the image
+budget's check: huge.png 8000 x 8000, large.png 1000 x 1000, mib.png
+512 x 1024); selector.jad (lists
 "MIDlet-2"); selector-fail.jad ("MIDlet-2" a missing class, "MIDlet-3"
 tests.midlet.Thrower, whose constructor throws); empty.jar (no bytes); javax-user.jar/.jad, the only suite
 that carries the MIDlets' own class under javax/; tck.jad and
@@ -71,6 +73,17 @@ def tiny_png():
             + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+def gray_png(width, height):
+    """A black 8-bit gray PNG, its rows deflated as they are made."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    deflater = zlib.compressobj(9)
+    row = bytes(width + 1)
+    data = b"".join(deflater.compress(row) for _ in range(height)) + deflater.flush()
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0))
+            + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+
+
 def suite_pairs(name, main, jar, size):
     return [("MIDlet-Name", name), ("MIDlet-Vendor", "Vostel Tests"), ("MIDlet-Version", "1.0"),
             ("MIDlet-1", "%s, , %s" % (name, main)), ("MIDlet-Jar-URL", jar), ("MIDlet-Jar-Size", str(size)),
@@ -104,7 +117,10 @@ def main():
     jad = suite_pairs("FromJad", "tests.midlet.Props", "props.jar", os.path.getsize(jar))
     write_jad(os.path.join(out, "props.jad"),
               jad + [("Long-Value", long_value), ("\u30ad", "\u5024"), ("\u30ad\u30fc", "\u30ad\u30fc\u5024")])
-    write_jar(os.path.join(out, "bare.jar"), classes + [("tests/midlet/tiny.png", tiny_png())], None)
+    write_jar(os.path.join(out, "bare.jar"),
+              classes + [("tests/midlet/tiny.png", tiny_png()), ("tests/midlet/huge.png", gray_png(8000, 8000)),
+                         ("tests/midlet/large.png", gray_png(1000, 1000)),
+                         ("tests/midlet/mib.png", gray_png(512, 1024))], None)
     write_jad(os.path.join(out, "selector.jad"),
               suite_pairs("hello", "tests.midlet.Hello", "hello.jar", os.path.getsize(os.path.join(out, "hello.jar")))
               + [("MIDlet-2", "second, , tests.midlet.Hello")])

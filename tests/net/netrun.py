@@ -4,6 +4,7 @@ compares their standard output with the goldens.
 
   netrun.py --midprun MIDPRUN --cedevice CEDEVICE --classes MIDLETS.jar
             --golden DIR --work DIR [--case NAME]... [--rebaseline]
+            [--rss-limit MIB]
 
 One test PKI (a CA stored in the Root store of a fresh device root, which
 midprun runs on through CE_ROOT, and the servers' certificates) and one
@@ -17,7 +18,9 @@ are written as tokens before the comparison: each server's port as
 {ECHO_CLIENT}, and the suites the TLS echo servers negotiated (by their
 standard names, as `openssl ciphers -stdname` gives them) as {SUITE12} and
 {SUITE13}. A failing case is named with its first differing lines;
-the exit status is 1 when any case failed.
+the exit status is 1 when any case failed. With --rss-limit, the cases
+that meet floods (BOUNDED) also fail when midprun's peak resident size
+(getrusage of that child) passes MIB mebibytes.
 """
 import argparse
 import difflib
@@ -27,6 +30,8 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 import zipfile
 
@@ -56,6 +61,9 @@ CASES = {
     "lifecycle": ("tests.net.Lifecycle", ["--net-timeout", "5000", "--pause-on", "20", "--suspend-on", "21",
                                           "--resume-on", "2", "--stop-on", "22"]),
 }
+
+# The cases whose servers flood the client: their memory must stay bounded.
+BOUNDED = {"http_hostile"}
 
 TOKENS = ["http", "echo", "closer", "resetter", "silent", "refused", "backlog", "tls12", "tls13", "https",
           "expired", "notyet", "unknown", "testissuer", "wronghost", "noclose"]
@@ -178,6 +186,31 @@ def tokenize(text, ports, logged):
     return text
 
 
+def run_measured(command, env, timeout):
+    """(stdout, stderr, exit code or None after the time-out, peak RSS in KiB)
+    of one run of command."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        proc = subprocess.Popen(command, stdout=out, stderr=err, env=env)
+        expired = threading.Event()
+
+        def expire():
+            expired.set()
+            proc.kill()
+
+        timer = threading.Timer(timeout, expire)
+        timer.start()
+        _, status, usage = os.wait4(proc.pid, 0)
+        timer.cancel()
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        text = out.read().decode("utf-8", "replace")
+        if expired.is_set():
+            text += "netrun: timed out\n"
+        code = None if expired.is_set() else proc.returncode
+        return text, err.read().decode("utf-8", "replace"), code, usage.ru_maxrss
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--midprun", required=True, nargs="+")
@@ -187,6 +220,7 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("--case", action="append")
     ap.add_argument("--rebaseline", action="store_true")
+    ap.add_argument("--rss-limit", type=int, help="MiB of peak RSS for the BOUNDED cases")
     args = ap.parse_args()
     os.makedirs(args.work, exist_ok=True)
     ports_file = os.path.join(args.work, "ports.json")
@@ -211,13 +245,7 @@ def main():
             jad, jar = write_suite(args.work, name, args.classes, main_class, ports)
             command = args.midprun + ["--jad", jad, "--jar", jar] + extra
             started = time.time()
-            try:
-                run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, env=env)
-                out = run.stdout.decode("utf-8", "replace")
-                err, code = run.stderr.decode("utf-8", "replace"), run.returncode
-            except subprocess.TimeoutExpired as e:
-                out = (e.stdout or b"").decode("utf-8", "replace") + "netrun: timed out\n"
-                err, code = (e.stderr or b"").decode("utf-8", "replace"), None
+            out, err, code, peak = run_measured(command, env, 60)
             server.stdin.write("clients\n")
             server.stdin.flush()
             logged = json.loads(server.stdout.readline())
@@ -229,9 +257,12 @@ def main():
                 print("%s: rebaselined (%.1f s)" % (name, time.time() - started))
                 continue
             expected = open(golden).read() if os.path.exists(golden) else ""
-            if out == expected:
+            over = args.rss_limit is not None and name in BOUNDED and peak > args.rss_limit << 10
+            if out == expected and not over:
                 print("%s: ok (%.1f s)" % (name, time.time() - started))
                 continue
+            if over:
+                print("%s: FAILED, peak RSS %d KiB, above %d MiB" % (name, peak, args.rss_limit))
             failed.append(name)
             print("%s: FAILED, first differences:" % name)
             diff = list(difflib.unified_diff(expected.splitlines(), out.splitlines(), "golden", "output",

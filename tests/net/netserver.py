@@ -15,7 +15,9 @@ Servers (127.0.0.1, ports the system chooses):
             zeros), /missing (404 with a body), /redirect
             (302 to /small), /fields (fields, three date forms, junk), /echo
             (the request as text), and the hostile /truncated, /badchunk,
-            /nolastchunk, /bigheaders (70 KiB of fields), /closemid, /silent;
+            /nolastchunk, /bigheaders (70 KiB of fields), /closemid, /silent,
+            /trailers (a chunked body and 64 MiB of trailer fields),
+            /lengthchunked (a chunked body with a wrong Content-Length);
             given a directory, /files/NAME (its file NAME with a length),
             /chunked/NAME (the same in chunks of 1,000 bytes) and /held/NAME
             (its length and first 4,096 bytes, the rest held back until the
@@ -206,6 +208,19 @@ class HttpServer:
             pad = [("X-Pad-%d" % i, "p" * 60) for i in range(1100)]
             conn.sendall(response("200 OK", pad + [("Content-Length", "2")], b"ok"))
             return False
+        if path == "/trailers":
+            conn.sendall(response("200 OK", [("Transfer-Encoding", "chunked")], b"5\r\nhello\r\n0\r\n"))
+            flood = b"".join(b"X-Trailer-%05d: %s\r\n" % (i, b"t" * 48) for i in range(1024))
+            try:
+                for _ in range((64 << 20) // len(flood)):
+                    conn.sendall(flood)
+                conn.sendall(b"\r\n")
+            except OSError:
+                pass  # the client gave up, as it should
+            return False
+        if path == "/lengthchunked":
+            return send("200 OK", [("Content-Length", "1000"), ("Transfer-Encoding", "chunked")],
+                        chunked(b"hello, chunks\n", 5))
         if path == "/closemid":
             conn.sendall(response("200 OK", [("Content-Length", "100000")], pattern(50000)))
             return False

@@ -67,6 +67,17 @@ uint32_t lCount(uint32_t size, uint32_t start, uint32_t step) {
   return size > start ? static_cast<uint32_t>((uint64_t{size} - start + step - 1) / step) : 0;
 }
 
+// A chunk type is four ASCII letters; bit 5 of the first (lower case) marks
+// an ancillary chunk, which a decoder may skip.
+bool lTypeOk(const uint8_t type[4]) {
+  for (int i = 0; i < 4; ++i)
+    if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z')))
+      return false;
+  return true;
+}
+
+bool lCritical(const uint8_t type[4]) { return (type[0] & 0x20) == 0; }
+
 bool lZlibHeaderOk(uint8_t cmf, uint8_t flg) {
   return (cmf & 0x0F) == 8 && (flg & 0x20) == 0 && (uint32_t{cmf} << 8 | flg) % 31 == 0;
 }
@@ -198,13 +209,19 @@ bool PngDecoder::chunkLoop() {
   while (source_->read(head, 8) == 8) {
     const uint32_t length = lBe32(head);
     const uint32_t type = lBe32(head + 4);
+    if (!lTypeOk(head + 4) || length > kPngMaxValue)
+      return false;
     endLast = type == kChunkIEND;
     if (type != kChunkIDAT && imageDataChunks_ != 0)
       imageDataRunEnded_ = true;
-    // Nothing more of IEND is read: its CRC is what normally remains.
-    if (endLast)
+    // Nothing more of IEND is read: its CRC is what normally remains. The
+    // image must be whole by then.
+    if (endLast) {
+      if (!imageComplete())
+        return false;
       continue;
-    if (length > kPngMaxValue || uint64_t{length} + 4 > source_->remaining())
+    }
+    if (uint64_t{length} + 4 > source_->remaining())
       return false;
     if (type == kChunkIDAT) {
       if (!onImageData(head, length))
@@ -217,7 +234,11 @@ bool PngDecoder::chunkLoop() {
       case kChunktRNS: ok = onTransparency(head, length); break;
       case kChunkgAMA: ok = onGamma(head, length); break;
       default:
-        // Unknown chunks are skipped unread and unchecked, critical or not.
+        // A second IHDR, or a critical chunk that is not known here, leaves
+        // the image undecodable; ancillary ones are skipped unread and
+        // unchecked.
+        if (type == kChunkIHDR || lCritical(head + 4))
+          return false;
         source_->position += length + 4;
         break;
     }
@@ -225,6 +246,10 @@ bool PngDecoder::chunkLoop() {
       return false;
   }
   return endLast;
+}
+
+bool PngDecoder::imageComplete() const {
+  return row_ == passes_[passCount_ - 1].lastRow && inflater_->ended();
 }
 
 bool PngDecoder::readChunk(const uint8_t head[8], uint32_t length) {

@@ -12,6 +12,12 @@
 //     at or above its count fails the decode;
 //   - pixels reach the sink only at x < width and y < height.
 //
+// A file is refused when it cannot be decoded whole: a chunk type that is not
+// four ASCII letters, a chunk length beyond 2^31 - 1 (IEND's too), a second
+// IHDR, a critical chunk this decoder does not know, or an IEND before the
+// image data, every row and the end of the zlib stream have come. Unknown
+// ancillary chunks are skipped unread.
+//
 // The decoder's state lives in one zero-filled block of the caller's
 // allocator, and so do its chunk buffer, rows and palette alpha table.
 #pragma once
@@ -80,6 +86,7 @@ class PngDecoder {
   bool onGamma(const uint8_t head[8], uint32_t length);
   bool decompress(const uint8_t* data, uint32_t n);
   bool takeRows(bool* tookAny);
+  bool imageComplete() const;
   void freeBuffers();
 
   CodecAllocator allocator_;

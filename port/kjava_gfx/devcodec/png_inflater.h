@@ -57,6 +57,8 @@ class PngInflater {
   bool take(uint8_t* buffer, uint32_t n);
   // Drops every waiting byte.
   void discard() { read_ = write_ = 0; }
+  // Whether the zlib stream has come to its end.
+  bool ended() const { return streamEnded_; }
 
  private:
   static void* lZAlloc(void* opaque, unsigned items, unsigned size);

@@ -152,7 +152,31 @@ TEST_F(RecordFileTest, AFullQuotaStillAllowsWritesInsideTheFile) {
   EXPECT_EQ(JkRandomAccessFileTruncate(file, 6241), -1) << "a growing truncate";
   EXPECT_EQ(JkRandomAccessFileTruncate(file, 100), 0);
   EXPECT_EQ(readHost(host(suite_, 1)), std::string(100, 'b'));
-  EXPECT_EQ(JkRecordStoreGetSizeAvailable(), 0) << "a truncate gives nothing back";
+  EXPECT_EQ(JkRecordStoreGetSizeAvailable(), 6140) << "the bytes cut off are free again";
+}
+
+// A store deleted (its file cut to 0) leaves the whole of its space to the
+// next store in the same run; another suite's files never count.
+TEST_F(RecordFileTest, EmptiedFilesGiveTheirBytesBack) {
+  writeHost(host(suite_, 0), std::string(240, 'a'));
+  writeHost(host(other_, 0), std::string(5000, 'o'));
+  ASSERT_EQ(JkRandomAccessFileInitQuota(), 10000);
+  const int32_t file = open(suite_, 1, kRandomAccessFileCreate);
+  enable("Game");
+  for (int round = 0; round < 3; ++round) {
+    int32_t fitted = 0;
+    while (write(file, std::string(100, 'f')) == 0) ++fitted;
+    EXPECT_EQ(fitted, 100) << "round " << round;
+    EXPECT_EQ(JkRandomAccessFileTruncate(file, 0), 0);
+    EXPECT_EQ(JkRandomAccessFileSeek(file, 0, 0), 0);
+    EXPECT_EQ(JkRecordStoreGetSizeAvailable(), 10000) << "round " << round;
+  }
+  EXPECT_EQ(JkRandomAccessFileTruncate(file, 50), 0) << "a growing truncate after the refund";
+  EXPECT_EQ(JkRecordStoreGetSizeAvailable(), 9950);
+  close(file);
+  const int32_t again = open(suite_, 0, kRandomAccessFileCreate);
+  ASSERT_NE(again, -1);
+  EXPECT_EQ(JkRecordStoreGetSizeAvailable(), 10190) << "create-always empties the file it opens";
 }
 
 TEST_F(RecordFileTest, TruncateBeyondTheSizeIsCharged) {
@@ -175,7 +199,7 @@ TEST_F(RecordFileTest, CreateAlwaysAccountsFromAnEmptyFile) {
   EXPECT_EQ(node(file)->size, 0u);
   enable("Game");
   EXPECT_EQ(write(file, std::string(100, 'b')), 0);
-  EXPECT_EQ(JkRecordStoreGetSizeAvailable(), 9640);
+  EXPECT_EQ(JkRecordStoreGetSizeAvailable(), 10140) << "the 500 bytes emptied are free again";
   EXPECT_EQ(readHost(host(suite_, 0)), std::string(100, 'b'));
 }
 

@@ -8,6 +8,8 @@
 // flag is a 32-bit word as well.
 //
 // UseCompiler defaults to 0: this build has no dynamic compiler.
+// ImagePixelBudget is the bytes of pixels (2 a pixel) that all live images
+// of a run may hold together: 16 MiB, so "=ImagePixelBudget32M" doubles it.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +43,8 @@
   X(bool, EnableCompiledCodeSizeLog, 0)        \
   X(int, MaxMethodToCompile, 500)              \
   X(int, MinMethodToCompile, 0)                \
-  X(int, InterpretationLogSize, 16)
+  X(int, InterpretationLogSize, 16)           \
+  X(int, ImagePixelBudget, 16777216)
 
 struct VmFlagValues {
 #define VS_VM_FLAG_FIELD(type, name, value) int32_t name;
@@ -55,7 +58,7 @@ struct VmFlag {
   int32_t* value;
 };
 
-constexpr int kVmFlagCount = 29;
+constexpr int kVmFlagCount = 30;
 static_assert(sizeof(VmFlagValues) == kVmFlagCount * sizeof(int32_t));
 
 // The flag values of this run.

@@ -298,9 +298,9 @@ class Corpus:
         self.lines.append("%s ok %d %d %d" % (name, image.width, image.height,
                                               1 if libpng else 0))
 
-    def error(self, name, data, code):
+    def error(self, name, data, code, libpng=False):
         self._write_png(name, data)
-        self.lines.append("%s error %d" % (name, code))
+        self.lines.append("%s error %d %d" % (name, code, 1 if libpng else 0))
 
     def finish(self):
         with open(os.path.join(self.out, "manifest.txt"), "w") as f:
@@ -375,7 +375,18 @@ def chunk_order(c, rng):
     unknown_critical = chunk(b"ABCD", b"skipped", crc=0)
     unknown_ancillary = chunk(b"zzZz", bytes(300), crc=1)
     c.ok("ancillary_before_idat", encode(img, rng, before=text + gama), img)
-    c.ok("unknown_chunks_bad_crc", encode(img, rng, before=unknown_critical + unknown_ancillary), img)
+    c.ok("unknown_ancillary_bad_crc", encode(img, rng, before=unknown_ancillary), img)
+    # Files libpng refuses as well: a critical chunk no decoder may skip
+    # (before the image data, between it and IEND), a second IHDR, a chunk
+    # type that is not four letters.
+    c.error("unknown_critical", encode(img, rng, before=unknown_critical + unknown_ancillary), -2, libpng=True)
+    c.error("unknown_critical_after_idat", encode(img, rng, iend=chunk(b"ABCD", b"x") + IEND), -2, libpng=True)
+    second = ihdr(img.width, img.height, img.depth, img.ctype)
+    c.error("second_ihdr", encode(img, rng, before=second), -2, libpng=True)
+    c.error("second_ihdr_after_idat", encode(img, rng, iend=second + IEND), -2, libpng=True)
+    c.error("chunk_type_not_letters", encode(img, rng, before=chunk(b"ab1d", b"")), -2, libpng=True)
+    c.error("iend_length_beyond_png", encode(img, rng, iend=struct.pack(">I", 0xFF000000) + b"IEND"), -2,
+            libpng=True)
     c.ok("gama_after_idat",
          encode(img, rng, iend=gama + IEND), img)
     # IEND's CRC is never read.
@@ -383,9 +394,12 @@ def chunk_order(c, rng):
     c.ok("iend_bad_crc", encode(img, rng, iend=chunk(b"IEND", b"", crc=0)), img)
     c.ok("three_bytes_after_iend", encode(img, rng, after_iend=b"xyz"), img)
     c.error("four_bytes_after_iend", encode(img, rng, after_iend=b"wxyz"), -2)
-    # No image data: a transparent image.
-    blank = SIGNATURE + ihdr(6, 3, 8, 6) + IEND
-    c.ok("no_idat", blank, Image(6, 3, 8, 6, None), words=[0] * 18, libpng=False)
+    # No image data.
+    c.error("no_idat", SIGNATURE + ihdr(6, 3, 8, 6) + IEND, -2, libpng=True)
+    # IEND before the image data that follows it.
+    data = encode(img, rng)
+    idat = data.index(b"IDAT") - 4
+    c.error("iend_before_idat", data[:idat] + IEND + data[idat:], -2, libpng=True)
     # A palette suggestion in an RGB image is allowed and ignored.
     img2 = random_image(rng, 4, 4, 16, 6)
     plte = chunk(b"PLTE", bytes(range(30)))
@@ -540,11 +554,8 @@ def hostile(c, rng):
     c.ok("rgba16_35839x2", encode(wide, rng, level=1), wide)
     beyond = Image(35840, 1, 16, 6, [[(1, 2, 3, 0xFFFF)] * 35840])
     c.error("rgba16_35840x1", encode(beyond, rng, level=9), -2)
-    # The row is refused before any data is read: without IDAT the wider
-    # image still fails, the narrower one decodes to a transparent image.
+    # The row is refused before any data is read.
     c.error("rgba16_35840x1_no_idat", SIGNATURE + ihdr(35840, 1, 16, 6) + IEND, -2)
-    c.ok("rgba16_35839x1_no_idat", SIGNATURE + ihdr(35839, 1, 16, 6) + IEND,
-         Image(35839, 1, 16, 6, None), words=[0] * 35839, libpng=False)
 
     # 1 MB of further decompressed data after the only row.
     one = Image(1, 1, 8, 6, [[(10, 20, 30, 255)]])
@@ -553,23 +564,18 @@ def hostile(c, rng):
     # And data after the end of the zlib stream.
     c.ok("junk_after_zlib_end", with_stream(one, zlib.compress(raw[:5]) + bytes(20000)), one)
 
-    # Cut after half its rows: the zlib stream stops there; missing rows are 0.
+    # Cut after half its rows: the zlib stream stops there, the image is not
+    # whole. And every row there but the zlib stream without its end.
     for interlace in (0, 1):
         cut = random_image(rng, 10, 8, 8, 6)
         raw, ends = filtered_data(cut.pixels, 10, 8, 8, 6, interlace, Counter(rng))
         half = len(ends) // 2
         comp = zlib.compressobj(6)
         z = comp.compress(raw[:ends[half - 1]]) + comp.flush(zlib.Z_SYNC_FLUSH)
-        written = set()
-        rows = 0
-        for xs, ys, xst, yst, cols, nrows in passes(10, 8, interlace):
-            for r in range(nrows):
-                if rows < half:
-                    for i in range(cols):
-                        written.add((xs + xst * i, ys + yst * r))
-                rows += 1
-        c.ok("cut_half_rows_i%d" % interlace, with_stream(cut, z, interlace=interlace), cut,
-             words=cut.words(written), libpng=False)
+        c.error("cut_half_rows_i%d" % interlace, with_stream(cut, z, interlace=interlace), -2, libpng=True)
+        z += comp.compress(raw[ends[half - 1]:]) + comp.flush(zlib.Z_SYNC_FLUSH)
+        c.error("rows_without_zlib_end_i%d" % interlace, with_stream(cut, z, interlace=interlace), -2,
+                libpng=True)
 
     # A 16-bit grey key matches exactly: 0x1234 is transparent, 0x1235 is not.
     vals = [0x1234, 0x1235, 0x12FF, 0x1200, 0x1234, 0x0034, 0xFFFF, 0x1234]

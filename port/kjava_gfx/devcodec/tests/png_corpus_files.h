@@ -13,7 +13,8 @@ namespace png_corpus {
 
 using Bytes = std::vector<uint8_t>;
 
-// One manifest line: "NAME ok WIDTH HEIGHT LIBPNG" or "NAME error CODE".
+// One manifest line: "NAME ok WIDTH HEIGHT LIBPNG" or "NAME error CODE
+// LIBPNG"; LIBPNG 1 when libpng must decode the image too, or refuse it too.
 struct Entry {
   std::string name;
   bool ok = false;
@@ -47,7 +48,7 @@ inline bool readManifest(const std::string& dir, std::vector<Entry>* entries) {
     if (e.ok)
       fields >> e.width >> e.height >> libpng;
     else
-      fields >> e.code;
+      fields >> e.code >> libpng;
     e.libpng = libpng != 0;
     entries->push_back(e);
   }

@@ -1,12 +1,17 @@
 // Fuzz target over JkImageCreate: any input gives error 0 with a handle whose
 // pixels read back, or -1 or -2 with handle -1, and no graphics block stays
-// allocated once the image is destroyed. Headers of more than 2^20 pixels are
-// skipped: the conformance corpus covers the paths of large sizes, and
-// converting such images would only slow the fuzzer down.
+// allocated once the image is destroyed. Every file the decoder accepts,
+// libpng accepts as a whole image too (png_libpng_oracle.h): the decoder
+// never passes off a broken file as an image. (It refuses some files libpng
+// takes: a CRC fault of a chunk it reads, a palette index beyond the
+// palette, a misplaced tRNS.) Headers of more than 2^20 pixels are skipped:
+// the conformance corpus covers the paths of large sizes, and converting
+// such images would only slow the fuzzer down.
 #include <cstdint>
 #include <vector>
 
 #include "port/kjava_gfx/devcodec/png_decoder.h"
+#include "port/kjava_gfx/devcodec/tests/png_libpng_oracle.h"
 #include "port/kjava_gfx/jk_gfx_image.h"
 #include "port/kjava_gfx/jk_gfx_memory.h"
 #include "port/kjava_gfx/jk_surface.h"
@@ -41,6 +46,7 @@ void body(const uint8_t* data, size_t size) {
     for (uint32_t word : words)
       check((word & 0xF7070707u) == 0);  // only channel bits and the opaque bit
     JkImageDestroy(handle);
+    check(png_oracle::libpngAccepts(data, size));
   }
   check(jkGfx_liveBlocks() == 0);
 }

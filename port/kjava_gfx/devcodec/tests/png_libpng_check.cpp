@@ -8,6 +8,10 @@
 // ignored and unknown chunks kept, because the corpus pins that the decoder
 // skips them unchecked; only the image rows are read, not what follows them.
 //
+// Beside the samples, libpng's accept/refuse answer as the fuzz target asks
+// it (png_libpng_oracle.h): it accepts every image the corpus marks for it,
+// and refuses every refused file the corpus marks for it.
+//
 // Usage: png_libpng_check CORPUS_DIR. Prints "N fixtures, M mismatches" and
 // exits 1 when M is not 0 or a file cannot be read.
 #include <png.h>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "port/kjava_gfx/devcodec/tests/png_corpus_files.h"
+#include "port/kjava_gfx/devcodec/tests/png_libpng_oracle.h"
 
 namespace {
 
@@ -91,14 +96,29 @@ int main(int argc, char** argv) {
   }
   int fixtures = 0, mismatches = 0;
   for (const png_corpus::Entry& e : entries) {
-    if (!e.ok || !e.libpng)
+    if (!e.libpng)
       continue;
     ++fixtures;
     Bytes file;
+    if (!e.ok) {
+      if (!png_corpus::readFile(dir + "/" + e.name + ".png", &file)) {
+        std::printf("%s: cannot read its file\n", e.name.c_str());
+        ++mismatches;
+      } else if (png_oracle::libpngAccepts(file.data(), file.size())) {
+        std::printf("%s: libpng accepted what the decoder must refuse\n", e.name.c_str());
+        ++mismatches;
+      }
+      continue;
+    }
     std::vector<uint16_t> expected;
     if (!png_corpus::readFile(dir + "/" + e.name + ".png", &file) ||
         !png_corpus::readValues(dir + "/" + e.name + ".rgba", &expected)) {
       std::printf("%s: cannot read its files\n", e.name.c_str());
+      ++mismatches;
+      continue;
+    }
+    if (!png_oracle::libpngAccepts(file.data(), file.size())) {
+      std::printf("%s: libpng refused it as a whole file\n", e.name.c_str());
       ++mismatches;
       continue;
     }

@@ -175,7 +175,8 @@ TEST_F(Options, FlagTableInOrderWithItsTypes) {
     ++n;
   EXPECT_EQ(n, kVmFlagCount);
   EXPECT_STREQ(table[0].name, "HeapCapacity");
-  EXPECT_STREQ(table[kVmFlagCount - 1].name, "InterpretationLogSize");
+  EXPECT_STREQ(table[kVmFlagCount - 1].name, "ImagePixelBudget");
+  EXPECT_EQ(flag("ImagePixelBudget"), 16 << 20);
   EXPECT_STREQ(vsFlags_find("RequisiteFreeMemoryToCompile")->type, "size_t");
   EXPECT_STREQ(vsFlags_find("UseVerifier")->type, "bool");
   EXPECT_EQ(vsFlags_find("useVerifier"), nullptr);

@@ -23,6 +23,7 @@ public class Layers extends MIDlet {
             tiles();
             collisions();
             scenes();
+            shifted();
         } catch (Throwable t) {
             System.out.println("unexpected " + t);
         }
@@ -227,5 +228,39 @@ public class Layers extends MIDlet {
         g.translate(3, 1);
         m.paint(g, 4, 4);
         System.out.println("layers " + Integer.toHexString(hash(scene)) + " size " + m.getSize());
+    }
+
+    // A fresh LayerManager (its view window as large as ints go) painted at
+    // (x, y) shows the picture it paints at (0, 0), moved by (x, y).
+    private void shifted() {
+        int[] at = {0, 0, 0, 1, 3, 7};
+        int[] base = null;
+        for (int k = 0; k < at.length; k += 2) {
+            TiledLayer t = new TiledLayer(3, 2, frames(), 16, 24);
+            t.fillCells(0, 0, 3, 2, 4);
+            t.setCell(2, 1, 6);
+            LayerManager m = new LayerManager();
+            m.append(t);
+            Image scene = Image.createImage(60, 60);
+            m.paint(scene.getGraphics(), at[k], at[k + 1]);
+            int[] p = new int[60 * 60];
+            scene.getRGB(p, 0, 60, 0, 0, 60, 60);
+            if (base == null) {
+                base = p;
+                continue;
+            }
+            int white = base[60 * 60 - 1];
+            int moved = 0;
+            for (int y = 0; y < 60; y++) {
+                for (int x = 0; x < 60; x++) {
+                    int was = x >= at[k] && y >= at[k + 1] ? base[(y - at[k + 1]) * 60 + x - at[k]] : white;
+                    if (p[y * 60 + x] == was) {
+                        moved++;
+                    }
+                }
+            }
+            System.out.println("fresh manager at (" + at[k] + ", " + at[k + 1] + "): " + moved
+                    + " of 3600 pixels as at (0, 0) moved");
+        }
     }
 }

@@ -230,6 +230,13 @@ public class RmsBasics extends MIDlet {
                 RecordStore.deleteRecordStore("c");
             }
         }.as("delete again");
+        // A deleted store's space is free again at once: the same number
+        // of records fits a new store before and after the delete.
+        int fits = fill("c");
+        RecordStore.deleteRecordStore("c");
+        int fitsAgain = fill("c");
+        RecordStore.deleteRecordStore("c");
+        say("fill, delete, fill: " + (fits >= 50) + " same " + (fits == fitsAgain));
         s.closeRecordStore();
         new Try() {
             void run() throws Exception {
@@ -242,6 +249,23 @@ public class RmsBasics extends MIDlet {
             }
         }.as("closed twice");
         say("done");
+    }
+
+    // Opens a new store, adds records of 100 bytes until it is full, closes
+    // it and answers how many fitted.
+    private static int fill(String name) throws Exception {
+        RecordStore store = RecordStore.openRecordStore(name, true);
+        int count = 0;
+        try {
+            while (true) {
+                store.addRecord(new byte[100], 0, 100);
+                count++;
+            }
+        } catch (RecordStoreFullException e) {
+            // The quota is reached.
+        }
+        store.closeRecordStore();
+        return count;
     }
 
     protected void pauseApp() {

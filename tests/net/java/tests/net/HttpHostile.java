@@ -8,7 +8,8 @@ import javax.microedition.io.HttpConnection;
 public class HttpHostile extends NetMidlet {
     protected void cases() throws Exception {
         String base = prop("Net-Http");
-        String[] routes = {"/truncated", "/badchunk", "/nolastchunk", "/bigheaders", "/closemid", "/silent"};
+        String[] routes = {"/truncated", "/badchunk", "/nolastchunk", "/bigheaders", "/trailers", "/closemid",
+            "/silent"};
         for (int i = 0; i < routes.length; i++) {
             HttpConnection c = (HttpConnection) Connector.open(base + routes[i]);
             InputStream in = null;
@@ -23,6 +24,14 @@ public class HttpHostile extends NetMidlet {
             }
             c.close();
         }
+        // A transfer coding wins over a Content-Length: no length is known.
+        HttpConnection coded = (HttpConnection) Connector.open(base + "/lengthchunked");
+        InputStream body = coded.openInputStream();
+        line("/lengthchunked length " + coded.getLength() + " field " + coded.getHeaderField("Content-Length") + " "
+                + text(body).trim());
+        body.close();
+        coded.close();
+
         HttpConnection refused = (HttpConnection) Connector.open("http://127.0.0.1:" + prop("Net-Refused") + "/");
         try {
             line("refused " + refused.getResponseCode());

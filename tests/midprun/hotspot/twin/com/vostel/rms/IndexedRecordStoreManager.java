@@ -15,7 +15,8 @@ import javax.microedition.rms.RecordStoreFullException;
  * "rms.root"; no other suite has files. The rules are the device's: one
  * store a file, a file shorter than the header area is free, a deleted
  * store's file is emptied, writing only while enabled, and a quota of
- * 10240 bytes less the files' sizes at the start, charged on growth.
+ * 10240 bytes less the files' sizes at the start, charged on growth and
+ * given back when a file shrinks.
  */
 public final class IndexedRecordStoreManager {
     public static final int FILES = 3;

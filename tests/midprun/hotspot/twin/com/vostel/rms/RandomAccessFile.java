@@ -6,7 +6,8 @@ import java.io.IOException;
  * HotSpot twin of the record file: the same methods over
  * java.io.RandomAccessFile, with the device's rules: writing only while
  * enabled, and growth (never a write inside the file) charged to the
- * quota, refused before anything is written when the quota is short.
+ * quota, refused before anything is written when the quota is short; the
+ * bytes a truncate cuts off, or a create empties, are given back.
  */
 public final class RandomAccessFile {
     public static final int READ = 0;
@@ -30,6 +31,7 @@ public final class RandomAccessFile {
         }
         file = new java.io.RandomAccessFile(f, mode == READ ? "r" : "rw");
         if (mode == CREATE) {
+            refund(file.length());
             file.setLength(0);
         }
     }
@@ -75,6 +77,7 @@ public final class RandomAccessFile {
             throw new IOException("truncate failed: " + name);
         }
         charge(length, "truncate");
+        refund(open().length() - length);
         file.setLength(length);
     }
 
@@ -100,6 +103,12 @@ public final class RandomAccessFile {
             throw new IOException(what + " failed: " + name);
         }
         IndexedRecordStoreManager.quota -= (int) growth;
+    }
+
+    private static void refund(long bytes) {
+        if (bytes > 0) {
+            IndexedRecordStoreManager.quota = (int) Math.min(IndexedRecordStoreManager.quota + bytes, 10240);
+        }
     }
 
     private java.io.RandomAccessFile open() throws IOException {
