@@ -377,7 +377,6 @@ void jitCodeGen_callNativeBody(JitContext* c, int32_t resultType, uint32_t funct
   if (!ok(c)) return;
   jitFrame_writeBackAll(c, frameOf(c));
   ArmAssembler* a = asmOf(c);
-  const MethodRecord* m = jitCodeGen_method(c);
   uint32_t stub = 0;
   switch (resultType) {
     case kTypeFloat:
@@ -404,6 +403,7 @@ void jitCodeGen_callNativeBody(JitContext* c, int32_t resultType, uint32_t funct
   for (uint32_t r : kUsed) jitReg_claim(c, r);
   int32_t start = 0;
   armAsm_bind(a, &start);
+  const MethodRecord* m = jitCodeGen_method(c);
   if (m->parameterWords > 0) {
     const bool isStatic = (m->accessFlags & kMethodStatic) != 0;
     dataImm(c, ArmOp::ADD, 4, kArmFrameReg,

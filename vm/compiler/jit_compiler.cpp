@@ -123,13 +123,13 @@ void exceptionPiece(JitContext* c, const JitWorkData& d) {
     e->state = kJitInMemory;
   }
   head->top = head->locals - 1;
+  head->spTop = head->top;
   jitFrame_writeBackAll(c, &c->frame.object);
   jitCodeGen_emptyStack(c);
-  jitFrame_head(c->frame.object)->spTop = jitFrame_head(c->frame.object)->top;
   // The handler, from the classes loaded now; a catch class not loaded yet
   // leaves the search to the VM.
-  const MethodRecord* m = vsRef_as<MethodRecord>(c->method.object);
-  const ShortArray* table = vsRef_as<ShortArray>(vsMethod_exceptionTable(m));
+  const ShortArray* table =
+      vsRef_as<ShortArray>(vsMethod_exceptionTable(vsRef_as<MethodRecord>(c->method.object)));
   const VmRef thrownName = vsWellKnown_symbol(kExceptionRoutines[d.index].className);
   ClassRecord* thrown = vsRef_as<ClassRecord>(vsClass_findLoaded(thrownName));
   int32_t handler = -1;
@@ -184,7 +184,7 @@ void exceptionPiece(JitContext* c, const JitWorkData& d) {
     return;
   }
   c->handlerPcs[d.index] = c->assembler.pos;
-  if ((m->accessFlags & (kMethodSynchronized | kMethodHasMonitors)) != 0) {
+  if ((jitCodeGen_method(c)->accessFlags & (kMethodSynchronized | kMethodHasMonitors)) != 0) {
     callExceptionRoutine(c, d.index, false);
     armAsm_flushPool(&c->assembler, false);
     return;

@@ -5,7 +5,7 @@ package tests;
  * constant, a void method, a call whose callee left 0 result words in r2,
  * two parameters among five locals, a static synchronized method, virtual
  * and interface calls, a call on the null constant, throws with and
- * without a handler, and the natives of tests.Out. Each runs often enough
+ * without a handler. Each runs often enough
  * for the counting compile policy to hand it over, with its pool entries
  * resolved by the interpreter by then. The policy throttles from the start
  * (two compilations at least 40 ms apart): from the 21st round on, a sleep
