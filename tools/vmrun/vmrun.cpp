@@ -2,7 +2,7 @@
 //
 //   vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]
 //         [--net-timeout MS] [--check-image | --dump-image | --dump-start]
-//         [--gc-pause] [--jit-requests] [--jit-listing PREFIX] [--jit-stats]
+//         [--gc-pause] [--jit-requests] [--jit-listing PREFIXES] [--jit-stats]
 //         [VM arguments] [JAR] [CLASS [ARGUMENTS...]]
 //
 // --check-image checks the class image once the core has started and
@@ -168,7 +168,7 @@ struct RunInput {
   std::fprintf(stderr,
                "usage: vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]\n"
                "             [--net-timeout MS] [--check-image | --dump-image | --dump-start]\n"
-               "             [--gc-pause] [--jit-requests] [--jit-listing PREFIX] [--jit-stats]\n"
+               "             [--gc-pause] [--jit-requests] [--jit-listing PREFIXES] [--jit-stats]\n"
                "             [--post KIND:WORDS]... [--option K=V]...\n"
                "             [VM arguments] [JAR] [CLASS [ARGUMENTS...]]\n"
                "       vmrun batch FILE\n");

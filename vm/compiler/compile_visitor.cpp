@@ -109,36 +109,21 @@ int32_t CompileVisitor::prolog() {
   return 0;
 }
 
+int32_t CompileVisitor::pushConstant(int32_t type, uint32_t low, uint32_t high) {
+  JitValue v;
+  jitValue_init(&v, type);
+  jitValue_setPair(c, &v, type, low, high);
+  pushValue(&v);
+  return 0;
+}
+
 int32_t CompileVisitor::pushInt(int32_t value) {
-  JitValue v;
-  jitValue_init(&v, kTypeInt);
-  jitValue_setInt(c, &v, value);
-  pushValue(&v);
-  return 0;
+  return pushConstant(kTypeInt, static_cast<uint32_t>(value), 0);
 }
-
-int32_t CompileVisitor::pushLong(uint32_t low, uint32_t high) {
-  JitValue v;
-  jitValue_init(&v, kTypeLong);
-  jitValue_setPair(c, &v, kTypeLong, low, high);
-  pushValue(&v);
-  return 0;
-}
-
-int32_t CompileVisitor::pushFloat(uint32_t bits) {
-  JitValue v;
-  jitValue_init(&v, kTypeFloat);
-  jitValue_setFloat(c, &v, bits);
-  pushValue(&v);
-  return 0;
-}
-
+int32_t CompileVisitor::pushLong(uint32_t low, uint32_t high) { return pushConstant(kTypeLong, low, high); }
+int32_t CompileVisitor::pushFloat(uint32_t bits) { return pushConstant(kTypeFloat, bits, 0); }
 int32_t CompileVisitor::pushDouble(uint32_t low, uint32_t high) {
-  JitValue v;
-  jitValue_init(&v, kTypeDouble);
-  jitValue_setPair(c, &v, kTypeDouble, low, high);
-  pushValue(&v);
-  return 0;
+  return pushConstant(kTypeDouble, low, high);
 }
 
 int32_t CompileVisitor::pushObject(const VmRef* object) {

@@ -93,6 +93,7 @@ class CompileVisitor : public vsBytecodeClosure {
   int32_t missingSlot = -1;
 
  private:
+  int32_t pushConstant(int32_t type, uint32_t low, uint32_t high);
   int32_t notYet(int32_t slot);
   int32_t stackOp();
   int32_t deoptimize();

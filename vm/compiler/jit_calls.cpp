@@ -377,28 +377,24 @@ void jitCodeGen_callNativeBody(JitContext* c, int32_t resultType, uint32_t funct
   if (!ok(c)) return;
   jitFrame_writeBackAll(c, frameOf(c));
   ArmAssembler* a = asmOf(c);
+  // The native-call stub of the result's stack type (a void or an int
+  // kind besides the five).
+  struct Stub {
+    int32_t type;
+    const void* function;
+  };
+  const Stub stubs[] = {
+      {kTypeFloat, reinterpret_cast<const void*>(&vsNativeCall_float)},
+      {kTypeDouble, reinterpret_cast<const void*>(&vsNativeCall_double)},
+      {kTypeLong, reinterpret_cast<const void*>(&vsNativeCall_long)},
+      {kTypeObject, reinterpret_cast<const void*>(&vsNativeCall_object)},
+      {kTypeVoid, reinterpret_cast<const void*>(&vsNativeCall_void)},
+      {kTypeInt, reinterpret_cast<const void*>(&vsNativeCall_int)},
+  };
+  const int32_t stackType = resultType == kTypeVoid ? kTypeVoid : vsBasicType_stackType(resultType);
   uint32_t stub = 0;
-  switch (resultType) {
-    case kTypeFloat:
-      stub = vsWord_fromPointer(reinterpret_cast<void*>(&vsNativeCall_float));
-      break;
-    case kTypeDouble:
-      stub = vsWord_fromPointer(reinterpret_cast<void*>(&vsNativeCall_double));
-      break;
-    case kTypeLong:
-      stub = vsWord_fromPointer(reinterpret_cast<void*>(&vsNativeCall_long));
-      break;
-    case kTypeObject:
-      stub = vsWord_fromPointer(reinterpret_cast<void*>(&vsNativeCall_object));
-      break;
-    case kTypeVoid:
-      stub = vsWord_fromPointer(reinterpret_cast<void*>(&vsNativeCall_void));
-      break;
-    default:
-      if (vsBasicType_stackType(resultType) == kTypeInt)
-        stub = vsWord_fromPointer(reinterpret_cast<void*>(&vsNativeCall_int));
-      break;
-  }
+  for (const Stub& s : stubs)
+    if (s.type == stackType) stub = vsWord_fromPointer(s.function);
   constexpr uint32_t kUsed[] = {1, 3, 4, 9};
   for (uint32_t r : kUsed) jitReg_claim(c, r);
   int32_t start = 0;

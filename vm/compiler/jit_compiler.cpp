@@ -87,6 +87,15 @@ void callExceptionRoutine(JitContext* c, int32_t k, bool make) {
   jitCodeGen_callGlue(c, vsWord_fromPointer(routine), make ? kTypeObject : kTypeVoid);
 }
 
+// The object a runtime routine left in r0.
+JitValue objectInR0(JitContext* c) {
+  JitValue e;
+  jitValue_init(&e, kTypeObject);
+  jitReg_claim(c, 0);
+  jitValue_setRegister(c, &e, kTypeObject, 0);
+  return e;
+}
+
 int32_t* ints(VmRef array) { return vsRef_as<IntArray>(array)->elements; }
 VmRef* refs(VmRef array) { return vsRef_as<ObjectArray>(array)->elements; }
 
@@ -157,10 +166,7 @@ void exceptionPiece(JitContext* c, const JitWorkData& d) {
   }
   if (unknown) {
     callExceptionRoutine(c, d.index, true);
-    JitValue e;
-    jitValue_init(&e, kTypeObject);
-    jitReg_claim(c, 0);
-    jitValue_setRegister(c, &e, kTypeObject, 0);
+    JitValue e = objectInR0(c);
     jitCodeGen_throwToRuntime(c, &e);
     return;
   }
@@ -190,10 +196,7 @@ void exceptionPiece(JitContext* c, const JitWorkData& d) {
     return;
   }
   callExceptionRoutine(c, d.index, true);
-  JitValue e;
-  jitValue_init(&e, kTypeObject);
-  jitReg_claim(c, 0);
-  jitValue_setRegister(c, &e, kTypeObject, 0);
+  JitValue e = objectInR0(c);
   jitCodeGen_throwOut(c, &e);
 }
 
