@@ -12,7 +12,7 @@
 #include "vm/core/startup/type_text.h"
 
 extern "C" char __executable_start[];
-extern "C" char etext[];
+extern "C" char _end[];
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr uint32_t kLdrPcMask = 0x0F7F0000;  // LDR rd, [pc, #±imm]
 constexpr uint32_t kLdrPc = 0x051F0000;
 
 bool isProgramAddress(uint32_t value) {
-  return value >= vsWord_fromPointer(__executable_start) && value < vsWord_fromPointer(etext);
+  return value >= vsWord_fromPointer(__executable_start) && value < vsWord_fromPointer(_end);
 }
 
 // The call-site record ending at word `site` (its site word): the tag map

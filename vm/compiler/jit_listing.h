@@ -8,7 +8,8 @@
 //     text .word 0x00000000 @ method <name>     a literal, by what it names
 //     words e54f5015 80002000 00000000 ...
 //
-// Literals that hold addresses of the program or of the heap print as 0
+// Literals that hold addresses of the program (code, data, the class
+// image linked in) or of the heap print as 0
 // (in the text and in the words alike), so that a listing reads the same
 // in every tree and build.
 #pragma once
