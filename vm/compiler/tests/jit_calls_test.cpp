@@ -219,6 +219,40 @@ TEST_F(JitCallsTest, TheReturnTearsTheFrameDownAndSetsR2OnlyWhenItIsNotKnown) {
   }
 }
 
+TEST_F(JitCallsTest, AVirtualCallReachesTableSlotsPastALoadsOffsetThroughItsRegister) {
+  struct Case {
+    uint32_t index;
+    bool throughRegister;
+  } cases[] = {{10, false}, {1014, false}, {1015, true}};
+  for (const Case& k : cases) {
+    Compilation comp(kMethodStatic, 0, 0, 4);
+    VmHandle declared;
+    vsHandle_push(&declared, vsJavaHeap_newMethod(1));
+    vsRef_as<MethodRecord>(declared.object)->parameterWords = 1;
+    JitValue receiver;
+    jitValue_init(&receiver, kTypeObject);
+    jitReg_addRef(&comp.c, 7);
+    jitValue_setRegister(&comp.c, &receiver, kTypeObject, 7);
+    jitFrame_push(&comp.c, &comp.c.frame.object, &receiver);
+    jitCodeGen_callVirtual(&comp.c, &declared.object, k.index, kTypeVoid);
+    const std::vector<uint32_t> w = comp.words();
+    const uint32_t offset = (k.index + 9) * 4;
+    bool direct = false;
+    bool viaAdd = false;
+    for (size_t i = 0; i < w.size(); ++i) {
+      // LDR r0, [rX, #offset], or ADD rX, rX, #offset then LDR r0, [rX].
+      if ((w[i] & 0xFFF0F000u) == 0xE5900000u && (w[i] & 0xFFF) == offset) direct = true;
+      if (i + 1 < w.size() && (w[i] & 0xFFF00000u) == 0xE2800000u &&
+          (w[i + 1] & 0xFFF0FFFFu) == 0xE5900000u && armEnc_rotatedValue(w[i] & 0xFFF) == offset)
+        viaAdd = true;
+    }
+    EXPECT_EQ(direct, !k.throughRegister) << k.index << ": " << hex(w);
+    EXPECT_EQ(viaAdd, k.throughRegister) << k.index << ": " << hex(w);
+    EXPECT_TRUE(jitContext_ok(&comp.c)) << k.index;
+    vsHandle_close(&declared);
+  }
+}
+
 TEST_F(JitCallsTest, TheDriverCompilesWhatItCanAndRetiresWhatItCannot) {
   VmHandle empty;
   vsHandle_push(&empty,
