@@ -2,7 +2,7 @@
 //
 //   vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]
 //         [--net-timeout MS] [--check-image | --dump-image | --dump-start]
-//         [--gc-pause] [--jit-requests]
+//         [--gc-pause] [--jit-requests] [--jit-listing PREFIXES] [--jit-stats]
 //         [VM arguments] [JAR] [CLASS [ARGUMENTS...]]
 //
 // --check-image checks the class image once the core has started and
@@ -39,6 +39,15 @@
 // printed on the console as "compile request <class>.<name><descriptor>
 // bci <n>" and, as with no compiler installed, takes its never-compile
 // entry. Nothing is compiled.
+//
+// --jit-listing PREFIXES and --jit-stats install the dynamic compiler for
+// the run, compiling only: each method the compile policy hands over is
+// compiled and dropped (it takes its never-compile entry). --jit-listing
+// prints the code of each compiled method whose class name begins with one
+// of the comma-separated PREFIXES on the console, in the case form of tools/jit/asm_check.py;
+// --jit-stats prints at exit on stderr "jit: N compiled, R refused, F
+// failed" and a line "jit: slot S missing in M" for each instruction group
+// not compiled yet that failed a compilation.
 //
 // The collector-debugging launchers (vmrun-test-gcdebug, vmrun-itest-gcdebug,
 // built with VS_GC_DEBUG) also take --gc-stress: after the start-up phase
@@ -103,10 +112,13 @@
 #include "tools/batch/batch_main.h"
 #include "tools/testport/launcher_posts.h"
 #include "tools/testport/test_port.h"
+#include "vm/compiler/jit_compiler.h"
+#include "vm/compiler/jit_listing.h"
 #include "vm/core/interp/jit_policy.h"
 #include "vm/core/interp/method_entries.h"
 #include "vm/core/loader/zip_records.h"
 #include "vm/core/memory/gc_front.h"
+#include "vm/core/model/method_access.h"
 #include "vm/core/startup/output_stream.h"
 #include "vm/core/startup/slave_mode.h"
 #include "vm/core/startup/type_text.h"
@@ -134,6 +146,8 @@ struct Options {
   bool gcStress = false;
   bool gcPause = false;
   bool jitRequests = false;
+  const char* jitListing = nullptr;
+  bool jitStats = false;
   std::vector<char*> vmArgs;
   const char* jar = nullptr;
   const char* className = nullptr;
@@ -154,7 +168,7 @@ struct RunInput {
   std::fprintf(stderr,
                "usage: vmrun [--memory BYTES] [--memory-offset N] [--runs N] [--tck-jar FILE]\n"
                "             [--net-timeout MS] [--check-image | --dump-image | --dump-start]\n"
-               "             [--gc-pause] [--jit-requests]\n"
+               "             [--gc-pause] [--jit-requests] [--jit-listing PREFIXES] [--jit-stats]\n"
                "             [--post KIND:WORDS]... [--option K=V]...\n"
                "             [VM arguments] [JAR] [CLASS [ARGUMENTS...]]\n"
                "       vmrun batch FILE\n");
@@ -222,6 +236,10 @@ Options parse(int argc, char** argv) {
       o.gcPause = true;
     else if (std::strcmp(a, "--jit-requests") == 0)
       o.jitRequests = true;
+    else if (std::strcmp(a, "--jit-listing") == 0 && hasValue)
+      o.jitListing = argv[++i];
+    else if (std::strcmp(a, "--jit-stats") == 0)
+      o.jitStats = true;
     else if (std::strcmp(a, "--post") == 0 && hasValue)
       o.posts.push_back(postEvent(argv[++i]));
     else if (std::strcmp(a, "--option") == 0 && hasValue)
@@ -405,6 +423,32 @@ const char* lowString(const char* text) {
   return copy;
 }
 
+// The listing hook of --jit-listing: methods of the classes whose name
+// begins with one of the prefixes (separated by commas).
+VS_VMBSS(const char*) listingPrefixes{};
+
+void printListing(const VmRef* method, const VmRef* code) {
+  const VmSymbol* name = vsMethod_holderClass(vsRef_as<MethodRecord>(*method))->classInfo->name.get();
+  for (const char* p = listingPrefixes; *p != 0;) {
+    const char* end = std::strchr(p, ',');
+    const size_t n = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+    if (n > 0 && name->length >= n && std::memcmp(name->bytes, p, n) == 0) {
+      jitListing_print(vsOutputStream_console(), method, code);
+      return;
+    }
+    p += end != nullptr ? n + 1 : n;
+  }
+}
+
+void printCompileStats() {
+  const JitCompileStats stats = jitCompiler_stats();
+  std::fprintf(stderr, "jit: %u compiled, %u refused, %u failed\n", stats.compiled, stats.refused,
+               stats.failed);
+  for (int32_t slot = 0; slot < kJitSlotCount; ++slot)
+    if (stats.missing[slot] != 0)
+      std::fprintf(stderr, "jit: slot %d missing in %u\n", slot, stats.missing[slot]);
+}
+
 // The compile call of --jit-requests.
 int32_t printCompileRequest(MethodRecord* method, uint32_t bci) {
   const VsOutputStream* console = vsOutputStream_console();
@@ -423,6 +467,12 @@ void* runVm(void* arg) {
   vsVm_setInspection(in->options->inspection);
   if (in->options->gcStress) vsGC_stress = GcStress{1, 1, 1, 0};
   if (in->options->jitRequests) jitPolicy_setCompileCall(printCompileRequest);
+  if (in->options->jitListing != nullptr || in->options->jitStats) {
+    jitCompiler_start();
+    jitCompiler_setCompileOnly(true);
+    listingPrefixes = in->options->jitListing;
+    if (listingPrefixes != nullptr) jitCompiler_setListingHook(printListing);
+  }
   if (reset != 0) {
     in->status = reset;
     return nullptr;
@@ -505,6 +555,7 @@ int runCommand(int argc, char** argv) {
     status = in.status;
   }
   if (options.gcPause) std::fprintf(stderr, "longest GC pause %u us\n", unsigned{vsGC_longestPauseMicros()});
+  if (options.jitStats) printCompileStats();
   return status & 0xff;
 }
 

@@ -136,7 +136,7 @@ TEST_F(JitPolicyTest, MethodsOutsideTheSizeLimitsTakeTheNeverCompileEntryOfTheir
       {"one byte too long, 5 locals", 501, 5, 0, 0, kEntryGeneral},
       {"one byte too long, synchronized", 501, 0, kMethodSynchronized, 0, kEntryGeneral},
       {"one byte too short", 3, 1, 0, 0, kEntryExtraLocals1},
-      {"native", 10, 0, kMethodNative, 0, kEntryNoExtraLocals},
+      {"native", 10, 0, kMethodNative, 1, -1},
   };
   for (const Case& c : cases) {
     MethodRecord* m = method(c.length, c.extra, c.flags);

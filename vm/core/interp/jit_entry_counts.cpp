@@ -23,6 +23,7 @@ class EntryCounter : public vsBytecodeClosure {
     resolvesStrings = false;
   }
   VmHandle counts;
+  int32_t monitorEnters = 0;
 
   // Every instruction: the edge into the next one, when control falls
   // through.
@@ -37,6 +38,10 @@ class EntryCounter : public vsBytecodeClosure {
   int32_t branchIfIntCompare(int32_t, int32_t target) override { return count(target); }
   int32_t branchIfRefCompare(int32_t, int32_t target) override { return count(target); }
   int32_t branchAlways(int32_t target) override { return count(target); }
+  int32_t monitorEnter() override {
+    ++monitorEnters;
+    return 0;
+  }
   int32_t tableSwitch(uint32_t table, int32_t defaultTarget, int32_t low, int32_t high) override {
     count(defaultTarget);
     const int64_t entries = int64_t{high} - low + 1;
@@ -64,7 +69,7 @@ class EntryCounter : public vsBytecodeClosure {
 
 }  // namespace
 
-VmRef jitCompiler_countEntries(const VmRef* method) {
+VmRef jitCompiler_countEntries(const VmRef* method, int32_t* monitorEnters) {
   const uint32_t length = vsRef_as<MethodRecord>(*method)->codeLength;
   VmHandle counts;
   vsHandle_push(&counts, vsJavaHeap_newIntArray(static_cast<int32_t>(length)));
@@ -77,6 +82,7 @@ VmRef jitCompiler_countEntries(const VmRef* method) {
     for (int32_t i = 0; table != nullptr && i + kHandlerEntryShorts <= table->length; i += kHandlerEntryShorts)
       counter.count(static_cast<uint16_t>(table->elements[i + kHandlerField]));
     if (!vsException_isPending()) result = counts.object;
+    if (monitorEnters != nullptr) *monitorEnters = counter.monitorEnters;
   }
   vsHandle_close(&counts);
   return result;

@@ -15,5 +15,6 @@
 #include "vm/core/model/object_layout.h"
 
 // The int array of entry counts of the method's code; null with the
-// exception pending when the allocation failed.
-VmRef jitCompiler_countEntries(const VmRef* method);
+// exception pending when the allocation failed. With monitorEnters, also
+// the number of monitorenter instructions the code holds.
+VmRef jitCompiler_countEntries(const VmRef* method, int32_t* monitorEnters = nullptr);

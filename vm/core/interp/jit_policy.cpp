@@ -86,7 +86,7 @@ void jitPolicy_updateThrottle() {
 int32_t jitPolicy_decide(MethodRecord* method) {
   const VmFlagValues& flags = vsVmFlags();
   const int32_t length = method->codeLength;
-  if (flags.UseCompiler == 0 || vsMethod_isNative(method) || jitEntry_hasSpecialEntry(method) ||
+  if (flags.UseCompiler == 0 || jitEntry_hasSpecialEntry(method) ||
       length > flags.MaxMethodToCompile || length < flags.MinMethodToCompile) {
     jitEntry_setInterpreted(method);
     return 0;

@@ -3,8 +3,9 @@
 // A method climbs the counting ladder (method_entries.h): every counted
 // call or yield point with the method on top moves it one stub on; at the
 // final stub jitPolicy_decide answers. A method the policy refuses (too
-// long, too short, native, with a special entry, or no compiler in the
-// VM) takes its never-compile entry and is never asked again. A yes
+// long, too short, with a special entry, or no compiler in the VM; a
+// native's body compiles like any code) takes its never-compile entry and
+// is never asked again. A yes
 // becomes a request at the next yield point, where the installed compile
 // call compiles and installs the method; with none installed the method
 // gets its never-compile entry, as after a failed compilation.

@@ -163,6 +163,13 @@ VmRef vsRuntime_newNullPointerException(VmWord* slot) {
   vsRuntime_throwNullPointer(slot);
   return takePending();
 }
+void vsRuntime_throwInterfaceMethodMissing(VmWord*) {
+  vsException_raiseWithCode(kVmErrorClass, kErrInterfaceMethodMissing);
+}
+VmRef vsRuntime_newInterfaceMethodMissing(VmWord* slot) {
+  vsRuntime_throwInterfaceMethodMissing(slot);
+  return takePending();
+}
 void vsRuntime_throwIllegalMonitorState(VmWord*) {
   vsException_raiseWithCode(kIllegalMonitorStateClass, 0);
 }

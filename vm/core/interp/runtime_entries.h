@@ -65,6 +65,11 @@ VmRef vsRuntime_newNullPointerException(VmWord* threadSlot);
 void vsRuntime_throwIllegalMonitorState(VmWord* threadSlot);
 VmRef vsRuntime_newIllegalMonitorStateException(VmWord* threadSlot);
 void vsRuntime_throwDivideByZero(VmWord* threadSlot);
+// The receiver's class lacks the interface method a call names: Error
+// with the interpreter's code 99 (compiled code reaches the pair through
+// its literal pool; the table has no slot for it).
+void vsRuntime_throwInterfaceMethodMissing(VmWord* threadSlot);
+VmRef vsRuntime_newInterfaceMethodMissing(VmWord* threadSlot);
 VmRef vsRuntime_newDivideByZeroException(VmWord* threadSlot);
 // The entries of the current frame's bytecode (the caller has stored the
 // thread's in-runtime words and the frame's bytecode pointer). Each

@@ -112,6 +112,24 @@ static_assert(offsetof(VmGlobals, compiledCodeEntryTable) + 4 == 1328);
 static_assert(offsetof(VmGlobals, reserved1332) == 1332);
 static_assert(sizeof(VmGlobals) % 256 == 0 && sizeof(VmGlobals) >= 1344);
 
+// The glue words among the helper routines: where compiled code enters the
+// VM (monitor enter and exit of a synchronized method, a runtime call with
+// an object result, the hand-over of a throw, a runtime call with any other
+// result), and the two deoptimisation entries.
+enum VmGlueWord : uint32_t {
+  kGlueMonitorEnter = 1204,
+  kGlueMonitorExit = 1208,
+  kGlueObjectCall = 1212,
+  kGlueThrow = 1216,
+  kGlueCall = 1220,
+  kGlueDeoptimizeFrame = 1324,
+  kGlueDeoptimizeMethod = 1328,
+};
+static_assert(kGlueMonitorEnter == offsetof(VmGlobals, helperRoutines) + 4 * 5 &&
+              kGlueCall == offsetof(VmGlobals, helperRoutines) + 4 * 9);
+static_assert(kGlueDeoptimizeFrame == offsetof(VmGlobals, compiledCodeEntryTable) &&
+              kGlueDeoptimizeMethod == offsetof(VmGlobals, compiledCodeEntryTable) + 4);
+
 // The words of the block that hold references (or addresses inside heap
 // objects, as the class-table word does): the VM start clears them, image
 // loading relocates them and the collector updates them.

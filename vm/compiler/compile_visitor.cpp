@@ -1,0 +1,409 @@
+// The compile visitor (see compile_visitor.h).
+#include "vm/compiler/compile_visitor.h"
+
+#include "vm/compiler/jit_codegen.h"
+#include "vm/compiler/jit_compiler.h"
+#include "vm/compiler/jit_frame.h"
+#include "vm/core/bytecode/bci_tables.h"
+#include "vm/core/interp/exception_dispatch.h"
+#include "vm/core/interp/exceptions.h"
+#include "vm/core/interp/method_helpers.h"
+#include "vm/core/model/basic_types.h"
+#include "vm/core/model/bytecodes.h"
+#include "vm/core/model/class_access.h"
+#include "vm/core/model/constant_pool.h"
+#include "vm/core/model/handles.h"
+#include "vm/core/model/method_access.h"
+#include "vm/core/model/model_flags.h"
+#include "vm/core/model/signatures.h"
+#include "vm/core/model/well_known_symbols.h"
+
+namespace {
+
+constexpr int32_t kSlotIncrementLocal = 9;
+constexpr int32_t kSlotArrayLength = 10;
+constexpr int32_t kSlotLoadArray = 11;
+constexpr int32_t kSlotStoreArray = 12;
+constexpr int32_t kSlotNegate = 23;
+constexpr int32_t kSlotBooleanNot = 24;
+constexpr int32_t kSlotBinaryOp = 25;
+constexpr int32_t kSlotConvert = 26;
+constexpr int32_t kSlotBranchIf = 27;
+constexpr int32_t kSlotBranchIfIntCompare = 28;
+constexpr int32_t kSlotBranchIfRefCompare = 29;
+constexpr int32_t kSlotCompare = 30;
+constexpr int32_t kSlotBranchAlways = 31;
+constexpr int32_t kSlotTableSwitch = 33;
+constexpr int32_t kSlotLookupSwitch = 34;
+constexpr int32_t kSlotGetField = 35;
+constexpr int32_t kSlotPutField = 36;
+constexpr int32_t kSlotGetStatic = 37;
+constexpr int32_t kSlotPutStatic = 38;
+constexpr int32_t kSlotNewObject = 45;
+constexpr int32_t kSlotNewArray = 46;
+constexpr int32_t kSlotNewObjectArray = 47;
+constexpr int32_t kSlotNewMultiArray = 48;
+constexpr int32_t kSlotCheckCast = 49;
+constexpr int32_t kSlotInstanceOf = 50;
+constexpr int32_t kSlotMonitorEnter = 51;
+constexpr int32_t kSlotMonitorExit = 52;
+constexpr int32_t kSlotFastGetField = 56;
+constexpr int32_t kSlotFastPutField = 57;
+constexpr int32_t kSlotIllegal = 60;
+
+bool isReturn(uint8_t op) { return op >= kOpIreturn && op <= kOpReturn; }
+
+int32_t wordsOf(int32_t type) { return type == kTypeLong || type == kTypeDouble ? 2 : 1; }
+
+int32_t resultTypeOf(const MethodRecord* m) { return vsSignature_basicType(vsMethod_signature(m), false); }
+
+}  // namespace
+
+CompileVisitor::CompileVisitor(JitContext* compilation) : c(compilation) {}
+
+bool CompileVisitor::compileOne() {
+  const auto at = static_cast<uint32_t>(c->bci);
+  const MethodRecord* m = vsRef_as<MethodRecord>(c->method.object);
+  const int32_t length = vsBytecodes_lengthAt(&c->method.object, at);
+  const bool falls = length > 0 && length != kLengthNotAllowed && vsBytecodes_canFallThrough(m->code[at]);
+  c->nextBci = falls ? static_cast<int32_t>(at) + length : -1;
+  vsBytecodes_visit(&c->method.object, at, this);
+  if (vsException_isPending() || !jitContext_ok(c)) return false;
+  c->bci = c->nextBci;
+  return c->nextBci >= 0 &&
+         c->nextBci < static_cast<int32_t>(vsRef_as<MethodRecord>(c->method.object)->codeLength);
+}
+
+void CompileVisitor::pushValue(JitValue* value) { jitFrame_push(c, &c->frame.object, value); }
+
+void CompileVisitor::popValue(JitValue* value) { jitFrame_pop(c, &c->frame.object, value); }
+
+// Before every instruction: room in the buffer, and the handlers of the
+// try ranges that start here queued with the frame they begin with.
+int32_t CompileVisitor::prolog() {
+  if (armAsm_freeSpace(&c->assembler) < 8) {
+    vsException_throwOutOfMemoryError();
+    return 0;
+  }
+  const MethodRecord* m = vsRef_as<MethodRecord>(method.object);
+  if (!isReturn(m->code[bci])) c->r2Words = -1;
+  const ShortArray* table = vsRef_as<ShortArray>(vsMethod_exceptionTable(m));
+  if (table == nullptr) return 0;
+  for (int32_t i = table->length / 4 - 1; i >= 0; --i) {
+    table = vsRef_as<ShortArray>(vsMethod_exceptionTable(vsRef_as<MethodRecord>(method.object)));
+    const auto start = static_cast<uint16_t>(table->elements[4 * i]);
+    const auto handler = static_cast<uint16_t>(table->elements[4 * i + 2]);
+    int8_t* flags = vsRef_as<ByteArray>(c->bciFlags.object)->elements;
+    if (start != bci || (flags[start] & 1) != 0) continue;
+    flags[start] |= 1;
+    VmHandle entry;
+    vsHandle_push(&entry, jitFrame_forHandler(&c->frame.object, &method.object, handler));
+    if (entry.object == 0) {
+      vsHandle_close(&entry);
+      return 0;
+    }
+    jitCompiler_queue(c, JitWorkData{kJitWorkRun, handler, kJitRunEntryFirst, 0, 0, 0, 0, 0, 0},
+                      &entry.object);
+    vsHandle_close(&entry);
+  }
+  return 0;
+}
+
+int32_t CompileVisitor::pushConstant(int32_t type, uint32_t low, uint32_t high) {
+  JitValue v;
+  jitValue_init(&v, type);
+  jitValue_setPair(c, &v, type, low, high);
+  pushValue(&v);
+  return 0;
+}
+
+int32_t CompileVisitor::pushInt(int32_t value) {
+  return pushConstant(kTypeInt, static_cast<uint32_t>(value), 0);
+}
+int32_t CompileVisitor::pushLong(uint32_t low, uint32_t high) { return pushConstant(kTypeLong, low, high); }
+int32_t CompileVisitor::pushFloat(uint32_t bits) { return pushConstant(kTypeFloat, bits, 0); }
+int32_t CompileVisitor::pushDouble(uint32_t low, uint32_t high) {
+  return pushConstant(kTypeDouble, low, high);
+}
+
+int32_t CompileVisitor::pushObject(const VmRef* object) {
+  JitValue v;
+  jitValue_init(&v, kTypeObject);
+  jitValue_setObject(c, &v, object);
+  pushValue(&v);
+  return 0;
+}
+
+int32_t CompileVisitor::loadLocal(int32_t type, uint32_t index) {
+  const int32_t stackType = vsBasicType_stackType(type);
+  JitFrameEntry* e = jitFrame_entry(c->frame.object, static_cast<int32_t>(index));
+  if (e->type != stackType && e->state == kJitInMemory) {
+    // A local the frame does not know (past a join or a handler): its
+    // memory holds the verified type.
+    e->type = static_cast<int8_t>(stackType);
+    e->flags = 0;
+  }
+  JitValue v;
+  jitValue_init(&v, stackType);
+  vsVirtualFrame_loadSlot(c, &c->frame.object, static_cast<int32_t>(index), &v);
+  pushValue(&v);
+  return 0;
+}
+
+int32_t CompileVisitor::storeLocal(int32_t type, uint32_t index) {
+  JitValue v;
+  jitValue_init(&v, vsBasicType_stackType(type));
+  popValue(&v);
+  const auto slot = static_cast<int32_t>(index);
+  if (slot > 0) {
+    // A long or double below loses its second half: it is unusable.
+    JitFrameEntry* below = jitFrame_entry(c->frame.object, slot - 1);
+    if (below->type == kTypeLong || below->type == kTypeDouble) {
+      below->type = kJitNoValue;
+      below->state = kJitInMemory;
+    }
+  }
+  vsVirtualFrame_storeSlot(&c->frame.object, slot, &v, kJitChanged);
+  jitValue_release(c, &v);
+  return 0;
+}
+
+int32_t CompileVisitor::nop() { return 0; }
+
+int32_t CompileVisitor::stackOp() {
+  jitFrame_stackBytecode(c, &c->frame.object, vsRef_as<MethodRecord>(method.object)->code[bci]);
+  return 0;
+}
+
+int32_t CompileVisitor::pop() { return stackOp(); }
+int32_t CompileVisitor::pop2() { return stackOp(); }
+int32_t CompileVisitor::dup() { return stackOp(); }
+int32_t CompileVisitor::dup2() { return stackOp(); }
+int32_t CompileVisitor::dupX1() { return stackOp(); }
+int32_t CompileVisitor::dup2X1() { return stackOp(); }
+int32_t CompileVisitor::dupX2() { return stackOp(); }
+int32_t CompileVisitor::dup2X2() { return stackOp(); }
+int32_t CompileVisitor::swap() { return stackOp(); }
+
+int32_t CompileVisitor::returnValue(int32_t type) {
+  c->nextBci = -1;
+  if (type == kTypeVoid) {
+    jitCodeGen_returnVoid(c);
+    return 0;
+  }
+  JitValue v;
+  jitValue_init(&v, vsBasicType_stackType(type));
+  popValue(&v);
+  jitCodeGen_return(c, &v);
+  return 0;
+}
+
+int32_t CompileVisitor::deoptimize() {
+  jitCodeGen_deoptimize(c);
+  c->nextBci = -1;
+  return 0;
+}
+
+// A call of a method bound at compile time.
+int32_t CompileVisitor::compileDirectCall(const VmRef* callee, bool hasReceiver) {
+  if (c->blockStartBci == c->bci) jitCodeGen_yieldPoint(c, false);
+  VmHandle target;
+  vsHandle_pushCopy(&target, callee);
+  const MethodRecord* m = vsRef_as<MethodRecord>(target.object);
+  const int32_t argWords = m->parameterWords;
+  const ClassRecord* holder = vsMethod_holderClass(m);
+  if (!vsClass_isInitialized(holder)) {
+    vsHandle_close(&target);
+    return deoptimize();
+  }
+  const bool trivialInit = hasReceiver && argWords == 1 && vsMethod_name(m) == vsWellKnown_symbol(kSymInit) &&
+                           (holder->classInfo->accessFlags & kClassTrivialConstructor) != 0;
+  const bool empty =
+      m->codeLength == 1 && (m->accessFlags & kMethodSynchronized) == 0 &&
+      (!hasReceiver ||
+       (jitFrame_entry(c->frame.object, jitFrame_head(c->frame.object)->top - (argWords - 1))->flags &
+        kJitValueNonNull) != 0);
+  if (trivialInit || empty) {
+    // Nothing to run: the arguments leave the stack.
+    for (int32_t words = 0; words < argWords;) {
+      JitValue v;
+      jitValue_init(&v, kJitNoValue);
+      popValue(&v);
+      words += wordsOf(v.type);
+      jitValue_release(c, &v);
+    }
+    vsHandle_close(&target);
+    return 0;
+  }
+  const int32_t resultType = resultTypeOf(m);
+  jitCodeGen_callJava(c, &target.object, hasReceiver);
+  if (c->nextBci >= 0) jitCodeGen_pushCallResult(c, argWords, resultType, false);
+  vsHandle_close(&target);
+  return 0;
+}
+
+int32_t CompileVisitor::compileVirtualCall(uint32_t classId, uint32_t tableIndex) {
+  if (c->blockStartBci == c->bci) jitCodeGen_yieldPoint(c, false);
+  const ClassInfo* info = vsClass_byId(classId)->classInfo.get();
+  if (tableIndex >= info->vtableLength) return deoptimize();
+  VmHandle declared;
+  vsHandle_push(&declared, info->vtable[tableIndex]);
+  const MethodRecord* m = vsRef_as<MethodRecord>(declared.object);
+  const int32_t argWords = m->parameterWords;
+  const int32_t resultType = resultTypeOf(m);
+  jitCodeGen_callVirtual(c, &declared.object, tableIndex, resultType);
+  if (c->nextBci >= 0) jitCodeGen_pushCallResult(c, argWords, resultType, false);
+  vsHandle_close(&declared);
+  return 0;
+}
+
+namespace {
+
+struct PoolEntry {
+  uint8_t tag;
+  VmWord value;
+};
+
+PoolEntry entryOf(const VmRef* method, uint32_t index) {
+  const ConstantPool* pool = vsMethod_constantPool(vsRef_as<MethodRecord>(*method));
+  return {vsConstantPool_tagAt(pool, index),
+          vsConstantPool_checkedEntry(pool, index, vsConstantPool_tagAt(pool, index))};
+}
+
+bool isVirtualTag(uint8_t tag) {
+  return tag >= kTagResolvedVirtualBase + 4 && tag <= kTagResolvedVirtualBase + 14;
+}
+bool isInterfaceTag(uint8_t tag) {
+  return tag >= kTagResolvedInterfaceBase + 4 && tag <= kTagResolvedInterfaceBase + 14;
+}
+
+}  // namespace
+
+// Members not resolved yet are left to the interpreter, which resolves
+// them (loading and initialising classes as it must) before a later
+// compilation meets them bound.
+int32_t CompileVisitor::invokeStatic(uint32_t index) {
+  const PoolEntry e = entryOf(&method.object, index);
+  if (e.tag != kTagBoundMethod) return deoptimize();
+  VmHandle callee;
+  vsHandle_push(&callee, e.value);
+  compileDirectCall(&callee.object, false);
+  vsHandle_close(&callee);
+  return 0;
+}
+
+int32_t CompileVisitor::invokeSpecial(uint32_t index) {
+  const PoolEntry e = entryOf(&method.object, index);
+  if (e.tag == kTagBoundMethod) return fastInvokeDirect(index);
+  if (isVirtualTag(e.tag)) return fastInvokeSuper(index);
+  return deoptimize();
+}
+
+int32_t CompileVisitor::invokeVirtual(uint32_t index) {
+  const PoolEntry e = entryOf(&method.object, index);
+  if (e.tag == kTagBoundMethod) return fastInvokeDirect(index);
+  if (isVirtualTag(e.tag)) return fastInvokeVirtual(index);
+  return deoptimize();
+}
+
+int32_t CompileVisitor::fastInvokeVirtual(uint32_t index) {
+  const PoolEntry e = entryOf(&method.object, index);
+  return compileVirtualCall(e.value >> 16, e.value & 0xffff);
+}
+
+int32_t CompileVisitor::fastInvokeDirect(uint32_t index) {
+  const PoolEntry e = entryOf(&method.object, index);
+  VmHandle callee;
+  vsHandle_push(&callee, e.value);
+  compileDirectCall(&callee.object, true);
+  vsHandle_close(&callee);
+  return 0;
+}
+
+int32_t CompileVisitor::fastInvokeSuper(uint32_t index) {
+  const PoolEntry e = entryOf(&method.object, index);
+  const ClassInfo* info = vsClass_byId(e.value >> 16)->classInfo.get();
+  if ((e.value & 0xffff) >= info->vtableLength) return deoptimize();
+  VmHandle callee;
+  vsHandle_push(&callee, info->vtable[e.value & 0xffff]);
+  compileDirectCall(&callee.object, true);
+  vsHandle_close(&callee);
+  return 0;
+}
+
+int32_t CompileVisitor::invokeInterface(uint32_t index, uint32_t argumentCount) {
+  const PoolEntry e = entryOf(&method.object, index);
+  if (!isInterfaceTag(e.tag)) return deoptimize();
+  if (c->blockStartBci == c->bci) jitCodeGen_yieldPoint(c, false);
+  const int32_t resultType = e.tag - kTagResolvedInterfaceBase;
+  const auto argWords = static_cast<int32_t>(argumentCount);
+  jitCodeGen_callInterface(c, e.value >> 16, e.value & 0xffff, argWords, resultType);
+  if (c->nextBci >= 0) jitCodeGen_pushCallResult(c, argWords, resultType, false);
+  return 0;
+}
+
+int32_t CompileVisitor::invokeNative(int32_t resultType, uint32_t function) {
+  jitCodeGen_callNativeBody(c, resultType, function);
+  return 0;
+}
+
+int32_t CompileVisitor::throwException() {
+  c->nextBci = -1;
+  JitValue exception;
+  jitValue_init(&exception, kTypeObject);
+  popValue(&exception);
+  if ((exception.flags & kJitValueNull) != 0) {
+    jitValue_release(c, &exception);
+    jitCodeGen_nullPath(c);
+    return 0;
+  }
+  const ArmCond cond = jitCodeGen_nullCheckBegin(c, &exception);
+  jitCodeGen_nullCheckEnd(c, cond);
+  const MethodRecord* m = vsRef_as<MethodRecord>(method.object);
+  const bool covered = vsMethod_findExceptionHandler(&method.object, nullptr, true, bci) >= 0;
+  if (!covered && (m->accessFlags & (kMethodSynchronized | kMethodHasMonitors)) == 0) {
+    jitFrame_forget(&c->frame.object);
+    jitCodeGen_throwOut(c, &exception);
+  } else {
+    jitCodeGen_throwToRuntime(c, &exception);
+  }
+  return 0;
+}
+
+int32_t CompileVisitor::notYet(int32_t slot) {
+  missingSlot = slot;
+  jitContext_fail(c);
+  c->nextBci = -1;
+  return 0;
+}
+
+int32_t CompileVisitor::incrementLocal(uint32_t, int32_t) { return notYet(kSlotIncrementLocal); }
+int32_t CompileVisitor::arrayLength() { return notYet(kSlotArrayLength); }
+int32_t CompileVisitor::loadArray(int32_t) { return notYet(kSlotLoadArray); }
+int32_t CompileVisitor::storeArray(int32_t) { return notYet(kSlotStoreArray); }
+int32_t CompileVisitor::negate(int32_t) { return notYet(kSlotNegate); }
+int32_t CompileVisitor::booleanNot() { return notYet(kSlotBooleanNot); }
+int32_t CompileVisitor::binaryOp(int32_t, int32_t) { return notYet(kSlotBinaryOp); }
+int32_t CompileVisitor::convert(int32_t, int32_t) { return notYet(kSlotConvert); }
+int32_t CompileVisitor::branchIf(int32_t, int32_t) { return notYet(kSlotBranchIf); }
+int32_t CompileVisitor::branchIfIntCompare(int32_t, int32_t) { return notYet(kSlotBranchIfIntCompare); }
+int32_t CompileVisitor::branchIfRefCompare(int32_t, int32_t) { return notYet(kSlotBranchIfRefCompare); }
+int32_t CompileVisitor::compare(int32_t, int32_t) { return notYet(kSlotCompare); }
+int32_t CompileVisitor::branchAlways(int32_t) { return notYet(kSlotBranchAlways); }
+int32_t CompileVisitor::tableSwitch(uint32_t, int32_t, int32_t, int32_t) { return notYet(kSlotTableSwitch); }
+int32_t CompileVisitor::lookupSwitch(uint32_t, int32_t, int32_t) { return notYet(kSlotLookupSwitch); }
+int32_t CompileVisitor::getField(uint32_t) { return notYet(kSlotGetField); }
+int32_t CompileVisitor::putField(uint32_t) { return notYet(kSlotPutField); }
+int32_t CompileVisitor::getStatic(uint32_t) { return notYet(kSlotGetStatic); }
+int32_t CompileVisitor::putStatic(uint32_t) { return notYet(kSlotPutStatic); }
+int32_t CompileVisitor::newObject(uint32_t) { return notYet(kSlotNewObject); }
+int32_t CompileVisitor::newArray(int32_t) { return notYet(kSlotNewArray); }
+int32_t CompileVisitor::newObjectArray(uint32_t) { return notYet(kSlotNewObjectArray); }
+int32_t CompileVisitor::newMultiArray(uint32_t, uint32_t) { return notYet(kSlotNewMultiArray); }
+int32_t CompileVisitor::checkCast(uint32_t) { return notYet(kSlotCheckCast); }
+int32_t CompileVisitor::instanceOf(uint32_t) { return notYet(kSlotInstanceOf); }
+int32_t CompileVisitor::monitorEnter() { return notYet(kSlotMonitorEnter); }
+int32_t CompileVisitor::monitorExit() { return notYet(kSlotMonitorExit); }
+int32_t CompileVisitor::fastGetField(int32_t, uint32_t) { return notYet(kSlotFastGetField); }
+int32_t CompileVisitor::fastPutField(int32_t, uint32_t) { return notYet(kSlotFastPutField); }
+int32_t CompileVisitor::illegalInstruction() { return notYet(kSlotIllegal); }

@@ -1,0 +1,291 @@
+// The code generator's calls, returns and prolog on the started core:
+// argument marshalling (a swapped pair through a scratch, a 3-cycle, long
+// pairs, constants after the moves), the prolog's stack check and frame
+// by the method's flags and sizes, and the return's frame teardown for a
+// frame too large for one post-indexed load.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/core/core_fixture.h"
+#include "vm/compiler/jit_codegen.h"
+#include "vm/compiler/jit_compiler.h"
+#include "vm/compiler/jit_context.h"
+#include "vm/compiler/jit_frame.h"
+#include "vm/compiler/jit_registers.h"
+#include "vm/compiler/jit_values.h"
+#include "vm/core/interp/method_entries.h"
+#include "vm/core/memory/compiled_code.h"
+#include "vm/core/memory/heap_allocators.h"
+#include "vm/core/model/basic_types.h"
+#include "vm/core/model/handles.h"
+#include "vm/core/model/method_lookup.h"
+#include "vm/core/model/model_flags.h"
+#include "vm/core/model/vm_globals.h"
+#include "vm/core/startup/vm_flags.h"
+
+namespace jit_calls_test {
+
+namespace {
+
+constexpr uint32_t kBuffer = 4096;
+
+struct Compilation {
+  explicit Compilation(uint16_t flags = kMethodStatic, uint16_t params = 0, uint16_t locals = 0,
+                       uint16_t stack = 4) {
+    vsHandle_push(&code, vsJavaHeap_newCompiledCode(kBuffer));
+    jitContext_init(&c, &code.object, kBuffer);
+    c.method.object = vsJavaHeap_newMethod(1);
+    MethodRecord* m = vsRef_as<MethodRecord>(c.method.object);
+    m->accessFlags = flags;
+    m->parameterWords = params;
+    m->maxLocals = locals;
+    m->maxStack = stack;
+    c.frame.object = jitFrame_new(locals, stack);
+  }
+  ~Compilation() {
+    jitContext_fin(&c);
+    vsHandle_close(&code);
+  }
+  std::vector<uint32_t> words() const {
+    const uint32_t* at = vsRef_as<uint32_t>(code.object + kCompiledCodeHeadBytes);
+    return std::vector<uint32_t>(at, at + c.assembler.pos / 4);
+  }
+
+  VmHandle code;
+  JitContext c;
+};
+
+uint32_t mov(uint32_t rd, uint32_t rm) { return 0xE1A00000u | rd << 12 | rm; }
+uint32_t movImm(uint32_t rd, uint32_t imm) { return 0xE3A00000u | rd << 12 | imm; }
+
+std::string hex(const std::vector<uint32_t>& words) {
+  std::string out;
+  char buffer[12];
+  for (uint32_t w : words) {
+    std::snprintf(buffer, sizeof buffer, "%08x ", w);
+    out += buffer;
+  }
+  return out;
+}
+
+// An argument: a register value (low, high for a pair) or a constant.
+struct Arg {
+  int32_t type;
+  bool constant;
+  uint32_t low, high;
+};
+
+struct MarshalCase {
+  const char* name;
+  std::vector<Arg> args;
+  std::vector<uint32_t> expected;
+};
+
+using JitCallsTest = CoreTest;
+
+}  // namespace
+
+TEST_F(JitCallsTest, ArgumentsReachTheirRegistersThroughAScratchWhenTheyCycle) {
+  // The scratch is the first free register of the rotating order: r2 when
+  // r0 and r1 are the sources, r3 when r0 to r2 are.
+  const MarshalCase cases[] = {
+      {"swapped pair", {{kTypeInt, false, 1, 0}, {kTypeInt, false, 0, 0}}, {mov(2, 1), mov(1, 0), mov(0, 2)}},
+      {"3-cycle",
+       {{kTypeInt, false, 1, 0}, {kTypeInt, false, 2, 0}, {kTypeInt, false, 0, 0}},
+       {mov(3, 1), mov(1, 2), mov(2, 0), mov(0, 3)}},
+      {"long pair moved down", {{kTypeLong, false, 2, 3}}, {mov(0, 2), mov(1, 3)}},
+      {"long pairs trading places",
+       {{kTypeLong, false, 2, 3}, {kTypeLong, false, 0, 1}},
+       {mov(4, 2), mov(2, 0), mov(0, 4), mov(4, 3), mov(3, 1), mov(1, 4)}},
+      {"constant after the move",
+       {{kTypeInt, true, 5, 0}, {kTypeInt, false, 0, 0}},
+       {mov(1, 0), movImm(0, 5)}},
+      {"in place", {{kTypeInt, false, 0, 0}, {kTypeInt, false, 1, 0}}, {}},
+  };
+  for (const MarshalCase& k : cases) {
+    Compilation comp;
+    std::vector<JitValue> values(k.args.size());
+    std::vector<JitValue*> pointers;
+    for (size_t i = 0; i < k.args.size(); ++i) {
+      const Arg& a = k.args[i];
+      jitValue_init(&values[i], a.type);
+      if (a.constant) {
+        jitValue_setPair(&comp.c, &values[i], a.type, a.low, a.high);
+      } else if (a.type == kTypeLong) {
+        jitReg_addRef(&comp.c, a.low);
+        jitReg_addRef(&comp.c, a.high);
+        jitValue_setRegisterPair(&comp.c, &values[i], a.type, a.low, a.high);
+      } else {
+        jitReg_addRef(&comp.c, a.low);
+        jitValue_setRegister(&comp.c, &values[i], a.type, a.low);
+      }
+      pointers.push_back(&values[i]);
+    }
+    jitCodeGen_moveArguments(&comp.c, pointers.data(), static_cast<int32_t>(pointers.size()));
+    EXPECT_EQ(hex(comp.words()), hex(k.expected)) << k.name;
+    for (JitValue& v : values) jitValue_release(&comp.c, &v);
+    for (uint32_t r = 0; r < kJitRegisterCount; ++r)
+      EXPECT_EQ(jitReg_count(&comp.c, r), 0) << k.name << " r" << r;
+  }
+}
+
+namespace {
+
+struct PrologCase {
+  const char* name;
+  uint16_t flags, params, locals, stack;
+  bool checked;
+  int32_t frameBytes;  // what the check subtracts from r6
+};
+
+// The words of "ADD rd, rn, #-bytes" as the assembler forms it (SUB).
+bool hasStackCheck(const std::vector<uint32_t>& words) {
+  const uint32_t ldrYield =
+      *armEnc_memImm(ArmCond::AL, true, false, 2, kArmGlobalsReg,
+                     static_cast<int32_t>(offsetof(VmGlobals, yieldWord)), ArmIndex::Offset);
+  for (uint32_t w : words)
+    if (w == ldrYield) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(JitCallsTest, ThePrologChecksTheStackOfMethodsThatCallOrNeedMuchOfIt) {
+  const PrologCase cases[] = {
+      {"native of stack 10", kMethodStatic | kMethodNative, 1, 1, 10, false, 0},
+      {"leaf of stack 63", kMethodStatic, 0, 0, 63, false, 0},
+      {"leaf of stack 64", kMethodStatic, 0, 0, 64, true, 4 * (7 + 64)},
+      {"caller", kMethodStatic | kMethodHasInvokes, 0, 0, 2, true, 4 * (7 + 2)},
+      {"leaf with many locals", kMethodStatic, 1, 300, 2, true, 4 * (7 + 300 - 1 + 2)},
+  };
+  for (const PrologCase& k : cases) {
+    Compilation comp(k.flags, k.params, k.locals, k.stack);
+    jitCodeGen_prolog(&comp.c);
+    const std::vector<uint32_t> words = comp.words();
+    ASSERT_FALSE(words.empty()) << k.name;
+    // The entry mark first: STRB r5, [pc, #-13].
+    EXPECT_EQ(words[0],
+              *armEnc_memImm(ArmCond::AL, false, true, kArmGlobalsReg, kArmPc, -13, ArmIndex::Offset))
+        << k.name;
+    EXPECT_EQ(hasStackCheck(words), k.checked) << k.name << ": " << hex(words);
+    if (k.checked) {
+      // LDR r2, [r5, #1028]; SUB r1, r6, #bytes (one or two words); CMP r1, r2; BLS.
+      EXPECT_EQ(words[2] & 0xFFFFF000u, 0xE2461000u) << k.name << ": " << hex(words);
+    }
+    EXPECT_EQ(comp.c.workList.object != 0, k.checked) << k.name << ": the overflow piece is queued";
+  }
+}
+
+TEST_F(JitCallsTest, TwoParametersAmongFiveLocalsMoveTheStackPointer48BytesBelowTheArguments) {
+  Compilation comp(kMethodStatic, 2, 5, 2);
+  jitCodeGen_prolog(&comp.c);
+  const std::vector<uint32_t> w = comp.words();
+  const std::vector<uint32_t> frame = {
+      0xE286C008,  // ADD r12, r6, #8
+      0xE24C6030,  // SUB r6, r12, #48
+      0xE586B014,  // STR r11, [r6, #20]
+      0xE586E018,  // STR lr, [r6, #24]
+      0xE286B014,  // ADD r11, r6, #20
+  };
+  ASSERT_EQ(w.size(), 1 + frame.size()) << hex(w);
+  EXPECT_EQ(hex(std::vector<uint32_t>(w.begin() + 1, w.end())), hex(frame));
+}
+
+TEST_F(JitCallsTest, TheReturnTearsTheFrameDownAndSetsR2OnlyWhenItIsNotKnown) {
+  {
+    Compilation comp(kMethodStatic, 0, 3, 2);
+    jitCodeGen_returnVoid(&comp.c);
+    jitCodeGen_returnVoid(&comp.c);
+    const std::vector<uint32_t> expected = {
+        0xE59BE004, 0xE1A0600B, 0xE496B014, movImm(2, 0), 0xE1A0F00E,  // the first sets r2
+        0xE59BE004, 0xE1A0600B, 0xE496B014, 0xE1A0F00E,                // the second knows it
+    };
+    EXPECT_EQ(hex(comp.words()), hex(expected));
+  }
+  {
+    // 1022 locals: (n + 2) * 4 = 4096 is past a load's offset.
+    Compilation comp(kMethodStatic, 0, 1022, 2);
+    comp.c.r2Words = 0;
+    jitCodeGen_returnVoid(&comp.c);
+    const std::vector<uint32_t> expected = {
+        0xE59BE004, 0xE1A0600B, 0xE596B000, 0xE2866A01,  // LDR r11, [r6]; ADD r6, r6, #4096
+        0xE1A0F00E,
+    };
+    EXPECT_EQ(hex(comp.words()), hex(expected));
+    EXPECT_TRUE(jitContext_ok(&comp.c));
+  }
+}
+
+TEST_F(JitCallsTest, AVirtualCallReachesTableSlotsPastALoadsOffsetThroughItsRegister) {
+  struct Case {
+    uint32_t index;
+    bool throughRegister;
+  } cases[] = {{10, false}, {1014, false}, {1015, true}};
+  for (const Case& k : cases) {
+    Compilation comp(kMethodStatic, 0, 0, 4);
+    VmHandle declared;
+    vsHandle_push(&declared, vsJavaHeap_newMethod(1));
+    vsRef_as<MethodRecord>(declared.object)->parameterWords = 1;
+    JitValue receiver;
+    jitValue_init(&receiver, kTypeObject);
+    jitReg_addRef(&comp.c, 7);
+    jitValue_setRegister(&comp.c, &receiver, kTypeObject, 7);
+    jitFrame_push(&comp.c, &comp.c.frame.object, &receiver);
+    jitCodeGen_callVirtual(&comp.c, &declared.object, k.index, kTypeVoid);
+    const std::vector<uint32_t> w = comp.words();
+    const uint32_t offset = (k.index + 9) * 4;
+    bool direct = false;
+    bool viaAdd = false;
+    for (size_t i = 0; i < w.size(); ++i) {
+      // LDR r0, [rX, #offset], or ADD rX, rX, #offset then LDR r0, [rX].
+      if ((w[i] & 0xFFF0F000u) == 0xE5900000u && (w[i] & 0xFFF) == offset) direct = true;
+      if (i + 1 < w.size() && (w[i] & 0xFFF00000u) == 0xE2800000u &&
+          (w[i + 1] & 0xFFF0FFFFu) == 0xE5900000u && armEnc_rotatedValue(w[i] & 0xFFF) == offset)
+        viaAdd = true;
+    }
+    EXPECT_EQ(direct, !k.throughRegister) << k.index << ": " << hex(w);
+    EXPECT_EQ(viaAdd, k.throughRegister) << k.index << ": " << hex(w);
+    EXPECT_TRUE(jitContext_ok(&comp.c)) << k.index;
+    vsHandle_close(&declared);
+  }
+}
+
+TEST_F(JitCallsTest, TheDriverCompilesWhatItCanAndRetiresWhatItCannot) {
+  VmHandle empty;
+  vsHandle_push(&empty,
+                vsClass_findMethodInClass(loaded("java/lang/Object"), symbol("<init>"), descriptor("()V")));
+  VmHandle arithmetic;
+  vsHandle_push(&arithmetic,
+                vsClass_findMethodInClass(loaded("java/lang/Math"), symbol("abs"), descriptor("(I)I")));
+  ASSERT_NE(empty.object, 0u);
+  ASSERT_NE(arithmetic.object, 0u);
+
+  VmHandle code;
+  vsHandle_push(&code, jitCompiler_compile(&empty.object, 0));
+  ASSERT_NE(code.object, 0u);
+  EXPECT_FALSE(vsException_isPending());
+  const uint32_t* words = vsRef_as<uint32_t>(code.object + kCompiledCodeHeadBytes);
+  EXPECT_EQ(words[0],
+            *armEnc_memImm(ArmCond::AL, false, true, kArmGlobalsReg, kArmPc, -13, ArmIndex::Offset));
+  EXPECT_EQ(*vsRef_as<VmRef>(code.object + kCompiledCodeOwnerOffset), empty.object);
+
+  // A comparison and a branch are not compiled: the method fails for good.
+  EXPECT_EQ(jitCompiler_compile(&arithmetic.object, 0), 0u);
+  EXPECT_FALSE(vsException_isPending());
+  EXPECT_TRUE(vsMethodEntry_isNeverCompileWord(*vsRef_as<MethodRecord>(arithmetic.object)->entryWord.get()));
+
+  const uint32_t total = vsJit_heapWords.totalCompiledCodeSize;
+  vsJit_heapWords.totalCompiledCodeSize = 100;
+  vsVmFlags().MaxTotalCompiledCodeSize = 100;
+  EXPECT_EQ(jitCompiler_compile(&empty.object, 0), 0u);
+  vsVmFlags().MaxTotalCompiledCodeSize = 101;
+  EXPECT_NE(jitCompiler_compile(&empty.object, 0), 0u);
+  vsVmFlags().MaxTotalCompiledCodeSize = 0;
+  vsJit_heapWords.totalCompiledCodeSize = total;
+  vsHandle_close(&empty);
+}
+
+}  // namespace jit_calls_test
