@@ -199,10 +199,24 @@ std::string lowerName(const std::string& line) {
   return name;
 }
 
+// Whether a Transfer-Encoding line names a coding that frames the body:
+// any value but "identity" (of any case, blanks around it), which leaves
+// the body as it is and its length to Content-Length.
+bool framesBody(const std::string& line) {
+  const size_t colon = line.find(':');
+  std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
+  const size_t first = value.find_first_not_of(" \t\r\n");
+  const size_t last = value.find_last_not_of(" \t\r\n");
+  value = first == std::string::npos ? "" : value.substr(first, last - first + 1);
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return value != "identity";
+}
+
 // The response header text without its Transfer-Encoding and TE lines
 // (names of any case); with the slot's lock held. A body sent with a
-// transfer coding has no length of its own, whatever a Content-Length line
-// says (the coding wins), so such lines go too and Java finds no length.
+// transfer coding other than identity has no length of its own, whatever a
+// Content-Length line says (the coding wins), so such lines go too and
+// Java finds no length.
 bool fetchHeaderLocked(Slot& slot) {
   if (slot.headerFetched) return true;
   DWORD size = 0;
@@ -218,7 +232,7 @@ bool fetchHeaderLocked(Slot& slot) {
     size_t end = text.find("\r\n", begin);
     end = end == std::string::npos ? text.size() : end + 2;
     lines.push_back(text.substr(begin, end - begin));
-    coded = coded || lowerName(lines.back()) == "transfer-encoding";
+    coded = coded || (lowerName(lines.back()) == "transfer-encoding" && framesBody(lines.back()));
     begin = end;
   }
   std::string kept;
