@@ -1,0 +1,150 @@
+// The toolkit over the booted core and the real graphics port: started on
+// the VM's service table, with a recording listener in place of the GUI
+// event bridge, and a probe class whose components record every message
+// before the base answers it.
+//
+// TearDown fails when a component is still linked or a string made here
+// is still pinned.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "natives/tests/lcdui_natives_fixture.h"
+#include "toolkit/component.h"
+#include "toolkit/joe_defs.h"
+#include "toolkit/modules.h"
+#include "toolkit/service_table.h"
+#include "toolkit/string.h"
+
+// A toolkit error ends the VM with its trace line.
+#define EXPECT_TOOLKIT_ERROR(statement, code) \
+  EXPECT_DEATH(statement, "GUIToolKit throws exception " #code "\n(.|\n)*GUIToolKit error")
+
+namespace toolkit_test {
+
+// An event as the listener saw it.
+struct PostedEvent {
+  int32_t component;
+  int32_t kind;
+  int32_t code;
+  int32_t params[4];
+  int32_t type;
+  JoeResponseHandler handler;
+};
+
+struct Message {
+  int32_t component;
+  int32_t code;
+  int32_t args[4];
+  bool operator==(const Message&) const = default;
+};
+
+inline std::vector<PostedEvent> gEvents;
+inline std::vector<Message> gMessages;
+
+inline int32_t recordEvent(JoeResponseHandler handler, const JoeEvent* event, uint32_t*) {
+  gEvents.push_back({event->target,
+                     joeComponent_getKind(event->target),
+                     event->code,
+                     {event->params[0], event->params[1], event->params[2], event->params[3]},
+                     event->type,
+                     handler});
+  return 1;
+}
+
+// The probe class: every slot records, then the base answers.
+inline constexpr int32_t kProbeSlots = kJoeMsgClassFirst + 1;
+inline uint32_t gProbeSlots[kProbeSlots];
+inline int32_t probeDefault(const JoeMessage* m) {
+  gMessages.push_back({m->component, m->code, {m->args[0], m->args[1], m->args[2], m->args[3]}});
+  return joeComponent_baseHandler(m);
+}
+inline int32_t probeDispatch(const JoeMessage* m) { return joeClass_dispatch(gProbeSlots, kProbeSlots, m); }
+inline std::vector<JoeKeyRecord> gActiveKeys;
+inline int32_t probeActiveKey(const JoeKeyRecord* key) {
+  gActiveKeys.push_back(*key);
+  return 7;
+}
+inline int32_t probePointer(const JoePointerRecord* pointer) { return pointer->words[0] + pointer->words[3]; }
+
+}  // namespace toolkit_test
+
+class ToolkitFixture : public LcduiNativesTest {
+ protected:
+  void SetUp() override {
+    LcduiNativesTest::SetUp();
+    startFonts();
+    toolkit_test::gEvents.clear();
+    toolkit_test::gMessages.clear();
+    toolkit_test::gActiveKeys.clear();
+    joeClass_fillSlots(toolkit_test::gProbeSlots, toolkit_test::kProbeSlots, &toolkit_test::probeDefault);
+    ASSERT_EQ(joeModules_initAll(0, nullptr, &joeServiceTable_vm), 0);
+    joeEvent_setListener(&toolkit_test::recordEvent);
+  }
+  void TearDown() override {
+    if (joeModules_word2() & joeModules_rows[kJoeRowComponent].mask2) {
+      EXPECT_EQ(joeComponent_listHead(), kJoeNoHandle) << "a component is still linked";
+    }
+    for (const int32_t s : strings_)
+      EXPECT_EQ(joeString_lockCount(s), 0u) << "string " << s << " is still pinned";
+    for (const int32_t s : strings_) joeString_destroy(s);
+    joeModules_finAll();
+    stopFonts();
+    LcduiNativesTest::TearDown();
+  }
+
+  // A probe component of the kind, made as a module's create makes one.
+  static int32_t make(int32_t kind = 0, JoeKeyHandler filter = &joeComponent_defaultKeyFilter) {
+    const int32_t h = joeHandle_alloc(kJoeComponentBaseBytes);
+    EXPECT_NE(h, kJoeNoHandle);
+    auto* record = static_cast<JoeComponentRecord*>(joeHandle_lock(h));
+    joeComponent_init(h, record, &toolkit_test::probeDispatch, filter, &toolkit_test::probeActiveKey,
+                      &toolkit_test::probePointer, 0x1234, kind);
+    joeHandle_unlock(h);
+    return h;
+  }
+  static void destroy(int32_t h) {
+    auto* record = static_cast<JoeComponentRecord*>(joeHandle_lock(h));
+    joeComponent_detach(h, record);
+    joeComponent_unlink(record);
+    joeHandle_unlock(h);
+    joeHandle_free(h);
+  }
+
+  // Strings made here are destroyed at the end.
+  int32_t keepString(int32_t s) {
+    if (s != kJoeNoHandle) strings_.push_back(s);
+    return s;
+  }
+  void forgetString(int32_t s) { std::erase(strings_, s); }
+
+  static std::vector<toolkit_test::PostedEvent> takeEvents() {
+    return std::exchange(toolkit_test::gEvents, {});
+  }
+  static std::vector<toolkit_test::Message> takeMessages() {
+    return std::exchange(toolkit_test::gMessages, {});
+  }
+  // Runs a deferred call as the JoeGUIEvent native does.
+  static int32_t runDeferred(const toolkit_test::PostedEvent& e) {
+    const JoeEventRecord record = {
+        e.code, e.component, e.type, {e.params[0], e.params[1], e.params[2], e.params[3]}};
+    return e.handler(&record);
+  }
+
+  static int32_t key(int32_t h, int32_t type, int32_t code) {
+    const JoeKeyRecord record = {h, type, code, 0};
+    return joeComponent_key(&record);
+  }
+  // Pressed, clicked, released.
+  static void click(int32_t h, int32_t code) {
+    key(h, kJoeKeyPressed, code);
+    key(h, kJoeKeyClicked, code);
+    key(h, kJoeKeyReleased, code);
+  }
+
+ private:
+  std::vector<int32_t> strings_;
+};
