@@ -57,6 +57,9 @@ RAISE_AND_REPORT = {
 TOOLKIT = "toolkit"
 TOOLKIT_SEES = ("toolkit/", "ce/substrate/")
 TOOLKIT_GLUE = {
+    "toolkit/component_natives.cpp",
+    "toolkit/event_natives.cpp",
+    "toolkit/gui_event_bridge.cpp",
     "toolkit/service_table.cpp",
     "toolkit/text_editor.cpp",
 }
