@@ -96,19 +96,35 @@ TEST_F(ToolkitFixture, RegionNarrowerThanItsScanInksItsColumnsOnly) {
 
 TEST_F(ToolkitFixture, SoftkeyCallsReachThePort) {
   const uint16_t ok[] = {'O', 'K'};
-  testing::internal::CaptureStderr();
-  testing::internal::CaptureStdout();
+  startSoftkeyCalls();
   joeSoftkey_setLabel(ok, 2, 1);
   EXPECT_EQ(joeSoftkey_resetLabels(), 1);
   joeSoftkey_op2(3);
   joeSoftkey_op3(7, 8, 9);
   joeSoftkey_op4(4);
   joeSoftkey_paint();
-  const std::string lines = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-  EXPECT_EQ(lines,
-            "JkSoftkeySetLabel(OK, 2, 1)\nJkSoftkeyResetLabels()\nJkSoftkeyPostOp2(3)\nJkSoftkeyPostOp3()\n"
-            "JkSoftkeyPostOp4(4)\nJkSoftkeyPaint()\n");
+  EXPECT_EQ(takeSoftkeyCalls(),
+            (std::vector<std::string>{"JkSoftkeySetLabel(OK, 2, 1)", "JkSoftkeyResetLabels()",
+                                      "JkSoftkeyPostOp2(3)", "JkSoftkeyPostOp3()", "JkSoftkeyPostOp4(4)",
+                                      "JkSoftkeyPaint()"}));
   EXPECT_EQ(joeServiceTable_vm.answerZero(), 0);
+}
+
+TEST_F(ToolkitFixture, PaintShowsOnceAndPaintsOnTheScreenContext) {
+  const int32_t h = make();
+  const int32_t before = pixel(5, 5);
+  paint(h);
+  paint(h);
+  const auto messages = takeMessages();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0].code, kJoeMsgShow);
+  EXPECT_EQ(messages[1].code, kJoeMsgPaint);
+  EXPECT_EQ(messages[2].code, kJoeMsgPaint);
+  EXPECT_EQ(messages[1].args[0], screenContext());
+  // The probe's class draws nothing.
+  EXPECT_PIXEL(5, 5, before);
+  joeComponent_hide(h);
+  destroy(h);
 }
 
 }  // namespace service_table_test

@@ -1,7 +1,8 @@
-// The toolkit over the booted core and the real graphics port: started on
-// the VM's service table, with a recording listener in place of the GUI
-// event bridge, and a probe class whose components record every message
-// before the base answers it.
+// The toolkit over the booted core and the real graphics port: the virtual
+// screen made as midprun makes it (normal rectangle (0, 26, 240, 274), full
+// (0, 26, 240, 294)), the toolkit started on the VM's service table with a
+// recording listener in place of the GUI event bridge, and a probe class
+// whose components record every message before the base answers it.
 //
 // TearDown fails when a component is still linked or a string made here
 // is still pinned.
@@ -13,15 +14,21 @@
 #include <vector>
 
 #include "natives/tests/lcdui_natives_fixture.h"
+#include "port/kjava_gfx/kjava_gfx.h"
+#include "port/kjava_gfx/kjava_gfx_display.h"
 #include "toolkit/component.h"
 #include "toolkit/joe_defs.h"
 #include "toolkit/modules.h"
 #include "toolkit/service_table.h"
 #include "toolkit/string.h"
+#include "tools/testport/test_port.h"
 
 // A toolkit error ends the VM with its trace line.
 #define EXPECT_TOOLKIT_ERROR(statement, code) \
   EXPECT_DEATH(statement, "GUIToolKit throws exception " #code "\n(.|\n)*GUIToolKit error")
+// The screen pixel as 0xRRGGBB (the screen keeps 5 or 6 bits a channel).
+#define EXPECT_PIXEL(x, y, rgb) \
+  EXPECT_EQ(pixel(x, y), static_cast<uint32_t>(rgb)) << "pixel (" << (x) << ", " << (y) << ")"
 
 namespace toolkit_test {
 
@@ -70,13 +77,19 @@ inline int32_t probeActiveKey(const JoeKeyRecord* key) {
 }
 inline int32_t probePointer(const JoePointerRecord* pointer) { return pointer->words[0] + pointer->words[3]; }
 
+inline constexpr VirtualScreenGeometry kScreenGeometry = {2, 480, {0, 26, 240, 294}, {0, 26, 240, 274}, 0};
+inline int32_t screenPass() { return 0; }
+
 }  // namespace toolkit_test
 
 class ToolkitFixture : public LcduiNativesTest {
  protected:
   void SetUp() override {
     LcduiNativesTest::SetUp();
-    startFonts();
+    ASSERT_EQ(kjava_gfx_createVirtualScreen(&toolkit_test::kScreenGeometry, toolkit_test::screenPass,
+                                            toolkit_test::screenPass),
+              1);
+    JkFontInitialize();
     toolkit_test::gEvents.clear();
     toolkit_test::gMessages.clear();
     toolkit_test::gActiveKeys.clear();
@@ -91,8 +104,10 @@ class ToolkitFixture : public LcduiNativesTest {
     for (const int32_t s : strings_)
       EXPECT_EQ(joeString_lockCount(s), 0u) << "string " << s << " is still pinned";
     for (const int32_t s : strings_) joeString_destroy(s);
+    if (screenContext_ != -1) joeGraphics_freeContext(screenContext_);
     joeModules_finAll();
-    stopFonts();
+    JkFontFinalize();
+    kjava_gfx_destroyVirtualScreen();
     LcduiNativesTest::TearDown();
   }
 
@@ -145,6 +160,46 @@ class ToolkitFixture : public LcduiNativesTest {
     key(h, kJoeKeyReleased, code);
   }
 
+  // A graphics context on the screen surface (the fixture's own).
+  int32_t screenContext() {
+    if (screenContext_ == -1) {
+      int32_t info[9];
+      joeVideo_getScreenInfo(info);
+      screenContext_ = joeGraphics_createContext(info[0]);
+    }
+    return screenContext_;
+  }
+  // Shows the component when it is hidden and paints it inside one screen
+  // lock, on the screen context.
+  void paint(int32_t h) {
+    const int32_t context = screenContext();
+    joeVideo_lock();
+    if (!joeComponent_isShown(h)) joeComponent_show(h, context);
+    joeComponent_paint(h, context);
+    joeVideo_unlock();
+  }
+  // The pixel of the current screen rectangle as 0xRRGGBB.
+  static uint32_t pixel(int32_t x, int32_t y) {
+    const JkSurface* screen = kjava_gfx_getVirtualScreenSurface();
+    return kjava_gfx_toARGB(screen->pixels.get()[y * screen->width + x]) & 0xFFFFFF;
+  }
+
+  // The test port's soft-key lines that the calls in between left.
+  static void startSoftkeyCalls() { vsTestPort_startCapture(); }
+  static std::vector<std::string> takeSoftkeyCalls() {
+    const std::string trace = vsTestPort_stopCapture().trace;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at < trace.size(); at = end + 1) {
+      end = trace.find('\n', at);
+      if (end == std::string::npos) end = trace.size();
+      if (trace.compare(at, 9, "JkSoftkey") == 0) {
+        lines.push_back(trace.substr(at, end - at));
+      }
+    }
+    return lines;
+  }
+
  private:
   std::vector<int32_t> strings_;
+  int32_t screenContext_ = -1;
 };
