@@ -110,6 +110,33 @@ TEST_F(ToolkitFixture, SoftkeyCallsReachThePort) {
   EXPECT_EQ(joeServiceTable_vm.answerZero(), 0);
 }
 
+TEST_F(ToolkitFixture, DrawingSlotsReachTheScreen) {
+  const int32_t g = screenContext();
+  joeVideo_lock();
+  const int32_t all[4] = {0, 0, 240, 274};
+  joeGraphics_setColor(g, 0xFFFFFFFF);
+  joeDraw_fillRect(g, all);
+  joeGraphics_setColor(g, 0xFF0000FF);
+  const int32_t fill[4] = {10, 10, 50, 20};
+  joeDraw_fillRect(g, fill);
+  joeGraphics_setColor(g, 0xFFFF0000);
+  const int32_t outline[4] = {5, 40, 30, 10};
+  joeDraw_rect(g, outline);
+  joeGraphics_setColor(g, 0xFF000000);
+  joeDraw_line(g, 0, 60, 239, 60);
+  const uint16_t text[] = {'T', 'o', 'o', 'l', 'k', 'i', 't'};
+  joeDraw_chars(g, text, 7, 20, 80);
+  joeVideo_unlock();
+  EXPECT_PIXEL(10, 10, 0x0000F8);
+  EXPECT_PIXEL(59, 29, 0x0000F8);
+  EXPECT_PIXEL(60, 29, 0xF8F8F8);
+  EXPECT_PIXEL(5, 40, 0xF80000);
+  EXPECT_PIXEL(35, 50, 0xF80000);
+  EXPECT_PIXEL(6, 41, 0xF8F8F8);
+  EXPECT_PIXEL(120, 60, 0x000000);
+  shot("service-drawing");
+}
+
 TEST_F(ToolkitFixture, PaintShowsOnceAndPaintsOnTheScreenContext) {
   const int32_t h = make();
   const int32_t before = pixel(5, 5);

@@ -11,11 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "natives/tests/lcdui_natives_fixture.h"
 #include "port/kjava_gfx/kjava_gfx.h"
 #include "port/kjava_gfx/kjava_gfx_display.h"
+#include "port/kjava_gfx/tests/picture.h"
 #include "toolkit/component.h"
 #include "toolkit/joe_defs.h"
 #include "toolkit/modules.h"
@@ -192,6 +196,35 @@ class ToolkitFixture : public LcduiNativesTest {
   static uint32_t pixel(int32_t x, int32_t y) {
     const JkSurface* screen = kjava_gfx_getVirtualScreenSurface();
     return kjava_gfx_toARGB(screen->pixels.get()[y * screen->width + x]) & 0xFFFFFF;
+  }
+
+  // Compares the screen's current rectangle with the reviewed golden
+  // toolkit/tests/golden/<name>.png by decoded pixels (x86-64 only): the
+  // first differences are printed and <name>-diff.png written beside the
+  // test; VS_REBASELINE=1 rewrites the golden first.
+  static void shot(const char* name) {
+#if defined(__x86_64__)
+    JkScreenInfo info;
+    kjava_gfx_refreshScreenInfo(&info);
+    const JkSurface* screen = kjava_gfx_getVirtualScreenSurface();
+    const Picture drawn = picture_fromSurfaceRect(*screen, 0, 0, std::min<int32_t>(info.width, screen->width),
+                                                  std::min<int32_t>(info.height, screen->height));
+    const std::string golden = std::string(VS_TOOLKIT_GOLDEN_DIR "/") + name + ".png";
+    const char* rebaseline = std::getenv("VS_REBASELINE");
+    if (rebaseline != nullptr && std::strcmp(rebaseline, "1") == 0) {
+      ASSERT_TRUE(picture_write(golden.c_str(), drawn)) << golden;
+    }
+    Picture want;
+    bool colourOnly = false;
+    ASSERT_TRUE(picture_read(golden.c_str(), &want, &colourOnly)) << golden;
+    ASSERT_EQ(want.width, drawn.width) << name;
+    ASSERT_EQ(want.height, drawn.height) << name;
+    const size_t differing = picture_countDifferences(drawn, want);
+    if (differing != 0) picture_reportDifferences(name, drawn, want);
+    EXPECT_EQ(differing, 0u) << name << ": differing pixels";
+#else
+    (void)name;
+#endif
   }
 
   // The test port's soft-key lines that the calls in between left.
