@@ -199,11 +199,11 @@ class ToolkitFixture : public LcduiNativesTest {
   }
 
   // Compares the screen's current rectangle with the reviewed golden
-  // toolkit/tests/golden/<name>.png by decoded pixels (x86-64 only): the
+  // toolkit/tests/golden/<name>.png by decoded pixels (the x86-64 tree only): the
   // first differences are printed and <name>-diff.png written beside the
   // test; VS_REBASELINE=1 rewrites the golden first.
   static void shot(const char* name) {
-#if defined(__x86_64__)
+#if defined(VS_TOOLKIT_GOLDEN_DIR)
     JkScreenInfo info;
     kjava_gfx_refreshScreenInfo(&info);
     const JkSurface* screen = kjava_gfx_getVirtualScreenSurface();
