@@ -1,11 +1,11 @@
-package tests.midlet;
+package tests.toolkit;
 
 import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Form;
 import javax.microedition.midlet.MIDlet;
 
 /** Shows a Form (the toolkit's first screen), prints "form shown" and destroys itself. */
-public class ToolkitStartup extends MIDlet {
+public class Startup extends MIDlet {
     protected void startApp() {
         Display.getDisplay(this).setCurrent(new Form("Toolkit"));
         System.out.println("form shown");
