@@ -18,6 +18,12 @@ The allow file holds the upward includes still to be removed, one per line:
   <including file> <included header> <reason...>
 An allow line that matches nothing is itself a finding, so the file only
 shrinks.
+
+The UI toolkit's modules (toolkit/, outside its tests) see nothing of the
+VM: they include only toolkit/ and ce/substrate/ headers and reach
+everything else through their service table. The glue files that join them
+to the VM (TOOLKIT_GLUE: the service table, the event bridge, the natives
+and the native editors, which draw on the screen) are exempt.
 """
 import argparse
 import os
@@ -48,6 +54,16 @@ RAISE_AND_REPORT = {
     "vm/services/memory/trace_log.h",
 }
 
+TOOLKIT = "toolkit"
+TOOLKIT_SEES = ("toolkit/", "ce/substrate/")
+TOOLKIT_GLUE = {
+    "toolkit/component_natives.cpp",
+    "toolkit/event_natives.cpp",
+    "toolkit/gui_event_bridge.cpp",
+    "toolkit/service_table.cpp",
+    "toolkit/text_editor.cpp",
+}
+
 SKIPPED_FOLDERS = {"tests", "fuzz", "bench"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -59,8 +75,8 @@ def layer_of(path):
     return None
 
 
-def sources(root):
-    for prefix in LAYERS:
+def sources(root, prefixes=LAYERS):
+    for prefix in prefixes:
         top = os.path.join(root, prefix)
         for folder, dirs, files in os.walk(top):
             dirs[:] = sorted(d for d in dirs if d not in SKIPPED_FOLDERS)
@@ -106,6 +122,18 @@ def main():
                     continue
                 print(f"{path}:{number}: {LAYERS[own]} includes {header} of the higher layer "
                       f"{LAYERS[target]}", file=sys.stderr)
+                findings += 1
+    for path in sources(args.root, [TOOLKIT]):
+        if path in TOOLKIT_GLUE:
+            continue
+        files += 1
+        with open(os.path.join(args.root, path), encoding="utf-8", errors="replace") as fh:
+            for number, line in enumerate(fh, 1):
+                m = INCLUDE.match(line)
+                if m is None or m.group(1).startswith(TOOLKIT_SEES):
+                    continue
+                print(f"{path}:{number}: the toolkit includes {m.group(1)}; it sees only "
+                      f"{' and '.join(TOOLKIT_SEES)}", file=sys.stderr)
                 findings += 1
     for (path, header), used in sorted(allowed.items()):
         if not used:

@@ -33,16 +33,16 @@ int32_t post(uint32_t op, int32_t data) { return VmWndPostMessage(VM_SOFTKEYS, o
 
 int32_t VmKeyCode(uint32_t vk) {
   if (vk >= '0' && vk <= '9') return static_cast<int32_t>(vk - '0');
-  if (vk >= kVkLeft && vk <= kVkDown) return static_cast<int32_t>(vk - kVkLeft) + 16;
+  if (vk >= kVkLeft && vk <= kVkDown) return static_cast<int32_t>(vk - kVkLeft) + kVmKeyLeft;
   switch (vk) {
     case kVkTStar:
-      return 10;
+      return kVmKeyStar;
     case kVkTPound:
-      return 11;
+      return kVmKeyPound;
     case kVkReturn:
-      return 20;
+      return kVmKeyAction;
     case kVkTTalk:
-      return 25;
+      return kVmKeyTalk;
     default:
       return -1;
   }
@@ -52,7 +52,7 @@ VmKeyOutcome VmSoftKey(int32_t key, int32_t state) {
   VmKeyOutcome o;
   if (state != kVmStateRunning) return o;
   add(&o, kVmKeyPressed, key);
-  add(&o, kVmKeyBeforeRelease, key);
+  add(&o, kVmKeyClicked, key);
   add(&o, kVmKeyReleased, key);
   return o;
 }
@@ -81,7 +81,7 @@ VmKeyOutcome VmKeyMessage(bool up, uint32_t vk, uint32_t lParam, int32_t state, 
   const int32_t kind = up ? kVmKeyReleased : (lParam & kPreviousDown) != 0 ? kVmKeyRepeated : kVmKeyPressed;
   if (kind == kVmKeyReleased) {
     TracePrintfW(u"key is 0x%x\n", code);
-    add(&o, kVmKeyBeforeRelease, code);
+    add(&o, kVmKeyClicked, code);
   }
   add(&o, kind, code);
   return o;

@@ -27,17 +27,20 @@
 #include "ce/substrate/vm_word.h"
 #include "port/lcdui_device.h"
 
+// VM key numbers (the digits are 0-9) and event kinds.
+inline constexpr int32_t kVmKeyStar = 10;
+inline constexpr int32_t kVmKeyPound = 11;
+inline constexpr int32_t kVmKeyLeft = 16;
+inline constexpr int32_t kVmKeyDown = 19;
+inline constexpr int32_t kVmKeyAction = 20;
 inline constexpr int32_t kVmKeySoftLeft = 21;
 inline constexpr int32_t kVmKeySoftRight = 22;
 inline constexpr int32_t kVmKeyBack = 23;
-
-// Key-event kinds.
-enum : int32_t {
-  kVmKeyPressed = 0,
-  kVmKeyReleased = 1,
-  kVmKeyRepeated = 2,
-  kVmKeyBeforeRelease = 3,
-};
+inline constexpr int32_t kVmKeyTalk = 25;
+inline constexpr int32_t kVmKeyPressed = 0;
+inline constexpr int32_t kVmKeyReleased = 1;
+inline constexpr int32_t kVmKeyRepeated = 2;
+inline constexpr int32_t kVmKeyClicked = 3;  // posted just before every release
 
 struct VmKeyEvent {
   int32_t kind;

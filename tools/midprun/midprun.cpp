@@ -26,8 +26,11 @@
 // performs the actions named for it: suspend, resume (once
 // the adapter has begun its blocking wait), pause, stop, terminate, and
 // with --twice on event 20 a second OamsVmStartMIDP, printed as "second
-// start R". --property pairs are answered by JkPropertyGetString before the
-// host's; --option pairs are the test port's JkOptionGetString answers.
+// start R" (refused while the run goes on); --twice also starts the
+// application once more after its run has ended ("second run R", R that
+// run's result). --property pairs are answered by JkPropertyGetString
+// before the host's; --option pairs are the test port's JkOptionGetString
+// answers.
 // --suite (x86-64, CE_ROOT set) runs an installed suite instead of --jar:
 // the root overrides are loaded, the suite storage started and the suite
 // made the current one; its JAR is handed through the reader, its JAD is
@@ -719,8 +722,10 @@ void perform(Action action, int32_t vmId, int32_t* resumes) {
 
 void control(Run* run) {
   int32_t resumes = vsVmStart_blockingWaits();
+  bool secondTried = false;
   for (int32_t event = nextEvent(); event != -1; event = nextEvent()) {
-    if (run->options->twice && event == kAppStarted) {
+    if (run->options->twice && event == kAppStarted && !secondTried) {
+      secondTried = true;
       vsTestPort_putLine("second start %d", start(run));
       std::lock_guard<std::mutex> guard(gLock);
       gSecondStarted = true;
@@ -954,6 +959,17 @@ int main(int argc, char** argv) {
   vsLowThread_join(&thread, nullptr);
   runEnded = true;
   if (poster.joinable()) poster.join();
+  // With --twice the application starts once more after its run has ended:
+  // that start must succeed, on what the first run left behind.
+  if (options.twice) {
+    Run second = run;
+    if (!vsLowThread_start(&thread, vmThread, &second, kVmStackBytes)) {
+      std::fprintf(stderr, "midprun: cannot start the VM thread\n");
+      return kUsageError;
+    }
+    vsLowThread_join(&thread, nullptr);
+    vsTestPort_putLine("second run %d", second.result);
+  }
   vsTestPort_setConsoleLineHook(nullptr);
 #if VS_MIDPRUN_SMS
   WapSms_finish();

@@ -569,6 +569,24 @@ public class Display {
         repaint(0, 0, graphics.WIDTH, graphics.HEIGHT);
     }
 
+    /**
+     * A toolkit event: a repaint request or the end of editing repaints the
+     * shown screen whole before the handler runs; the synchronous-call
+     * queue's wake only repaints; every other event runs its handler.
+     */
+    void toolkitEvent(JoeGUIEvent e) {
+        int code = e.code();
+        if (e.isSyncWake() || code == JoeGUIEvent.REPAINT || code == JoeGUIEvent.EDIT_ENDED) {
+            if (shownDisplayable instanceof Screen) {
+                repaintAll();
+            }
+            if (e.isSyncWake()) {
+                return;
+            }
+        }
+        e.run();
+    }
+
     /** The shown displayable's commands changed. */
     void commandsChanged(Displayable d) {
         if (d == shownDisplayable) {

@@ -11,7 +11,9 @@ import java.util.Vector;
  *   {0, kind, key, char}  a key: kinds 0-2 pressed, released, repeated
  *                         (kind 3, a character, is dropped);
  *   {1, kind, x, y}       a pointer event: none is offered here;
- *   {2, ...}              the toolkit's callbacks: not served here;
+ *   {2, component, kind, code, p1..p4, type, handler}
+ *                         a toolkit event: to the active display, or
+ *                         without one only a deferred call runs;
  *   {3, type, name, ...}  this package's own events; name is the key of
  *                         their objects in the table of names;
  *   {4}                   the pending repaint;  {5} the serial calls;
@@ -23,10 +25,13 @@ import java.util.Vector;
  * start reaches what the user sees first, not the null displayable.
  * A MIDP event the queue refuses waits in a list, and so does every later
  * one until the list is empty again: before taking the next event the
- * thread posts the list in order.
+ * thread posts the list in order, then the toolkit's events its queue
+ * refused.
  */
 final class UiEventHandler extends UiEventThread {
     private static final int KEY = 0;
+    private static final int TOOLKIT = 2;
+    private static final int TOOLKIT_WORDS = 10;
     private static final int MIDP = 3;
     private static final int REPAINT = 4;
     private static final int SERIAL = 5;
@@ -63,8 +68,13 @@ final class UiEventHandler extends UiEventThread {
         }
     }
 
-    /** Posts the kept events in order until the queue refuses one. */
+    /** Posts the kept events in order until the queue refuses one, then the toolkit's. */
     protected void beforeNextEvent() {
+        postRefused();
+        JoeGUIEvent.postRefused();
+    }
+
+    private static void postRefused() {
         synchronized (refused) {
             while (!refused.isEmpty()) {
                 int[] e = (int[]) refused.elementAt(0);
@@ -116,6 +126,12 @@ final class UiEventHandler extends UiEventThread {
             return;
         }
         Display display = Display.active();
+        if (words[0] == TOOLKIT) {
+            if (count >= TOOLKIT_WORDS) {
+                toolkit(display, new JoeGUIEvent(words));
+            }
+            return;
+        }
         if (words[0] == KEY) {
             if (count >= 3 && words[1] != CHARACTER) {
                 key(display, words[1], Displayable.translateKeyCode(words[2]));
@@ -143,6 +159,14 @@ final class UiEventHandler extends UiEventThread {
             break;
         default:
             break;
+        }
+    }
+
+    private static void toolkit(Display display, JoeGUIEvent e) {
+        if (display != null) {
+            display.toolkitEvent(e);
+        } else if (e.code() == JoeGUIEvent.DEFERRED_CALL) {
+            e.run();
         }
     }
 

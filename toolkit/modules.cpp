@@ -1,0 +1,99 @@
+// The module registry (see modules.h).
+#include "toolkit/modules.h"
+
+#include "ce/substrate/vm_sections.h"
+#include "ce/substrate/vm_word.h"
+#include "toolkit/component.h"
+#include "toolkit/event.h"
+#include "toolkit/string.h"
+#include "toolkit/text_editor.h"
+
+namespace {
+
+struct RegistryState {
+  uint32_t word1;
+  uint32_t word2;
+  VmPtr<const JoeModuleRecord> rows;  // the rows of the last init-all
+};
+VS_VMBSS(RegistryState) gRegistry;
+
+// The row functions of each module; stateless modules and those not built
+// yet start and stop with nothing to do.
+constexpr JoeModuleInit initOf(int32_t row) {
+  switch (row) {
+    case kJoeRowString:
+      return joeString_moduleInit;
+    case kJoeRowEvent:
+      return joeEvent_moduleInit;
+    case kJoeRowComponent:
+      return joeComponent_moduleInit;
+    default:
+      return joeService_moduleInit;
+  }
+}
+constexpr JoeModuleFin finOf(int32_t row) {
+  switch (row) {
+    case kJoeRowString:
+      return joeString_moduleFin;
+    case kJoeRowEvent:
+      return joeEvent_moduleFin;
+    case kJoeRowComponent:
+      return joeComponent_moduleFin;
+    default:
+      return joeService_moduleFin;
+  }
+}
+
+}  // namespace
+
+const JoeModuleRecord joeModules_rows[kJoeModuleRows + 1] = {
+#define JOE_ROW_RECORD(row, mask1, mask2, name) {mask1, mask2, initOf(row), finOf(row)},
+    JOE_MODULE_ROWS(JOE_ROW_RECORD)
+#undef JOE_ROW_RECORD
+        {0, 0, joeService_moduleInit, joeService_moduleFin},
+};
+
+int32_t joeModules_initAll(int32_t count, const char* const* options, const JoeServiceTable* table) {
+  return joeModules_initRows(joeModules_rows, count, options, table);
+}
+
+int32_t joeModules_initRows(const JoeModuleRecord* rows, int32_t count, const char* const* options,
+                            const JoeServiceTable* table) {
+  joeService_set(table);
+  if (gRegistry.word1 != 0 || gRegistry.word2 != 0) joeError_raise(kJoeErrorState);
+  gRegistry.rows = rows;
+  for (int32_t i = 0; i < kJoeModuleRows; ++i) {
+    const int32_t result = rows[i].init(count, options);
+    if (result < 0) {
+      joeModules_finAll();
+      return result;
+    }
+    gRegistry.word1 |= rows[i].mask1;
+    gRegistry.word2 |= rows[i].mask2;
+  }
+  const int32_t result = JgurInit(count, options);
+  if (result < 0) {
+    joeModules_finAll();
+    return result;
+  }
+  gRegistry.word1 |= kJoePlatformStarted;
+  return result;
+}
+
+int32_t joeModules_finAll() {
+  gRegistry.word1 &= ~kJoePlatformStarted;
+  const JoeModuleRecord* rows = gRegistry.rows.get();
+  if (rows == nullptr) return 0;
+  for (int32_t i = kJoeModuleRows - 1; i >= 0; --i) {
+    const JoeModuleRecord& row = rows[i];
+    if ((gRegistry.word1 & row.mask1) == 0 && (gRegistry.word2 & row.mask2) == 0) continue;
+    const int32_t result = row.fin();
+    if (result < 0) return result;
+    gRegistry.word1 &= ~row.mask1;
+    gRegistry.word2 &= ~row.mask2;
+  }
+  return 0;
+}
+
+uint32_t joeModules_word1() { return gRegistry.word1; }
+uint32_t joeModules_word2() { return gRegistry.word2; }
