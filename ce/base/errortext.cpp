@@ -32,6 +32,7 @@ constexpr MessageText kTexts[] = {
     {ERROR_CALL_NOT_IMPLEMENTED, u"This function is not supported on this system.\r\n"},
     {ERROR_INSUFFICIENT_BUFFER, u"The data area passed to a system call is too small.\r\n"},
     {ERROR_INVALID_NAME, u"The filename, directory name, or volume label syntax is incorrect.\r\n"},
+    {ERROR_MOD_NOT_FOUND, u"The specified module could not be found.\r\n"},
     {ERROR_DIR_NOT_EMPTY, u"The directory is not empty.\r\n"},
     {ERROR_ALREADY_EXISTS, u"Cannot create a file when that file already exists.\r\n"},
     {ERROR_BAD_EXE_FORMAT, u"%1 is not a valid Win32 application.\r\n"},

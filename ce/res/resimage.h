@@ -38,8 +38,13 @@ static_assert(CeResLayout::kEntryDataSize + 4 == CeResLayout::kEntrySize);
 static_assert(CeResLayout::kCountOffset + 4 == CeResLayout::kHeaderSize);
 
 // Resource types the images carry.
+constexpr uint32_t kCeResTypeBitmap = 2;
+constexpr uint32_t kCeResTypeIcon = 3;
+constexpr uint32_t kCeResTypeMenu = 4;
+constexpr uint32_t kCeResTypeDialog = 5;
 constexpr uint32_t kCeResTypeString = 6;
 constexpr uint32_t kCeResTypeRcdata = 10;
+constexpr uint32_t kCeResTypeGroupIcon = 14;
 
 struct CeResEntry {
   uint32_t type;
