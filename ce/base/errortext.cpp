@@ -47,6 +47,8 @@ constexpr MessageText kTexts[] = {
     {ERROR_INVALID_WINDOW_HANDLE, u"Invalid window handle.\r\n"},
     {ERROR_CANNOT_FIND_WND_CLASS, u"Cannot find window class.\r\n"},
     {ERROR_CLASS_ALREADY_EXISTS, u"Class already exists.\r\n"},
+    {ERROR_INVALID_INDEX, u"Invalid index.\r\n"},
+    {ERROR_CONTROL_ID_NOT_FOUND, u"Control ID not found.\r\n"},
     {ERROR_INVALID_THREAD_ID, u"Invalid thread identifier.\r\n"},
     {ERROR_RESOURCE_DATA_NOT_FOUND, u"The specified image file did not contain a resource section.\r\n"},
     {ERROR_RESOURCE_TYPE_NOT_FOUND, u"The specified resource type cannot be found in the image file.\r\n"},

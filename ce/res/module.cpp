@@ -112,3 +112,13 @@ const CeResImage* vsCeModule_image(HMODULE module, std::shared_ptr<void>* keep) 
   *keep = std::move(library);
   return image;
 }
+
+size_t vsCeModule_dataSize(const void* data) {
+  Libraries& all = libraries();
+  std::lock_guard<std::mutex> guard(all.lock);
+  for (const auto& [path, library] : all.byPath) {
+    if (const long index = library->image.indexOfData(data); index >= 0)
+      return library->image.entry(static_cast<size_t>(index)).size;
+  }
+  return 0;
+}

@@ -28,3 +28,6 @@ BOOL FreeLibrary(HMODULE module);
 // The checked image of a loaded library, kept alive while `keep` lives;
 // null with ERROR_INVALID_HANDLE for any other handle.
 const CeResImage* vsCeModule_image(HMODULE module, std::shared_ptr<void>* keep);
+// The size of the resource of a loaded library whose data begins at
+// `data`, else 0.
+size_t vsCeModule_dataSize(const void* data);

@@ -71,6 +71,8 @@ class CeResImage {
   // The index of the entry at this address of the table, or -1.
   long indexOfAddress(const void* address) const;
   const uint8_t* dataOf(const CeResEntry& entry) const { return data_ + entry.offset; }
+  // The index of the entry whose data begins at this address, or -1.
+  long indexOfData(const void* address) const;
 
   // The index of (type, id) in its lowest language, or -1.
   long find(uint32_t type, uint32_t id) const;

@@ -141,6 +141,15 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
   return static_cast<int>(copied);
 }
 
+size_t vsCeRes_dataSize(const void* data) {
+  std::shared_ptr<void> keep;
+  if (const CeResImage* image = imageOf(nullptr, &keep)) {
+    if (const long index = image->indexOfData(data); index >= 0)
+      return image->entry(static_cast<size_t>(index)).size;
+  }
+  return vsCeModule_dataSize(data);
+}
+
 void vsCeRes_useImage(const uint8_t* data, size_t size) {
   std::shared_ptr<void> keep;
   imageOf(nullptr, &keep);  // the linked image is loaded first, so it cannot replace this one later

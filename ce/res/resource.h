@@ -52,6 +52,12 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 // string, ERROR_INVALID_PARAMETER for a null buffer or a size below 1.
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size);
 
+// ---- Within the CE layer ----
+
+// The size of the resource whose data begins at `data` in the program's
+// image or a loaded library's, else 0.
+size_t vsCeRes_dataSize(const void* data);
+
 // ---- Tests ----
 
 // Replaces the program's image by this one (null: the linked image again),

@@ -36,17 +36,14 @@ bool vsCeWindow_inputLocked(Frame* frame) {
   const HWND foreground = reinterpret_cast<HWND>(static_cast<uintptr_t>(frame->u32At(1) & ~1u));
   HWND hwnd = foreground;
   const DWORD thread = vsCeWindow_deliveryThreadLocked(hwnd, frame->u32At(0));
-  if (thread == 0)
-    return true;  // the window went meanwhile
+  if (thread == 0) return true;  // the window went meanwhile
   if (frame->u32At(5) != 0) {
-    if (const HWND focus = vsCeActivation_focusLocked(thread))
-      hwnd = focus;
+    if (const HWND focus = vsCeActivation_focusLocked(thread)) hwnd = focus;
   }
   const auto lParam = static_cast<LPARAM>(static_cast<int32_t>(frame->u32At(4)));
   if (message == WM_KEYDOWN || message == WM_KEYUP) {
     for (CeKeyFilter filter : keyFilters())
-      if (filter(foreground, message, frame->u32At(3), lParam))
-        return true;
+      if (filter(foreground, message, frame->u32At(3), lParam)) return true;
   }
   vsCeQueue_inputLocked(thread, MSG{hwnd, message, frame->u32At(3), lParam, GetTickCount(), {0, 0}});
   return true;

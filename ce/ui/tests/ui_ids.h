@@ -31,3 +31,9 @@
 #define IDB_STRIPES8 601
 #define IDB_COLORS24 602
 
+
+#define IDD_PROBE 305
+#define IDC_PROBE1 1001
+#define IDC_PROBE2 1002
+#define IDC_PROBE3 1003
+#define IDC_PROBE4 1004

@@ -1,5 +1,5 @@
-// The window and control styles the fixture's script names (C++ takes
-// them from the layer's headers; tests check that the two agree).
+// The window and control styles the fixture's script names; C++ takes
+// them from the layer's headers (dialog_test checks those of its probe dialog).
 #pragma once
 
 #define WS_POPUP 0x80000000
@@ -15,3 +15,5 @@
 #define UDS_ALIGNRIGHT 0x0004
 #define UDS_ARROWKEYS 0x0020
 #define UDS_HORZ 0x0040
+#define WS_VISIBLE 0x10000000
+#define WS_DISABLED 0x08000000
