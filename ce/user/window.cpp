@@ -280,6 +280,10 @@ BOOL DestroyWindow(HWND hwnd) {
   const OwnWindow window = it->second;
   vsCeKernel_unlock();
   window.proc(hwnd, WM_DESTROY, 0, 0);
+  // Its children go with it, after it had WM_DESTROY.
+  std::vector<HWND> children;
+  vsCeWindow_children(hwnd, &children);
+  for (HWND child : children) DestroyWindow(child);
   std::vector<Frame> frames;
   Frame request{FrameKind::DestroyWindow, 0, {}};
   vsCeIpc_call(request.u32(windowValue(hwnd)), &frames);
@@ -604,7 +608,11 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     return FALSE;
   vsCeKernel_lock();
   auto it = windows().find(windowValue(hwnd));
-  if (it != windows().end()) it->second.rect = RECT{x, y, x + width, y + height};
+  if (it != windows().end()) {
+    it->second.rect = RECT{x, y, x + width, y + height};
+    if (it->second.parent != 0)
+      vsCePaint_placedLocked(vsCeWindow_canonical(hwnd), handleOf(it->second.parent), it->second.rect);
+  }
   vsCePaint_resizedLocked(vsCeWindow_canonical(hwnd), width, height);
   vsCeKernel_unlock();
   return TRUE;

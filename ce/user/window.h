@@ -159,8 +159,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width, int height,
                    HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 
-// Sends WM_DESTROY, unregisters the window, kills its timers and drops its
-// queued messages. Only the owning process destroys a window.
+// Sends WM_DESTROY, destroys the window's children, unregisters the
+// window, kills its timers and drops its queued messages. Only the owning
+// process destroys a window.
 BOOL DestroyWindow(HWND hwnd);
 
 // WM_CLOSE destroys the window; WM_SETTEXT keeps the text (and tells the
