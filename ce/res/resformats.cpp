@@ -103,7 +103,7 @@ bool readDibHeader(Reader& r, bool icon, DibHeader* h) {
   }
   h->bottomUp = height > 0;
   h->height = height > 0 ? height : (height == INT32_MIN ? 0 : -height);
-  if (h->width <= 0 || h->width > kCeMaxImageSide || h->height <= 0 || h->height > kCeMaxImageSide)
+  if (h->width <= 0 || h->width > kCeMaxResImageSide || h->height <= 0 || h->height > kCeMaxResImageSide)
     return false;
   if (h->bitCount <= 8) {
     const uint32_t colors = used != 0 ? used : 1u << h->bitCount;

@@ -3,7 +3,7 @@
 // their documented Win32 layouts (tools/cerc.py writes them). Each reader
 // checks the whole resource before anything is made of it and gives a
 // decoded copy; a resource that reads past its entry, nests popups deeper
-// than kCeMaxMenuDepth or holds an image over kCeMaxImageSide fails.
+// than kCeMaxMenuDepth or holds an image over kCeMaxResImageSide fails.
 //
 //   menu:   {version 0, header bytes} items: {flags, id unless MF_POPUP,
 //           text\0}, a popup's items following it, MF_END on each level's
@@ -26,7 +26,7 @@
 #include <vector>
 
 constexpr int kCeMaxMenuDepth = 8;
-constexpr int32_t kCeMaxImageSide = 256;
+constexpr int32_t kCeMaxResImageSide = 256;
 
 constexpr uint16_t kCeMenuGrayed = 0x0001;   // MF_GRAYED
 constexpr uint16_t kCeMenuPopup = 0x0010;    // MF_POPUP

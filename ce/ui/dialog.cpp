@@ -15,8 +15,10 @@
 #include "ce/gdi/objects.h"
 #include "ce/gdi/text.h"
 #include "ce/res/resformats.h"
+#include "ce/ui/listbox.h"
 #include "ce/ui/msgbox.h"
 #include "ce/ui/static.h"
+#include "ce/ui/updown.h"
 #include "ce/user/queue.h"
 #include "ce/user/screen.h"
 
@@ -263,6 +265,8 @@ void vsCeDialog_registerClass() {
   static std::once_flag once;
   std::call_once(once, [] {
     vsCeStatic_register();
+    vsCeListBox_register();
+    vsCeUpDown_register();
     WNDCLASSW wc{};
     wc.lpfnWndProc = dialogWindowProc;
     wc.cbWndExtra = DLGWINDOWEXTRA;

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kFontField = 0;
-constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
+constexpr COLORREF kStaticGrey = RGB(0x80, 0x80, 0x80);
 constexpr DWORD kAlignMask = 0x0003;
 
 HFONT fontOf(HWND hwnd) {
@@ -31,7 +31,7 @@ void paintStatic(HWND hwnd) {
   const auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
   if (HFONT font = fontOf(hwnd)) SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, (style & WS_DISABLED) != 0 ? kGrey : RGB(0, 0, 0));
+  SetTextColor(dc, (style & WS_DISABLED) != 0 ? kStaticGrey : RGB(0, 0, 0));
   RECT client;
   GetClientRect(hwnd, &client);
   const UINT align = (style & kAlignMask) == SS_CENTER  ? DT_CENTER

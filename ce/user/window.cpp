@@ -331,7 +331,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE)
     DestroyWindow(hwnd);
   else if (message == WM_PAINT)
-    vsCePaint_validate(hwnd);
+    vsCePaint_defaultPaint(hwnd);
   else if (message == WM_ERASEBKGND)
     return vsCePaint_eraseBackground(hwnd);
   return 0;

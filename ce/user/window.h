@@ -164,9 +164,10 @@ HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, in
 // process destroys a window.
 BOOL DestroyWindow(HWND hwnd);
 
-// WM_CLOSE destroys the window; WM_SETTEXT keeps the text (and tells the
-// device server), WM_GETTEXT and WM_GETTEXTLENGTH give it; anything else
-// answers 0.
+// WM_CLOSE destroys the window; WM_PAINT validates it, erasing with the
+// class brush when an erase was asked; WM_SETTEXT keeps the text (and tells
+// the device server), WM_GETTEXT and WM_GETTEXTLENGTH give it; anything
+// else answers 0.
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 BOOL IsWindow(HWND hwnd);

@@ -14,6 +14,7 @@
 #include "ce/base/lasterror.h"
 #include "ce/proc/process.h"
 #include "ce/res/module.h"
+#include "ce/res/resformats.h"
 #include "ce/res/resimage.h"
 #include "ce/res/tests/fixture_ids.h"
 #include "ce/testing/devroot.h"
@@ -275,7 +276,29 @@ TEST_F(CeResourceLibrary, StringsAndResourcesComeFromTheLibrary) {
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(LoadResource(nullptr, bar), nullptr) << "a library's entry is not the program's";
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  // Its menu and dialog read as the program's would.
+  HRSRC menu = FindResourceW(library, MAKEINTRESOURCEW(IDM_LIBRARY), RT_MENU);
+  ASSERT_NE(menu, nullptr);
+  std::vector<CeMenuItem> items;
+  ASSERT_TRUE(vsCeRes_readMenu(static_cast<const uint8_t*>(LockResource(LoadResource(library, menu))),
+                               SizeofResource(library, menu), &items));
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, u"Menü");
+  ASSERT_EQ(items[0].items.size(), 1u);
+  EXPECT_EQ(items[0].items[0].text, u"Öffnen");
+  HRSRC dialog = FindResourceW(library, MAKEINTRESOURCEW(IDD_LIBRARY), RT_DIALOG);
+  ASSERT_NE(dialog, nullptr);
+  const void* dialogData = LockResource(LoadResource(library, dialog));
+  EXPECT_EQ(vsCeRes_dataSize(dialogData), SizeofResource(library, dialog))
+      << "the dialog manager finds its size";
+  CeDialogTemplate read;
+  ASSERT_TRUE(
+      vsCeRes_readDialog(static_cast<const uint8_t*>(dialogData), SizeofResource(library, dialog), &read));
+  EXPECT_EQ(read.caption, u"Einstellungen");
+  ASSERT_EQ(read.items.size(), 1u);
+  EXPECT_EQ(read.items[0].text, u"Lautstärke");
   EXPECT_TRUE(FreeLibrary(library));
+  EXPECT_EQ(vsCeRes_dataSize(dialogData), 0u) << "a freed library's data is no resource";
 }
 
 TEST_F(CeResourceLibrary, CountsAndFailures) {

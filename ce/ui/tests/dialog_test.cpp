@@ -23,9 +23,12 @@
 #include "ce/proc/process.h"
 #include "ce/res/resimage.h"
 #include "ce/testing/devroot.h"
+#include "ce/testing/pngcompare.h"
 #include "ce/testing/serverfixture.h"
+#include "ce/ui/listbox.h"
 #include "ce/ui/msgbox.h"
 #include "ce/ui/tests/ui_ids.h"
+#include "ce/ui/updown.h"
 #include "ce/user/queue.h"
 #include "ce/user/screen.h"
 
@@ -63,6 +66,7 @@ BOOL probeDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) gLog.push_back("command " + std::to_string(wParam & 0xFFFF));
   if (message == WM_ACTIVATE && wParam != WA_INACTIVE) gLog.push_back("activated");
   if (message == kEnd) EndDialog(hwnd, 7);
+  if (message == WM_KEYUP && wParam == kSentinelKey) gLog.push_back("sentinel");
   auto it = gAnswers.find(message);
   if (it == gAnswers.end() || it->second == FALSE) return FALSE;
   SetWindowLongW(hwnd, DWL_MSGRESULT, gMsgResult);
@@ -155,6 +159,7 @@ struct Device {
       probe.lpfnWndProc = probeControlProc;
       probe.lpszClassName = u"Probe";
       registered = RegisterClassW(&wc) != 0 && RegisterClassW(&probe) != 0;
+      vsCeDialog_registerClass();  // and with it the controls
     }
     owner = CreateWindowExW(0, u"DialogOwner", u"Owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
@@ -312,6 +317,125 @@ TEST(CeDialog, KeysOfAModelessDialog) {
   // wrapping.
   EXPECT_EQ(gLog, (std::vector<std::string>{"command 1", "command 2", "focus 1004", "focus 1001",
                                             "focus 1004", "focus 1001", "sentinel"}));
+  DestroyWindow(dlg);
+}
+
+// The screen against a golden while this thread dispatches.
+struct Compare {
+  std::string golden;
+  DWORD waiter;
+  std::string differs;
+};
+
+DWORD compare(LPVOID arg) {
+  auto* c = static_cast<Compare*>(arg);
+  c->differs = vsCeTest_screenDiffers(std::string(VS_GOLDEN_DIR) + "/" + c->golden);
+  PostThreadMessageW(c->waiter, kSentinelKey, 0, 0);
+  return 0;
+}
+
+std::string screenDiffers(const std::string& golden) {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  Compare c{golden, GetCurrentThreadId(), ""};
+  HANDLE thread = CreateThread(nullptr, 0, compare, &c, 0, nullptr);
+  while (GetMessageW(&m, nullptr, 0, 0) > 0 && !(m.hwnd == nullptr && m.message == kSentinelKey))
+    DispatchMessageW(&m);
+  WaitForSingleObject(thread, kWaitMs);
+  CloseHandle(thread);
+  return c.differs;
+}
+
+TEST(CeListBox, ErrorsOfItsMessages) {
+  Device d;
+  HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 60, d.owner, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"zero")), 0);
+  EXPECT_EQ(SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"один")), 1);
+  WCHAR text[16];
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LRESULT result;
+  };
+  const Case cases[] = {
+      {"nothing selected yet", LB_GETCURSEL, 0, LB_ERR},
+      {"select 1", LB_SETCURSEL, 1, 1},
+      {"selected", LB_GETCURSEL, 0, 1},
+      {"-1 clears", LB_SETCURSEL, static_cast<WPARAM>(-1), LB_ERR},
+      {"cleared", LB_GETCURSEL, 0, LB_ERR},
+      {"select 0", LB_SETCURSEL, 0, 0},
+      {"out of range", LB_SETCURSEL, 2, LB_ERR},
+      {"and nothing selected", LB_GETCURSEL, 0, LB_ERR},
+      {"count", LB_GETCOUNT, 0, 2},
+      {"length", LB_GETTEXTLEN, 1, 4},
+      {"length of no item", LB_GETTEXTLEN, 2, LB_ERR},
+      {"text", LB_GETTEXT, 1, 4},
+      {"text of no item", LB_GETTEXT, static_cast<WPARAM>(-1), LB_ERR},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SendMessageW(list, c.message, c.wParam, reinterpret_cast<LPARAM>(text)), c.result) << c.what;
+  EXPECT_EQ(std::u16string(text), u"один");
+  EXPECT_EQ(SendMessageW(list, LB_RESETCONTENT, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(list, LB_SETCURSEL, 0, 0), LB_ERR);
+  DestroyWindow(list);
+}
+
+TEST(CeSpinBox, KeysWrapOnlyWithUdsWrapAndADisabledOneIgnoresThem) {
+  Device d;
+  gAnswers[WM_INITDIALOG] = TRUE;
+  HWND dlg = CreateDialogIndirectParamW(nullptr, templateOf(IDD_SPINS), d.owner, probeDialogProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  const int lists[] = {IDC_LIST, IDC_LIST2, IDC_LIST3};
+  const int spins[] = {IDC_SPIN, IDC_SPIN2, IDC_SPIN3};
+  const int selected[] = {0, 2, 1};
+  for (int i = 0; i < 3; ++i) {
+    HWND list = GetDlgItem(dlg, lists[i]);
+    EXPECT_EQ(SendMessageW(GetDlgItem(dlg, spins[i]), UDM_SETBUDDY, reinterpret_cast<WPARAM>(list), 0), 0);
+    for (const char16_t* item : {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"}) {
+      if (i == 0 || item[0] <= u'2') SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    }
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected[i]), 0);
+  }
+  EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_SPIN), UDM_GETBUDDY, 0, 0),
+            reinterpret_cast<LRESULT>(GetDlgItem(dlg, IDC_LIST)));
+  ASSERT_EQ(vsCeDevice_control(
+                {"wait", root(), "--foreground", "--class", "Dialog", "--timeout", std::to_string(kWaitMs)}),
+            0);
+  char sentinel[16];
+  std::snprintf(sentinel, sizeof sentinel, "vk:0x%02X:up", kSentinelKey);
+  // The selections after each key, and the focus.
+  struct Step {
+    const char* key;
+    int first, second, third;
+    int focus;
+  };
+  const Step steps[] = {
+      {"left", 9, 2, 1, IDC_LIST},  // wraps
+      {"right", 0, 2, 1, IDC_LIST}, {"right", 1, 2, 1, IDC_LIST},
+      {"down", 1, 2, 1, IDC_LIST2}, {"right", 1, 2, 1, IDC_LIST2},  // no UDS_WRAP: stays at the end
+      {"left", 1, 1, 1, IDC_LIST2}, {"down", 1, 1, 1, IDC_LIST},    // the disabled one is skipped, wrapping
+      {"up", 1, 1, 1, IDC_LIST2},
+  };
+  for (const Step& s : steps) {
+    gLog.clear();
+    ASSERT_EQ(vsCeDevice_control({"key", root(), s.key, sentinel}), 0);
+    ASSERT_TRUE(pumpUntil([] { return logged("sentinel"); })) << s.key;
+    EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_LIST), LB_GETCURSEL, 0, 0), s.first) << s.key;
+    EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_LIST2), LB_GETCURSEL, 0, 0), s.second) << s.key;
+    EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_LIST3), LB_GETCURSEL, 0, 0), s.third) << s.key;
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, s.focus)) << s.key;
+  }
+  EXPECT_EQ(screenDiffers("screen_spins.png"), "");
+  // Focused, the disabled one still ignores its keys.
+  SetFocus(GetDlgItem(dlg, IDC_LIST3));
+  gLog.clear();
+  ASSERT_EQ(vsCeDevice_control({"key", root(), "left", "right", "right", sentinel}), 0);
+  ASSERT_TRUE(pumpUntil([] { return logged("sentinel"); }));
+  EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_LIST3), LB_GETCURSEL, 0, 0), 1);
   DestroyWindow(dlg);
 }
 

@@ -37,3 +37,9 @@
 #define IDC_PROBE2 1002
 #define IDC_PROBE3 1003
 #define IDC_PROBE4 1004
+
+#define IDD_SPINS 306
+#define IDC_LIST2 5010
+#define IDC_SPIN2 5011
+#define IDC_LIST3 5020
+#define IDC_SPIN3 5021
