@@ -16,6 +16,7 @@
 #include "ce/gdi/text.h"
 #include "ce/res/resformats.h"
 #include "ce/ui/listbox.h"
+#include "ce/ui/listview.h"
 #include "ce/ui/msgbox.h"
 #include "ce/ui/static.h"
 #include "ce/ui/updown.h"
@@ -267,6 +268,7 @@ void vsCeDialog_registerClass() {
     vsCeStatic_register();
     vsCeListBox_register();
     vsCeUpDown_register();
+    vsCeListView_register();
     WNDCLASSW wc{};
     wc.lpfnWndProc = dialogWindowProc;
     wc.cbWndExtra = DLGWINDOWEXTRA;

@@ -25,7 +25,10 @@
 #include "ce/testing/devroot.h"
 #include "ce/testing/pngcompare.h"
 #include "ce/testing/serverfixture.h"
+#include "ce/ui/imagelist.h"
+#include "ce/ui/images.h"
 #include "ce/ui/listbox.h"
+#include "ce/ui/listview.h"
 #include "ce/ui/msgbox.h"
 #include "ce/ui/tests/ui_ids.h"
 #include "ce/ui/updown.h"
@@ -67,6 +70,13 @@ BOOL probeDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACTIVATE && wParam != WA_INACTIVE) gLog.push_back("activated");
   if (message == kEnd) EndDialog(hwnd, 7);
   if (message == WM_KEYUP && wParam == kSentinelKey) gLog.push_back("sentinel");
+  if (message == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->code == LVN_KEYDOWN)
+      gLog.push_back("keydown " + std::to_string(reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey));
+    else if (header->code == LVN_ITEMACTIVATE)
+      gLog.push_back("activate " + std::to_string(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem));
+  }
   auto it = gAnswers.find(message);
   if (it == gAnswers.end() || it->second == FALSE) return FALSE;
   SetWindowLongW(hwnd, DWL_MSGRESULT, gMsgResult);
@@ -269,12 +279,15 @@ TEST(CeDialog, ProcedureProtocolItemsAndPlacement) {
 
 TEST(CeDialog, TemplatesThatCannotBeMade) {
   Device d;
+  // A template in memory whose one item has a class nobody registered.
+  const uint16_t unknown[] = {0,      0x8000, 0, 0, 1, 0,  0,  40, 20,   0,    0,    u'X', 0, 0, 0,
+                              0x5000, 0,      0, 0, 0, 10, 10, 7,  u'N', u'o', u'n', u'e', 0, 0, 0};
   SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(CreateDialogIndirectParamW(nullptr, templateOf(IDD_SETTINGS), d.owner, probeDialogProc, 0),
-            nullptr)
-      << "its controls' classes are not registered here";
+  EXPECT_EQ(CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(unknown), d.owner,
+                                       probeDialogProc, 0),
+            nullptr);
   EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
-  EXPECT_EQ(FindWindowW(u"Dialog", u"Настройки"), nullptr) << "the half-made dialog is gone";
+  EXPECT_EQ(FindWindowW(u"Dialog", u"X"), nullptr) << "the half-made dialog is gone";
 
   // The template's entry one byte short.
   std::vector<uint8_t> copy(vsCeResourceImageStart, vsCeResourceImageEnd);
@@ -437,6 +450,113 @@ TEST(CeSpinBox, KeysWrapOnlyWithUdsWrapAndADisabledOneIgnoresThem) {
   ASSERT_TRUE(pumpUntil([] { return logged("sentinel"); }));
   EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_LIST3), LB_GETCURSEL, 0, 0), 1);
   DestroyWindow(dlg);
+}
+
+TEST(CeImageList, CountsAfterRemovingAndCopiesOfImages) {
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_MASK, 4, 4);
+  ASSERT_NE(list, nullptr);
+  HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(IDI_SQUARE));
+  EXPECT_EQ(ImageList_AddIcon(list, icon), 0);
+  EXPECT_TRUE(DestroyIcon(icon));  // the list keeps its copy
+  std::vector<uint32_t> pixels(48 * 16, 0x00FF00);
+  HBITMAP strip = vsCeGdi_bitmapFromPixels(48, 16, pixels.data());
+  EXPECT_EQ(ImageList_Add(list, strip, nullptr), 1) << "three images from a strip 48 wide";
+  EXPECT_TRUE(DeleteObject(strip));
+  struct Step {
+    const char* what;
+    int remove;
+    BOOL removed;
+    int count;
+  };
+  const Step steps[] = {
+      {"before", -2, FALSE, 4}, {"one index", 1, TRUE, 3}, {"past the end", 3, FALSE, 3},
+      {"the last", 2, TRUE, 2}, {"all", -1, TRUE, 0},      {"all of none", -1, TRUE, 0},
+  };
+  for (const Step& s : steps) {
+    if (s.remove != -2) {
+      EXPECT_EQ(ImageList_Remove(list, s.remove), s.removed) << s.what;
+    }
+    EXPECT_EQ(ImageList_GetImageCount(list), s.count) << s.what;
+  }
+  EXPECT_EQ(ImageList_AddIcon(list, icon), -1) << "a destroyed icon";
+  EXPECT_EQ(ImageList_Create(0, 16, 0, 1, 1), nullptr);
+  EXPECT_TRUE(ImageList_Destroy(list));
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(ImageList_Destroy(list));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(ImageList_GetImageCount(list), 0);
+}
+
+TEST(CeListView, KeysNotifyThenMoveAndEnterActivates) {
+  Device d;
+  gAnswers[WM_INITDIALOG] = TRUE;
+  HWND dlg = CreateDialogIndirectParamW(nullptr, templateOf(IDD_SETTINGS), d.owner, probeDialogProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  SHINITDLGINFO info{SHIDIM_FLAGS, dlg, SHIDIF_SIZEDLGFULLSCREEN};
+  SHInitDialog(&info);
+  HWND view = GetDlgItem(dlg, IDC_ENTRIES);
+  ASSERT_EQ(GetFocus(), view) << "the first tab stop";
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_MASK, 4, 4);
+  HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(IDI_SQUARE));
+  ImageList_AddIcon(images, icon);
+  DestroyIcon(icon);
+  // Two 16 x 16 bitmaps: navy with a white diagonal, green.
+  std::vector<uint32_t> pixels(32 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x)
+      pixels[static_cast<size_t>(y * 32 + x)] = x >= 16 ? 0x20A020 : x == y ? 0xFFFFFF : 0x000080;
+  HBITMAP strip = vsCeGdi_bitmapFromPixels(32, 16, pixels.data());
+  ImageList_Add(images, strip, nullptr);
+  DeleteObject(strip);
+  EXPECT_EQ(SendMessageW(view, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images)), 0);
+  LVCOLUMNW column{};
+  SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  for (int i = 0; i < 20; ++i) {
+    std::u16string text = u"Приложение ";
+    for (char c : std::to_string(i)) text.push_back(static_cast<char16_t>(c));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = i;
+    item.pszText = text.data();
+    item.iImage = i % 3;
+    EXPECT_EQ(SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), i);
+  }
+  EXPECT_EQ(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0), 20);
+  EXPECT_TRUE(SendMessageW(view, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE));
+  LVITEMW state{};
+  state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  EXPECT_TRUE(SendMessageW(view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state)));
+  ShowWindow(dlg, SW_SHOW);  // its template has no WS_VISIBLE
+  ASSERT_EQ(vsCeDevice_control(
+                {"wait", root(), "--foreground", "--class", "Dialog", "--timeout", std::to_string(kWaitMs)}),
+            0);
+  ASSERT_TRUE(pumpUntil([] { return logged("activated"); }));
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  gLog.clear();
+  char sentinel[16];
+  std::snprintf(sentinel, sizeof sentinel, "vk:0x%02X:up", kSentinelKey);
+  std::vector<std::string> keys{"key", root(), "up", "down", "down", "enter"};
+  for (int i = 0; i < 18; ++i) keys.push_back("down");
+  keys.push_back("enter");
+  keys.push_back(sentinel);
+  ASSERT_EQ(vsCeDevice_control(keys), 0);
+  ASSERT_TRUE(pumpUntil([] { return logged("sentinel"); }));
+  // Up at the top and down at the end notify and move nothing; Enter
+  // activates the focused row and is no IDOK.
+  std::vector<std::string> expected{"keydown 38", "keydown 40", "keydown 40", "activate 2"};
+  for (int i = 0; i < 18; ++i) expected.push_back("keydown 40");
+  expected.push_back("activate 19");
+  expected.push_back("sentinel");
+  EXPECT_EQ(gLog, expected);
+  EXPECT_EQ(SendMessageW(view, LVM_GETITEMSTATE, 19, LVIS_SELECTED | LVIS_FOCUSED),
+            LVIS_SELECTED | LVIS_FOCUSED);
+  EXPECT_EQ(SendMessageW(view, LVM_GETITEMSTATE, 18, LVIS_SELECTED | LVIS_FOCUSED), 0);
+  EXPECT_EQ(screenDiffers("screen_listview.png"), "");
+  EXPECT_TRUE(SendMessageW(view, LVM_DELETEALLITEMS, 0, 0));
+  EXPECT_EQ(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0), 0);
+  DestroyWindow(dlg);
+  ImageList_Destroy(images);
 }
 
 // A helper thread: waits for the dialog in front, moves the clock and pings
