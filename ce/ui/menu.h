@@ -5,6 +5,16 @@
 // item owns its submenu, whose handle GetSubMenu gives and which goes with
 // its parent in DestroyMenu. Items keep the template's order, flags (of
 // them MF_GRAYED and MF_DISABLED change), command ids and texts.
+//
+// The popup window ("menu_popup", WS_EX_NOACTIVATE) opens above the bar on
+// its soft key's side, in SYSTEM_FONT: grayed items grey and never chosen,
+// separators a line, submenus marked with an arrow, the current item
+// inverted. While one is open a key filter takes every key (key-downs act):
+// up and down move over the enabled items, wrapping; right or Enter opens
+// a submenu beside its item; Enter on a command closes every level and
+// posts WM_COMMAND(command, 0) to the bar's owner; left or back closes one
+// level; the release of the soft key that opened it closes all.
+// TrackPopupMenu is not built.
 #pragma once
 
 #include <string>
@@ -38,6 +48,16 @@ int GetMenuItemCount(HMENU menu);
 DWORD EnableMenuItem(HMENU menu, UINT item, UINT enable);
 
 // ---- Within ce/ui ----
+
+// Opens `menu` as the popup of `bar` (owned by `owner`), opened by the soft
+// key `softKey` (its right side for VK_F2); closes an open one instead.
+void vsCeMenu_togglePopup(HWND bar, HWND owner, HMENU menu, UINT softKey);
+// Closes the popup of `bar` if it has one open.
+void vsCeMenu_closePopup(HWND bar);
+// The popup's key filter (see vsCeWindow_addKeyFilter).
+bool vsCeMenu_popupKeyFilterLocked(HWND foreground, UINT message, WPARAM key, LPARAM lParam);
+// How many levels are open, and the top level's current item (-1: none).
+int vsCeMenu_popupDepth(int* current);
 
 // One item as the popup window shows it.
 struct CeMenuEntry {

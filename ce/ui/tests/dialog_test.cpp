@@ -29,6 +29,8 @@
 #include "ce/ui/images.h"
 #include "ce/ui/listbox.h"
 #include "ce/ui/listview.h"
+#include "ce/ui/menu.h"
+#include "ce/ui/menubar.h"
 #include "ce/ui/msgbox.h"
 #include "ce/ui/tests/ui_ids.h"
 #include "ce/ui/updown.h"
@@ -138,6 +140,9 @@ std::atomic<DWORD> gTick{1000};
 DWORD movedTick() { return gTick.load(); }
 
 LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND)
+    gLog.push_back("owner command " + std::to_string(wParam) + " " + std::to_string(lParam));
+  if (message == WM_KEYUP && wParam == kSentinelKey) gLog.push_back("sentinel");
   if (message == WM_TIMER && wParam == kTimerId) ++gOwner.timers;
   if (message == kPing) {
     ++gOwner.pings;
@@ -557,6 +562,66 @@ TEST(CeListView, KeysNotifyThenMoveAndEnterActivates) {
   EXPECT_EQ(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0), 0);
   DestroyWindow(dlg);
   ImageList_Destroy(images);
+}
+
+TEST(CePopupMenu, KeysGoldensAndAGrayedSubmenu) {
+  Device d;
+  SHMENUBARINFO info{};
+  info.cbSize = sizeof info;
+  info.hwndParent = d.owner;
+  info.nToolBarId = IDR_MENUBAR;
+  info.hInstRes = kProgramInstance;
+  ASSERT_TRUE(SHCreateMenuBar(&info));
+  HMENU sub = reinterpret_cast<HMENU>(SendMessageW(info.hwndMB, SHCMBM_GETSUBMENU, 0, IDC_MENU));
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(GetMenuItemCount(sub), 5);
+  EXPECT_EQ(SendMessageW(info.hwndMB, SHCMBM_GETSUBMENU, 0, IDC_BACK), 0) << "a button without a popup";
+  ASSERT_EQ(vsCeDevice_control(
+                {"wait", root(), "--foreground", "--title", "Owner", "--timeout", std::to_string(kWaitMs)}),
+            0);
+  char sentinel[16];
+  std::snprintf(sentinel, sizeof sentinel, "vk:0x%02X:up", kSentinelKey);
+  // Keys, then the depth and current item they leave.
+  auto press = [&](const char* key, int depth, int current) {
+    ASSERT_EQ(vsCeDevice_control({"key", root(), key}), 0) << key;
+    int now = -2;
+    EXPECT_TRUE(pumpUntil([&] {
+      return vsCeMenu_popupDepth(&now) == depth && (depth == 0 || now == current);
+    })) << key
+        << ": depth " << vsCeMenu_popupDepth(&now) << ", item " << now;
+  };
+  gLog.clear();
+  press("soft2", 1, 0);
+  EXPECT_EQ(screenDiffers("screen_popup.png"), "");
+  press("down", 1, 3);  // past the grayed item and the separator
+  press("right", 2, 0);
+  EXPECT_EQ(screenDiffers("screen_popup_submenu.png"), "");
+  press("down", 2, 0);  // the only other item is grayed
+  press("back", 1, 3);
+  press("up", 1, 0);
+  press("up", 1, 4);  // wrapping
+  press("down", 1, 0);
+  press("enter", 0, 0);
+  ASSERT_EQ(vsCeDevice_control({"key", root(), sentinel}), 0);
+  ASSERT_TRUE(pumpUntil([] { return logged("sentinel"); }));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"owner command 501 0", "sentinel"})) << "exactly one command";
+  // The soft key closes every level, and nothing is chosen.
+  gLog.clear();
+  press("soft2", 1, 0);
+  press("down", 1, 3);
+  press("right", 2, 0);
+  press("soft2", 0, 0);
+  // Grayed through the bar's submenu, the popup item shows grey and is
+  // passed over.
+  EXPECT_EQ(EnableMenuItem(sub, 3, MF_BYPOSITION | MF_GRAYED), static_cast<DWORD>(MF_ENABLED));
+  press("soft2", 1, 0);
+  EXPECT_EQ(screenDiffers("screen_popup_grayed.png"), "");
+  press("down", 1, 4);
+  press("soft2", 0, 0);
+  ASSERT_EQ(vsCeDevice_control({"key", root(), sentinel}), 0);
+  ASSERT_TRUE(pumpUntil([] { return logged("sentinel"); }));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"sentinel"})) << "closing chooses nothing";
+  DestroyWindow(info.hwndMB);
 }
 
 // A helper thread: waits for the dialog in front, moves the clock and pings

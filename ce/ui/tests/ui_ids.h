@@ -43,3 +43,7 @@
 #define IDC_SPIN2 5011
 #define IDC_LIST3 5020
 #define IDC_SPIN3 5021
+
+#define IDR_MENUBAR 220
+#define IDC_MENU 403
+#define IDS_MENU 3
