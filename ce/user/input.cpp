@@ -3,6 +3,8 @@
 // thread's posted messages (ce/user/queue.h). Keys first pass the layer's
 // key filters, which may consume them; then they go to the focus window of
 // the foreground window's thread, else to the foreground window itself.
+// Pointer messages go to the deepest visible, enabled child of their window
+// under the point.
 #include <vector>
 
 #include "ce/core/clock.h"
@@ -45,6 +47,16 @@ bool vsCeWindow_inputLocked(Frame* frame) {
     for (CeKeyFilter filter : keyFilters())
       if (filter(foreground, message, frame->u32At(3), lParam)) return true;
   }
-  vsCeQueue_inputLocked(thread, MSG{hwnd, message, frame->u32At(3), lParam, GetTickCount(), {0, 0}});
+  LPARAM at = lParam;
+  if (message != WM_KEYDOWN && message != WM_KEYUP) {
+    // The pointer goes to the deepest visible, enabled child under it, in
+    // that child's client coordinates.
+    LONG x = static_cast<int16_t>(lParam & 0xFFFF);
+    LONG y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+    hwnd = vsCeWindow_childAtLocked(hwnd, &x, &y);
+    at = static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(x)) |
+                             static_cast<DWORD>(static_cast<WORD>(y)) << 16);
+  }
+  vsCeQueue_inputLocked(thread, MSG{hwnd, message, frame->u32At(3), at, GetTickCount(), {0, 0}});
   return true;
 }

@@ -439,6 +439,27 @@ void vsCeWindow_children(HWND parent, std::vector<HWND>* children) {
   for (const auto& [order, value] : found) children->push_back(handleOf(value));
 }
 
+HWND vsCeWindow_childAtLocked(HWND hwnd, LONG* x, LONG* y) {
+  for (;;) {
+    const uint32_t parent = windowValue(hwnd);
+    const OwnWindow* hit = nullptr;
+    uint32_t hitValue = 0;
+    for (const auto& [value, w] : windows()) {
+      if (w.parent != parent || w.destroying || (w.style & WS_VISIBLE) == 0 || (w.style & WS_DISABLED) != 0)
+        continue;
+      if (*x < w.rect.left || *x >= w.rect.right || *y < w.rect.top || *y >= w.rect.bottom) continue;
+      if (hit == nullptr || w.order > hit->order) {
+        hit = &w;
+        hitValue = value;
+      }
+    }
+    if (hit == nullptr) return hwnd;
+    *x -= hit->rect.left;
+    *y -= hit->rect.top;
+    hwnd = handleOf(hitValue);
+  }
+}
+
 BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT flags) {
   vsCeKernel_lock();
   auto it = windows().find(windowValue(hwnd));

@@ -243,6 +243,10 @@ BOOL TranslateMessage(const MSG* msg);
 
 // The children of a window of this process in creation order.
 void vsCeWindow_children(HWND parent, std::vector<HWND>* children);
+// With the kernel lock held: the deepest visible, enabled child of `hwnd`
+// under the point (client coordinates of `hwnd`, made the child's), later
+// siblings first; `hwnd` itself when none is.
+HWND vsCeWindow_childAtLocked(HWND hwnd, LONG* x, LONG* y);
 
 // The handle without its low bit.
 HWND vsCeWindow_canonical(HWND hwnd);

@@ -558,6 +558,19 @@ TEST(CeListView, KeysNotifyThenMoveAndEnterActivates) {
             LVIS_SELECTED | LVIS_FOCUSED);
   EXPECT_EQ(SendMessageW(view, LVM_GETITEMSTATE, 18, LVIS_SELECTED | LVIS_FOCUSED), 0);
   EXPECT_EQ(screenDiffers("screen_listview.png"), "");
+  // A tap on the second row shown (row 17): the press reaches the view,
+  // the deepest child under it, which selects and activates the row.
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(view, &r));
+  const int rowHeight = 18;  // 16-pixel images and a 2-pixel gap, over the font's 13
+  gLog.clear();
+  ASSERT_EQ(vsCeDevice_control({"pointer", root(), std::to_string(r.left + 40),
+                                std::to_string(r.top + rowHeight + rowHeight / 2), "tap"}),
+            0);
+  ASSERT_EQ(vsCeDevice_control({"key", root(), sentinel}), 0);
+  ASSERT_TRUE(pumpUntil([] { return logged("sentinel"); }));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"activate 17", "sentinel"}));
+  EXPECT_EQ(SendMessageW(view, LVM_GETITEMSTATE, 17, LVIS_SELECTED), LVIS_SELECTED);
   EXPECT_TRUE(SendMessageW(view, LVM_DELETEALLITEMS, 0, 0));
   EXPECT_EQ(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0), 0);
   DestroyWindow(dlg);
