@@ -14,10 +14,10 @@
 #include "ce/gdi/objects.h"
 #include "ce/proc/process.h"
 #include "ce/testing/devroot.h"
-#include "ce/testing/pngcompare.h"
 #include "ce/testing/serverfixture.h"
 #include "ce/ui/dialog.h"
 #include "ce/ui/static.h"
+#include "ce/ui/tests/screen_pump.h"
 #include "ce/user/paint.h"
 #include "ce/user/queue.h"
 
@@ -25,8 +25,6 @@ namespace child_test {
 
 namespace {
 
-constexpr DWORD kWaitMs = 20000;
-constexpr UINT kDone = WM_USER + 9;
 
 // A child filled with the colour in its user data.
 LRESULT swatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,34 +40,6 @@ LRESULT swatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-struct Compare {
-  std::string golden;
-  DWORD waiter;
-  std::string differs;
-};
-
-DWORD compare(LPVOID arg) {
-  auto* c = static_cast<Compare*>(arg);
-  c->differs = vsCeTest_screenDiffers(std::string(VS_GOLDEN_DIR) + "/" + c->golden);
-  PostThreadMessageW(c->waiter, kDone, 0, 0);
-  return 0;
-}
-
-// The screen against a golden while this thread paints.
-std::string screenDiffers(const std::string& golden) {
-  // Painted first: a rebaseline takes the screen once nothing changed for a
-  // second, which may already hold before this thread paints.
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-  Compare c{golden, GetCurrentThreadId(), ""};
-  HANDLE thread = CreateThread(nullptr, 0, compare, &c, 0, nullptr);
-  while (GetMessageW(&m, nullptr, 0, 0) > 0 && !(m.hwnd == nullptr && m.message == kDone))
-    DispatchMessageW(&m);
-  WaitForSingleObject(thread, kWaitMs);
-  CloseHandle(thread);
-  return c.differs;
 }
 
 struct Device {
@@ -114,13 +84,13 @@ TEST(CeChildWindows, OverlapClipAndHide) {
   HWND blue = d.swatch(d.top, 20, 150, 140, 100, RGB(0x20, 0x40, 0xC0));
   HWND yellow = d.swatch(blue, 70, 50, 120, 100, RGB(0xF0, 0xD0, 0x20));
   d.swatch(yellow, 10, 10, 20, 20, RGB(0, 0, 0));
-  EXPECT_EQ(screenDiffers("screen_children.png"), "");
+  EXPECT_EQ(vsCeUiTest_screenDiffers("screen_children.png"), "");
   // Hidden, the green child shows the red one and the parent again.
   ShowWindow(green, SW_HIDE);
-  EXPECT_EQ(screenDiffers("screen_children_hidden.png"), "");
+  EXPECT_EQ(vsCeUiTest_screenDiffers("screen_children_hidden.png"), "");
   // Moved inside its parent, the yellow child leaves blue behind.
   ASSERT_TRUE(SetWindowPos(yellow, nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
-  EXPECT_EQ(screenDiffers("screen_children_moved.png"), "");
+  EXPECT_EQ(vsCeUiTest_screenDiffers("screen_children_moved.png"), "");
 }
 
 TEST(CeStatic, LinesWrappingAndABoldFont) {
@@ -141,7 +111,7 @@ TEST(CeStatic, LinesWrappingAndABoldFont) {
   EXPECT_EQ(SendMessageW(caption, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(bold));
   SetWindowTextW(caption, u"Объем приложения");
   EnableWindow(grey, FALSE);
-  EXPECT_EQ(screenDiffers("screen_statics.png"), "");
+  EXPECT_EQ(vsCeUiTest_screenDiffers("screen_statics.png"), "");
   DestroyWindow(caption);
   DeleteObject(bold);
 }

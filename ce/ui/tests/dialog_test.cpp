@@ -23,7 +23,6 @@
 #include "ce/proc/process.h"
 #include "ce/res/resimage.h"
 #include "ce/testing/devroot.h"
-#include "ce/testing/pngcompare.h"
 #include "ce/testing/serverfixture.h"
 #include "ce/ui/imagelist.h"
 #include "ce/ui/images.h"
@@ -32,6 +31,7 @@
 #include "ce/ui/menu.h"
 #include "ce/ui/menubar.h"
 #include "ce/ui/msgbox.h"
+#include "ce/ui/tests/screen_pump.h"
 #include "ce/ui/tests/ui_ids.h"
 #include "ce/ui/updown.h"
 #include "ce/user/queue.h"
@@ -338,32 +338,6 @@ TEST(CeDialog, KeysOfAModelessDialog) {
   DestroyWindow(dlg);
 }
 
-// The screen against a golden while this thread dispatches.
-struct Compare {
-  std::string golden;
-  DWORD waiter;
-  std::string differs;
-};
-
-DWORD compare(LPVOID arg) {
-  auto* c = static_cast<Compare*>(arg);
-  c->differs = vsCeTest_screenDiffers(std::string(VS_GOLDEN_DIR) + "/" + c->golden);
-  PostThreadMessageW(c->waiter, kSentinelKey, 0, 0);
-  return 0;
-}
-
-std::string screenDiffers(const std::string& golden) {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-  Compare c{golden, GetCurrentThreadId(), ""};
-  HANDLE thread = CreateThread(nullptr, 0, compare, &c, 0, nullptr);
-  while (GetMessageW(&m, nullptr, 0, 0) > 0 && !(m.hwnd == nullptr && m.message == kSentinelKey))
-    DispatchMessageW(&m);
-  WaitForSingleObject(thread, kWaitMs);
-  CloseHandle(thread);
-  return c.differs;
-}
-
 TEST(CeListBox, ErrorsOfItsMessages) {
   Device d;
   HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 60, d.owner, nullptr,
@@ -447,7 +421,7 @@ TEST(CeSpinBox, KeysWrapOnlyWithUdsWrapAndADisabledOneIgnoresThem) {
     EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_LIST3), LB_GETCURSEL, 0, 0), s.third) << s.key;
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, s.focus)) << s.key;
   }
-  EXPECT_EQ(screenDiffers("screen_spins.png"), "");
+  EXPECT_EQ(vsCeUiTest_screenDiffers("screen_spins.png"), "");
   // Focused, the disabled one still ignores its keys.
   SetFocus(GetDlgItem(dlg, IDC_LIST3));
   gLog.clear();
@@ -557,7 +531,7 @@ TEST(CeListView, KeysNotifyThenMoveAndEnterActivates) {
   EXPECT_EQ(SendMessageW(view, LVM_GETITEMSTATE, 19, LVIS_SELECTED | LVIS_FOCUSED),
             LVIS_SELECTED | LVIS_FOCUSED);
   EXPECT_EQ(SendMessageW(view, LVM_GETITEMSTATE, 18, LVIS_SELECTED | LVIS_FOCUSED), 0);
-  EXPECT_EQ(screenDiffers("screen_listview.png"), "");
+  EXPECT_EQ(vsCeUiTest_screenDiffers("screen_listview.png"), "");
   // A tap on the second row shown (row 17): the press reaches the view,
   // the deepest child under it, which selects and activates the row.
   RECT r;
@@ -605,10 +579,10 @@ TEST(CePopupMenu, KeysGoldensAndAGrayedSubmenu) {
   };
   gLog.clear();
   press("soft2", 1, 0);
-  EXPECT_EQ(screenDiffers("screen_popup.png"), "");
+  EXPECT_EQ(vsCeUiTest_screenDiffers("screen_popup.png"), "");
   press("down", 1, 3);  // past the grayed item and the separator
   press("right", 2, 0);
-  EXPECT_EQ(screenDiffers("screen_popup_submenu.png"), "");
+  EXPECT_EQ(vsCeUiTest_screenDiffers("screen_popup_submenu.png"), "");
   press("down", 2, 0);  // the only other item is grayed
   press("back", 1, 3);
   press("up", 1, 0);
@@ -628,7 +602,7 @@ TEST(CePopupMenu, KeysGoldensAndAGrayedSubmenu) {
   // passed over.
   EXPECT_EQ(EnableMenuItem(sub, 3, MF_BYPOSITION | MF_GRAYED), static_cast<DWORD>(MF_ENABLED));
   press("soft2", 1, 0);
-  EXPECT_EQ(screenDiffers("screen_popup_grayed.png"), "");
+  EXPECT_EQ(vsCeUiTest_screenDiffers("screen_popup_grayed.png"), "");
   press("down", 1, 4);
   press("soft2", 0, 0);
   ASSERT_EQ(vsCeDevice_control({"key", root(), sentinel}), 0);

@@ -31,7 +31,6 @@
 #define IDB_STRIPES8 601
 #define IDB_COLORS24 602
 
-
 #define IDD_PROBE 305
 #define IDC_PROBE1 1001
 #define IDC_PROBE2 1002
