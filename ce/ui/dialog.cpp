@@ -120,6 +120,12 @@ LRESULT defaultHandling(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
       return 0;
+    case WM_PAINT: {  // the class brush erases it
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
     case WM_SETFOCUS: {
       DialogState s;
       if (stateOf(hwnd, &s) && s.lastFocus != nullptr && IsWindow(s.lastFocus) &&

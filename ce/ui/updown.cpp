@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "ce/gdi/dc.h"
 #include "ce/gdi/objects.h"
 #include "ce/ui/listbox.h"
 
@@ -26,6 +27,12 @@ LRESULT upDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                      static_cast<LONG>(reinterpret_cast<uintptr_t>(vsCeWindow_canonical(buddy))));
       if (buddy != nullptr) vsCeListBox_setSpinner(buddy, hwnd);
       return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_PAINT: {  // the class brush erases it
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
     }
     case UDM_GETBUDDY:
       return reinterpret_cast<LRESULT>(buddyOf(hwnd));

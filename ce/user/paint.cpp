@@ -257,13 +257,6 @@ void vsCePaint_validate(HWND hwnd) {
   vsCePaint_begin(hwnd, &update, &erase);
 }
 
-void vsCePaint_defaultPaint(HWND hwnd) {
-  RECT update;
-  bool erase = false;
-  if (!vsCePaint_begin(hwnd, &update, &erase)) return;
-  if (erase && vsCePaint_eraseBackground(hwnd)) vsCePaint_flush(hwnd);
-}
-
 BOOL vsCePaint_eraseBackground(HWND hwnd) {
   vsCeKernel_lock();
   PaintState* s = stateLocked(hwnd);

@@ -87,11 +87,8 @@ HWND vsCePaint_pendingLocked(DWORD thread, HWND filter);
 // until the next call): the update rectangle and whether an erase was
 // asked. False for a window that is not this process's.
 bool vsCePaint_begin(HWND hwnd, RECT* update, bool* erase);
-// Validates without painting.
+// Validates without painting (DefWindowProcW's WM_PAINT).
 void vsCePaint_validate(HWND hwnd);
-// DefWindowProcW's WM_PAINT: validates, erasing with the class brush when
-// an erase was asked, and sends the damage.
-void vsCePaint_defaultPaint(HWND hwnd);
 // Fills the paint rectangle with the class brush (DefWindowProcW's
 // WM_ERASEBKGND); TRUE when it erased.
 BOOL vsCePaint_eraseBackground(HWND hwnd);

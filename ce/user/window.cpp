@@ -331,7 +331,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE)
     DestroyWindow(hwnd);
   else if (message == WM_PAINT)
-    vsCePaint_defaultPaint(hwnd);
+    vsCePaint_validate(hwnd);
   else if (message == WM_ERASEBKGND)
     return vsCePaint_eraseBackground(hwnd);
   return 0;
@@ -557,11 +557,14 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   Frame request{FrameKind::EnableWindow, 0, {}};
   if (!ask(request.u32(windowValue(hwnd)).u32(enable != FALSE), &frames)) return FALSE;
   vsCeKernel_lock();
-  if (auto it = windows().find(windowValue(hwnd)); it != windows().end())
-    it->second.style = enable != FALSE ? it->second.style & ~WS_DISABLED : it->second.style | WS_DISABLED;
-  const bool own = vsCeWindow_threadLocked(hwnd) != 0;
+  bool redraw = false;
+  if (auto it = windows().find(windowValue(hwnd)); it != windows().end()) {
+    const DWORD style = enable != FALSE ? it->second.style & ~WS_DISABLED : it->second.style | WS_DISABLED;
+    redraw = style != it->second.style && it->second.parent != 0;
+    it->second.style = style;
+  }
   vsCeKernel_unlock();
-  if (own) InvalidateRect(hwnd, nullptr, TRUE);  // drawn enabled or grey
+  if (redraw) InvalidateRect(hwnd, nullptr, TRUE);  // a control is drawn enabled or grey
   return frames.back().i64At(1) != 0 ? TRUE : FALSE;
 }
 

@@ -164,10 +164,9 @@ HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, in
 // process destroys a window.
 BOOL DestroyWindow(HWND hwnd);
 
-// WM_CLOSE destroys the window; WM_PAINT validates it, erasing with the
-// class brush when an erase was asked; WM_SETTEXT keeps the text (and tells
-// the device server), WM_GETTEXT and WM_GETTEXTLENGTH give it; anything
-// else answers 0.
+// WM_CLOSE destroys the window; WM_PAINT validates it (its picture stays);
+// WM_SETTEXT keeps the text (and tells the device server), WM_GETTEXT and
+// WM_GETTEXTLENGTH give it; anything else answers 0.
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 BOOL IsWindow(HWND hwnd);
@@ -211,7 +210,8 @@ BOOL SetForegroundWindow(HWND hwnd);
 HWND SetActiveWindow(HWND hwnd);
 // TRUE when the window was disabled. A disabled window passes activation
 // to its topmost enabled owned window. An own window's style follows
-// ShowWindow (WS_VISIBLE) and EnableWindow (WS_DISABLED).
+// ShowWindow (WS_VISIBLE) and EnableWindow (WS_DISABLED; a child whose
+// state changes is invalidated, so a control redraws enabled or grey).
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 // The calling thread's focus window; SetFocus takes a window of the calling
 // thread (else null) and returns the previous focus.

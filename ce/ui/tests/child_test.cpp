@@ -25,7 +25,6 @@ namespace child_test {
 
 namespace {
 
-
 // A child filled with the colour in its user data.
 LRESULT swatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {

@@ -150,6 +150,12 @@ LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if ((message == WM_TIMER || message == kPing) && gOwner.timers > 0 && gOwner.pings > 0 && gOwner.served)
     SetEvent(gOwner.served);
+  if (message == WM_PAINT) {  // erased with the class brush
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
