@@ -412,11 +412,17 @@ TEST(CeSpinBox, KeysWrapOnlyWithUdsWrapAndADisabledOneIgnoresThem) {
     int focus;
   };
   const Step steps[] = {
-      {"left", 9, 2, 1, IDC_LIST},  // wraps
-      {"right", 0, 2, 1, IDC_LIST}, {"right", 1, 2, 1, IDC_LIST},
-      {"down", 1, 2, 1, IDC_LIST2}, {"right", 1, 2, 1, IDC_LIST2},  // no UDS_WRAP: stays at the end
-      {"left", 1, 1, 1, IDC_LIST2}, {"down", 1, 1, 1, IDC_LIST},    // the disabled one is skipped, wrapping
-      {"up", 1, 1, 1, IDC_LIST2},
+      {"left", 9, 2, 1, IDC_LIST},    // wraps
+      {"right", 0, 2, 1, IDC_LIST},   // wraps back
+      {"right", 1, 2, 1, IDC_LIST},   //
+      {"down", 1, 2, 1, IDC_LIST2},   //
+      {"right", 1, 2, 1, IDC_LIST2},  // no UDS_WRAP: stays at the end
+      {"left", 1, 1, 1, IDC_LIST2},   //
+      {"left", 1, 0, 1, IDC_LIST2},   //
+      {"left", 1, 0, 1, IDC_LIST2},   // and at the start
+      {"right", 1, 1, 1, IDC_LIST2},  //
+      {"down", 1, 1, 1, IDC_LIST},    // the disabled one is skipped, wrapping
+      {"up", 1, 1, 1, IDC_LIST2},     //
   };
   for (const Step& s : steps) {
     gLog.clear();
