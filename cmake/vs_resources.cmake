@@ -19,3 +19,20 @@ function(vs_add_resources target script)
   set_source_files_properties("${out}.S" PROPERTIES OBJECT_DEPENDS "${out}.bin")
   target_sources(${target} PRIVATE "${out}.S")
 endfunction()
+
+#   vs_add_resource_library(<target> <script> <file>)
+#       Compiles the resource script into the resource image <file> (a
+#       language library, "PROGRAM.exe.0419.mui", that LoadLibraryW loads),
+#       made before <target> is built.
+function(vs_add_resource_library target script file)
+  get_filename_component(script "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(name "${file}" NAME)
+  add_custom_command(OUTPUT "${file}"
+    COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/tools/cerc.py" "${script}"
+            -o "${file}" --depfile "${file}.d" -I "${PROJECT_SOURCE_DIR}"
+    DEPENDS "${script}" "${PROJECT_SOURCE_DIR}/tools/cerc.py"
+    DEPFILE "${file}.d"
+    COMMENT "Compiling the resource library ${name}")
+  add_custom_target(${target}_${name}_library DEPENDS "${file}")
+  add_dependencies(${target} ${target}_${name}_library)
+endfunction()

@@ -12,6 +12,19 @@ The script holds, besides comments (// and /* */):
   STRINGTABLE BEGIN ID "text" ... END      (BEGIN/END or braces; a comma
                                             after the id is allowed)
   ID RCDATA BEGIN VALUE, VALUE, ... END    16-bit values
+  ID MENU BEGIN popups END                 a menu: POPUP "text" [, GRAYED]
+                                           BEGIN items END, the items
+                                           MENUITEM "text", ID [, GRAYED],
+                                           MENUITEM SEPARATOR and popups,
+                                           nested at most 8 deep
+  ID DIALOG X, Y, CX, CY                   a dialog template; then, each on
+    [STYLE VALUE] [CAPTION "text"]         its line, the options, and the
+    [FONT SIZE, "face"]                    items: LTEXT, CTEXT and RTEXT
+    BEGIN items END                        "text", ID, X, Y, CX, CY [, STYLE]
+                                           and CONTROL "text", ID, "class",
+                                           STYLE, X, Y, CX, CY
+  ID ICON "FILE.ico"                       an icon group and its images
+  ID BITMAP "FILE.bmp"                     a device-independent bitmap
 Ids are 1-65535. Strings take "" for a quote and the escapes \\ \" \n \r \t
 \0. Headers hold directives only.
 
@@ -21,6 +34,14 @@ The image (read by ce/res/resimage.cpp), all little-endian:
           (type, id, language), unique
   data    each entry's bytes at its offset, aligned to 4
 String tables go in blocks of 16 counted UTF-16 strings, block id / 16 + 1.
+Menus, dialogs, icons and bitmaps are written in the documented Win32
+layouts: a menu template (header, then per item its flags, a command id
+unless a popup, the text; MF_END on each level's last item); DLGTEMPLATE with
+DLGITEMTEMPLATE items at 4-byte boundaries (STATIC and LISTBOX as the class
+atoms 0x82 and 0x83, others by name); an icon as RT_GROUP_ICON (its
+directory, each entry naming an RT_ICON image by id) and one RT_ICON per
+image; a bitmap as its file without the 14-byte file header. Image files
+lie relative to the script.
 With --asm, an assembler file embeds the image (.incbin) between the
 symbols vsCeResourceImageStart and vsCeResourceImageEnd.
 
@@ -36,8 +57,27 @@ MAGIC = b"CERI"
 VERSION = 1
 HEADER_SIZE = 12
 ENTRY_SIZE = 20
+RT_BITMAP = 2
+RT_ICON = 3
+RT_MENU = 4
+RT_DIALOG = 5
 RT_STRING = 6
 RT_RCDATA = 10
+RT_GROUP_ICON = 14
+MAX_MENU_DEPTH = 8
+MF_GRAYED = 0x0001
+MF_POPUP = 0x0010
+MF_END = 0x0080
+WS_CHILD = 0x40000000
+WS_VISIBLE = 0x10000000
+WS_GROUP = 0x00020000
+WS_POPUP = 0x80000000
+WS_BORDER = 0x00800000
+WS_SYSMENU = 0x00080000
+DS_SETFONT = 0x40
+SS_LEFT, SS_CENTER, SS_RIGHT = 0, 1, 2
+CLASS_ATOMS = {"STATIC": 0x82, "LISTBOX": 0x83}
+MAX_IMAGE_SIDE = 256
 LANGUAGE_NEUTRAL = 0
 MAX_INCLUDE_DEPTH = 16
 MAX_STRING_UNITS = 65535
@@ -149,6 +189,8 @@ class Compiler:
         self.names = {}
         self.strings = {}   # id -> text
         self.rcdata = {}    # id -> list of 16-bit words
+        self.typed = {}     # (type, id) -> bytes: menus, dialogs, icons, bitmaps
+        self.icon_images = []  # the RT_ICON images, id = index + 1
         self.once = set()
         self.sources = []
 
@@ -269,14 +311,248 @@ class Compiler:
         if t.value == "STRINGTABLE":
             return self.string_table(tokens, i + 1)
         end = i
-        while tokens[end].kind not in ("newline", "end") and tokens[end].value != "RCDATA":
+        while tokens[end].kind not in ("newline", "end") and tokens[end].value not in self.KINDS:
             end += 1
-        if tokens[end].value == "RCDATA" and end > i:
+        if tokens[end].value in self.KINDS and end > i:
             rid, j = self.resource_id(tokens, i)
             if j != end:
-                raise ScriptError(tokens[j].path, tokens[j].line, "unexpected %r before RCDATA" % tokens[j])
-            return self.rcdata_block(tokens, j + 1, rid, t)
+                raise ScriptError(tokens[j].path, tokens[j].line,
+                                  "unexpected %r before %s" % (tokens[j], tokens[end].value))
+            return getattr(self, self.KINDS[tokens[end].value])(tokens, j + 1, rid, t)
         raise ScriptError(t.path, t.line, "unknown statement at %r" % t)
+
+    KINDS = {"RCDATA": "rcdata_block", "MENU": "menu", "DIALOG": "dialog", "ICON": "icon", "BITMAP": "bitmap"}
+
+    TYPE_NAMES = {RT_MENU: "MENU", RT_DIALOG: "DIALOG", RT_GROUP_ICON: "ICON", RT_BITMAP: "BITMAP"}
+
+    def add_typed(self, rtype, rid, first, data):
+        if (rtype, rid) in self.typed:
+            raise ScriptError(first.path, first.line, "duplicate %s id %d" % (self.TYPE_NAMES[rtype], rid))
+        self.typed[(rtype, rid)] = data
+
+    @staticmethod
+    def expect(tokens, i, value):
+        if tokens[i].value != value:
+            raise ScriptError(tokens[i].path, tokens[i].line, "expected %s, not %r" % (value, tokens[i]))
+        return i + 1
+
+    def string_at(self, tokens, i):
+        if tokens[i].kind != "string":
+            raise ScriptError(tokens[i].path, tokens[i].line, "expected a string, not %r" % tokens[i])
+        return tokens[i].value, i + 1
+
+    def item_end(self, tokens, i):
+        """The end of a block's item: a line's end, or the block's END."""
+        if tokens[i].value in ("END", "}"):
+            return i
+        return self.line_end(tokens, i)
+
+    def line_end(self, tokens, i):
+        if tokens[i].kind not in ("newline", "end"):
+            raise ScriptError(tokens[i].path, tokens[i].line, "unexpected %r" % tokens[i])
+        return self.skip_lines(tokens, i)
+
+    def comma(self, tokens, i):
+        """A comma, which may end a line that the statement continues on."""
+        return self.skip_lines(tokens, self.expect(tokens, i, ","))
+
+    def values(self, tokens, i, count, what):
+        """count comma-separated values: (list, next index)."""
+        out = []
+        for n in range(count):
+            if n:
+                i = self.comma(tokens, i)
+            t = tokens[i]
+            value, i = self.expression(tokens, i)
+            if not -32768 <= value <= 32767:
+                raise ScriptError(t.path, t.line, "%s %d does not fit 16 bits" % (what, value))
+            out.append(value)
+        return out, i
+
+    @staticmethod
+    def wide(text):
+        return text.encode("utf-16-le") + b"\0\0"
+
+    # MENU: popups at the top, items inside them.
+
+    def menu(self, tokens, i, rid, first):
+        data, i = self.menu_items(tokens, i, 1, first, "MENU")
+        self.add_typed(RT_MENU, rid, first, struct.pack("<HH", 0, 0) + data)
+        return i
+
+    def menu_items(self, tokens, i, depth, first, owner):
+        i = self.block_start(tokens, i)
+        items = []
+        while tokens[i].value not in ("END", "}"):
+            t = tokens[i]
+            if t.kind == "end":
+                raise ScriptError(t.path, t.line, "%s without END" % owner)
+            if t.value == "POPUP":
+                if depth > MAX_MENU_DEPTH:
+                    raise ScriptError(t.path, t.line, "popups nested deeper than %d" % MAX_MENU_DEPTH)
+                text, i = self.string_at(tokens, i + 1)
+                flags = MF_POPUP
+                if tokens[i].value == ",":
+                    i = self.expect(tokens, i + 1, "GRAYED")
+                    flags |= MF_GRAYED
+                body, i = self.menu_items(tokens, i, depth + 1, first, "POPUP")
+                items.append((flags, struct.pack("<H", flags) + self.wide(text), body))
+                i = self.item_end(tokens, i)
+            elif t.value == "MENUITEM":
+                if depth == 1:
+                    raise ScriptError(t.path, t.line, "MENUITEM outside a POPUP")
+                if tokens[i + 1].value == "SEPARATOR":
+                    items.append((0, struct.pack("<HH", 0, 0) + self.wide(""), b""))
+                    i = self.item_end(tokens, i + 2)
+                    continue
+                text, i = self.string_at(tokens, i + 1)
+                i = self.expect(tokens, i, ",")
+                cid, i = self.resource_id(tokens, i)
+                flags = 0
+                if tokens[i].value == ",":
+                    i = self.expect(tokens, i + 1, "GRAYED")
+                    flags |= MF_GRAYED
+                items.append((flags, struct.pack("<HH", flags, cid) + self.wide(text), b""))
+                i = self.item_end(tokens, i)
+            else:
+                raise ScriptError(t.path, t.line, "expected POPUP, MENUITEM or END in %s, not %r" % (owner, t))
+        if not items:
+            raise ScriptError(tokens[i].path, tokens[i].line, "an empty %s" % owner)
+        data = bytearray()
+        for n, (flags, head, body) in enumerate(items):
+            if n == len(items) - 1:
+                head = struct.pack("<H", flags | MF_END) + head[2:]
+            data += head + body
+        return bytes(data), i + 1
+
+    # DIALOG: options, then the items.
+
+    def dialog(self, tokens, i, rid, first):
+        (x, y, cx, cy), i = self.values(tokens, i, 4, "coordinate")
+        i = self.line_end(tokens, i)
+        style, caption, font = WS_POPUP | WS_BORDER | WS_SYSMENU, "", None
+        while tokens[i].value in ("STYLE", "CAPTION", "FONT"):
+            option = tokens[i].value
+            if option == "STYLE":
+                style, i = self.expression(tokens, i + 1)
+                style &= 0xFFFFFFFF
+            elif option == "CAPTION":
+                caption, i = self.string_at(tokens, i + 1)
+            else:
+                t = tokens[i + 1]
+                size, i = self.expression(tokens, i + 1)
+                if not 1 <= size <= 72:
+                    raise ScriptError(t.path, t.line, "font size %d outside 1-72" % size)
+                i = self.comma(tokens, i)
+                face, i = self.string_at(tokens, i)
+                font = (size, face)
+            i = self.line_end(tokens, i)
+        if font is not None:
+            style |= DS_SETFONT
+        i = self.block_start(tokens, i)
+        items = []
+        while tokens[i].value not in ("END", "}"):
+            t = tokens[i]
+            if t.kind == "end":
+                raise ScriptError(t.path, t.line, "DIALOG without END")
+            text, i = self.string_at(tokens, i + 1)
+            i = self.comma(tokens, i)
+            cid, i = self.expression(tokens, i)
+            i = self.comma(tokens, i)
+            if t.value in ("LTEXT", "CTEXT", "RTEXT"):
+                (ix, iy, icx, icy), i = self.values(tokens, i, 4, "coordinate")
+                istyle = {"LTEXT": SS_LEFT, "CTEXT": SS_CENTER, "RTEXT": SS_RIGHT}[t.value] | WS_GROUP
+                if tokens[i].value == ",":
+                    extra, i = self.expression(tokens, self.comma(tokens, i))
+                    istyle |= extra
+                cls = "STATIC"
+            elif t.value == "CONTROL":
+                cls, i = self.string_at(tokens, i)
+                i = self.comma(tokens, i)
+                istyle, i = self.expression(tokens, i)
+                i = self.comma(tokens, i)
+                (ix, iy, icx, icy), i = self.values(tokens, i, 4, "coordinate")
+            else:
+                raise ScriptError(t.path, t.line, "expected LTEXT, CTEXT, RTEXT, CONTROL or END, not %r" % t)
+            items.append((istyle | WS_CHILD | WS_VISIBLE, ix, iy, icx, icy, cid & 0xFFFF, cls, text))
+            i = self.line_end(tokens, i)
+        if len(items) > 65535:
+            raise ScriptError(first.path, first.line, "too many dialog items")
+        data = bytearray(struct.pack("<IIHhhhh", style & 0xFFFFFFFF, 0, len(items), x, y, cx, cy))
+        data += struct.pack("<HH", 0, 0) + self.wide(caption)
+        if font is not None:
+            data += struct.pack("<H", font[0]) + self.wide(font[1])
+        for istyle, ix, iy, icx, icy, cid, cls, text in items:
+            data += b"\0" * (-len(data) % 4)
+            data += struct.pack("<IIhhhhH", istyle & 0xFFFFFFFF, 0, ix, iy, icx, icy, cid)
+            atom = CLASS_ATOMS.get(cls.upper())
+            data += struct.pack("<HH", 0xFFFF, atom) if atom is not None else self.wide(cls)
+            data += self.wide(text) + struct.pack("<H", 0)
+        self.add_typed(RT_DIALOG, rid, first, bytes(data))
+        return i + 1
+
+    # Image files: checked, then stored.
+
+    def image_file(self, tokens, i, first, what):
+        name, j = self.string_at(tokens, i)
+        self.line_end(tokens, j)
+        path = os.path.join(os.path.dirname(first.path), name)
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except OSError as error:
+            raise ScriptError(first.path, first.line, "cannot read %s: %s" % (name, error.strerror))
+        self.sources.append(path)
+        return data, name, self.skip_lines(tokens, j)
+
+    def check_dib(self, dib, first, name, icon):
+        """Checks a DIB's header and that its pixels (and an icon's mask) fit."""
+        if len(dib) < 40:
+            raise ScriptError(first.path, first.line, "%s: cut image" % name)
+        size, width, height, planes, bpp, compression, _, _, _, used = struct.unpack_from("<IiiHHIIiiI", dib)
+        rows = height // 2 if icon else abs(height)
+        depths = (4, 8, 32) if icon else (1, 4, 8, 24)
+        if (size != 40 or planes != 1 or bpp not in depths or compression != 0 or not 0 < width <= MAX_IMAGE_SIDE
+                or not 0 < rows <= MAX_IMAGE_SIDE or (icon and height != 2 * rows)):
+            raise ScriptError(first.path, first.line, "%s: not a %s this system reads" %
+                              (name, "4, 8 or 32 bpp icon" if icon else "1, 4, 8 or 24 bpp bitmap"))
+        colors = (used or 1 << bpp) if bpp <= 8 else 0
+        stride = (width * bpp + 31) // 32 * 4
+        need = 40 + 4 * colors + stride * rows + ((width + 31) // 32 * 4 * rows if icon else 0)
+        if colors > 1 << bpp or len(dib) < need:
+            raise ScriptError(first.path, first.line, "%s: cut image" % name)
+
+    def icon(self, tokens, i, rid, first):
+        data, name, i = self.image_file(tokens, i, first, "icon")
+        if len(data) < 6:
+            raise ScriptError(first.path, first.line, "%s: cut image" % name)
+        reserved, kind, count = struct.unpack_from("<HHH", data)
+        if reserved != 0 or kind != 1 or count == 0:
+            raise ScriptError(first.path, first.line, "%s: not an icon file" % name)
+        if len(data) < 6 + 16 * count:
+            raise ScriptError(first.path, first.line, "%s: cut image" % name)
+        group = bytearray(struct.pack("<HHH", 0, 1, count))
+        for n in range(count):
+            w, h, colors, _, planes, bpp, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * n)
+            if offset + size > len(data):
+                raise ScriptError(first.path, first.line, "%s: cut image" % name)
+            image = data[offset:offset + size]
+            self.check_dib(image, first, name, True)
+            self.icon_images.append(image)
+            if len(self.icon_images) > 65535:
+                raise ScriptError(first.path, first.line, "too many icon images")
+            group += struct.pack("<BBBBHHIH", w, h, colors, 0, planes, bpp, size, len(self.icon_images))
+        self.add_typed(RT_GROUP_ICON, rid, first, bytes(group))
+        return i
+
+    def bitmap(self, tokens, i, rid, first):
+        data, name, i = self.image_file(tokens, i, first, "bitmap")
+        if len(data) < 14 or data[:2] != b"BM":
+            raise ScriptError(first.path, first.line, "%s: %s" % (name, "cut image" if len(data) < 14 else
+                                                                   "not a bitmap file"))
+        self.check_dib(data[14:], first, name, False)
+        self.add_typed(RT_BITMAP, rid, first, data[14:])
+        return i
 
     def string_table(self, tokens, i):
         i = self.block_start(tokens, i)
@@ -334,6 +610,10 @@ class Compiler:
             resources.append((RT_STRING, block, bytes(data)))
         for rid, words in self.rcdata.items():
             resources.append((RT_RCDATA, rid, struct.pack("<%dH" % len(words), *words)))
+        for (rtype, rid), payload in self.typed.items():
+            resources.append((rtype, rid, payload))
+        for n, payload in enumerate(self.icon_images):
+            resources.append((RT_ICON, n + 1, payload))
         resources.sort(key=lambda r: (r[0], r[1]))
         offset = HEADER_SIZE + ENTRY_SIZE * len(resources)
         table = bytearray(MAGIC + struct.pack("<II", VERSION, len(resources)))

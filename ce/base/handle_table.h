@@ -27,6 +27,10 @@ enum class CeHandleKind : uint8_t {
   Internet,
   Bitmap,
   Font,
+  Module,
+  Menu,
+  Icon,
+  ImageList,
 };
 
 class VsHandleTable {

@@ -46,6 +46,7 @@ struct RegistryDefault {
 const RegistryDefault kDefaults[] = {
     {HKEY_CURRENT_USER, u"Software\\Vostel", u"Vostel_Dir", REG_SZ, u"\\Program Files\\Vostel", 0},
     {HKEY_CURRENT_USER, u"Software\\Vostel", u"TraceLog", REG_DWORD, nullptr, 0},
+    {HKEY_LOCAL_MACHINE, u"Device", u"UILanguage", REG_DWORD, nullptr, 0x0409},
     {HKEY_LOCAL_MACHINE, u"Device\\Phone", u"SmscAddress", REG_SZ, u"127.0.0.1:5300", 0},
     {HKEY_LOCAL_MACHINE, u"Device\\Audio", u"Backend", REG_SZ, u"sdl", 0},
     {HKEY_LOCAL_MACHINE, u"Device\\Display", u"Scale", REG_DWORD, nullptr, 2},

@@ -56,6 +56,24 @@ CeBitmap* vsCeGdi_bitmap(HGDIOBJ bitmap) {
   return static_cast<CeBitmap*>(vsCeHandle_get(valueOf(bitmap), CeHandleKind::Bitmap));
 }
 
+HBITMAP vsCeGdi_bitmapFromPixels(int width, int height, const uint32_t* rgb) {
+  if (!validSide(width) || !validSide(height)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  CeBitmap* b = makeBitmap(width, height, false, CeBitmapFormat::Rgb565, 16);
+  if (b == nullptr) return nullptr;
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(b->bits + static_cast<size_t>(y) * b->stride);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t c = rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      row[x] =
+          vsCePaint_rgb565(RGB(static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c)));
+    }
+  }
+  return store(b);
+}
+
 HGDIOBJ vsCeGdi_stockBitmap() {
   static const HBITMAP stock = [] {
     CeBitmap* b = makeBitmap(1, 1, false, CeBitmapFormat::Rgb565, 16);

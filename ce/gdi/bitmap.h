@@ -90,5 +90,8 @@ struct CeBitmap {
 
 // The bitmap record of a live bitmap handle; null with ERROR_INVALID_HANDLE.
 CeBitmap* vsCeGdi_bitmap(HGDIOBJ bitmap);
+// A compatible (RGB565, top-down) bitmap of width x height pixels given as
+// 0x00RRGGBB, top row first; null as CreateCompatibleBitmap fails.
+HBITMAP vsCeGdi_bitmapFromPixels(int width, int height, const uint32_t* rgb);
 // The stock 1 x 1 bitmap new memory DCs hold.
 HGDIOBJ vsCeGdi_stockBitmap();

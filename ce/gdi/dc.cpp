@@ -176,6 +176,8 @@ UINT SetTextAlign(HDC hdc, UINT align) {
 }
 
 COLORREF CeCanvas::get(LONG x, LONG y) const {
+  x += originX;
+  y += originY;
   const uint8_t* row = bits + static_cast<size_t>(bottomUp ? height - 1 - y : y) * stride;
   switch (format) {
     case CeBitmapFormat::Indexed8: {
@@ -228,6 +230,8 @@ uint32_t CeCanvas::encode(COLORREF c) const {
 }
 
 void CeCanvas::put(LONG x, LONG y, uint32_t encoded) {
+  x += originX;
+  y += originY;
   uint8_t* row = bits + static_cast<size_t>(bottomUp ? height - 1 - y : y) * stride;
   switch (format) {
     case CeBitmapFormat::Indexed8:
@@ -263,9 +267,18 @@ bool vsCeGdi_draw(HDC hdc, const RECT& touched,
     return false;
   }
   const RECT clip = dc->clip;
-  return vsCePaint_access(dc->hwnd, intersect(touched, clip), [&](uint16_t* pixels, int width, int height) {
-    CeCanvas canvas{reinterpret_cast<uint8_t*>(pixels), width,   height, false, CeBitmapFormat::Rgb565,
-                    static_cast<uint32_t>(width) * 2,   nullptr, 0};
-    draw(canvas, intersect(clip, RECT{0, 0, width, height}));
+  return vsCePaint_access(dc->hwnd, intersect(touched, clip), [&](const CePaintTarget& t) {
+    // The canvas is the window's visible part, seen from its client origin.
+    CeCanvas canvas{reinterpret_cast<uint8_t*>(t.surface),
+                    t.visible.right,
+                    t.visible.bottom,
+                    false,
+                    CeBitmapFormat::Rgb565,
+                    static_cast<uint32_t>(t.width) * 2,
+                    nullptr,
+                    0,
+                    t.originX,
+                    t.originY};
+    draw(canvas, intersect(clip, t.visible));
   });
 }

@@ -108,6 +108,9 @@ struct CeCanvas {
   uint32_t stride;
   const RGBQUAD* palette;
   uint32_t paletteSize;
+  // Where (0, 0) lies in the pixels: a child window's client origin on its
+  // top-level window's surface.
+  LONG originX = 0, originY = 0;
 
   COLORREF get(LONG x, LONG y) const;
   void set(LONG x, LONG y, COLORREF color);

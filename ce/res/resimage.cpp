@@ -97,3 +97,9 @@ CeResImage::StringLookup CeResImage::string(uint32_t id, const uint8_t** units, 
     left -= 2 + 2ull * n;
   }
 }
+
+long CeResImage::indexOfData(const void* address) const {
+  for (size_t i = 0; i < count_; ++i)
+    if (dataOf(entry(i)) == address) return static_cast<long>(i);
+  return -1;
+}

@@ -38,8 +38,13 @@ static_assert(CeResLayout::kEntryDataSize + 4 == CeResLayout::kEntrySize);
 static_assert(CeResLayout::kCountOffset + 4 == CeResLayout::kHeaderSize);
 
 // Resource types the images carry.
+constexpr uint32_t kCeResTypeBitmap = 2;
+constexpr uint32_t kCeResTypeIcon = 3;
+constexpr uint32_t kCeResTypeMenu = 4;
+constexpr uint32_t kCeResTypeDialog = 5;
 constexpr uint32_t kCeResTypeString = 6;
 constexpr uint32_t kCeResTypeRcdata = 10;
+constexpr uint32_t kCeResTypeGroupIcon = 14;
 
 struct CeResEntry {
   uint32_t type;
@@ -66,6 +71,8 @@ class CeResImage {
   // The index of the entry at this address of the table, or -1.
   long indexOfAddress(const void* address) const;
   const uint8_t* dataOf(const CeResEntry& entry) const { return data_ + entry.offset; }
+  // The index of the entry whose data begins at this address, or -1.
+  long indexOfData(const void* address) const;
 
   // The index of (type, id) in its lowest language, or -1.
   long find(uint32_t type, uint32_t id) const;

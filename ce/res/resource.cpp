@@ -2,10 +2,12 @@
 #include "ce/res/resource.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include "ce/base/lasterror.h"
 #include "ce/proc/process.h"
+#include "ce/res/module.h"
 #include "ce/res/resimage.h"
 
 // The image an assembler file of vs_add_resources defines; absent (null)
@@ -39,15 +41,13 @@ void loadLinked() {
   load(start, start == nullptr ? 0 : static_cast<size_t>(vsCeResourceImageEnd - start));
 }
 
-// The checked image, loaded at the first call; null with the last error
-// for another module or a bad image.
-const CeResImage* imageOf(HMODULE module) {
+// The checked image of the program (loaded at the first call) or of a
+// loaded library, which `keep` holds during the call; null with the last
+// error for any other module or a bad program image.
+const CeResImage* imageOf(HMODULE module, std::shared_ptr<void>* keep) {
   static std::once_flag once;
   std::call_once(once, loadLinked);
-  if (module != nullptr && module != kProgramInstance) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  if (module != nullptr && module != kProgramInstance) return vsCeModule_image(module, keep);
   if (resources().bad) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
@@ -60,7 +60,8 @@ bool isNumeric(LPCWSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFF
 }  // namespace
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
-  const CeResImage* image = imageOf(module);
+  std::shared_ptr<void> keep;
+  const CeResImage* image = imageOf(module, &keep);
   if (image == nullptr) return nullptr;
   if (!isNumeric(type)) {
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
@@ -81,7 +82,8 @@ namespace {
 // The entry of a resource handle of this module's image; false with
 // ERROR_INVALID_HANDLE.
 bool entryOf(HMODULE module, HRSRC resource, const CeResImage** image, CeResEntry* entry) {
-  *image = imageOf(module);
+  std::shared_ptr<void> keep;
+  *image = imageOf(module, &keep);
   if (*image == nullptr) return false;
   const long index = (*image)->indexOfAddress(resource);
   if (index < 0) {
@@ -116,7 +118,8 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
     return 0;
   }
   buffer[0] = 0;
-  const CeResImage* image = imageOf(instance);
+  std::shared_ptr<void> keep;
+  const CeResImage* image = imageOf(instance, &keep);
   if (image == nullptr) return 0;
   const uint8_t* units = nullptr;
   uint32_t length = 0;
@@ -138,8 +141,18 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
   return static_cast<int>(copied);
 }
 
+size_t vsCeRes_dataSize(const void* data) {
+  std::shared_ptr<void> keep;
+  if (const CeResImage* image = imageOf(nullptr, &keep)) {
+    if (const long index = image->indexOfData(data); index >= 0)
+      return image->entry(static_cast<size_t>(index)).size;
+  }
+  return vsCeModule_dataSize(data);
+}
+
 void vsCeRes_useImage(const uint8_t* data, size_t size) {
-  imageOf(nullptr);  // the linked image is loaded first, so it cannot replace this one later
+  std::shared_ptr<void> keep;
+  imageOf(nullptr, &keep);  // the linked image is loaded first, so it cannot replace this one later
   if (data == nullptr)
     loadLinked();
   else

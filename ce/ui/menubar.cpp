@@ -13,6 +13,7 @@
 #include "ce/gdi/objects.h"
 #include "ce/gdi/text.h"
 #include "ce/res/resource.h"
+#include "ce/ui/menu.h"
 #include "ce/ui/menubar_template.h"
 #include "ce/ui/resource_defs.h"
 #include "ce/user/paint.h"
@@ -37,6 +38,7 @@ struct Bar {
   std::vector<CeBarButton> buttons;
   std::unordered_map<UINT, WORD> overrides;  // key -> SHMBOF_ flags
   int pressed = -1;
+  HMENU menu = nullptr;  // owned: the buttons' popups are its submenus
 };
 
 // Guarded by the kernel lock.
@@ -93,7 +95,8 @@ bool softKeyFilterLocked(HWND foreground, UINT message, WPARAM key, LPARAM) {
 }
 
 bool refusesRemoteLocked(HWND hwnd, UINT message) {
-  return (message == TB_GETBUTTONINFOW || message == TB_SETBUTTONINFOW || message == SHCMBM_OVERRIDEKEY) &&
+  return (message == TB_GETBUTTONINFOW || message == TB_SETBUTTONINFOW || message == SHCMBM_OVERRIDEKEY ||
+          message == SHCMBM_GETSUBMENU) &&
          barLocked(hwnd) != nullptr;
 }
 
@@ -198,6 +201,7 @@ void softKey(HWND hwnd, size_t index, bool up) {
   const bool pressable = bar != nullptr && index < bar->buttons.size() && usable(bar->buttons[index]);
   const HWND owner = bar != nullptr ? bar->owner : nullptr;
   const int command = pressable ? bar->buttons[index].command : 0;
+  const HMENU popup = pressable ? bar->buttons[index].popup : nullptr;
   bool changed = false;
   if (bar != nullptr) {
     const int pressed = pressable && !up ? static_cast<int>(index) : -1;
@@ -206,7 +210,9 @@ void softKey(HWND hwnd, size_t index, bool up) {
   }
   vsCeKernel_unlock();
   if (changed) InvalidateRect(hwnd, nullptr, TRUE);
-  if (pressable && up)
+  if (pressable && up && popup != nullptr)
+    vsCeMenu_togglePopup(hwnd, owner, popup, index == 0 ? VK_F1 : VK_F2);
+  else if (pressable && up)
     PostMessageW(owner, WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(command)),
                  reinterpret_cast<LPARAM>(hwnd));
 }
@@ -221,11 +227,25 @@ LRESULT barProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       vsCeKernel_unlock();
       return 0;
     }
-    case WM_DESTROY:
+    case WM_DESTROY: {
+      vsCeMenu_closePopup(hwnd);
       vsCeKernel_lock();
+      Bar* bar = barLocked(hwnd);
+      const HMENU menu = bar != nullptr ? bar->menu : nullptr;
       bars().erase(valueOf(hwnd));
       vsCeKernel_unlock();
+      if (menu != nullptr) DestroyMenu(menu);
       return 0;
+    }
+    case SHCMBM_GETSUBMENU: {
+      HMENU popup = nullptr;
+      vsCeKernel_lock();
+      if (const Bar* bar = barLocked(hwnd))
+        for (const CeBarButton& b : bar->buttons)
+          if (b.command == static_cast<int>(lParam)) popup = b.popup;
+      vsCeKernel_unlock();
+      return reinterpret_cast<LRESULT>(popup);
+    }
     case WM_PAINT:
       paint(hwnd);
       return 0;
@@ -259,6 +279,7 @@ void registerOnce() {
     wc.lpfnWndProc = barProc;
     wc.lpszClassName = kBarClass;
     RegisterClassW(&wc);
+    vsCeWindow_addKeyFilter(vsCeMenu_popupKeyFilterLocked);  // an open popup takes every key first
     vsCeWindow_addKeyFilter(softKeyFilterLocked);
     vsCeWindow_setRemoteFilter(refusesRemoteLocked);
   });
@@ -266,12 +287,14 @@ void registerOnce() {
 
 }  // namespace
 
-HWND vsCeBar_create(HWND owner, const std::vector<CeBarButton>& buttons, bool visible) {
+HWND vsCeBar_create(HWND owner, const std::vector<CeBarButton>& buttons, bool visible, HMENU menu) {
   registerOnce();
-  Bar made{vsCeWindow_canonical(owner), buttons, {}, -1};
-  return CreateWindowExW(WS_EX_NOACTIVATE, kBarClass, u"", visible ? WS_VISIBLE : 0, 0,
-                         kScreenHeight - kMenuBarHeight, kScreenWidth, kMenuBarHeight, owner, nullptr,
-                         nullptr, &made);
+  Bar made{vsCeWindow_canonical(owner), buttons, {}, -1, menu};
+  HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, kBarClass, u"", visible ? WS_VISIBLE : 0, 0,
+                             kScreenHeight - kMenuBarHeight, kScreenWidth, kMenuBarHeight, owner, nullptr,
+                             nullptr, &made);
+  if (bar == nullptr && menu != nullptr) DestroyMenu(menu);
+  return bar;
 }
 
 BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
@@ -281,6 +304,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     return FALSE;
   }
   std::vector<CeBarButton> buttons;
+  HMENU menu = nullptr;
   if ((info->dwFlags & SHCMBF_EMPTYBAR) == 0) {
     if (info->nToolBarId == 0 || info->nToolBarId > 0xFFFF) {
       SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -295,12 +319,27 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
       return FALSE;
     }
     for (size_t i = 0; i < bar.count; ++i) {
+      if (bar.buttons[i].popup != NOMENU && menu == nullptr) {
+        menu = LoadMenuW(info->hInstRes, MAKEINTRESOURCEW(bar.menuId));
+        if (menu == nullptr) return FALSE;
+      }
+    }
+    for (size_t i = 0; i < bar.count; ++i) {
       const CeBarTemplateButton& t = bar.buttons[i];
-      CeBarButton b{t.command, t.image, t.state, t.style, 0, u""};
+      CeBarButton b{t.command, t.image, t.state, t.style, 0, u"", nullptr};
+      if (t.popup != NOMENU) {
+        b.popup = GetSubMenu(menu, t.popup);
+        if (b.popup == nullptr) {
+          DestroyMenu(menu);
+          SetLastError(ERROR_INVALID_DATA);
+          return FALSE;
+        }
+      }
       if (t.stringId != 0) {
         WCHAR text[kCeBarMaxText + 1];
         const int n = LoadStringW(info->hInstRes, t.stringId, text, kCeBarMaxText + 1);
         if (n == 0) {
+          if (menu != nullptr) DestroyMenu(menu);
           SetLastError(ERROR_INVALID_DATA);
           return FALSE;
         }
@@ -309,7 +348,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
       buttons.push_back(std::move(b));
     }
   }
-  const HWND bar = vsCeBar_create(info->hwndParent, buttons, (info->dwFlags & SHCMBF_HIDDEN) == 0);
+  const HWND bar = vsCeBar_create(info->hwndParent, buttons, (info->dwFlags & SHCMBF_HIDDEN) == 0, menu);
   if (bar == nullptr) return FALSE;
   info->hwndMB = bar;
   return TRUE;

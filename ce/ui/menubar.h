@@ -74,6 +74,7 @@ constexpr DWORD TBIF_BYINDEX = 0x80000000;
 
 constexpr UINT TB_GETBUTTONINFOW = WM_USER + 63;
 constexpr UINT TB_SETBUTTONINFOW = WM_USER + 64;
+constexpr UINT SHCMBM_GETSUBMENU = WM_USER + 401;
 constexpr UINT SHCMBM_OVERRIDEKEY = WM_USER + 403;
 
 constexpr WORD SHMBOF_NODEFAULT = 0x0001;
@@ -90,8 +91,10 @@ inline constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
 // Creates the bar of RCDATA nToolBarId of hInstRes (no buttons with
 // SHCMBF_EMPTYBAR), shown unless SHCMBF_HIDDEN; hwndMB gets it. FALSE with
 // ERROR_INVALID_PARAMETER (cbSize, flags, no owner window), the resource
-// look-up's error, ERROR_INVALID_DATA (bad RCDATA, a missing string) or
-// ERROR_CALL_NOT_IMPLEMENTED (a dropdown).
+// look-up's error (also LoadMenuW's for a bar with popups) or
+// ERROR_INVALID_DATA (bad RCDATA, a missing string, a popup index the menu
+// does not have). A button with a popup opens it (ce/ui/menu.h) on its
+// soft key's release instead of sending its command.
 BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 
 // The bar's messages (SendMessageW to the bar):
@@ -102,6 +105,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 //       copied to at most cchText - 1 units and a terminator.
 //   SHCMBM_OVERRIDEKEY (key, MAKELPARAM(mask, value)): sets the key's
 //       SHMBOF_ flags of the mask to the value's; TRUE.
+//   SHCMBM_GETSUBMENU (0, the button's command): the button's popup menu,
+//       or null. EnableMenuItem on it changes what the popup shows.
 
 // ---- Within ce/ui ----
 
@@ -113,8 +118,10 @@ struct CeBarButton {
   BYTE style;
   DWORD_PTR lParam;
   std::u16string text;
+  HMENU popup = nullptr;  // a submenu of the bar's menu
 };
 
-// A bar of these buttons (at most 2) owned by `owner`, shown or not; null
-// with the last error of CreateWindowExW.
-HWND vsCeBar_create(HWND owner, const std::vector<CeBarButton>& buttons, bool visible);
+// A bar of these buttons (at most 2) owned by `owner`, shown or not, owning
+// `menu` (null for none), whose submenus the buttons' popups are; null with
+// the last error of CreateWindowExW (the menu then destroyed).
+HWND vsCeBar_create(HWND owner, const std::vector<CeBarButton>& buttons, bool visible, HMENU menu = nullptr);

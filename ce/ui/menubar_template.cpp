@@ -28,7 +28,6 @@ DWORD vsCeBar_readTemplate(const uint8_t* data, size_t size, CeBarTemplate* out)
     b.style = static_cast<uint8_t>(wordAt(data, at + 3));
     b.stringId = wordAt(data, at + 4);
     b.popup = wordAt(data, at + 6);
-    if (b.popup != NOMENU) return ERROR_CALL_NOT_IMPLEMENTED;
   }
   return 0;
 }

@@ -34,6 +34,6 @@ struct CeBarTemplate {
 };
 
 // 0, or the error that refuses the data: ERROR_INVALID_DATA for a count
-// over 2 or data too short; ERROR_CALL_NOT_IMPLEMENTED for a button with a
-// popup menu.
+// over 2 or data too short. A popup index names a popup of the MENU whose
+// id is the menu id, in the same module.
 DWORD vsCeBar_readTemplate(const uint8_t* data, size_t size, CeBarTemplate* out);

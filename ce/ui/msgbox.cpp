@@ -14,6 +14,7 @@
 #include "ce/gdi/fill.h"
 #include "ce/gdi/objects.h"
 #include "ce/gdi/text.h"
+#include "ce/ui/dialog.h"
 #include "ce/ui/menubar.h"
 #include "ce/ui/resource_defs.h"
 #include "ce/user/paint.h"
@@ -135,7 +136,9 @@ void paint(HWND hwnd, const Box& box) {
   EndPaint(hwnd, &ps);
 }
 
-LRESULT boxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+}  // namespace
+
+LRESULT vsCeMsgBox_windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Box* box = boxOf(hwnd);
   if (box == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
@@ -161,15 +164,7 @@ LRESULT boxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void registerMsgBoxOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = boxProc;
-    wc.lpszClassName = kBoxClass;
-    RegisterClassW(&wc);
-  });
-}
+namespace {
 
 // The height of the box for its text: the wrapped text's, at least the
 // icon's, with margins, at most the work area.
@@ -206,7 +201,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  registerMsgBoxOnce();
+  vsCeDialog_registerClass();
 
   // The owner: a window of this thread, else none.
   vsCeKernel_lock();
@@ -240,17 +235,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   }
   ShowWindow(hwnd, SW_SHOW);
 
-  MSG m;
-  while (box.result == 0) {
-    const BOOL got = GetMessageW(&m, nullptr, 0, 0);
-    if (got == 0) {
-      box.result = buttons->back;
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (got < 0) break;
-    DispatchMessageW(&m);
-  }
+  if (!vsCeDialog_runModal([&] { return box.result != 0; })) box.result = buttons->back;
   const int result = box.result;
   DestroyWindow(bar);
   tBoxes.erase(vsCeWindow_canonical(hwnd));

@@ -36,3 +36,8 @@ constexpr int IDNO = 7;
 // The chosen IDOK, IDCANCEL, IDYES or IDNO; 0 with ERROR_INVALID_PARAMETER
 // for another button set, icon or default, 0 when no window can be made.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// ---- Within ce/ui ----
+
+// The procedure of the "Dialog" class's windows that are message boxes.
+LRESULT vsCeMsgBox_windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -32,7 +32,8 @@ HWND handleOf(uint32_t value) { return reinterpret_cast<HWND>(static_cast<uintpt
 // Calls the procedure of a window of the calling thread; 0 for any other.
 LRESULT callOwn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   vsCeKernel_lock();
-  const WNDPROC proc = vsCeWindow_threadLocked(hwnd) == GetCurrentThreadId() ? vsCeWindow_procLocked(hwnd) : nullptr;
+  const WNDPROC proc =
+      vsCeWindow_threadLocked(hwnd) == GetCurrentThreadId() ? vsCeWindow_procLocked(hwnd) : nullptr;
   vsCeKernel_unlock();
   return proc != nullptr ? proc(hwnd, message, wParam, lParam) : 0;
 }
@@ -57,8 +58,7 @@ void setFocusOfSelf(HWND hwnd) {
 // Takes the calling thread's focus from whichever window has it.
 void dropFocus(WPARAM next) {
   const HWND had = focusOfSelf();
-  if (had == nullptr)
-    return;
+  if (had == nullptr) return;
   setFocusOfSelf(nullptr);
   callOwn(had, WM_KILLFOCUS, next, 0);
 }
@@ -67,13 +67,11 @@ void dropFocus(WPARAM next) {
 // window of the thread (any more: an exchange queued before its window was
 // destroyed runs after it).
 void giveFocus(HWND hwnd, WPARAM previous) {
-  if (focusOfSelf() == hwnd)
-    return;
+  if (focusOfSelf() == hwnd) return;
   vsCeKernel_lock();
   const bool mine = vsCeWindow_threadLocked(hwnd) == GetCurrentThreadId();
   vsCeKernel_unlock();
-  if (!mine)
-    return;
+  if (!mine) return;
   dropFocus(reinterpret_cast<WPARAM>(hwnd));
   setFocusOfSelf(hwnd);
   callOwn(hwnd, WM_SETFOCUS, previous, 0);
@@ -86,8 +84,7 @@ void runExchange(HWND leaving, HWND entering, WPARAM state, HWND other) {
   if (leaving != nullptr && entering != nullptr) {
     callOwn(leaving, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(entering));
     callOwn(entering, WM_ACTIVATE, state, reinterpret_cast<LPARAM>(leaving));
-    if (focusOfSelf() != entering)
-      dropFocus(reinterpret_cast<WPARAM>(entering));
+    if (focusOfSelf() != entering) dropFocus(reinterpret_cast<WPARAM>(entering));
     giveFocus(entering, reinterpret_cast<WPARAM>(leaving));
   } else if (leaving != nullptr) {
     callOwn(leaving, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(other));
@@ -111,11 +108,17 @@ bool vsCeWindow_activateLocked(Frame* frame) {
   const HWND leaving = handleOf(frame->u32At(2));
   const HWND entering = handleOf(frame->u32At(3));
   const uint32_t state = frame->u32At(4);
-  if ((leaving == nullptr && entering == nullptr) || state > WA_CLICKACTIVE)
-    return false;
-  const DWORD thread = vsCeWindow_deliveryThreadLocked(entering != nullptr ? entering : leaving, frame->u32At(1));
-  SentMessage sent{leaving, state, reinterpret_cast<WPARAM>(entering), static_cast<LPARAM>(frame->u32At(5) & ~1u),
-                   {}, id, nullptr, SentMessage::Activation};
+  if ((leaving == nullptr && entering == nullptr) || state > WA_CLICKACTIVE) return false;
+  const DWORD thread =
+      vsCeWindow_deliveryThreadLocked(entering != nullptr ? entering : leaving, frame->u32At(1));
+  SentMessage sent{leaving,
+                   state,
+                   reinterpret_cast<WPARAM>(entering),
+                   static_cast<LPARAM>(frame->u32At(5) & ~1u),
+                   {},
+                   id,
+                   nullptr,
+                   SentMessage::Activation};
   if (thread == 0 || !vsCeQueue_sendLocked(thread, std::move(sent)))
     answerExchangeLocked(id);  // the window or its thread went: nothing to tell
   return true;
@@ -127,8 +130,7 @@ bool vsCeWindow_showRequestLocked(Frame* frame) {
   const HWND hwnd = handleOf(frame->u32At(1));
   const DWORD thread = vsCeWindow_deliveryThreadLocked(hwnd, frame->u32At(2));
   SentMessage sent{hwnd, frame->u32At(3), 0, 0, {}, sendId, nullptr, SentMessage::Show};
-  if (thread == 0 || !vsCeQueue_sendLocked(thread, std::move(sent)))
-    vsCeWindow_answerRemoteLocked(sendId, 0);
+  if (thread == 0 || !vsCeQueue_sendLocked(thread, std::move(sent))) vsCeWindow_answerRemoteLocked(sendId, 0);
   return true;
 }
 
@@ -156,8 +158,7 @@ void vsCeWindow_answerInternalLocked(const SentMessage& sent, LRESULT result) {
 
 void vsCeActivation_windowGoneLocked(DWORD thread, HWND hwnd) {
   auto it = focus().find(thread);
-  if (it != focus().end() && (hwnd == nullptr || it->second == hwnd))
-    focus().erase(it);
+  if (it != focus().end() && (hwnd == nullptr || it->second == hwnd)) focus().erase(it);
 }
 
 HWND vsCeActivation_focusLocked(DWORD thread) {

@@ -17,18 +17,15 @@ std::atomic<uintptr_t> gCursor{0};
 }  // namespace
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
-  if (instance == nullptr && name == IDC_ARROW)
-    return reinterpret_cast<HCURSOR>(kArrow);
-  if (instance == nullptr && name == IDC_WAIT)
-    return reinterpret_cast<HCURSOR>(kWait);
+  if (instance == nullptr && name == IDC_ARROW) return reinterpret_cast<HCURSOR>(kArrow);
+  if (instance == nullptr && name == IDC_WAIT) return reinterpret_cast<HCURSOR>(kWait);
   SetLastError(ERROR_INVALID_PARAMETER);
   return nullptr;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   const auto value = reinterpret_cast<uintptr_t>(cursor);
-  if (value != 0 && value != kArrow && value != kWait)
-    return nullptr;
+  if (value != 0 && value != kArrow && value != kWait) return nullptr;
   const uintptr_t previous = gCursor.exchange(value);
   if (previous != value) {
     std::vector<Frame> frames;

@@ -3,6 +3,8 @@
 // thread's posted messages (ce/user/queue.h). Keys first pass the layer's
 // key filters, which may consume them; then they go to the focus window of
 // the foreground window's thread, else to the foreground window itself.
+// Pointer messages go to the deepest visible, enabled child of their window
+// under the point.
 #include <vector>
 
 #include "ce/core/clock.h"
@@ -36,18 +38,25 @@ bool vsCeWindow_inputLocked(Frame* frame) {
   const HWND foreground = reinterpret_cast<HWND>(static_cast<uintptr_t>(frame->u32At(1) & ~1u));
   HWND hwnd = foreground;
   const DWORD thread = vsCeWindow_deliveryThreadLocked(hwnd, frame->u32At(0));
-  if (thread == 0)
-    return true;  // the window went meanwhile
+  if (thread == 0) return true;  // the window went meanwhile
   if (frame->u32At(5) != 0) {
-    if (const HWND focus = vsCeActivation_focusLocked(thread))
-      hwnd = focus;
+    if (const HWND focus = vsCeActivation_focusLocked(thread)) hwnd = focus;
   }
   const auto lParam = static_cast<LPARAM>(static_cast<int32_t>(frame->u32At(4)));
   if (message == WM_KEYDOWN || message == WM_KEYUP) {
     for (CeKeyFilter filter : keyFilters())
-      if (filter(foreground, message, frame->u32At(3), lParam))
-        return true;
+      if (filter(foreground, message, frame->u32At(3), lParam)) return true;
   }
-  vsCeQueue_inputLocked(thread, MSG{hwnd, message, frame->u32At(3), lParam, GetTickCount(), {0, 0}});
+  LPARAM at = lParam;
+  if (message != WM_KEYDOWN && message != WM_KEYUP) {
+    // The pointer goes to the deepest visible, enabled child under it, in
+    // that child's client coordinates.
+    LONG x = static_cast<int16_t>(lParam & 0xFFFF);
+    LONG y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+    hwnd = vsCeWindow_childAtLocked(hwnd, &x, &y);
+    at = static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(x)) |
+                             static_cast<DWORD>(static_cast<WORD>(y)) << 16);
+  }
+  vsCeQueue_inputLocked(thread, MSG{hwnd, message, frame->u32At(3), at, GetTickCount(), {0, 0}});
   return true;
 }

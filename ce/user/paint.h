@@ -6,8 +6,16 @@
 // not empty and the window is visible, its thread's queue synthesizes
 // WM_PAINT after posted messages and input and before WM_TIMER
 // (ce/user/queue.h). A window is wholly invalidated when it is created,
-// shown after being hidden, or resized; never by overlap, since the server
-// keeps each window's picture.
+// shown after being hidden, or resized; never by overlap with other
+// top-level windows, since the server keeps each window's picture.
+//
+// A child draws into its top-level window's surface at its own origin,
+// clipped to itself and to every parent's client area. Children lie above
+// their parent and later siblings above earlier ones: of one window tree,
+// WM_PAINT comes to a parent before its children and to an earlier
+// sibling before a later one, and what a window's paint covers becomes
+// invalid in every window above it there. Showing, hiding, moving, sizing
+// or destroying a child invalidates what it covers or covered.
 //
 // Each top-level window has a surface in this process: RGB565, its size,
 // zeros at first; a resize keeps the overlap. Fills land on the surface and
@@ -66,6 +74,8 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 // With the kernel lock held: window life (hwnd canonical).
 void vsCePaint_createdLocked(HWND hwnd, DWORD thread, bool topLevel, bool visible, int width, int height,
                              HBRUSH classBrush);
+// A child's parent and rectangle (the parent's client coordinates).
+void vsCePaint_placedLocked(HWND hwnd, HWND parent, const RECT& rect);
 void vsCePaint_shownLocked(HWND hwnd, bool visible);
 void vsCePaint_resizedLocked(HWND hwnd, int width, int height);
 void vsCePaint_goneLocked(HWND hwnd);
@@ -82,15 +92,27 @@ void vsCePaint_validate(HWND hwnd);
 // Fills the paint rectangle with the class brush (DefWindowProcW's
 // WM_ERASEBKGND); TRUE when it erased.
 BOOL vsCePaint_eraseBackground(HWND hwnd);
-// Fills a client rectangle (already clipped by the caller) of the window's
-// surface; false for a window without one.
+// Fills a client rectangle of the window, within what its parents leave;
+// false for a window that is not this process's.
 bool vsCePaint_fill(HWND hwnd, const RECT& rect, uint16_t color);
-// Runs `access` on the window's surface (width x height RGB565 pixels,
-// row-major) under the kernel lock, adding `touched` (clipped to the
-// surface) to the damage; false for a window without a surface. `access`
-// must not call into the window system.
-bool vsCePaint_access(HWND hwnd, const RECT& touched, const std::function<void(uint16_t*, int, int)>& access);
-// Sends the window's damage to the server; false when it refused.
+// Where a window draws: its top-level window's surface (width x height
+// RGB565 pixels, row-major), the origin of the window's client area on it,
+// and the part of the client area that may be drawn (client coordinates,
+// inside the surface).
+struct CePaintTarget {
+  uint16_t* surface;
+  int width, height;
+  LONG originX, originY;
+  RECT visible;
+};
+// Runs `access` on the window's target under the kernel lock, adding
+// `touched` (client coordinates, clipped to what is visible) to the
+// damage; not run when nothing is visible; false for a window that is not
+// this process's. `access` must not call into the window system.
+bool vsCePaint_access(HWND hwnd, const RECT& touched,
+                      const std::function<void(const CePaintTarget&)>& access);
+// Sends the damage of the window's top-level window to the server; false
+// when it refused.
 bool vsCePaint_flush(HWND hwnd);
 // Sends pixels into the window's picture at `rect` (window coordinates),
 // row y of the rectangle from source + y * stride; returns once the server

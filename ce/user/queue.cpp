@@ -67,8 +67,7 @@ const bool kHooksInstalled = (vsCeThread_setHooks(createdLocked, endedLocked), t
 Queue& ownQueueLocked() { return queues()[GetCurrentThreadId()]; }
 
 bool inFilter(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
-  if (hwnd != nullptr && msg.hwnd != hwnd)
-    return false;
+  if (hwnd != nullptr && msg.hwnd != hwnd) return false;
   return (filterMin == 0 && filterMax == 0) || (msg.message >= filterMin && msg.message <= filterMax);
 }
 
@@ -80,8 +79,7 @@ bool nextLocked(Queue& q, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, b
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (inFilter(*it, hwnd, filterMin, filterMax)) {
       *msg = *it;
-      if (remove)
-        q.posted.erase(it);
+      if (remove) q.posted.erase(it);
       return true;
     }
   }
@@ -89,15 +87,13 @@ bool nextLocked(Queue& q, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, b
   const MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, now, {0, 0}};
   if (q.quit && inFilter(quit, hwnd, filterMin, filterMax)) {
     *msg = quit;
-    if (remove)
-      q.quit = false;
+    if (remove) q.quit = false;
     return true;
   }
   for (auto it = q.input.begin(); it != q.input.end(); ++it) {
     if (inFilter(*it, hwnd, filterMin, filterMax)) {
       *msg = *it;
-      if (remove)
-        q.input.erase(it);
+      if (remove) q.input.erase(it);
       return true;
     }
   }
@@ -111,8 +107,7 @@ bool nextLocked(Queue& q, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, b
     const MSG tick{timer.hwnd, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc), now, {0, 0}};
     if (due(timer, now) && inFilter(tick, hwnd, filterMin, filterMax)) {
       *msg = tick;
-      if (remove)
-        timer.due = now + timer.interval;
+      if (remove) timer.due = now + timer.interval;
       return true;
     }
   }
@@ -139,26 +134,22 @@ void blockLocked(Queue& q) {
 void waitLocked(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
   for (;;) {
     vsCeThread_suspensionPointLocked();
-    if (vsCeQueue_handleSentLocked())
-      continue;
+    if (vsCeQueue_handleSentLocked()) continue;
     // The map may rehash while this thread is blocked: look the queue up anew.
     Queue& q = ownQueueLocked();
-    if (nextLocked(q, msg, hwnd, filterMin, filterMax, remove))
-      return;
+    if (nextLocked(q, msg, hwnd, filterMin, filterMax, remove)) return;
     blockLocked(q);
   }
 }
 
 // The canonical form of a filter window; false when it is not this process's.
 bool filterWindow(HWND* hwnd) {
-  if (*hwnd == nullptr)
-    return true;
+  if (*hwnd == nullptr) return true;
   *hwnd = vsCeWindow_canonical(*hwnd);
   vsCeKernel_lock();
   const bool own = vsCeWindow_threadLocked(*hwnd) != 0;
   vsCeKernel_unlock();
-  if (!own)
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  if (!own) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return own;
 }
 
@@ -166,8 +157,7 @@ bool filterWindow(HWND* hwnd) {
 
 bool vsCeQueue_postLocked(DWORD threadId, const MSG& msg) {
   auto it = queues().find(threadId);
-  if (it == queues().end())
-    return false;
+  if (it == queues().end()) return false;
   it->second.posted.push_back(msg);
   vsCeKernel_broadcast();
   return true;
@@ -175,8 +165,7 @@ bool vsCeQueue_postLocked(DWORD threadId, const MSG& msg) {
 
 bool vsCeQueue_inputLocked(DWORD threadId, const MSG& msg) {
   auto it = queues().find(threadId);
-  if (it == queues().end())
-    return false;
+  if (it == queues().end()) return false;
   it->second.input.push_back(msg);
   vsCeKernel_broadcast();
   return true;
@@ -184,8 +173,7 @@ bool vsCeQueue_inputLocked(DWORD threadId, const MSG& msg) {
 
 bool vsCeQueue_sendLocked(DWORD threadId, SentMessage sent) {
   auto it = queues().find(threadId);
-  if (it == queues().end())
-    return false;
+  if (it == queues().end()) return false;
   it->second.sent.push_back(std::move(sent));
   vsCeKernel_broadcast();
   return true;
@@ -195,8 +183,7 @@ void vsCeQueue_attachLocked() { ownQueueLocked(); }
 
 bool vsCeQueue_handleSentLocked() {
   Queue& q = ownQueueLocked();
-  if (q.sent.empty())
-    return false;
+  if (q.sent.empty()) return false;
   SentMessage sent = std::move(q.sent.front());
   q.sent.pop_front();
   if (sent.internal != SentMessage::None) {
@@ -231,23 +218,20 @@ bool vsCeQueue_handleSentLocked() {
 
 void vsCeQueue_dropWindowLocked(DWORD threadId, HWND hwnd) {
   auto it = queues().find(threadId);
-  if (it == queues().end())
-    return;
+  if (it == queues().end()) return;
   Queue& q = it->second;
   for (auto m = q.posted.begin(); m != q.posted.end();)
     m = m->hwnd == hwnd ? q.posted.erase(m) : std::next(m);
-  for (auto m = q.input.begin(); m != q.input.end();)
-    m = m->hwnd == hwnd ? q.input.erase(m) : std::next(m);
-  for (auto t = q.timers.begin(); t != q.timers.end();)
-    t = t->hwnd == hwnd ? q.timers.erase(t) : t + 1;
+  for (auto m = q.input.begin(); m != q.input.end();) m = m->hwnd == hwnd ? q.input.erase(m) : std::next(m);
+  for (auto t = q.timers.begin(); t != q.timers.end();) t = t->hwnd == hwnd ? q.timers.erase(t) : t + 1;
 }
 
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
   const DWORD self = GetCurrentThreadId();
   vsCeKernel_lock();
-  if (threadId == self)
-    ownQueueLocked();  // a thread made outside the layer posting to itself
-  const bool posted = vsCeQueue_postLocked(threadId, MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}});
+  if (threadId == self) ownQueueLocked();  // a thread made outside the layer posting to itself
+  const bool posted =
+      vsCeQueue_postLocked(threadId, MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}});
   vsCeKernel_unlock();
   if (!posted) {
     SetLastError(ERROR_INVALID_THREAD_ID);
@@ -269,8 +253,7 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  if (!filterWindow(&hwnd))
-    return -1;
+  if (!filterWindow(&hwnd)) return -1;
   vsCeKernel_lock();
   waitLocked(msg, hwnd, filterMin, filterMax, true);
   vsCeKernel_unlock();
@@ -282,12 +265,12 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!filterWindow(&hwnd))
-    return FALSE;
+  if (!filterWindow(&hwnd)) return FALSE;
   vsCeKernel_lock();
   while (vsCeQueue_handleSentLocked()) {
   }
-  const bool found = nextLocked(ownQueueLocked(), msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+  const bool found =
+      nextLocked(ownQueueLocked(), msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
   vsCeKernel_unlock();
   return found ? TRUE : FALSE;
 }
@@ -309,8 +292,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (hwnd == nullptr)
-    ownQueueLocked();
+  if (hwnd == nullptr) ownQueueLocked();
   Queue& q = queues()[owner];
   const DWORD due = GetTickCount() + milliseconds;
   for (Timer& timer : q.timers) {
@@ -349,14 +331,12 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 LRESULT DispatchMessageW(const MSG* msg) {
-  if (msg == nullptr)
-    return 0;
+  if (msg == nullptr) return 0;
   if (msg->message == WM_TIMER && msg->lParam != 0) {
     reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
     return 0;
   }
-  if (msg->hwnd == nullptr)
-    return 0;
+  if (msg->hwnd == nullptr) return 0;
   const HWND hwnd = vsCeWindow_canonical(msg->hwnd);
   vsCeKernel_lock();
   const WNDPROC proc = vsCeWindow_procLocked(hwnd);

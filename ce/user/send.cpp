@@ -58,8 +58,8 @@ bool vsCeWindow_deliverLocked(Frame* frame) {
   const UINT message = frame->u32At(3);
   std::vector<uint8_t>& data = frame->fields[7].bytes;
   // The receiver checks what crosses as the server does.
-  if (!crossesProcesses(message) || frame->u32At(6) != data.size() || (message != WM_COPYDATA && !data.empty()) ||
-      (message == WM_COPYDATA && sendId == 0))
+  if (!crossesProcesses(message) || frame->u32At(6) != data.size() ||
+      (message != WM_COPYDATA && !data.empty()) || (message == WM_COPYDATA && sendId == 0))
     return false;
   const auto wParam = static_cast<WPARAM>(frame->i64At(4));
   const auto lParam = static_cast<LPARAM>(frame->i64At(5));
@@ -67,19 +67,17 @@ bool vsCeWindow_deliverLocked(Frame* frame) {
   if (remoteFilter() != nullptr && remoteFilter()(hwnd, message))
     thread = 0;  // refused: dropped, or answered 0
   if (sendId == 0) {
-    if (thread != 0)
-      vsCeQueue_postLocked(thread, MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});
+    if (thread != 0) vsCeQueue_postLocked(thread, MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});
     return true;
   }
-  if (thread == 0 ||
-      !vsCeQueue_sendLocked(thread, SentMessage{hwnd, message, wParam, lParam, std::move(data), sendId, nullptr}))
+  if (thread == 0 || !vsCeQueue_sendLocked(thread, SentMessage{hwnd, message, wParam, lParam, std::move(data),
+                                                               sendId, nullptr}))
     vsCeWindow_answerRemoteLocked(sendId, 0);
   return true;
 }
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (hwnd == nullptr)
-    return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
+  if (hwnd == nullptr) return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
   hwnd = vsCeWindow_canonical(hwnd);
   vsCeKernel_lock();
   const DWORD thread = vsCeWindow_threadLocked(hwnd);
@@ -89,8 +87,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   vsCeKernel_unlock();
-  if (!mayCross(message, false))
-    return FALSE;
+  if (!mayCross(message, false)) return FALSE;
   Frame post{FrameKind::PostMessage, 0, {}};
   post.u32(sendValue(hwnd)).u32(message).i64(static_cast<int64_t>(wParam)).i64(lParam);
   std::vector<Frame> frames;
@@ -117,8 +114,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     vsCeQueue_attachLocked();
     if (vsCeQueue_sendLocked(thread, SentMessage{hwnd, message, wParam, lParam, {}, 0, &local})) {
       while (!local.done)
-        if (!vsCeQueue_handleSentLocked())
-          vsCeKernel_block(nullptr);
+        if (!vsCeQueue_handleSentLocked()) vsCeKernel_block(nullptr);
     } else {
       local.failed = true;
     }
@@ -130,13 +126,13 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return local.result;
   }
   vsCeKernel_unlock();
-  if (!mayCross(message, true))
-    return 0;
+  if (!mayCross(message, true)) return 0;
   Frame send{FrameKind::SendMessage, 0, {}};
   send.u32(sendValue(hwnd)).u32(message).i64(static_cast<int64_t>(wParam));
   if (message == WM_COPYDATA) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    if (data == nullptr || data->cbData > kMaxCopyDataBytes || (data->cbData != 0 && data->lpData == nullptr)) {
+    if (data == nullptr || data->cbData > kMaxCopyDataBytes ||
+        (data->cbData != 0 && data->lpData == nullptr)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
@@ -151,8 +147,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   vsCeKernel_lock();
   vsCeQueue_attachLocked();
   while (!vsCeIpc_takeReplyLocked(id, &frames))
-    if (!vsCeQueue_handleSentLocked())
-      vsCeKernel_block(nullptr);
+    if (!vsCeQueue_handleSentLocked()) vsCeKernel_block(nullptr);
   vsCeKernel_unlock();
   if (const uint32_t status = frames.back().u32At(0); status != 0) {
     SetLastError(status);
@@ -162,8 +157,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-  if (msg == nullptr || msg->message != WM_KEYDOWN)
-    return FALSE;
+  if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
   const WPARAM key = msg->wParam;
   WPARAM character;
   if (key == 0x20 || (key >= '0' && key <= '9'))

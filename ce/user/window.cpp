@@ -3,8 +3,10 @@
 // through the device server.
 #include "ce/user/window.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ce/base/crt_string.h"
@@ -23,6 +25,7 @@ struct WindowClass {
   std::u16string name;
   WNDPROC proc;
   HBRUSH background;
+  int extraBytes;
 };
 
 struct OwnWindow {
@@ -32,7 +35,15 @@ struct OwnWindow {
   uint32_t parent;  // 0 for a top-level window
   uint32_t owner;   // a top-level window's owner, else 0
   RECT rect;        // top-level: screen coordinates; child: the parent's client coordinates
+  uint64_t order;   // creation order
+  DWORD style;
+  uint32_t id;  // a child's id
+  LONG userData;
+  std::vector<LONG> extra;  // the class's extra bytes, a LONG each 4
+  std::u16string text;
 };
+
+uint64_t gNextOrder = 1;  // guarded by the kernel lock
 
 // Guarded by the kernel lock.
 std::vector<WindowClass>& classes() {
@@ -58,8 +69,7 @@ HWND handleOf(uint64_t value) { return reinterpret_cast<HWND>(static_cast<uintpt
 
 const WindowClass* classLocked(LPCWSTR name) {
   for (const WindowClass& c : classes())
-    if (_wcsicmp(c.name.c_str(), name) == 0)
-      return &c;
+    if (_wcsicmp(c.name.c_str(), name) == 0) return &c;
   return nullptr;
 }
 
@@ -89,9 +99,9 @@ bool query(HWND hwnd, Frame* info) {
 }
 
 int copyText(const std::u16string& text, LPWSTR out, int maxCount) {
-  if (out == nullptr || maxCount <= 0)
-    return 0;
-  const size_t n = text.size() < static_cast<size_t>(maxCount - 1) ? text.size() : static_cast<size_t>(maxCount - 1);
+  if (out == nullptr || maxCount <= 0) return 0;
+  const size_t n =
+      text.size() < static_cast<size_t>(maxCount - 1) ? text.size() : static_cast<size_t>(maxCount - 1);
   text.copy(out, n);
   out[n] = 0;
   return static_cast<int>(n);
@@ -120,8 +130,7 @@ DWORD vsCeWindow_threadLocked(HWND hwnd) {
 }
 
 DWORD vsCeWindow_deliveryThreadLocked(HWND hwnd, DWORD serverThread) {
-  if (const DWORD thread = vsCeWindow_threadLocked(hwnd))
-    return thread;
+  if (const DWORD thread = vsCeWindow_threadLocked(hwnd)) return thread;
   return registering().count(serverThread) != 0 ? serverThread : 0;
 }
 
@@ -150,8 +159,8 @@ void vsCeWindow_answerRemoteLocked(uint32_t sendId, LRESULT result) {
 }
 
 ATOM RegisterClassW(const WNDCLASSW* windowClass) {
-  if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr || windowClass->lpszClassName == nullptr ||
-      windowClass->lpszClassName[0] == 0) {
+  if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr ||
+      windowClass->lpszClassName == nullptr || windowClass->lpszClassName[0] == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -161,19 +170,22 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
     return 0;
   }
-  classes().push_back(WindowClass{windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->hbrBackground});
+  classes().push_back(WindowClass{windowClass->lpszClassName, windowClass->lpfnWndProc,
+                                  windowClass->hbrBackground,
+                                  windowClass->cbWndExtra > 0 ? windowClass->cbWndExtra : 0});
   const auto atom = static_cast<ATOM>(0xC000 + classes().size());
   vsCeKernel_unlock();
   return atom;
 }
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   // Messages from other processes reach any process that has windows.
-  static const bool kDeliverInstalled = (vsCeIpc_setHandler(FrameKind::Deliver, vsCeWindow_deliverLocked),
-                                         vsCeIpc_setHandler(FrameKind::Activate, vsCeWindow_activateLocked),
-                                         vsCeIpc_setHandler(FrameKind::ShowRequest, vsCeWindow_showRequestLocked),
-                                         vsCeIpc_setHandler(FrameKind::Input, vsCeWindow_inputLocked), true);
+  static const bool kDeliverInstalled =
+      (vsCeIpc_setHandler(FrameKind::Deliver, vsCeWindow_deliverLocked),
+       vsCeIpc_setHandler(FrameKind::Activate, vsCeWindow_activateLocked),
+       vsCeIpc_setHandler(FrameKind::ShowRequest, vsCeWindow_showRequestLocked),
+       vsCeIpc_setHandler(FrameKind::Input, vsCeWindow_inputLocked), true);
   (void)kDeliverInstalled;
   if (className == nullptr) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -184,6 +196,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   const WNDPROC proc = found != nullptr ? found->proc : nullptr;
   const HBRUSH background = found != nullptr ? found->background : nullptr;
   const std::u16string name = found != nullptr ? found->name : u"";
+  const int extraBytes = found != nullptr ? found->extraBytes : 0;
   vsCeQueue_attachLocked();
   vsCeKernel_unlock();
   if (proc == nullptr) {
@@ -221,17 +234,26 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   vsCeKernel_lock();
   if (registered) {
     windows()[windowValue(hwnd)] =
-        OwnWindow{proc, self, false, child ? windowValue(parent) : 0, child ? 0 : windowValue(parent),
-                  RECT{x, y, x + width, y + height}};
+        OwnWindow{proc,
+                  self,
+                  false,
+                  child ? windowValue(parent) : 0,
+                  child ? 0 : windowValue(parent),
+                  RECT{x, y, x + width, y + height},
+                  gNextOrder++,
+                  style,
+                  child ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(menu)) : 0,
+                  0,
+                  std::vector<LONG>(static_cast<size_t>(extraBytes + 3) / 4, 0),
+                  windowName != nullptr ? windowName : u""};
     vsCePaint_createdLocked(hwnd, self, !child, (style & WS_VISIBLE) != 0, width, height, background);
+    if (child) vsCePaint_placedLocked(hwnd, vsCeWindow_canonical(parent), RECT{x, y, x + width, y + height});
   }
-  if (--registering()[self] == 0)
-    registering().erase(self);
+  if (--registering()[self] == 0) registering().erase(self);
   vsCeKernel_unlock();
-  if (!registered)
-    return nullptr;
-  CREATESTRUCTW create{param,  instance, menu,  parent, height,    width,
-                       y,      x,        static_cast<LONG>(style), windowName, className, exStyle};
+  if (!registered) return nullptr;
+  CREATESTRUCTW create{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                       windowName, className, exStyle};
   if (proc(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
@@ -251,14 +273,17 @@ BOOL DestroyWindow(HWND hwnd) {
   if (it == windows().end() || it->second.destroying) {
     const bool destroying = it != windows().end();
     vsCeKernel_unlock();
-    if (!destroying)
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!destroying) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return destroying ? TRUE : FALSE;
   }
   it->second.destroying = true;
   const OwnWindow window = it->second;
   vsCeKernel_unlock();
   window.proc(hwnd, WM_DESTROY, 0, 0);
+  // Its children go with it, after it had WM_DESTROY.
+  std::vector<HWND> children;
+  vsCeWindow_children(hwnd, &children);
+  for (HWND child : children) DestroyWindow(child);
   std::vector<Frame> frames;
   Frame request{FrameKind::DestroyWindow, 0, {}};
   vsCeIpc_call(request.u32(windowValue(hwnd)), &frames);
@@ -271,7 +296,38 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM, LPARAM) {
+namespace {
+
+// The text of a window of this process; false for any other.
+bool ownText(HWND hwnd, std::u16string* text) {
+  vsCeKernel_lock();
+  auto it = windows().find(windowValue(hwnd));
+  const bool own = it != windows().end();
+  if (own) *text = it->second.text;
+  vsCeKernel_unlock();
+  return own;
+}
+
+}  // namespace
+
+LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETTEXT) {
+    const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+    const std::u16string value = text != nullptr ? text : u"";
+    vsCeKernel_lock();
+    auto it = windows().find(windowValue(hwnd));
+    if (it != windows().end()) it->second.text = value;
+    vsCeKernel_unlock();
+    std::vector<Frame> frames;
+    Frame request{FrameKind::SetWindowText, 0, {}};
+    return ask(request.u32(windowValue(hwnd)).str(value), &frames) ? TRUE : FALSE;
+  }
+  if (message == WM_GETTEXT || message == WM_GETTEXTLENGTH) {
+    std::u16string text;
+    if (!ownText(hwnd, &text)) return 0;
+    if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
+    return copyText(text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
+  }
   if (message == WM_CLOSE)
     DestroyWindow(hwnd);
   else if (message == WM_PAINT)
@@ -295,27 +351,145 @@ int GetClassNameW(HWND hwnd, LPWSTR className, int maxCount) {
 }
 
 int GetWindowTextW(HWND hwnd, LPWSTR text, int maxCount) {
+  std::u16string ignored;
+  if (ownText(hwnd, &ignored)) {
+    if (text == nullptr || maxCount <= 0) return 0;
+    text[0] = 0;
+    return static_cast<int>(
+        SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+  }
   Frame info;
   return query(hwnd, &info) ? copyText(info.fields[10].text, text, maxCount) : 0;
 }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
+  // Another process's window refuses WM_SETTEXT: its parameter is a pointer.
+  return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0 ? TRUE : FALSE;
+}
+
+namespace {
+
+// A field of a window of this process, under the kernel lock; null with the
+// last error for another window or index.
+LONG* fieldLocked(HWND hwnd, int index) {
+  auto it = windows().find(windowValue(hwnd));
+  if (it == windows().end()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  OwnWindow& w = it->second;
+  switch (index) {
+    case GWL_STYLE:
+      return reinterpret_cast<LONG*>(&w.style);
+    case GWL_ID:
+      return reinterpret_cast<LONG*>(&w.id);
+    case GWL_USERDATA:
+      return &w.userData;
+    default:
+      if (index >= 0 && index % 4 == 0 && static_cast<size_t>(index / 4) < w.extra.size())
+        return &w.extra[static_cast<size_t>(index / 4)];
+      SetLastError(ERROR_INVALID_INDEX);
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+LONG GetWindowLongW(HWND hwnd, int index) {
   vsCeKernel_lock();
-  const bool own = vsCeWindow_threadLocked(hwnd) != 0;
+  const LONG* field = fieldLocked(hwnd, index);
+  const LONG value = field != nullptr ? *field : 0;
   vsCeKernel_unlock();
-  if (!own)  // WM_SETTEXT to another process's window: its parameter is a pointer
-    return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0 ? TRUE : FALSE;
-  std::vector<Frame> frames;
-  Frame request{FrameKind::SetWindowText, 0, {}};
-  return ask(request.u32(windowValue(hwnd)).str(text != nullptr ? text : u""), &frames) ? TRUE : FALSE;
+  return value;
+}
+
+LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
+  vsCeKernel_lock();
+  LONG* field = fieldLocked(hwnd, index);
+  const LONG previous = field != nullptr ? *field : 0;
+  if (field != nullptr) *field = value;
+  vsCeKernel_unlock();
+  return previous;
+}
+
+HWND GetParent(HWND hwnd) {
+  vsCeKernel_lock();
+  auto it = windows().find(windowValue(hwnd));
+  const uint32_t parent = it != windows().end() ? it->second.parent : 0;
+  vsCeKernel_unlock();
+  return parent != 0 ? handleOf(parent) : nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+  vsCeKernel_lock();
+  auto it = windows().find(windowValue(hwnd));
+  const uint32_t id = it != windows().end() && it->second.parent != 0 ? it->second.id : 0;
+  vsCeKernel_unlock();
+  return static_cast<int>(id);
+}
+
+void vsCeWindow_children(HWND parent, std::vector<HWND>* children) {
+  std::vector<std::pair<uint64_t, uint32_t>> found;
+  vsCeKernel_lock();
+  for (const auto& [value, w] : windows())
+    if (w.parent == windowValue(parent) && !w.destroying) found.emplace_back(w.order, value);
+  vsCeKernel_unlock();
+  std::sort(found.begin(), found.end());
+  children->clear();
+  for (const auto& [order, value] : found) children->push_back(handleOf(value));
+}
+
+HWND vsCeWindow_childAtLocked(HWND hwnd, LONG* x, LONG* y) {
+  for (;;) {
+    const uint32_t parent = windowValue(hwnd);
+    const OwnWindow* hit = nullptr;
+    uint32_t hitValue = 0;
+    for (const auto& [value, w] : windows()) {
+      if (w.parent != parent || w.destroying || (w.style & WS_VISIBLE) == 0 || (w.style & WS_DISABLED) != 0)
+        continue;
+      if (*x < w.rect.left || *x >= w.rect.right || *y < w.rect.top || *y >= w.rect.bottom) continue;
+      if (hit == nullptr || w.order > hit->order) {
+        hit = &w;
+        hitValue = value;
+      }
+    }
+    if (hit == nullptr) return hwnd;
+    *x -= hit->rect.left;
+    *y -= hit->rect.top;
+    hwnd = handleOf(hitValue);
+  }
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT flags) {
+  vsCeKernel_lock();
+  auto it = windows().find(windowValue(hwnd));
+  const bool own = it != windows().end();
+  const RECT now = own ? it->second.rect : RECT{};
+  vsCeKernel_unlock();
+  if (!own) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if ((flags & SWP_NOMOVE) != 0) {
+    x = now.left;
+    y = now.top;
+  }
+  if ((flags & SWP_NOSIZE) != 0) {
+    width = now.right - now.left;
+    height = now.bottom - now.top;
+  }
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) &&
+      !MoveWindow(hwnd, x, y, width, height, TRUE))
+    return FALSE;
+  if ((flags & SWP_SHOWWINDOW) != 0) ShowWindow(hwnd, SW_SHOW);
+  if ((flags & SWP_HIDEWINDOW) != 0) ShowWindow(hwnd, SW_HIDE);
+  return TRUE;
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
   Frame info;
-  if (!query(hwnd, &info))
-    return 0;
-  if (processId != nullptr)
-    *processId = info.u32At(1);
+  if (!query(hwnd, &info)) return 0;
+  if (processId != nullptr) *processId = info.u32At(1);
   return info.u32At(2);
 }
 
@@ -335,10 +509,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
   request.u32(windowValue(hwnd)).u32(static_cast<uint32_t>(command));
   std::vector<Frame> frames;
   if (own) {
-    if (!ask(std::move(request), &frames))
-      return FALSE;
+    if (!ask(std::move(request), &frames)) return FALSE;
     vsCeKernel_lock();
     vsCePaint_shownLocked(vsCeWindow_canonical(hwnd), command != SW_HIDE);
+    if (auto it = windows().find(windowValue(hwnd)); it != windows().end())
+      it->second.style = command != SW_HIDE ? it->second.style | WS_VISIBLE : it->second.style & ~WS_VISIBLE;
     vsCeKernel_unlock();
     return frames.back().i64At(1) != 0 ? TRUE : FALSE;
   }
@@ -350,18 +525,15 @@ BOOL ShowWindow(HWND hwnd, int command) {
   vsCeQueue_attachLocked();
   bool answered;
   while (!(answered = vsCeIpc_takeReplyLocked(id, &frames))) {
-    if (vsCeQueue_handleSentLocked())
-      continue;
+    if (vsCeQueue_handleSentLocked()) continue;
     if (!vsCeKernel_block(&deadline)) {
       answered = vsCeIpc_takeReplyLocked(id, &frames);
       break;
     }
   }
-  if (!answered)
-    vsCeIpc_forgetLocked(id);
+  if (!answered) vsCeIpc_forgetLocked(id);
   vsCeKernel_unlock();
-  if (!answered)
-    return FALSE;
+  if (!answered) return FALSE;
   if (const uint32_t status = frames.back().u32At(0); status != 0) {
     SetLastError(status);
     return FALSE;
@@ -375,18 +547,24 @@ BOOL UpdateWindow(HWND hwnd) {
   const DWORD thread = vsCeWindow_threadLocked(hwnd);
   const bool invalid = thread != 0 && vsCePaint_pendingLocked(thread, hwnd) != nullptr;
   vsCeKernel_unlock();
-  if (thread == 0)
-    return IsWindow(hwnd);
-  if (invalid)
-    SendMessageW(hwnd, WM_PAINT, 0, 0);
+  if (thread == 0) return IsWindow(hwnd);
+  if (invalid) SendMessageW(hwnd, WM_PAINT, 0, 0);
   return TRUE;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
   std::vector<Frame> frames;
   Frame request{FrameKind::EnableWindow, 0, {}};
-  if (!ask(request.u32(windowValue(hwnd)).u32(enable != FALSE), &frames))
-    return FALSE;
+  if (!ask(request.u32(windowValue(hwnd)).u32(enable != FALSE), &frames)) return FALSE;
+  vsCeKernel_lock();
+  bool redraw = false;
+  if (auto it = windows().find(windowValue(hwnd)); it != windows().end()) {
+    const DWORD style = enable != FALSE ? it->second.style & ~WS_DISABLED : it->second.style | WS_DISABLED;
+    redraw = style != it->second.style && it->second.parent != 0;
+    it->second.style = style;
+  }
+  vsCeKernel_unlock();
+  if (redraw) InvalidateRect(hwnd, nullptr, TRUE);  // a control is drawn enabled or grey
   return frames.back().i64At(1) != 0 ? TRUE : FALSE;
 }
 
@@ -402,8 +580,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     // A child's rectangle is relative to its parent's client area.
     for (uint32_t parent = it->second.parent; parent != 0;) {
       auto p = windows().find(parent);
-      if (p == windows().end())
-        break;
+      if (p == windows().end()) break;
       r = RECT{r.left + p->second.rect.left, r.top + p->second.rect.top, r.right + p->second.rect.left,
                r.bottom + p->second.rect.top};
       parent = p->second.parent;
@@ -414,8 +591,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   }
   vsCeKernel_unlock();
   Frame info;
-  if (!query(hwnd, &info))
-    return FALSE;
+  if (!query(hwnd, &info)) return FALSE;
   const auto x = static_cast<LONG>(info.u32At(5));
   const auto y = static_cast<LONG>(info.u32At(6));
   *rect = RECT{x, y, x + static_cast<LONG>(info.u32At(7)), y + static_cast<LONG>(info.u32At(8))};
@@ -424,16 +600,14 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
   RECT r;
-  if (!GetWindowRect(hwnd, &r))
-    return FALSE;
+  if (!GetWindowRect(hwnd, &r)) return FALSE;
   *rect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
   return TRUE;
 }
 
 BOOL ClientToScreen(HWND hwnd, POINT* point) {
   RECT r;
-  if (point == nullptr || !GetWindowRect(hwnd, &r))
-    return FALSE;
+  if (point == nullptr || !GetWindowRect(hwnd, &r)) return FALSE;
   point->x += r.left;
   point->y += r.top;
   return TRUE;
@@ -458,8 +632,11 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     return FALSE;
   vsCeKernel_lock();
   auto it = windows().find(windowValue(hwnd));
-  if (it != windows().end())
+  if (it != windows().end()) {
     it->second.rect = RECT{x, y, x + width, y + height};
+    if (it->second.parent != 0)
+      vsCePaint_placedLocked(vsCeWindow_canonical(hwnd), handleOf(it->second.parent), it->second.rect);
+  }
   vsCePaint_resizedLocked(vsCeWindow_canonical(hwnd), width, height);
   vsCeKernel_unlock();
   return TRUE;

@@ -43,6 +43,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ce/base/lasterror.h"
 #include "ce/core/windows_types.h"
@@ -101,6 +102,7 @@ constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
 // Kept with the window; it changes nothing here (child windows do not
@@ -111,6 +113,32 @@ constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
 constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
+
+// Window fields of GetWindowLongW and SetWindowLongW; indices from 0 name
+// the class's extra bytes (cbWndExtra), 4 at a time.
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_ID = -12;
+constexpr int GWL_USERDATA = -21;
+
+constexpr UINT WM_GETTEXT = 0x000D;
+constexpr UINT WM_GETTEXTLENGTH = 0x000E;
+constexpr UINT WM_SETFONT = 0x0030;
+constexpr UINT WM_GETFONT = 0x0031;
+constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_GETDLGCODE = 0x0087;
+
+// WM_NOTIFY's lParam begins with this header.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
@@ -128,22 +156,41 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass);
 // ERROR_CANNOT_FIND_WND_CLASS for a class this process has not registered.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
-                   int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width, int height,
+                   HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 
-// Sends WM_DESTROY, unregisters the window, kills its timers and drops its
-// queued messages. Only the owning process destroys a window.
+// Sends WM_DESTROY, destroys the window's children, unregisters the
+// window, kills its timers and drops its queued messages. Only the owning
+// process destroys a window.
 BOOL DestroyWindow(HWND hwnd);
 
-// WM_CLOSE destroys the window; anything else answers 0.
+// WM_CLOSE destroys the window; WM_PAINT validates it (its picture stays);
+// WM_SETTEXT keeps the text (and tells the device server), WM_GETTEXT and
+// WM_GETTEXTLENGTH give it; anything else answers 0.
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 BOOL IsWindow(HWND hwnd);
 // The count of units copied (at most maxCount - 1, terminated), 0 with
 // ERROR_INVALID_WINDOW_HANDLE for no window.
 int GetClassNameW(HWND hwnd, LPWSTR className, int maxCount);
+// On a window of this process they send WM_GETTEXT and WM_SETTEXT, so a
+// window procedure answers for its window; on another process's window
+// they ask the device server.
 int GetWindowTextW(HWND hwnd, LPWSTR text, int maxCount);
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
+
+// Windows of this process: the field's value, 0 with
+// ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_INDEX. SetWindowLongW
+// returns the field's previous value.
+LONG GetWindowLongW(HWND hwnd, int index);
+LONG SetWindowLongW(HWND hwnd, int index, LONG value);
+// A child's parent, else null.
+HWND GetParent(HWND hwnd);
+// A child's id (its creation's menu argument), else 0.
+int GetDlgCtrlID(HWND hwnd);
+// Moves and sizes (unless SWP_NOMOVE, SWP_NOSIZE) as MoveWindow, then shows
+// or hides (SWP_SHOWWINDOW, SWP_HIDEWINDOW); the z-order is kept.
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 // The owning thread's id (0 for no window); the process id through processId.
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 
@@ -162,7 +209,9 @@ BOOL SetForegroundWindow(HWND hwnd);
 // As SetForegroundWindow; returns the previous foreground window.
 HWND SetActiveWindow(HWND hwnd);
 // TRUE when the window was disabled. A disabled window passes activation
-// to its topmost enabled owned window.
+// to its topmost enabled owned window. An own window's style follows
+// ShowWindow (WS_VISIBLE) and EnableWindow (WS_DISABLED; a child whose
+// state changes is invalidated, so a control redraws enabled or grey).
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 // The calling thread's focus window; SetFocus takes a window of the calling
 // thread (else null) and returns the previous focus.
@@ -191,6 +240,13 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL TranslateMessage(const MSG* msg);
 
 // ---- Within ce/user ----
+
+// The children of a window of this process in creation order.
+void vsCeWindow_children(HWND parent, std::vector<HWND>* children);
+// With the kernel lock held: the deepest visible, enabled child of `hwnd`
+// under the point (client coordinates of `hwnd`, made the child's), later
+// siblings first; `hwnd` itself when none is.
+HWND vsCeWindow_childAtLocked(HWND hwnd, LONG* x, LONG* y);
 
 // The handle without its low bit.
 HWND vsCeWindow_canonical(HWND hwnd);

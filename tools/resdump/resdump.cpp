@@ -1,6 +1,9 @@
 // resdump: the entries of a resource image, as the program's look-ups see
 // them: each entry's type, id, language and size; the strings of a string
-// block as UTF-8 (escaped where not printable); other data as 16-bit words.
+// block as UTF-8 (escaped where not printable); menus, dialogs, icon groups,
+// icons and bitmaps decoded by the layer's readers (an image as a key of its
+// colours and one letter a pixel, '.' where transparent); other data as
+// 16-bit words.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -8,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/res/resformats.h"
 #include "ce/res/resimage.h"
 
 namespace {
@@ -68,6 +72,16 @@ const char* typeName(uint32_t type) {
       return "STRING";
     case kCeResTypeRcdata:
       return "RCDATA";
+    case kCeResTypeBitmap:
+      return "BITMAP";
+    case kCeResTypeIcon:
+      return "ICON";
+    case kCeResTypeMenu:
+      return "MENU";
+    case kCeResTypeDialog:
+      return "DIALOG";
+    case kCeResTypeGroupIcon:
+      return "GROUP_ICON";
     default:
       return "TYPE";
   }
@@ -110,6 +124,101 @@ void dumpWords(const uint8_t* data, uint32_t size) {
   if (!line.empty()) std::printf(" %s\n", line.c_str());
 }
 
+std::string quotedText(const std::u16string& text) {
+  std::vector<uint8_t> units;
+  for (char16_t c : text) {
+    units.push_back(static_cast<uint8_t>(c));
+    units.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  return quoted(units.data(), static_cast<uint32_t>(text.size()));
+}
+
+void dumpMenu(const std::vector<CeMenuItem>& items, int depth) {
+  for (const CeMenuItem& item : items) {
+    std::printf("%*s", 2 * depth, "");
+    if ((item.flags & kCeMenuPopup) != 0)
+      std::printf("POPUP %s", quotedText(item.text).c_str());
+    else if (item.id == 0 && item.text.empty())
+      std::printf("SEPARATOR");
+    else
+      std::printf("MENUITEM %s %u", quotedText(item.text).c_str(), item.id);
+    std::printf("%s\n", (item.flags & kCeMenuGrayed) != 0 ? " GRAYED" : "");
+    dumpMenu(item.items, depth + 1);
+  }
+}
+
+void dumpDialog(const CeDialogTemplate& d) {
+  std::printf("  style %08x at %d, %d size %d x %d caption %s\n", d.style, d.x, d.y, d.cx, d.cy,
+              quotedText(d.caption).c_str());
+  if (d.hasFont) std::printf("  font %u %s\n", d.pointSize, quotedText(d.face).c_str());
+  for (const CeDialogItem& item : d.items) {
+    std::string cls =
+        item.classAtom != 0 ? "atom " + std::to_string(item.classAtom) : quotedText(item.className);
+    std::printf("  item %u class %s style %08x at %d, %d size %d x %d text %s\n", item.id, cls.c_str(),
+                item.style, item.x, item.y, item.cx, item.cy, quotedText(item.text).c_str());
+  }
+}
+
+void dumpImage(const CeImage& image) {
+  std::vector<uint32_t> colors;
+  std::string rows;
+  for (int y = 0; y < image.height; ++y) {
+    rows += "  ";
+    for (int x = 0; x < image.width; ++x) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x);
+      if (!image.mask.empty() && image.mask[at] != 0) {
+        rows += '.';
+        continue;
+      }
+      size_t index = 0;
+      while (index < colors.size() && colors[index] != image.pixels[at]) ++index;
+      if (index == colors.size()) colors.push_back(image.pixels[at]);
+      rows += index < 26 ? static_cast<char>('a' + index) : '?';
+    }
+    rows += '\n';
+  }
+  std::printf("  %d x %d\n ", image.width, image.height);
+  for (size_t i = 0; i < colors.size() && i < 26; ++i)
+    std::printf(" %c %06x", static_cast<char>('a' + i), colors[i]);
+  std::printf("\n%s", rows.c_str());
+}
+
+// A decoded form of a structured kind; false for data its reader refuses.
+bool dumpDecoded(const CeResEntry& e, const uint8_t* data) {
+  switch (e.type) {
+    case kCeResTypeMenu: {
+      std::vector<CeMenuItem> items;
+      if (!vsCeRes_readMenu(data, e.size, &items)) return false;
+      dumpMenu(items, 1);
+      return true;
+    }
+    case kCeResTypeDialog: {
+      CeDialogTemplate dialog;
+      if (!vsCeRes_readDialog(data, e.size, &dialog)) return false;
+      dumpDialog(dialog);
+      return true;
+    }
+    case kCeResTypeGroupIcon: {
+      std::vector<CeGroupIconEntry> entries;
+      if (!vsCeRes_readGroupIcon(data, e.size, &entries)) return false;
+      for (const CeGroupIconEntry& g : entries)
+        std::printf("  %d x %d, %d bpp: icon %u\n", g.width, g.height, g.bitCount, g.iconId);
+      return true;
+    }
+    case kCeResTypeIcon:
+    case kCeResTypeBitmap: {
+      CeImage image;
+      if (!(e.type == kCeResTypeIcon ? vsCeRes_readIcon : vsCeRes_readBitmap)(data, e.size, &image))
+        return false;
+      dumpImage(image);
+      return true;
+    }
+    default:
+      dumpWords(data, e.size);
+      return true;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,10 +246,12 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < image.count(); ++i) {
     const CeResEntry e = image.entry(i);
     std::printf("%s %u language %u, %u bytes\n", typeName(e.type), e.id, e.language, e.size);
-    if (e.type == kCeResTypeString)
+    if (e.type == kCeResTypeString) {
       dumpStrings(image, e);
-    else
+    } else if (!dumpDecoded(e, image.dataOf(e))) {
+      std::printf("  refused by its reader:\n");
       dumpWords(image.dataOf(e), e.size);
+    }
   }
   return 0;
 }

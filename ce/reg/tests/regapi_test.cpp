@@ -378,7 +378,8 @@ TEST(CeReg, CedeviceInitAndReg) {
       {{"reg", r, "get", "HKLM\\Device\\Phone", "Number"}, 0, "+7 123\n"},
       {{"reg", r, "export", "HKLM\\Device"},
        0,
-       "[HKLM\\Device]\n[HKLM\\Device\\Phone]\nSmscAddress=sz:127.0.0.1:5300\nNumber=sz:+7 123\n"
+       "[HKLM\\Device]\nUILanguage=dword:1033\n[HKLM\\Device\\Phone]\nSmscAddress=sz:127.0.0.1:5300\nNumber="
+       "sz:+7 123\n"
        "[HKLM\\Device\\Audio]\nBackend=sz:sdl\n"
        "[HKLM\\Device\\Display]\nScale=dword:2\nGX=dword:1\n"},
       {{"init", r, "--no-host-roots", "--phone", "+15550001", "--smsc", "127.0.0.1:6000"}, 0, ""},

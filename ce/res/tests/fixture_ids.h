@@ -12,3 +12,6 @@
 #define IDR_BAR 200
 #define IDC_BACK 401
 #define IDC_NEXT 402
+
+#define IDM_LIBRARY 500
+#define IDD_LIBRARY 301

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ce/base/codepage.h"
 #include "ce/base/lasterror.h"
 #include "ce/proc/process.h"
+#include "ce/res/module.h"
+#include "ce/res/resformats.h"
 #include "ce/res/resimage.h"
 #include "ce/res/tests/fixture_ids.h"
+#include "ce/testing/devroot.h"
 #include "ce/ui/resource_defs.h"
 
 extern "C" const uint8_t vsCeResourceImageStart[];
@@ -230,6 +236,114 @@ TEST(CeResources, AnEmptyImageHasNothing) {
   EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_WORDS), RT_RCDATA), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
   vsCeRes_useImage(nullptr, 0);
+}
+
+// Language libraries, loaded from a device root.
+class CeResourceLibrary : public ::testing::Test {
+ protected:
+  CeResourceLibrary() { install(VS_FIXTURE_LIBRARY, "Windows/fixture.exe.0407.mui", 0); }
+
+  // Copies `from` (its first `cut` bytes when not 0) to a path of the root.
+  void install(const std::string& from, const std::string& to, size_t cut) {
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << from;
+    if (cut != 0) bytes.resize(cut);
+    std::ofstream(root_.host(to), std::ios::binary) << bytes;
+  }
+
+  CeDeviceRoot root_;
+};
+
+TEST_F(CeResourceLibrary, StringsAndResourcesComeFromTheLibrary) {
+  const HMODULE library = LoadLibraryW(u"\\Windows\\fixture.exe.0407.mui");
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(library, kProgramInstance);
+  WCHAR text[32];
+  EXPECT_EQ(LoadStringW(library, IDS_HELLO_RU, text, 32), 11);
+  EXPECT_EQ(std::u16string(text), u"Hallo, Welt");
+  EXPECT_EQ(LoadStringW(nullptr, IDS_HELLO_RU, text, 32), 11);
+  EXPECT_EQ(std::u16string(text), u"Привет, мир") << "the program keeps its own";
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(LoadStringW(library, IDS_HELLO_JA, text, 32), 0) << "no fallback to the program";
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  HRSRC bar = FindResourceW(library, MAKEINTRESOURCEW(IDR_BAR), RT_RCDATA);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(SizeofResource(library, bar), 9u * 2);
+  const auto* words = static_cast<const uint8_t*>(LockResource(LoadResource(library, bar)));
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(words[2], 1) << "the library's bar has one button";
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(LoadResource(nullptr, bar), nullptr) << "a library's entry is not the program's";
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  // Its menu and dialog read as the program's would.
+  HRSRC menu = FindResourceW(library, MAKEINTRESOURCEW(IDM_LIBRARY), RT_MENU);
+  ASSERT_NE(menu, nullptr);
+  std::vector<CeMenuItem> items;
+  ASSERT_TRUE(vsCeRes_readMenu(static_cast<const uint8_t*>(LockResource(LoadResource(library, menu))),
+                               SizeofResource(library, menu), &items));
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, u"Menü");
+  ASSERT_EQ(items[0].items.size(), 1u);
+  EXPECT_EQ(items[0].items[0].text, u"Öffnen");
+  HRSRC dialog = FindResourceW(library, MAKEINTRESOURCEW(IDD_LIBRARY), RT_DIALOG);
+  ASSERT_NE(dialog, nullptr);
+  const void* dialogData = LockResource(LoadResource(library, dialog));
+  EXPECT_EQ(vsCeRes_dataSize(dialogData), SizeofResource(library, dialog))
+      << "the dialog manager finds its size";
+  CeDialogTemplate read;
+  ASSERT_TRUE(
+      vsCeRes_readDialog(static_cast<const uint8_t*>(dialogData), SizeofResource(library, dialog), &read));
+  EXPECT_EQ(read.caption, u"Einstellungen");
+  ASSERT_EQ(read.items.size(), 1u);
+  EXPECT_EQ(read.items[0].text, u"Lautstärke");
+  EXPECT_TRUE(FreeLibrary(library));
+  EXPECT_EQ(vsCeRes_dataSize(dialogData), 0u) << "a freed library's data is no resource";
+}
+
+TEST_F(CeResourceLibrary, CountsAndFailures) {
+  install("/bin/true", "Windows/elf.0407.mui", 0);
+  install(VS_FIXTURE_LIBRARY, "Windows/cut.0407.mui", 40);
+  std::ofstream(root_.host("Windows/text.0407.mui")) << "STRINGTABLE BEGIN 1 \"x\" END\n";
+  struct Failure {
+    const char16_t* path;
+    DWORD error;
+  };
+  const Failure failures[] = {
+      {u"\\Windows\\absent.0407.mui", ERROR_MOD_NOT_FOUND},
+      {u"\\Nowhere\\absent.0407.mui", ERROR_MOD_NOT_FOUND},
+      {u"\\..\\..\\etc\\passwd", ERROR_MOD_NOT_FOUND},
+      {u"\\Windows\\elf.0407.mui", ERROR_BAD_EXE_FORMAT},
+      {u"\\Windows\\cut.0407.mui", ERROR_BAD_EXE_FORMAT},
+      {u"\\Windows\\text.0407.mui", ERROR_BAD_EXE_FORMAT},
+  };
+  for (const Failure& f : failures) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(LoadLibraryW(f.path), nullptr) << vsCeCodepage_utf8(f.path);
+    EXPECT_EQ(GetLastError(), f.error) << vsCeCodepage_utf8(f.path);
+  }
+
+  const HMODULE first = LoadLibraryW(u"\\Windows\\fixture.exe.0407.mui");
+  const HMODULE second = LoadLibraryW(u"\\windows\\FIXTURE.exe.0407.mui");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(second, first) << "one library per file, counted";
+  WCHAR text[32];
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(LoadStringW(first, IDS_HELLO_RU, text, 32), 11) << "loaded until its second FreeLibrary";
+  EXPECT_TRUE(FreeLibrary(first));
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(LoadStringW(first, IDS_HELLO_RU, text, 32), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(FreeLibrary(first));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(FreeLibrary(kProgramInstance));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  const HMODULE again = LoadLibraryW(u"\\Windows\\fixture.exe.0407.mui");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, first) << "a freed handle stays stale";
+  EXPECT_TRUE(FreeLibrary(again));
 }
 
 }  // namespace

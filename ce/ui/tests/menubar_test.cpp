@@ -148,7 +148,7 @@ TEST(CeMenuBar, CreationFromResources) {
       {"three buttons", barInfo(owner, IDR_COUNT3), ERROR_INVALID_DATA},
       {"too short", barInfo(owner, IDR_SHORT), ERROR_INVALID_DATA},
       {"a missing string", barInfo(owner, IDR_NO_STRING), ERROR_INVALID_DATA},
-      {"a dropdown", barInfo(owner, IDR_DROPDOWN), ERROR_CALL_NOT_IMPLEMENTED},
+      {"a dropdown without its menu", barInfo(owner, IDR_DROPDOWN), ERROR_RESOURCE_NAME_NOT_FOUND},
       {"no such RCDATA", barInfo(owner, 4444), ERROR_RESOURCE_NAME_NOT_FOUND},
       {"an id over 16 bits", barInfo(owner, 0x10000 + IDR_BAR), ERROR_RESOURCE_NAME_NOT_FOUND},
       {"the 32-bit size", small, ERROR_INVALID_PARAMETER},

@@ -1,14 +1,19 @@
 // Fuzz target: any bytes as the program's resource image, then every
 // look-up a program makes: each entry found, loaded and measured, every
-// string of every string block, and every RCDATA read as a soft-key bar
-// with its texts, as SHCreateMenuBar reads it.
+// string of every string block, every RCDATA read as a soft-key bar with
+// its texts, as SHCreateMenuBar reads it, and every menu, dialog, icon group,
+// icon and bitmap through its reader and its loader. A language library
+// goes through the same image reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "ce/res/resformats.h"
 #include "ce/res/resimage.h"
 #include "ce/res/resource.h"
+#include "ce/ui/images.h"
+#include "ce/ui/menu.h"
 #include "ce/ui/menubar.h"
 #include "ce/ui/menubar_template.h"
 
@@ -55,6 +60,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t b = 0; b < bar.count; ++b)
           if (bar.buttons[b].stringId != 0)
             LoadStringW(nullptr, bar.buttons[b].stringId, text, kCeBarMaxText + 1);
+    } else if (e.type == kCeResTypeMenu) {
+      if (HMENU menu = LoadMenuW(nullptr, MAKEINTRESOURCEW(e.id))) {
+        for (int k = 0; k < GetMenuItemCount(menu); ++k)
+          EnableMenuItem(GetSubMenu(menu, k), 0, MF_BYPOSITION);
+        DestroyMenu(menu);
+      }
+    } else if (e.type == kCeResTypeDialog) {
+      CeDialogTemplate dialog;
+      vsCeRes_readDialog(bytesOf, length, &dialog);
+    } else if (e.type == kCeResTypeGroupIcon) {
+      if (HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(e.id))) DestroyIcon(icon);
+    } else if (e.type == kCeResTypeIcon) {
+      CeImage icon;
+      vsCeRes_readIcon(bytesOf, length, &icon);
+    } else if (e.type == kCeResTypeBitmap) {
+      if (HBITMAP bitmap = LoadBitmapW(nullptr, MAKEINTRESOURCEW(e.id))) DeleteObject(bitmap);
     }
   }
   LoadStringW(nullptr, 0, text, 2);
