@@ -8,13 +8,16 @@ usage: javabench.py --programs FILE --jar JAR --java JAVA --timer PROCTIME
 Each program of FILE (one line: class, full argument, short argument, VM
 heap size) runs first on HotSpot, whose output is the reference, then N
 times (default 5) on the VM (`VM... [--memory HEAP] JAR bench.CLASS ARG`)
-and on `JAVA -Xint -cp JAR bench.CLASS ARG`, the two alternately so that a
-change of the machine's load touches both alike. Every run's output must
-equal the reference. The table gives per program the median CPU time
-(user + system) of each, their ratio (VM / HotSpot -Xint: below 1 the VM
-is faster), the same ratio without each one's start-up (the median CPU
-time of bench.Empty, run first, taken from both) and the VM's largest peak
-resident set.
+and on `JAVA -Xint -XX:+UseSerialGC -cp JAR bench.CLASS ARG`, the two
+alternately so that a change of the machine's load touches both alike.
+HotSpot's interpreter runs with its one-thread collector: the VM collects
+on its one thread, and the CPU time of HotSpot's parallel collector
+threads depends on how busy the machine is. Every run's output must equal
+the reference. The table gives per program the median CPU time (user +
+system) of each, their gross ratio (VM / HotSpot -Xint: below 1 the VM is
+faster), the net ratio without each one's start-up (the median CPU time of
+bench.Empty, run first, taken from both; printed under the table) and the
+VM's largest peak resident set.
 
 With --armel-vm (the armel tree's launcher, run under qemu-arm) a second
 table gives the armel build's median CPU time against the x86-64 build's,
@@ -105,6 +108,11 @@ def checked(timer, label, cmd, reference):
     return out, cpu, wall, rss
 
 
+def java_command(java, jar, name):
+    """HotSpot's interpreter with its one-thread collector, as timed."""
+    return [java, "-Xint", "-XX:+UseSerialGC", "-cp", jar, "bench." + name]
+
+
 def vm_command(vm, heap, jar, name, arg):
     memory = ["--memory", str(heap)] if heap else []
     return vm + memory + [jar, "bench." + name, arg]
@@ -134,7 +142,7 @@ def main():
     cpus = {"VM": [], "HotSpot -Xint": []}
     rss = {"VM": 0, "HotSpot -Xint": 0}
     commands = {"VM": args.vm + [args.jar, "bench.Empty"],
-                "HotSpot -Xint": [args.java, "-Xint", "-cp", args.jar, "bench.Empty"]}
+                "HotSpot -Xint": java_command(args.java, args.jar, "Empty")}
     for who, cmd in commands.items():
         runs = run_repeated(args.timer, "bench.Empty on the " + who, cmd, args.startup_runs)
         if runs is None:
@@ -165,7 +173,7 @@ def main():
             vm_cpu.append(got[1])
             vm_rss = max(vm_rss, got[3])
             got = checked(args.timer, name + " on HotSpot -Xint",
-                          [args.java, "-Xint", "-cp", args.jar, "bench." + name, arg], ref)
+                          java_command(args.java, args.jar, name) + [arg], ref)
             if got is None:
                 failed = True
                 break
@@ -186,12 +194,13 @@ def main():
                 arm_cpu = statistics.median(times)
         rows.append((name, arg, statistics.median(vm_cpu), statistics.median(java_cpu), vm_rss, arm_cpu))
 
-    print("%-11s %9s %9s %9s %6s %6s %8s" % ("program", "argument", "VM CPU s", "-Xint s", "ratio", "net", "VM RSS"))
+    print("%-11s %9s %9s %9s %6s %6s %8s" % ("program", "argument", "VM CPU s", "-Xint s", "gross", "net", "VM RSS"))
     for name, arg, vm, java, peak, _ in rows:
         net = (vm - empty_vm) / (java - empty_java) if java > empty_java else float("nan")
         print("%-11s %9s %9.3f %9.3f %6.2f %6.2f %6.1fM" % (name, arg, vm, java, vm / java, net, peak / 1024.0))
-    print("(median of %d runs each, alternately; ratio below 1: the VM is faster; net: the ratio"
-          " without each one's start-up CPU time, the median of bench.Empty's)" % args.runs)
+    print("(median of %d runs each, alternately; HotSpot -Xint -XX:+UseSerialGC; ratio VM / HotSpot, below 1"
+          " the VM is faster; gross: of the CPU times as they stand; net: without each one's start-up, the"
+          " median CPU time of bench.Empty: VM %.3f s, HotSpot %.3f s)" % (args.runs, empty_vm, empty_java))
     if armel:
         print()
         print("%-11s %12s %12s %8s" % ("program", "armel qemu s", "x86-64 s", "ratio"))

@@ -84,8 +84,7 @@ void flushHeldAtExit() {
   writeLinesWaitingLocked();
 }
 
-void write(bool toTrace, const char* bytes, size_t n) {
-  std::lock_guard<std::mutex> guard(gLock);
+void writeLocked(bool toTrace, const char* bytes, size_t n) {
   if (gCapturing) {
     (toTrace ? gCaptured.trace : gCaptured.console).append(bytes, n);
     return;
@@ -113,21 +112,26 @@ void write(bool toTrace, const char* bytes, size_t n) {
   }
 }
 
+void write(bool toTrace, const char* bytes, size_t n) {
+  std::lock_guard<std::mutex> guard(gLock);
+  writeLocked(toTrace, bytes, n);
+}
+
 // The console line being written and the hook its end calls (guarded by
 // gLock; the hook runs outside it).
 std::string gConsoleLine;
 void (*gConsoleLineHook)(const std::string&) = nullptr;
 
+// One lock a unit: the console writes a unit at a time.
 void writeUnit(bool toTrace, int32_t unit) {
   char bytes[3];
   const size_t n = encodeUnit(static_cast<uint32_t>(unit) & 0xFFFFu, bytes);
-  write(toTrace, bytes, n);
-  if (toTrace) return;
   void (*hook)(const std::string&) = nullptr;
   std::string line;
   {
     std::lock_guard<std::mutex> guard(gLock);
-    if (gConsoleLineHook == nullptr) return;
+    writeLocked(toTrace, bytes, n);
+    if (toTrace || gConsoleLineHook == nullptr) return;
     if (n != 1 || bytes[0] != '\n') {
       if (gConsoleLine.size() < kHold) gConsoleLine.append(bytes, n);
       return;
