@@ -16,7 +16,10 @@ must be refused. Then, with one call of each tool:
     lines).
 
 With --golden the program's output must equal the file (first differences
-printed). A failure names the case and shows the first differing word with
+printed), its cases taken in the order of their names: a program whose
+methods the compile policy hands over by the clock (it throttles
+compilations) compiles the same methods in an order that follows the
+machine's load, while the program's own lines keep theirs. A failure names the case and shows the first differing word with
 both disassemblies. Exit status 0 when everything agrees.
 """
 import argparse
@@ -47,6 +50,23 @@ def parse_cases(output):
         elif line.startswith("  error"):
             current["error"] = line[8:]
     return cases
+
+
+def canonical(output):
+    """The output with its case blocks (a "case" line and the indented lines
+    after it) taken out and appended in the order of their names."""
+    rest, blocks = [], []
+    for line in output.splitlines():
+        if line.startswith("case "):
+            blocks.append([line])
+        elif line.startswith("  ") and blocks and blocks[-1] is not None:
+            blocks[-1].append(line)
+        else:
+            rest.append(line)
+            if blocks:
+                blocks.append(None)
+    cases = sorted(b for b in blocks if b is not None)
+    return rest + [line for b in cases for line in b]
 
 
 def elf_sections(data):
@@ -98,8 +118,8 @@ def main():
     if args.golden:
         with open(args.golden) as f:
             golden = f.read()
-        if golden != output:
-            diff = list(difflib.unified_diff(golden.splitlines(), output.splitlines(), "golden", "now", lineterm="", n=1))
+        if canonical(golden) != canonical(output):
+            diff = list(difflib.unified_diff(canonical(golden), canonical(output), "golden", "now", lineterm="", n=1))
             failures.append("output differs from %s:\n%s" % (args.golden, "\n".join(diff[:40])))
 
     cases = parse_cases(output)
