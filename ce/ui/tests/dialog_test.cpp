@@ -2,14 +2,18 @@
 // (tests/ui_fixture.rc), with the tests' own "Probe" controls: the dialog
 // procedure protocol, placement in dialog units, items and texts, keys that
 // `cedevice key` (its control code, run in this process) injects, and the
-// modal loop with the owner's timer and posts, EndDialog and WM_QUIT.
+// modal loop with the owner's timer and posts, EndDialog and WM_QUIT. The
+// fixture's German language library (tests/ui_fixture_de.rc) gives a
+// dialog and a soft-key bar as the program's own resources would.
 #include "ce/ui/dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "ce/device/control.h"
 #include "ce/gdi/objects.h"
 #include "ce/proc/process.h"
+#include "ce/res/module.h"
 #include "ce/res/resimage.h"
 #include "ce/testing/devroot.h"
 #include "ce/testing/serverfixture.h"
@@ -621,6 +626,92 @@ TEST(CePopupMenu, KeysGoldensAndAGrayedSubmenu) {
   ASSERT_TRUE(pumpUntil([] { return logged("sentinel"); }));
   EXPECT_EQ(gLog, (std::vector<std::string>{"sentinel"})) << "closing chooses nothing";
   DestroyWindow(info.hwndMB);
+}
+
+// The text of the settings caption that the modal dialog shows when its
+// procedure starts; it then asks for EndDialog(7).
+std::u16string gInitCaption;
+
+BOOL libraryDialogProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    WCHAR text[32];
+    gInitCaption.assign(text, GetDlgItemTextW(hwnd, IDC_CAPTION, text, 32));
+    PostMessageW(hwnd, kEnd, 0, 0);
+    return TRUE;
+  }
+  if (message == kEnd) return EndDialog(hwnd, 7);
+  return FALSE;
+}
+
+// The German library as a program uses its language library: its module
+// handle goes to FindResourceW and the dialog calls, and as hInstRes to
+// SHCreateMenuBar. What was made keeps its texts after FreeLibrary.
+TEST(CeLanguageLibrary, DialogsAndTheMenuBarComeFromIt) {
+  Device d;
+  {
+    std::ifstream in(VS_UI_LIBRARY, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << VS_UI_LIBRARY;
+    std::ofstream(d.root.host("Windows/ce_ui_test.exe.0407.mui"), std::ios::binary) << bytes;
+  }
+  const HMODULE library = LoadLibraryW(u"\\Windows\\ce_ui_test.exe.0407.mui");
+  ASSERT_NE(library, nullptr);
+  HRSRC found = FindResourceW(library, MAKEINTRESOURCEW(IDD_SETTINGS), RT_DIALOG);
+  ASSERT_NE(found, nullptr);
+  const auto settings = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(library, found)));
+  ASSERT_NE(settings, nullptr);
+
+  EXPECT_EQ(DialogBoxIndirectParamW(library, settings, d.owner, libraryDialogProc, 0), 7);
+  EXPECT_EQ(gInitCaption, u"Lautstärke");
+
+  HWND dlg = CreateDialogIndirectParamW(library, settings, d.owner, probeDialogProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  SHMENUBARINFO info{};
+  info.cbSize = sizeof info;
+  info.hwndParent = dlg;
+  info.nToolBarId = IDR_MENUBAR;
+  info.hInstRes = library;
+  ASSERT_TRUE(SHCreateMenuBar(&info));
+  EXPECT_TRUE(FreeLibrary(library));
+
+  WCHAR text[32];
+  EXPECT_EQ(GetWindowTextW(dlg, text, 32), 13);
+  EXPECT_EQ(std::u16string(text), u"Einstellungen");
+  EXPECT_EQ(GetDlgItemTextW(dlg, IDC_CAPTION, text, 32), 10u);
+  EXPECT_EQ(std::u16string(text), u"Lautstärke");
+  for (const auto& button : {std::make_pair(IDC_BACK, u"Zurück"), std::make_pair(IDC_MENU, u"Menü")}) {
+    TBBUTTONINFOW get{};
+    get.cbSize = sizeof get;
+    get.dwMask = TBIF_TEXT;
+    get.pszText = text;
+    get.cchText = 32;
+    EXPECT_GE(SendMessageW(info.hwndMB, TB_GETBUTTONINFOW, button.first, reinterpret_cast<LPARAM>(&get)), 0);
+    EXPECT_EQ(std::u16string(text), button.second) << button.first;
+  }
+  HMENU sub = reinterpret_cast<HMENU>(SendMessageW(info.hwndMB, SHCMBM_GETSUBMENU, 0, IDC_MENU));
+  std::vector<CeMenuEntry> entries;
+  ASSERT_TRUE(vsCeMenu_entries(sub, &entries));
+  std::vector<std::u16string> texts;
+  for (const CeMenuEntry& e : entries) texts.push_back(e.text);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"Öffnen", u"Löschen", u"", u"Sortieren", u"Über"}));
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_NE(entries[1].flags & MF_GRAYED, 0u);
+
+  // On the screen: the German dialog above its bar, the popup open. (Its
+  // activation is served here, then the server has it in front.)
+  EXPECT_TRUE(pumpUntil([] { return logged("activated"); }));
+  ASSERT_EQ(vsCeDevice_control({"wait", root(), "--foreground", "--class", "Dialog", "--title",
+                                "Einstellungen", "--timeout", std::to_string(kWaitMs)}),
+            0);
+  ASSERT_EQ(vsCeDevice_control({"key", root(), "soft2"}), 0);
+  int current = -2;
+  EXPECT_TRUE(pumpUntil([&] { return vsCeMenu_popupDepth(&current) == 1; }));
+  EXPECT_EQ(vsCeUiTest_screenDiffers("screen_library.png"), "");
+  ASSERT_EQ(vsCeDevice_control({"key", root(), "soft2"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return vsCeMenu_popupDepth(&current) == 0; }));
+  DestroyWindow(info.hwndMB);
+  DestroyWindow(dlg);
 }
 
 // A helper thread: waits for the dialog in front, moves the clock and pings
