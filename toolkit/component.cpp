@@ -3,6 +3,7 @@
 
 #include "ce/substrate/vm_sections.h"
 #include "ce/substrate/vm_word.h"
+#include "toolkit/container.h"
 #include "toolkit/joe_defs.h"
 #include "toolkit/object.h"
 #include "toolkit/service.h"
@@ -183,11 +184,17 @@ int32_t joeComponent_defaultKeyFilter(const JoeKeyRecord* key) {
   return key->type == kJoeKeyClicked && key->code == kJoeKeySelect ? kJoeFilterActivate : 0;
 }
 
-void joeComponent_detach(int32_t, JoeComponentRecord* record) {
-  // Only a container holds children, and no module of containers has
-  // started yet: a component with a parent of any other class, or none,
-  // has nothing to leave.
-  (void)record;
+void joeComponent_detach(int32_t handle, JoeComponentRecord* record) {
+  // Only a container holds children: a component with no parent, or one
+  // of another class, has nothing to leave.
+  const int32_t parent = record->parent;
+  if (parent == kJoeNoParent || parent == kJoeParentDetached || !joeContainer_is(parent)) return;
+  for (int32_t i = 0; i < joeContainer_count(parent); ++i) {
+    if (joeContainer_childAt(parent, i) == handle) {
+      joeContainer_remove(parent, i);
+      return;
+    }
+  }
 }
 
 void joeComponent_unlink(JoeComponentRecord* record) {

@@ -119,6 +119,48 @@ enum : int32_t {
   kJoeMsgClassFirst = 27,
 };
 
+// Alignments of text blocks and of a component's content.
+enum : int32_t {
+  kJoeAlignCentre = 0,
+  kJoeAlignLeft = 1,   // left or top
+  kJoeAlignRight = 2,  // right or bottom
+};
+
+// The graphics context's stroke styles.
+enum : uint32_t {
+  kJoeStrokeSolid = 0,
+};
+
+// Glyph bitmap codes, one byte a pixel; any other value is transparent.
+enum : uint8_t {
+  kJoeGlyphBlack = 1,      // 0xFF000000
+  kJoeGlyphWhite = 2,      // 0xFFFFFFFF
+  kJoeGlyphLightGrey = 3,  // 0xFFC0C0C0
+  kJoeGlyphDarkGrey = 4,   // 0xFF808080
+  kJoeGlyphCurrent = 255,  // the context's colour, made opaque
+};
+inline constexpr int32_t kJoeGlyph9Size = 9;
+inline constexpr int32_t kJoeGlyph5x3Columns = 5;
+inline constexpr int32_t kJoeGlyph5x3Rows = 3;
+
+// Handle vectors: the first capacity, and the capacity growth stops at.
+inline constexpr int32_t kJoeVectorFirstCapacity = 8;
+inline constexpr int32_t kJoeVectorCapacityLimit = 0x20000000;
+
+// Words of the screen information; the ninth is kept for the widgets
+// (their number of soft keys, 0 for none).
+inline constexpr int32_t kJoeScreenInfoWords = 9;
+inline constexpr int32_t kJoeScreenInfoSurface = 0;
+inline constexpr int32_t kJoeScreenInfoKept = 8;
+
+// A container's own message codes, sent to its class handler.
+enum : int32_t {
+  kJoeMsgContainerInserted = 27,  // index
+  kJoeMsgContainerRemoving = 28,  // index
+  kJoeMsgContainerRemoved = 29,   // index
+  kJoeMsgContainerFocus = 30,     // new index, old index
+};
+
 // Bit of state word 1 set once the platform part (the native editors) has
 // started.
 inline constexpr uint32_t kJoePlatformStarted = 0x10000000;

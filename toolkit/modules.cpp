@@ -4,6 +4,8 @@
 #include "ce/substrate/vm_sections.h"
 #include "ce/substrate/vm_word.h"
 #include "toolkit/component.h"
+#include "toolkit/container.h"
+#include "toolkit/drawing.h"
 #include "toolkit/event.h"
 #include "toolkit/string.h"
 #include "toolkit/text_editor.h"
@@ -25,8 +27,12 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeString_moduleInit;
     case kJoeRowEvent:
       return joeEvent_moduleInit;
+    case kJoeRowDrawing:
+      return joeScreen_moduleInit;
     case kJoeRowComponent:
       return joeComponent_moduleInit;
+    case kJoeRowContainer:
+      return joeContainer_moduleInit;
     default:
       return joeService_moduleInit;
   }
@@ -37,8 +43,12 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeString_moduleFin;
     case kJoeRowEvent:
       return joeEvent_moduleFin;
+    case kJoeRowDrawing:
+      return joeScreen_moduleFin;
     case kJoeRowComponent:
       return joeComponent_moduleFin;
+    case kJoeRowContainer:
+      return joeContainer_moduleFin;
     default:
       return joeService_moduleFin;
   }
