@@ -1,9 +1,10 @@
 // Vostel_VM's entry and its process-wide values (see vm_window.h).
 //
 // WinMain allows one instance, opens the trace file, finds the application
-// manager's window, snapshots the VM's variable sections, creates the VM
-// window, hands it the command line and runs the message loop. At the end
-// it tells the application manager that the program ends.
+// manager's window, snapshots the VM's variable sections, initialises the
+// application object, creates the VM window, hands it the command line and
+// runs the message loop. At the end it terminates the application object
+// and tells the application manager that the program ends.
 #include <atomic>
 #include <cstdlib>
 
@@ -13,6 +14,7 @@
 #include "ce/mm/mmconfig.h"
 #include "ce/proc/process.h"
 #include "ce/user/queue.h"
+#include "port/host/app_object.h"
 #include "port/host/section_snapshot.h"
 #include "port/host/vm_messages.h"
 #include "port/support/tracefile.h"
@@ -82,6 +84,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   AmsWndFind();
   gInstance = instance;
   SectionSnapshotCreate();
+  gAppObject.Init(instance);
   TracePrintfW(u"WinMain ##1 \n");
 
   auto* object = new CVmWnd();
@@ -95,6 +98,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
       CreateWindowExW(0, u"Vostel_VM", u"Vostel_VM", WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr) == nullptr) {
     delete object;
+    gAppObject.Term();
     SectionSnapshotDelete();
     TraceClose();
     return 0;
@@ -107,6 +111,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  gAppObject.Term();
 
   if (gKilled || VmStateGet() != kVmStateIdle) {
     // A VM thread may still run (a kill, or WM_DESTROY during a run): no

@@ -70,3 +70,7 @@ void CmdLineStack::Pop(std::u16string* text) {
   *text = entries_[--count_];
   entries_[count_].clear();
 }
+
+void CmdLineStack::Clear() {
+  while (count_ > 0) entries_[--count_].clear();
+}

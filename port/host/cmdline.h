@@ -32,6 +32,8 @@ class CmdLineStack {
   bool Push(const std::u16string& text);
   // The text pushed last, or "" when the stack is empty.
   void Pop(std::u16string* text);
+  // Empties the stack.
+  void Clear();
   uint32_t count() const { return count_; }
 
  private:

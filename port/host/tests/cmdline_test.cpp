@@ -65,6 +65,19 @@ TEST(CmdLine, StackRefusesAPushWhenFullAndPopsEmpty) {
   EXPECT_EQ(text, u"k");
 }
 
+TEST(CmdLine, ClearEmptiesAFullStackForNewLines) {
+  CmdLineStack stack;
+  for (uint32_t i = 0; i < kCmdLineStackSize; ++i) ASSERT_TRUE(stack.Push(u"old"));
+  stack.Clear();
+  EXPECT_EQ(stack.count(), 0u);
+  std::u16string text = u"x";
+  stack.Pop(&text);
+  EXPECT_EQ(text, u"");
+  for (uint32_t i = 0; i < kCmdLineStackSize; ++i) ASSERT_TRUE(stack.Push(u"new")) << i;
+  stack.Pop(&text);
+  EXPECT_EQ(text, u"new");
+}
+
 void setTraceLog(DWORD value) {
   HKEY key;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Vostel", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);

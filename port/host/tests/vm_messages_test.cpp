@@ -44,17 +44,28 @@ TEST(VmMessages, NamesAndNumbers) {
 }
 
 TEST(VmMessages, CopyDataText) {
+  using Reader = bool (*)(uintptr_t, uint32_t, const void*, std::u16string*);
+  const struct {
+    const char* what;
+    Reader read;
+    uintptr_t own;    // the dwData it takes
+    uintptr_t other;  // one it refuses
+  } readers[] = {{"resume text", VmCopyDataText, 1, 0}, {"command line", AmsCopyDataCommandLine, 0, 1}};
   const char16_t units[] = u"ABCDEFG";
-  std::u16string text;
-  ASSERT_TRUE(VmCopyDataText(1, 10, units, &text));
-  EXPECT_EQ(text, u"ABCDE");
-  ASSERT_TRUE(VmCopyDataText(1, 3, units, &text));
-  EXPECT_EQ(text, u"A");  // the odd byte is no unit
-  ASSERT_TRUE(VmCopyDataText(1, 0, nullptr, &text));
-  EXPECT_EQ(text, u"");
-  EXPECT_FALSE(VmCopyDataText(0, 10, units, &text));
-  EXPECT_FALSE(VmCopyDataText(2, 10, units, &text));
-  EXPECT_FALSE(VmCopyDataText(1, 10, nullptr, &text));
+  for (const auto& r : readers) {
+    std::u16string text = u"old";
+    ASSERT_TRUE(r.read(r.own, 10, units, &text)) << r.what;
+    EXPECT_EQ(text, u"ABCDE") << r.what << ": no terminator is looked for";
+    ASSERT_TRUE(r.read(r.own, 3, units, &text)) << r.what;
+    EXPECT_EQ(text, u"A") << r.what << ": the odd byte is no unit";
+    ASSERT_TRUE(r.read(r.own, 0, nullptr, &text)) << r.what;
+    EXPECT_EQ(text, u"") << r.what;
+    text = u"kept";
+    EXPECT_FALSE(r.read(r.other, 10, units, &text)) << r.what;
+    EXPECT_FALSE(r.read(2, 10, units, &text)) << r.what;
+    EXPECT_FALSE(r.read(r.own, 10, nullptr, &text)) << r.what;
+    EXPECT_EQ(text, u"kept") << r.what << ": a refused copy leaves the text";
+  }
 }
 
 TEST(VmMessages, ResumeTextReplacesOnlyTheFirstName) {
