@@ -329,11 +329,12 @@ TEST(CeDialog, KeysOfAModelessDialog) {
   gAnswers[WM_INITDIALOG] = TRUE;
   HWND dlg = CreateDialogIndirectParamW(nullptr, templateOf(IDD_PROBE), d.owner, probeDialogProc, 0);
   ASSERT_NE(dlg, nullptr);
+  // Activation (and the focus it gives back to the first control) first:
+  // served here, after which the server has the dialog in front.
+  ASSERT_TRUE(pumpUntil([] { return logged("activated"); }));
   ASSERT_EQ(vsCeDevice_control(
                 {"wait", root(), "--foreground", "--class", "Dialog", "--timeout", std::to_string(kWaitMs)}),
             0);
-  // Activation (and the focus it gives back to the first control) first.
-  ASSERT_TRUE(pumpUntil([] { return logged("activated"); }));
   MSG m;
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
   gLog.clear();
@@ -405,6 +406,7 @@ TEST(CeSpinBox, KeysWrapOnlyWithUdsWrapAndADisabledOneIgnoresThem) {
   }
   EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_SPIN), UDM_GETBUDDY, 0, 0),
             reinterpret_cast<LRESULT>(GetDlgItem(dlg, IDC_LIST)));
+  ASSERT_TRUE(pumpUntil([] { return logged("activated"); }));
   ASSERT_EQ(vsCeDevice_control(
                 {"wait", root(), "--foreground", "--class", "Dialog", "--timeout", std::to_string(kWaitMs)}),
             0);
@@ -523,10 +525,10 @@ TEST(CeListView, KeysNotifyThenMoveAndEnterActivates) {
   state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   EXPECT_TRUE(SendMessageW(view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state)));
   ShowWindow(dlg, SW_SHOW);  // its template has no WS_VISIBLE
+  ASSERT_TRUE(pumpUntil([] { return logged("activated"); }));
   ASSERT_EQ(vsCeDevice_control(
                 {"wait", root(), "--foreground", "--class", "Dialog", "--timeout", std::to_string(kWaitMs)}),
             0);
-  ASSERT_TRUE(pumpUntil([] { return logged("activated"); }));
   MSG m;
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
   gLog.clear();
