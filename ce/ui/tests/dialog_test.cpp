@@ -134,6 +134,27 @@ bool logged(const std::string& line) {
   return false;
 }
 
+// Serves a new dialog's activation (the server brings it to the front only
+// once its thread has handled WM_ACTIVATE), waits until it is in front,
+// handles what is pending and clears the log.
+testing::AssertionResult dialogInFront() {
+  if (!pumpUntil([] { return logged("activated"); })) return testing::AssertionFailure() << "never activated";
+  if (vsCeDevice_control(
+          {"wait", root(), "--foreground", "--class", "Dialog", "--timeout", std::to_string(kWaitMs)}) != 0)
+    return testing::AssertionFailure() << "not in front";
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  gLog.clear();
+  return testing::AssertionSuccess();
+}
+
+// The key whose release the probe logs as "sentinel".
+std::string sentinelKey() {
+  char key[16];
+  std::snprintf(key, sizeof key, "vk:0x%02X:up", kSentinelKey);
+  return key;
+}
+
 struct OwnerSeen {
   int timers = 0;
   int pings = 0;
@@ -329,17 +350,9 @@ TEST(CeDialog, KeysOfAModelessDialog) {
   gAnswers[WM_INITDIALOG] = TRUE;
   HWND dlg = CreateDialogIndirectParamW(nullptr, templateOf(IDD_PROBE), d.owner, probeDialogProc, 0);
   ASSERT_NE(dlg, nullptr);
-  // Activation (and the focus it gives back to the first control) first:
-  // served here, after which the server has the dialog in front.
-  ASSERT_TRUE(pumpUntil([] { return logged("activated"); }));
-  ASSERT_EQ(vsCeDevice_control(
-                {"wait", root(), "--foreground", "--class", "Dialog", "--timeout", std::to_string(kWaitMs)}),
-            0);
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-  gLog.clear();
-  char sentinel[16];
-  std::snprintf(sentinel, sizeof sentinel, "vk:0x%02X:up", kSentinelKey);
+  // Activation first (and the focus it gives back to the first control).
+  ASSERT_TRUE(dialogInFront());
+  const std::string sentinel = sentinelKey();
   ASSERT_EQ(vsCeDevice_control({"key", root(), "enter", "back", "down", "down", "up", "up", sentinel}), 0);
   ASSERT_TRUE(pumpUntil([] { return logged("sentinel"); }));
   // Enter and back become IDOK and IDCANCEL (posted, so each comes before
@@ -406,12 +419,8 @@ TEST(CeSpinBox, KeysWrapOnlyWithUdsWrapAndADisabledOneIgnoresThem) {
   }
   EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_SPIN), UDM_GETBUDDY, 0, 0),
             reinterpret_cast<LRESULT>(GetDlgItem(dlg, IDC_LIST)));
-  ASSERT_TRUE(pumpUntil([] { return logged("activated"); }));
-  ASSERT_EQ(vsCeDevice_control(
-                {"wait", root(), "--foreground", "--class", "Dialog", "--timeout", std::to_string(kWaitMs)}),
-            0);
-  char sentinel[16];
-  std::snprintf(sentinel, sizeof sentinel, "vk:0x%02X:up", kSentinelKey);
+  ASSERT_TRUE(dialogInFront());
+  const std::string sentinel = sentinelKey();
   // The selections after each key, and the focus.
   struct Step {
     const char* key;
@@ -525,15 +534,8 @@ TEST(CeListView, KeysNotifyThenMoveAndEnterActivates) {
   state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   EXPECT_TRUE(SendMessageW(view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state)));
   ShowWindow(dlg, SW_SHOW);  // its template has no WS_VISIBLE
-  ASSERT_TRUE(pumpUntil([] { return logged("activated"); }));
-  ASSERT_EQ(vsCeDevice_control(
-                {"wait", root(), "--foreground", "--class", "Dialog", "--timeout", std::to_string(kWaitMs)}),
-            0);
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-  gLog.clear();
-  char sentinel[16];
-  std::snprintf(sentinel, sizeof sentinel, "vk:0x%02X:up", kSentinelKey);
+  ASSERT_TRUE(dialogInFront());
+  const std::string sentinel = sentinelKey();
   std::vector<std::string> keys{"key", root(), "up", "down", "down", "enter"};
   for (int i = 0; i < 18; ++i) keys.push_back("down");
   keys.push_back("enter");
@@ -585,8 +587,7 @@ TEST(CePopupMenu, KeysGoldensAndAGrayedSubmenu) {
   ASSERT_EQ(vsCeDevice_control(
                 {"wait", root(), "--foreground", "--title", "Owner", "--timeout", std::to_string(kWaitMs)}),
             0);
-  char sentinel[16];
-  std::snprintf(sentinel, sizeof sentinel, "vk:0x%02X:up", kSentinelKey);
+  const std::string sentinel = sentinelKey();
   // Keys, then the depth and current item they leave.
   auto press = [&](const char* key, int depth, int current) {
     ASSERT_EQ(vsCeDevice_control({"key", root(), key}), 0) << key;
