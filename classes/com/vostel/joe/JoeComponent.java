@@ -75,11 +75,12 @@ public abstract class JoeComponent {
     private Font font;
 
     /**
-     * Takes the handle a subclass's create gave and registers the peer under
-     * its kind; -1 (no memory) throws OutOfMemoryError.
+     * Takes the handle a subclass's create gave (called through
+     * checkStarted, so that nothing is made without the toolkit) and
+     * registers the peer under its kind; -1 (no memory) throws
+     * OutOfMemoryError.
      */
     protected JoeComponent(int handle) {
-        checkStarted();
         if (handle == NO_HANDLE) {
             throw new OutOfMemoryError();
         }
@@ -387,10 +388,16 @@ public abstract class JoeComponent {
         }
     }
 
-    private static void checkStarted() {
+    /** Throws IllegalStateException when the toolkit did not start; else the value. */
+    protected static int checkStarted(int value) {
         if (!started) {
             throw new IllegalStateException("toolkit not started");
         }
+        return value;
+    }
+
+    private static void checkStarted() {
+        checkStarted(0);
     }
 
     /** A peer and the kind it was registered under. */

@@ -17,7 +17,7 @@ public final class JoeContainer extends JoeComponent {
 
     /** A container (a Form's body) for the owner, a JoeMIDP value. */
     public JoeContainer(int owner) {
-        super(create(owner));
+        super(create(checkStarted(owner)));
     }
 
     /**
