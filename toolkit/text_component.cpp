@@ -29,6 +29,11 @@ void notifyField(int32_t h, int32_t field, int32_t code, int32_t value) {
 void requireFlag(int32_t value) {
   if (value != 0 && value != 1) joeError_raise(kJoeErrorArgument);
 }
+// A boolean setting: 0 or 1, else error 3.
+void setFlag(int32_t h, int32_t field, int32_t code, int32_t on) {
+  requireFlag(on);
+  notifyField(h, field, code, on);
+}
 void requireChars(const uint16_t* chars, int32_t length) {
   if (length < 0 || (chars == nullptr && length > 0)) joeError_raise(kJoeErrorArgument);
 }
@@ -236,10 +241,7 @@ int32_t joeText_setTitle(int32_t h, const uint16_t* chars, int32_t length) {
 }
 int32_t joeText_getTitle(int32_t h) { return getField(h, FIELD(title)); }
 
-void joeText_setEditable(int32_t h, int32_t on) {
-  requireFlag(on);
-  notifyField(h, FIELD(editable), kJoeMsgTextEditable, on);
-}
+void joeText_setEditable(int32_t h, int32_t on) { setFlag(h, FIELD(editable), kJoeMsgTextEditable, on); }
 int32_t joeText_getEditable(int32_t h) { return getField(h, FIELD(editable)); }
 void joeText_setConstraint(int32_t h, int32_t constraint) {
   if (constraint < 0 || constraint >= kJoeConstraintLimit) joeError_raise(kJoeErrorArgument);
@@ -247,23 +249,15 @@ void joeText_setConstraint(int32_t h, int32_t constraint) {
 }
 int32_t joeText_getConstraint(int32_t h) { return getField(h, FIELD(constraint)); }
 void joeText_setInputModeFlag(int32_t h, int32_t on) {
-  requireFlag(on);
-  notifyField(h, FIELD(inputModeFlag), kJoeMsgTextInputModeFlag, on);
+  setFlag(h, FIELD(inputModeFlag), kJoeMsgTextInputModeFlag, on);
 }
 int32_t joeText_getInputModeFlag(int32_t h) { return getField(h, FIELD(inputModeFlag)); }
-void joeText_setPassword(int32_t h, int32_t on) {
-  requireFlag(on);
-  notifyField(h, FIELD(password), kJoeMsgTextPassword, on);
-}
+void joeText_setPassword(int32_t h, int32_t on) { setFlag(h, FIELD(password), kJoeMsgTextPassword, on); }
 int32_t joeText_getPassword(int32_t h) { return getField(h, FIELD(password)); }
-void joeText_setSensitive(int32_t h, int32_t on) {
-  requireFlag(on);
-  notifyField(h, FIELD(sensitive), kJoeMsgTextSensitive, on);
-}
+void joeText_setSensitive(int32_t h, int32_t on) { setFlag(h, FIELD(sensitive), kJoeMsgTextSensitive, on); }
 int32_t joeText_getSensitive(int32_t h) { return getField(h, FIELD(sensitive)); }
 void joeText_setPredictive(int32_t h, int32_t on) {
-  requireFlag(on);
-  notifyField(h, FIELD(predictive), kJoeMsgTextPredictive, on);
+  setFlag(h, FIELD(predictive), kJoeMsgTextPredictive, on);
 }
 int32_t joeText_getPredictive(int32_t h) { return getField(h, FIELD(predictive)); }
 void joeText_setCapitalMode(int32_t h, int32_t mode) {
@@ -271,10 +265,7 @@ void joeText_setCapitalMode(int32_t h, int32_t mode) {
   notifyField(h, FIELD(capitalMode), kJoeMsgTextCapitalMode, mode);
 }
 int32_t joeText_getCapitalMode(int32_t h) { return getField(h, FIELD(capitalMode)); }
-void joeText_setLineBreak(int32_t h, int32_t on) {
-  requireFlag(on);
-  notifyField(h, FIELD(lineBreak), kJoeMsgTextLineBreak, on);
-}
+void joeText_setLineBreak(int32_t h, int32_t on) { setFlag(h, FIELD(lineBreak), kJoeMsgTextLineBreak, on); }
 int32_t joeText_getLineBreak(int32_t h) { return getField(h, FIELD(lineBreak)); }
 void joeText_setCaret(int32_t h, int32_t position) {
   if (position < 0 || position > contentLength(getField(h, FIELD(content))))

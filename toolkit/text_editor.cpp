@@ -337,6 +337,14 @@ int32_t JgurInit(int32_t, const char* const*) {
 
 void JoeTextEditor_begin(int32_t component) {
   if (joeComponent_getKind(component) != kJoeKindTextBox) joePlatform_error(1);
+  // One editor at a time: an edit still open elsewhere ends first, as
+  // with "OK" (or without a trace when that box cannot leave the active
+  // state).
+  if (gEditor.open != 0) {
+    const int32_t other = gEditor.active;
+    JoeTextEditor_finish(other);
+    JoeTextEditor_abandon(other);
+  }
   for (int32_t slot = kJoeMsgTextContent; slot <= kJoeMsgTextTitle; ++slot) {
     joeTextBox_setHandler(slot, &JoeTextEditor_componentHandler);
   }

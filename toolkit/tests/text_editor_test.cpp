@@ -243,6 +243,33 @@ TEST_F(TextEditorTest, OkWritesBackThenEditingEnds) {
   EXPECT_EQ(narrow(view().buffer, view().length), "Dab");
 }
 
+// The component's own way out: with the editor open it ends as "OK" does.
+TEST_F(TextEditorTest, EditorClosedEndsTheEditLikeOk) {
+  const int32_t b = open(u"ab", 10, 2);
+  play(b, "5");
+  takeEvents();
+  joeText_editorClosed(b);
+  EXPECT_EQ(text(b), "Jab");
+  EXPECT_EQ(codes(takeEvents()), (std::vector<int32_t>{kJoeEventValueChanged, kJoeEventChanged,
+                                                       kJoeEventEditEnded, kJoeEventDeactivated}));
+  joeText_editorClosed(b);
+  EXPECT_TRUE(takeEvents().empty()) << "nothing is open any more";
+  EXPECT_EQ(joeComponent_getState(b), kJoeStateFocused);
+}
+
+// One editor at a time: opening on a second box ends the first edit.
+TEST_F(TextEditorTest, ASecondBoxEndsTheFirstEdit) {
+  const int32_t first = open(u"ab", 10, 2);
+  play(first, "6");
+  const int32_t second = open(u"xy", 10, 2);
+  EXPECT_EQ(text(first), "Mab");
+  EXPECT_EQ(joeComponent_getState(first), kJoeStateFocused);
+  EXPECT_EQ(joeText_isEditorOpen(first), 0);
+  EXPECT_EQ(narrow(view().buffer, view().length), "xy");
+  play(second, "OK");
+  EXPECT_EQ(text(second), "xy");
+}
+
 // The select click reaches the open editor as a clicked record; it is not
 // sent back round to the VM, so it cannot come back as another click.
 TEST_F(TextEditorTest, SelectWhileEditingIsLeftAlone) {
