@@ -386,6 +386,71 @@ TEST_F(TextEditorTest, AnAreaOfThreeByOneTakesEveryKey) {
   EXPECT_EQ(joeComponent_getState(b), kJoeStateFocused);
 }
 
+// Seeded runs of random keys over areas from one cell up: the buffer stays
+// terminated within its maximum, the cursor within the text, and the
+// cursor's line stays on the visible lines, which start at a line.
+TEST_F(TextEditorTest, RandomKeysKeepCursorAndViewInBounds) {
+  struct Area {
+    int32_t columns, rows, maxSize;
+    const char16_t* text;
+  };
+  const Area areas[] = {{1, 1, 6, u"a\nb"}, {3, 2, 20, u"ab\n\ncdefgh\n"}, {10, 3, -1, u"x\ny"}};
+  const int32_t keys[] = {0,
+                          1,
+                          2,
+                          5,
+                          7,
+                          9,
+                          kJoeKeyStar,
+                          kJoeKeyPound,
+                          kJoeKeyLeft,
+                          kJoeKeyUp,
+                          kJoeKeyRight,
+                          kJoeKeyDown,
+                          kJoeKeyDown,
+                          kJoeKeySoft2,
+                          kJoeKeySoft3,
+                          kJoeKeySelect};
+  uint32_t seed = 12345;
+  for (const Area& a : areas) {
+    SCOPED_TRACE(a.columns);
+    const int32_t b = open(a.text, a.columns, a.rows, kJoeConstraintAny, a.maxSize);
+    const int32_t maximum = a.maxSize < 0 ? kJoeTextEditorLimit : a.maxSize;
+    for (int32_t step = 0; step < 1500; ++step) {
+      seed = seed * 1103515245u + 12345u;
+      const int32_t code = keys[(seed >> 16) % std::size(keys)];
+      click(b, code);
+      const JoeTextEditorView v = view();
+      ASSERT_LE(v.length, maximum) << "step " << step;
+      ASSERT_EQ(v.buffer[v.length], 0) << "step " << step;
+      ASSERT_GE(v.cursor, 0) << "step " << step;
+      ASSERT_LE(v.cursor, v.length) << "step " << step;
+      // Rows of the wrapped layout, worked out here from the buffer.
+      const int32_t columns = std::max(1, v.area[2] / v.cell);
+      std::vector<int32_t> row(static_cast<size_t>(v.length) + 1);
+      for (int32_t i = 0, r = 0, c = 0; i <= v.length; ++i) {
+        if (c == columns) {
+          ++r;
+          c = 0;
+        }
+        row[static_cast<size_t>(i)] = r;
+        const bool lineFeed = i < v.length && v.buffer[i] == u'\n';
+        r += lineFeed ? 1 : 0;
+        c = lineFeed ? 0 : c + 1;
+      }
+      const int32_t first = v.firstVisible;
+      ASSERT_TRUE(first == 0 || row[static_cast<size_t>(first - 1)] < row[static_cast<size_t>(first)])
+          << "step " << step << ": the view starts inside a line";
+      const int32_t shownRow = row[static_cast<size_t>(v.cursor)] - row[static_cast<size_t>(first)];
+      ASSERT_GE(shownRow, 0) << "step " << step;
+      ASSERT_LT(shownRow, std::max(1, v.area[3] / v.lineHeight)) << "step " << step;
+    }
+    play(b, "OK");
+    EXPECT_EQ(static_cast<int32_t>(text(b).size()), view().length);
+    destroy(b);
+  }
+}
+
 // Pictures: each checks the cursor cell by hand.
 TEST_F(TextEditorTest, Pictures) {
   struct Picture {
