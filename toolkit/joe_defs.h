@@ -217,6 +217,51 @@ enum : int32_t {
   kJoeMsgContainerFocus = 30,     // new index, old index
 };
 
+// Text components: their class's message codes (sent with (new, old)
+// unless said), constraints, capital modes and the editor's limit.
+enum : int32_t {
+  kJoeMsgTextContent = 27,  // content handle
+  kJoeMsgTextMaxSize = 28,
+  kJoeMsgTextConstraint = 29,
+  kJoeMsgTextInputModeText = 30,  // new handle, old handle
+  kJoeMsgTextEditable = 31,
+  kJoeMsgTextPassword = 32,
+  kJoeMsgTextSensitive = 33,
+  kJoeMsgTextPredictive = 34,
+  kJoeMsgTextCapitalMode = 35,
+  kJoeMsgTextLineBreak = 36,
+  kJoeMsgTextTitle = 37,  // new handle, old handle
+  kJoeMsgTextInputModeFlag = 38,
+};
+enum : int32_t {
+  kJoeConstraintAny = 0,
+  kJoeConstraintEmail = 1,
+  kJoeConstraintNumeric = 2,
+  kJoeConstraintPhone = 3,
+  kJoeConstraintUrl = 4,
+  kJoeConstraintDecimal = 5,
+  kJoeConstraintLimit = 6,
+};
+inline constexpr int32_t kJoeCapitalModeLimit = 3;
+inline constexpr int32_t kJoeTextNoMaximum = -1;
+inline constexpr int32_t kJoeTextEditorLimit = 512;  // characters an editor holds
+// The text box's own message codes and its slot count.
+enum : int32_t {
+  kJoeMsgTextBoxCreated = 39,  // owner value
+  kJoeMsgTextBoxDestroyed = 40,
+  kJoeMsgTextBoxRequest42 = 42,
+  kJoeMsgTextBoxLines = 43,  // lines: answered by the default handler, past the slots
+  kJoeTextBoxSlots = 43,
+};
+// Kinds of a style entry {kind, ARGB}: its own colour, or the component's.
+enum : int32_t {
+  kJoeStyleColour = 1,
+  kJoeStyleForeground = 2,
+  kJoeStyleBackground = 3,
+};
+// The answer the native text editor posts when it writes its text back.
+inline constexpr int32_t kJoeEventValueChanged = 0x10008;
+
 // Bit of state word 1 set once the platform part (the native editors) has
 // started.
 inline constexpr uint32_t kJoePlatformStarted = 0x10000000;

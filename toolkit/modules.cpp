@@ -8,6 +8,8 @@
 #include "toolkit/drawing.h"
 #include "toolkit/event.h"
 #include "toolkit/string.h"
+#include "toolkit/text_box.h"
+#include "toolkit/text_component.h"
 #include "toolkit/text_editor.h"
 
 namespace {
@@ -33,6 +35,10 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeComponent_moduleInit;
     case kJoeRowContainer:
       return joeContainer_moduleInit;
+    case kJoeRowTextComponent:
+      return joeText_moduleInit;
+    case kJoeRowTextBox:
+      return joeTextBox_moduleInit;
     default:
       return joeService_moduleInit;
   }
@@ -49,6 +55,10 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeComponent_moduleFin;
     case kJoeRowContainer:
       return joeContainer_moduleFin;
+    case kJoeRowTextComponent:
+      return joeText_moduleFin;
+    case kJoeRowTextBox:
+      return joeTextBox_moduleFin;
     default:
       return joeService_moduleFin;
   }
