@@ -103,6 +103,13 @@ class ListFixture : public ToolkitFixture {
     joeDraw_fillRect(g, all);
     joeVideo_unlock();
   }
+  // The screen pixel with its opacity bit: kOpaque for what was drawn, 0
+  // where a glyph left a transparent pixel.
+  static constexpr uint32_t kOpaque = 0x08000000;
+  static uint32_t argbAt(int32_t x, int32_t y) {
+    const JkSurface* screen = kjava_gfx_getVirtualScreenSurface();
+    return kjava_gfx_toARGB(screen->pixels.get()[y * screen->width + x]);
+  }
   static void place(int32_t h, int32_t x, int32_t y, int32_t w, int32_t height) {
     joeComponent_setSize(h, w, height);
     joeComponent_setLocation(h, x, y);
