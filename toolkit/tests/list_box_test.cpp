@@ -386,3 +386,40 @@ TEST_F(ListBoxTest, RandomSequencesFollowTheModel) {
 }
 
 }  // namespace list_box_test
+
+namespace list_box_test {
+
+// With option "style_doja": a black outer frame and the background as the
+// inner one in states 0 and 1, checked plain rows on silver.
+TEST_F(ListBoxTest, DojaLooks) {
+  restartWith({"style_doja"});
+  paper(kPaper);
+  const int32_t font = joeFont_getHeight(joeFont_getDefault());
+  const int32_t implicit = joeImplicitList_create(1);
+  const int32_t radio = joeRadioButton_create(1);
+  const int32_t boxes = joeCheckBox_create(1);
+  int32_t x = 4;
+  for (const int32_t list : {implicit, radio, boxes}) {
+    place(list, x, 10, 74, 3 + 7 + 4 * font);
+    append(list, {u"Deneb", u"Altair", u"Spica", u"Mira", u"Hadar"});
+    joeItemList_setChecked(list, 2, 1, 1);
+    paint(list);
+    x += 78;
+  }
+  shot("doja-defaults");
+  for (const int32_t list : {implicit, radio, boxes}) {
+    const int32_t lx = joeComponent_getX(list);
+    EXPECT_PIXEL(lx, 10, 0x000000);
+    EXPECT_PIXEL(lx + 1, 11, 0xF8F8F8);
+  }
+  // The implicit list's checked row (its cursor's) has the silver ground.
+  const int32_t row = joeItemList_itemAt(implicit, 2);
+  EXPECT_PIXEL(joeComponent_getX(row) + joeComponent_getWidth(row) - 2, joeComponent_getY(row) + 1, 0xC0C0C0);
+  for (const int32_t list : {implicit, radio, boxes}) joeComponent_hide(list);
+  joeImplicitList_destroy(implicit);
+  joeRadioButton_destroy(radio);
+  joeCheckBox_destroy(boxes);
+  takeEvents();
+}
+
+}  // namespace list_box_test

@@ -264,3 +264,36 @@ TEST_F(ListElementTest, DisabledAndHighlightedRows) {
 }
 
 }  // namespace list_element_test
+
+namespace list_element_test {
+
+// Numbered lists of 10 rows (shortcuts "1." to "0.") and 11 rows (none).
+TEST_F(ListElementTest, NumberedListsLook) {
+  paper(kPaper);
+  const int32_t g = screenContext();
+  int32_t lists[2];
+  for (int32_t k = 0; k < 2; ++k) {
+    lists[k] = makeItemList(0, kJoeItemNumbered);
+    for (int32_t i = 0; i < 10 + k; ++i) {
+      ASSERT_EQ(joeItemList_insert(lists[k], i), 0);
+      setText(lists[k], i, u"Sector " + std::u16string(1, static_cast<char16_t>(u'A' + i)));
+    }
+    const JoeRect area = {4 + 120 * k, 4, 110, 200};
+    joeItemList_layout(lists[k], &area);
+    joeVideo_lock();
+    joeItemList_paintItems(lists[k], g, &area);
+    joeVideo_unlock();
+  }
+  shot("numbered-lists");
+  // Row 9 of the ten: "0." where the eleven show nothing before the text.
+  const int32_t row9 = 4 + 9 * fontHeight();
+  const int32_t column = width(u"0.");
+  const std::vector<uint32_t> ten = grab(4, row9, column, fontHeight());
+  EXPECT_EQ(count(124, 4, column, 11 * fontHeight(), 0), 0) << "no shortcuts in a list of 11";
+  paper(kPaper);
+  reference(u"0.", 4, row9);
+  EXPECT_EQ(ten, grab(4, row9, column, fontHeight()));
+  for (const int32_t list : lists) destroyItemList(list);
+}
+
+}  // namespace list_element_test
