@@ -74,7 +74,7 @@ int32_t listDispatch(const JoeMessage* message) {
 }  // namespace
 
 int32_t joeItemList_moduleInit(int32_t, const char* const*) {
-  const int32_t height = joeFont_getHeight(joeFont_getDefault()) - 1;
+  const int32_t height = joeFont_getHeight(joeComponent_getDefaultFont()) - 1;
   gNumbers.first = height;
   gNumbers.second = height;
   return 0;
