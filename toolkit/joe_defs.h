@@ -30,20 +30,27 @@ enum : int32_t {
   kJoeEventChanged = 0x10005,      // the native editor changed the content
   kJoeEventActivated = 0x10006,    // the component became active
   kJoeEventDeactivated = 0x10007,  // the component stopped being active
+  // A widget's value changed: the native editor wrote its text back, or
+  // select changed a list row (index, new state, old state).
+  kJoeEventValueChanged = 0x10008,
 };
 
 // Component kinds, posted with every event.
 enum : int32_t {
   kJoeKindButton = 1,
+  kJoeKindCheckBox = 2,
+  kJoeKindRadioButton = 3,
   kJoeKindTicker = 4,
   kJoeKindLabel = 5,
   kJoeKindTitle = 6,
+  kJoeKindImplicitList = 7,
   kJoeKindTextBox = 8,
   kJoeKindGauge = 9,
   kJoeKindDateField = 10,
   kJoeKindPopupList = 11,
   kJoeKindCommandMenu = 12,
   kJoeKindPermissionDialog = 13,
+  kJoeKindListElement = 14,
   kJoeKindPopupWindow = 15,
   kJoeKindBody = 16,  // a Form's body: a plain container of the item peers
   kJoeKindAlert = 20,
@@ -185,6 +192,7 @@ enum : int32_t {
 // The graphics context's stroke styles.
 enum : uint32_t {
   kJoeStrokeSolid = 0,
+  kJoeStrokeDotted = 1,
 };
 
 // Glyph bitmap codes, one byte a pixel; any other value is transparent.
@@ -259,8 +267,55 @@ enum : int32_t {
   kJoeStyleForeground = 2,
   kJoeStyleBackground = 3,
 };
-// The answer the native text editor posts when it writes its text back.
-inline constexpr int32_t kJoeEventValueChanged = 0x10008;
+// A list element's own message codes, sent to its class handler.
+enum : int32_t {
+  kJoeMsgElementCreated = 27,
+  kJoeMsgElementDestroying = 28,
+  kJoeMsgElementIndex = 29,    // new, old
+  kJoeMsgElementText = 30,     // string
+  kJoeMsgElementImage = 31,    // new, old; image of kind 0
+  kJoeMsgElementSurface = 32,  // new, old; image of kind 1 (an off-screen surface)
+  kJoeMsgElementChecked = 33,  // new, old
+  kJoeMsgElementFit = 34,      // new, old
+  kJoeMsgElementRows = 35,     // rows
+  kJoeElementSlots = 36,
+};
+
+// An item list's own message codes; 29 to 33 are its items' changes
+// (index first), 37 and 38 belong to the selection list on it, 39 and 40
+// to the widgets on that.
+enum : int32_t {
+  kJoeMsgListInserted = 27,     // index
+  kJoeMsgListDeleting = 28,     // index
+  kJoeMsgListItemText = 29,     // index, string
+  kJoeMsgListItemImage = 30,    // index, new, old
+  kJoeMsgListItemSurface = 31,  // index, new, old
+  kJoeMsgListItemFont = 32,     // index, new, old
+  kJoeMsgListItemChecked = 33,  // index, new, old
+  kJoeMsgListFit = 34,          // new, old
+  kJoeMsgListDeleted = 35,      // index
+  kJoeMsgListText = 36,         // string
+  kJoeMsgListSelection = 37,    // new, old
+  kJoeMsgListRowHeight = 38,    // rows
+  kJoeMsgListCreated = 39,      // owner value
+  kJoeMsgListDestroying = 40,
+  kJoeListWidgetSlots = 41,
+};
+
+// Item kinds of a list element (its row) and the text fit policies.
+enum : int32_t {
+  kJoeItemPlain = 0,
+  kJoeItemCheckBox = 1,
+  kJoeItemRadioButton = 2,
+  kJoeItemNumbered = 3,
+  kJoeItemKinds = 4,
+};
+enum : int32_t {
+  kJoeFitDefault = 0,
+  kJoeFitWrap = 1,
+  kJoeFitOneLine = 2,
+  kJoeFitPolicies = 3,
+};
 
 // Bit of state word 1 set once the platform part (the native editors) has
 // started.

@@ -1,12 +1,20 @@
 // The module registry (see modules.h).
 #include "toolkit/modules.h"
 
+#include <cstring>
+
 #include "ce/substrate/vm_sections.h"
 #include "ce/substrate/vm_word.h"
+#include "toolkit/check_box.h"
 #include "toolkit/component.h"
 #include "toolkit/container.h"
 #include "toolkit/drawing.h"
 #include "toolkit/event.h"
+#include "toolkit/implicit_list.h"
+#include "toolkit/item_list.h"
+#include "toolkit/list_box.h"
+#include "toolkit/list_element.h"
+#include "toolkit/radio_button.h"
 #include "toolkit/string.h"
 #include "toolkit/text_box.h"
 #include "toolkit/text_component.h"
@@ -39,6 +47,18 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeText_moduleInit;
     case kJoeRowTextBox:
       return joeTextBox_moduleInit;
+    case kJoeRowListElement:
+      return joeListElement_moduleInit;
+    case kJoeRowList:
+      return joeItemList_moduleInit;
+    case kJoeRowListBox:
+      return joeListBox_moduleInit;
+    case kJoeRowCheckBox:
+      return joeCheckBox_moduleInit;
+    case kJoeRowRadioButton:
+      return joeRadioButton_moduleInit;
+    case kJoeRowImplicitList:
+      return joeImplicitList_moduleInit;
     default:
       return joeService_moduleInit;
   }
@@ -59,6 +79,18 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeText_moduleFin;
     case kJoeRowTextBox:
       return joeTextBox_moduleFin;
+    case kJoeRowListElement:
+      return joeListElement_moduleFin;
+    case kJoeRowList:
+      return joeItemList_moduleFin;
+    case kJoeRowListBox:
+      return joeListBox_moduleFin;
+    case kJoeRowCheckBox:
+      return joeCheckBox_moduleFin;
+    case kJoeRowRadioButton:
+      return joeRadioButton_moduleFin;
+    case kJoeRowImplicitList:
+      return joeImplicitList_moduleFin;
     default:
       return joeService_moduleFin;
   }
@@ -111,6 +143,13 @@ int32_t joeModules_finAll() {
     if (result < 0) return result;
     gRegistry.word1 &= ~row.mask1;
     gRegistry.word2 &= ~row.mask2;
+  }
+  return 0;
+}
+
+int32_t joeModules_hasOption(int32_t count, const char* const* options, const char* option) {
+  for (int32_t i = 0; options != nullptr && i < count; ++i) {
+    if (options[i] != nullptr && std::strcmp(options[i], option) == 0) return 1;
   }
   return 0;
 }
