@@ -31,6 +31,8 @@ enum : int32_t {
   kJoeEventActivated = 0x10006,    // the component became active
   kJoeEventDeactivated = 0x10007,  // the component stopped being active
 };
+// A button was pressed or released, a gauge's value changed.
+inline constexpr int32_t kJoeEventValueChanged = 0x10008;
 
 // Component kinds, posted with every event.
 enum : int32_t {
@@ -129,6 +131,7 @@ enum : int32_t {
 // The graphics context's stroke styles.
 enum : uint32_t {
   kJoeStrokeSolid = 0,
+  kJoeStrokeDotted = 1,
 };
 
 // Glyph bitmap codes, one byte a pixel; any other value is transparent.
@@ -159,6 +162,87 @@ enum : int32_t {
   kJoeMsgContainerRemoving = 28,  // index
   kJoeMsgContainerRemoved = 29,   // index
   kJoeMsgContainerFocus = 30,     // new index, old index
+};
+
+// Class messages of the title, label, ticker, button and gauge: created
+// (the owner value) and being destroyed.
+enum : int32_t {
+  kJoeMsgWidgetCreated = 27,
+  kJoeMsgWidgetDestroying = 28,
+};
+// The text of a title, label, ticker or button changed (the new string).
+inline constexpr int32_t kJoeMsgTextChanged = 29;
+// The ticker's own messages: a tick, the offset and the direction changed
+// (new, old).
+enum : int32_t {
+  kJoeMsgTickerTick = 30,
+  kJoeMsgTickerOffset = 31,
+  kJoeMsgTickerDirection = 32,
+};
+// The button's own messages: image and off-screen content (new, old),
+// pressed (new, old).
+enum : int32_t {
+  kJoeMsgButtonImage = 30,
+  kJoeMsgButtonOffScreen = 31,
+  kJoeMsgButtonPressed = 32,
+};
+// The gauge's own messages: mode, value, maximum (new, old); increment,
+// decrement and idle (argument, previous argument).
+enum : int32_t {
+  kJoeMsgGaugeMode = 29,
+  kJoeMsgGaugeValue = 30,
+  kJoeMsgGaugeMaximum = 31,
+  kJoeMsgGaugeIncrement = 32,
+  kJoeMsgGaugeDecrement = 33,
+  kJoeMsgGaugeIdle = 34,
+};
+// The alert's own messages (27 to 30 are its container's), and the codes
+// whose slots answer its view metrics.
+enum : int32_t {
+  kJoeMsgAlertCreated = 31,
+  kJoeMsgAlertDestroying = 32,
+  kJoeMsgAlertType = 33,
+  kJoeMsgAlertMessage = 34,
+  kJoeMsgAlertTitle = 35,
+  kJoeMsgAlertImage = 36,
+  kJoeMsgAlertOffScreen = 37,
+  kJoeMsgAlertGauge = 38,
+  kJoeMsgAlertTicker = 39,
+  kJoeMsgAlertViewportWidth = 40,
+  kJoeMsgAlertViewportHeight = 41,
+  kJoeMsgAlertClientWidth = 42,
+  kJoeMsgAlertClientHeight = 43,
+  kJoeMsgAlertViewX = 44,
+  kJoeMsgAlertViewY = 45,
+};
+
+// Alert types: none until set, then one of the five the Java peer maps
+// its alert types to.
+enum : int32_t {
+  kJoeAlertTypeNone = 0,
+  kJoeAlertTypeAlarm = 1,
+  kJoeAlertTypeConfirmation = 2,
+  kJoeAlertTypeError = 3,
+  kJoeAlertTypeInfo = 4,
+  kJoeAlertTypeWarning = 5,
+};
+
+// Kinds of a look colour: the colour itself, or one of the component's
+// two colours; the gauge's frames may also take its bar or fill colour,
+// the button's focus frame its text colour.
+enum : uint32_t {
+  kJoeLookLiteral = 1,
+  kJoeLookForeground = 2,
+  kJoeLookBackground = 3,
+  kJoeLookButtonText = 4,
+  kJoeLookGaugeBar = 4,
+  kJoeLookGaugeFill = 5,
+};
+
+// Gauge modes.
+enum : int32_t {
+  kJoeGaugeInteractive = 0,
+  kJoeGaugeRunning = 1,
 };
 
 // Bit of state word 1 set once the platform part (the native editors) has

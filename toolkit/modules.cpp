@@ -3,12 +3,18 @@
 
 #include "ce/substrate/vm_sections.h"
 #include "ce/substrate/vm_word.h"
+#include "toolkit/alert.h"
+#include "toolkit/button.h"
 #include "toolkit/component.h"
 #include "toolkit/container.h"
 #include "toolkit/drawing.h"
 #include "toolkit/event.h"
+#include "toolkit/gauge.h"
+#include "toolkit/label.h"
 #include "toolkit/string.h"
 #include "toolkit/text_editor.h"
+#include "toolkit/ticker.h"
+#include "toolkit/title.h"
 
 namespace {
 
@@ -33,6 +39,18 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeComponent_moduleInit;
     case kJoeRowContainer:
       return joeContainer_moduleInit;
+    case kJoeRowButton:
+      return joeButton_moduleInit;
+    case kJoeRowTicker:
+      return joeTicker_moduleInit;
+    case kJoeRowLabel:
+      return joeLabel_moduleInit;
+    case kJoeRowTitle:
+      return joeTitle_moduleInit;
+    case kJoeRowGauge:
+      return joeGauge_moduleInit;
+    case kJoeRowAlert:
+      return joeAlert_moduleInit;
     default:
       return joeService_moduleInit;
   }
@@ -49,6 +67,18 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeComponent_moduleFin;
     case kJoeRowContainer:
       return joeContainer_moduleFin;
+    case kJoeRowButton:
+      return joeButton_moduleFin;
+    case kJoeRowTicker:
+      return joeTicker_moduleFin;
+    case kJoeRowLabel:
+      return joeLabel_moduleFin;
+    case kJoeRowTitle:
+      return joeTitle_moduleFin;
+    case kJoeRowGauge:
+      return joeGauge_moduleFin;
+    case kJoeRowAlert:
+      return joeAlert_moduleFin;
     default:
       return joeService_moduleFin;
   }
