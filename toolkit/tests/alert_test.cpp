@@ -4,8 +4,8 @@
 // the top and at the end.
 #include "toolkit/alert.h"
 
-#include "port/kjava_gfx/jk_gfx_image.h"
-#include "port/kjava_gfx/jk_gfx_offscreen.h"
+#include <cstdio>
+
 #include "toolkit/container.h"
 #include "toolkit/gauge.h"
 #include "toolkit/string.h"
@@ -21,11 +21,6 @@ int32_t refuse(const JoeMessage*) { return 1; }
 
 class AlertTest : public WidgetFixture {
  protected:
-  void TearDown() override {
-    for (const int32_t image : images_) JkImageDestroy(image);
-    for (const int32_t surface : surfaces_) JkOffScreenDestroy(surface);
-    WidgetFixture::TearDown();
-  }
   // An alert over the whole screen, 240 x 274.
   static int32_t alert() {
     const int32_t a = joeAlert_create(0x44);
@@ -62,22 +57,6 @@ class AlertTest : public WidgetFixture {
     for (int32_t i = 0; i < joeContainer_count(a); ++i) out.push_back(joeContainer_childAt(a, i));
     return out;
   }
-  // A red square with a blue border.
-  int32_t image(int32_t w, int32_t h) {
-    std::vector<uint32_t> argb(static_cast<size_t>(w * h), widget_test::kRed);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
-          argb[static_cast<size_t>(y * w + x)] = widget_test::kBlue;
-    int32_t error = 0;
-    const int32_t made = JkImageCreateFromARGB(argb.data(), w, h, 0, &error);
-    images_.push_back(made);
-    return made;
-  }
-  int32_t surface(int32_t w, int32_t h) {
-    surfaces_.push_back(JkOffScreenCreate(w, h));
-    return surfaces_.back();
-  }
   // Paints the alert and answers the scroll mask it posted.
   int32_t paintMask(int32_t a) {
     startSoftkeyCalls();
@@ -89,10 +68,6 @@ class AlertTest : public WidgetFixture {
     EXPECT_EQ(std::sscanf(calls.at(1).c_str(), "JkSoftkeyPostOp2(%d)", &mask), 1) << calls.at(1);
     return mask;
   }
-
- private:
-  std::vector<int32_t> images_;
-  std::vector<int32_t> surfaces_;
 };
 
 TEST_F(AlertTest, TickerAboveTitleWhateverTheOrder) {

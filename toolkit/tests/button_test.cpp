@@ -3,8 +3,6 @@
 // and the drawing of each look.
 #include "toolkit/button.h"
 
-#include "port/kjava_gfx/jk_gfx_image.h"
-#include "port/kjava_gfx/jk_gfx_offscreen.h"
 #include "toolkit/alert.h"
 #include "toolkit/container.h"
 #include "toolkit/tests/widget_fixture.h"
@@ -22,33 +20,10 @@ constexpr uint32_t kShadow = 0x808080;
 
 class ButtonTest : public WidgetFixture {
  protected:
-  void TearDown() override {
-    for (const int32_t image : images_) JkImageDestroy(image);
-    for (const int32_t surface : surfaces_) JkOffScreenDestroy(surface);
-    WidgetFixture::TearDown();
-  }
   int32_t button(const std::u16string& text) {
     const int32_t b = joeButton_create(0x31);
     if (!text.empty()) joeButton_setText(b, units(text), length(text));
     return b;
-  }
-  // A red square with a blue border.
-  int32_t image(int32_t w, int32_t h) {
-    std::vector<uint32_t> argb(static_cast<size_t>(w * h), widget_test::kRed);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
-          argb[static_cast<size_t>(y * w + x)] = widget_test::kBlue;
-    int32_t error = 0;
-    const int32_t image = JkImageCreateFromARGB(argb.data(), w, h, 0, &error);
-    EXPECT_EQ(error, 0);
-    images_.push_back(image);
-    return image;
-  }
-  int32_t surface(int32_t w, int32_t h) {
-    const int32_t s = JkOffScreenCreate(w, h);
-    surfaces_.push_back(s);
-    return s;
   }
   // The events posted since the last call, as (p1, p2).
   static std::vector<std::pair<int32_t, int32_t>> posted() {
@@ -61,10 +36,6 @@ class ButtonTest : public WidgetFixture {
     }
     return out;
   }
-
- private:
-  std::vector<int32_t> images_;
-  std::vector<int32_t> surfaces_;
 };
 
 using Posts = std::vector<std::pair<int32_t, int32_t>>;

@@ -1,11 +1,14 @@
 // The toolkit fixture with what the widget tests share: characters from
 // UTF-16 literals, a cleared screen, placing a component, counting the
-// screen's colours and recording one class's messages.
+// screen's colours, images and off-screens freed at the end, and
+// recording one class's messages.
 #pragma once
 
 #include <map>
 #include <string>
 
+#include "port/kjava_gfx/jk_gfx_image.h"
+#include "port/kjava_gfx/jk_gfx_offscreen.h"
 #include "toolkit/drawing.h"
 #include "toolkit/service.h"
 #include "toolkit/tests/toolkit_fixture.h"
@@ -35,6 +38,11 @@ class WidgetFixture : public ToolkitFixture {
     ToolkitFixture::SetUp();
     widget_test::gSeen.clear();
     font_ = joeComponent_getDefaultFont();
+  }
+  void TearDown() override {
+    for (const int32_t image : images_) JkImageDestroy(image);
+    for (const int32_t surface : surfaces_) JkOffScreenDestroy(surface);
+    ToolkitFixture::TearDown();
   }
 
   static const uint16_t* units(const std::u16string& text) {
@@ -81,5 +89,27 @@ class WidgetFixture : public ToolkitFixture {
   }
   static std::vector<toolkit_test::Message> takeSeen() { return std::exchange(widget_test::gSeen, {}); }
 
+  // A red image with a blue border.
+  int32_t image(int32_t w, int32_t h) {
+    std::vector<uint32_t> argb(static_cast<size_t>(w * h), widget_test::kRed);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+          argb[static_cast<size_t>(y * w + x)] = widget_test::kBlue;
+    int32_t error = 0;
+    const int32_t made = JkImageCreateFromARGB(argb.data(), w, h, 0, &error);
+    EXPECT_EQ(error, 0);
+    images_.push_back(made);
+    return made;
+  }
+  int32_t surface(int32_t w, int32_t h) {
+    surfaces_.push_back(JkOffScreenCreate(w, h));
+    return surfaces_.back();
+  }
+
   int32_t font_ = -1;
+
+ private:
+  std::vector<int32_t> images_;
+  std::vector<int32_t> surfaces_;
 };
