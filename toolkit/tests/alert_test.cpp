@@ -10,6 +10,7 @@
 #include "toolkit/gauge.h"
 #include "toolkit/string.h"
 #include "toolkit/tests/widget_fixture.h"
+#include "toolkit/text_layout.h"
 #include "toolkit/ticker.h"
 #include "toolkit/title.h"
 
@@ -293,15 +294,21 @@ TEST_F(AlertTest, Drawing) {
   const int32_t t = ticker(u"Ticker above the title");
   joeAlert_setTicker(a, t);
   joeAlert_setImage(a, image(32, 32));
-  message(a, u"This message is wrapped to the width of the alert, then scrolled by the keys.\n" + lines(13));
+  const std::u16string text =
+      u"This message is wrapped to the width of the alert, then scrolled by the keys.\n" + lines(13);
+  message(a, text);
   const int32_t g = joeGauge_create(0);
   joeGauge_setMaxValue(g, 10);
   joeGauge_setValue(g, 4);
   joeAlert_setGauge(a, g);
   joeAlert_setType(a, kJoeAlertTypeInfo);
-  // 32 + 15 lines of 16 (two wrapped, thirteen more) + the gauge's 16:
-  // 288 in a view of 235.
-  EXPECT_EQ(joeAlert_getClientHeight(a), 32 + 15 * 16 + 16);
+  // The image's 32, the message's lines (15 of 16 in the 16-pixel font:
+  // two wrapped, thirteen more) and the gauge's 16 (288) in a view of 235.
+  const int32_t string = keepString(joeString_fromChars(units(text), length(text)));
+  int32_t block[2];
+  joeText_blockSize(font_, string, 240, block);
+  const int32_t client = 32 + block[1] + 16;
+  EXPECT_EQ(joeAlert_getClientHeight(a), client);
   EXPECT_EQ(paintMask(a), kJoeAlertMoreBelow);
   // Ticker frame, title underline, the image centred below them.
   EXPECT_PIXEL(0, 0, 0x000000);
@@ -312,8 +319,8 @@ TEST_F(AlertTest, Drawing) {
   shot("alert-top");
 
   joeComponent_setState(a, kJoeStateFocused);
-  for (int32_t i = 0; i < 6; ++i) key(a, kJoeKeyClicked, kJoeKeyDown);
-  EXPECT_EQ(joeAlert_getViewY(a), 288 - 235);
+  for (int32_t i = 0; i < 12; ++i) key(a, kJoeKeyClicked, kJoeKeyDown);
+  EXPECT_EQ(joeAlert_getViewY(a), client - 235);
   clear();
   EXPECT_EQ(paintMask(a), kJoeAlertMoreAbove);
   // The gauge ends at the bottom: its inner frame at (1, 274 - 16 + 1),

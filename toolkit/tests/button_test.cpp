@@ -126,11 +126,13 @@ TEST_F(ButtonTest, ContentChangesAndSizes) {
   joeButton_setText(b, units(ms), length(ms));
   const int32_t text = joeButton_getText(b);
   ASSERT_NE(text, kJoeNoHandle);
-  EXPECT_EQ(joeComponent_getPreferredWidth(b), 105);
-  EXPECT_EQ(joeComponent_getPreferredHeight(b), 21);
-  EXPECT_EQ(joeComponent_getPreferredHeightFor(b, 60), 37);  // 55 inside: five a line
+  const int32_t m = width(u"M");
+  EXPECT_EQ(joeComponent_getPreferredWidth(b), 10 * m + 5);
+  EXPECT_EQ(joeComponent_getPreferredHeight(b), lineHeight() + 5);
+  // Five and a half "M" inside: five a line.
+  EXPECT_EQ(joeComponent_getPreferredHeightFor(b, 5 * m + m / 2 + 5), 2 * lineHeight() + 5);
   joeComponent_setBoxFlag(b, 1);
-  EXPECT_EQ(joeComponent_getPreferredHeightFor(b, 60), 21);
+  EXPECT_EQ(joeComponent_getPreferredHeightFor(b, 5 * m + m / 2 + 5), lineHeight() + 5);
 
   const int32_t contentCodes[] = {kJoeMsgTextChanged, kJoeMsgButtonImage, kJoeMsgButtonOffScreen};
   for (const int32_t code : contentCodes) joeButton_setHandler(code, &widget_test::record);
@@ -170,7 +172,8 @@ TEST_F(ButtonTest, LookAndSetterChecks) {
       {0x1000B, 1, 0}, {0x10000, 1, 0}, {0x3, 1, 0},   {0x1803, 1, 0},
   };
   for (const Case& c : refused) {
-    EXPECT_TOOLKIT_ERROR(joeButton_setLook(c.selector, c.kind, c.value), 3) << std::hex << c.selector;
+    SCOPED_TRACE(testing::Message() << "selector 0x" << std::hex << c.selector);
+    EXPECT_TOOLKIT_ERROR(joeButton_setLook(c.selector, c.kind, c.value), 3);
   }
   EXPECT_TOOLKIT_ERROR(joeButton_setHandler(kJoeButtonSlots, &widget_test::record), 3);
   EXPECT_TOOLKIT_ERROR(joeButton_setActiveKeyHandler(nullptr), 3);

@@ -2,6 +2,8 @@
 // drawing in both input modes, with a title above them.
 #include "toolkit/label.h"
 
+#include <algorithm>
+
 #include "toolkit/string.h"
 #include "toolkit/tests/widget_fixture.h"
 #include "toolkit/title.h"
@@ -33,37 +35,38 @@ TEST_F(LabelTest, NullIsAnEmptyTextOneWWide) {
   joeLabel_destroy(l);
 }
 
-// "M" is 10 pixels wide in the default font: ten of them are 100.
+// Widths in "M"s (m pixels): ten of them, with insets of 3 and 4 across
+// and 1 and 2 down.
 TEST_F(LabelTest, HeightForAWidthWrapsInsideTheInsets) {
-  ASSERT_EQ(width(u"M"), 10);
-  ASSERT_EQ(lineHeight(), 16);
+  const int32_t m = width(u"M"), line = lineHeight();
+  ASSERT_GT(m, 1);
   const std::u16string ms = u"MMMMMMMMMM";
   const int32_t l = joeLabel_create(0);
   joeComponent_setMargins(l, 1, 3, 4, 2);
   joeLabel_setText(l, units(ms), length(ms));
-  EXPECT_EQ(joeComponent_getPreferredWidth(l), 107);
-  EXPECT_EQ(joeComponent_getPreferredHeight(l), 19);
+  EXPECT_EQ(joeComponent_getPreferredWidth(l), 10 * m + 7);
+  EXPECT_EQ(joeComponent_getPreferredHeight(l), line + 3);
   struct Case {
     int32_t width;
-    int32_t height;
+    int32_t lines;
   };
   const Case cases[] = {
-      {200, 19},  // wider than preferred: the stored height
-      {107, 19},  // exactly preferred
-      {106, 35},  // 99 inside: nine and one
-      {60, 35},   // 53 inside: five a line
-      {57, 35},   // 50 inside: exactly five a line
-      {7, 163},   // nothing inside: one character a line
-      {0, 163},
+      {20 * m, 1},             // wider than preferred: the stored height
+      {10 * m + 7, 1},         // exactly preferred
+      {10 * m + 6, 2},         // nine and one
+      {5 * m + 7 + m / 2, 2},  // five a line
+      {5 * m + 7, 2},          // exactly five a line
+      {7, 10},                 // nothing inside: one character a line
+      {0, 10},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(joeComponent_getPreferredHeightFor(l, c.width), c.height) << "width " << c.width;
+    EXPECT_EQ(joeComponent_getPreferredHeightFor(l, c.width), c.lines * line + 3) << "width " << c.width;
   }
-  // A text broken only by its line feeds.
+  // A text broken only by its line feed.
   const std::u16string two = u"MMM\nMMMMM";
   joeLabel_setText(l, units(two), length(two));
-  EXPECT_EQ(joeComponent_getPreferredWidth(l), 50 + 7);
-  EXPECT_EQ(joeComponent_getPreferredHeight(l), 2 * 16 + 3);
+  EXPECT_EQ(joeComponent_getPreferredWidth(l), std::max(width(u"MMM\n"), 5 * m) + 7);
+  EXPECT_EQ(joeComponent_getPreferredHeight(l), 2 * line + 3);
   joeLabel_destroy(l);
 }
 
@@ -71,8 +74,8 @@ TEST_F(LabelTest, OneLineReportsItsOneLineSize) {
   const std::u16string text = u"MMM\nMMMMM";
   const int32_t l = label(text, 1);
   EXPECT_EQ(joeComponent_getPreferredWidth(l), width(text));
-  EXPECT_EQ(joeComponent_getPreferredHeight(l), 16);
-  EXPECT_EQ(joeComponent_getPreferredHeightFor(l, 20), 16);
+  EXPECT_EQ(joeComponent_getPreferredHeight(l), lineHeight());
+  EXPECT_EQ(joeComponent_getPreferredHeightFor(l, 20), lineHeight());
   joeLabel_destroy(l);
 }
 

@@ -12,15 +12,13 @@ using toolkit_test::Message;
 
 class TickerTest : public WidgetFixture {
  protected:
-  void SetUp() override {
-    WidgetFixture::SetUp();
-    ASSERT_EQ(width(u"M"), 10);
-    ASSERT_EQ(lineHeight(), 16);  // a step of 8
-  }
+  int32_t step() const { return lineHeight() / 2; }
 };
 
-// Ten "M" are 100 pixels; the ticker is 64 wide, 60 inside its insets.
+// Ten "M" are 100 pixels in the 16-pixel font; the ticker is 64 wide, 60
+// inside its insets.
 TEST_F(TickerTest, OffsetRuns) {
+  if (width(u"M") != 10 || lineHeight() != 16) GTEST_SKIP() << "the runs are counted for the 16-pixel font";
   struct Case {
     const char* name;
     int32_t direction;
@@ -67,10 +65,10 @@ TEST_F(TickerTest, NewTextRestarts) {
   joeTicker_setDirection(t, 1);
   joeTicker_tick(t);
   joeTicker_setText(t, units(first), length(first));
-  EXPECT_EQ(joeTicker_getOffset(t), -40);
-  EXPECT_EQ(takeSeen(), (std::vector<Message>{{t, kJoeMsgTickerOffset, {0, -24, 0, 0}},
-                                              {t, kJoeMsgTickerOffset, {8, 0, 0, 0}},
-                                              {t, kJoeMsgTickerOffset, {-40, 8, 0, 0}}}));
+  EXPECT_EQ(joeTicker_getOffset(t), -width(first));
+  EXPECT_EQ(takeSeen(), (std::vector<Message>{{t, kJoeMsgTickerOffset, {0, -3 * step(), 0, 0}},
+                                              {t, kJoeMsgTickerOffset, {step(), 0, 0, 0}},
+                                              {t, kJoeMsgTickerOffset, {-width(first), step(), 0, 0}}}));
   // The silent form tells nothing.
   joeTicker_setOffsetSilent(t, 5);
   EXPECT_EQ(joeTicker_getOffset(t), 5);
@@ -102,7 +100,7 @@ TEST_F(TickerTest, InputModeTurnsTheDirection) {
 }
 
 // Three tickers of one text after 0, 3 and 10 ticks: each is the first
-// moved left by 8 pixels a tick inside its frame.
+// moved left by half a line (8 pixels) a tick inside its frame.
 TEST_F(TickerTest, DrawingAfterTicks) {
   clear();
   const std::u16string news = u"News: the ticker scrolls left";
@@ -123,7 +121,7 @@ TEST_F(TickerTest, DrawingAfterTicks) {
   EXPECT_PIXEL(238, 18, widget_test::kWhite);
   // Text rows 2..17, clipped to columns 2..237.
   for (int32_t i = 1; i < 3; ++i) {
-    const int32_t shift = 8 * ticks[i];
+    const int32_t shift = step() * ticks[i];
     for (int32_t y = 2; y < 18; ++y)
       for (int32_t x = 2; x < 238 - shift; ++x)
         ASSERT_EQ(pixel(x, 24 * i + y), pixel(x + shift, y)) << ticks[i] << " ticks at " << x << ", " << y;
