@@ -30,8 +30,9 @@ enum : int32_t {
   kJoeEventChanged = 0x10005,      // the native editor changed the content
   kJoeEventActivated = 0x10006,    // the component became active
   kJoeEventDeactivated = 0x10007,  // the component stopped being active
-  // A widget's value changed: the native editor wrote its text back, or
-  // select changed a list row (index, new state, old state).
+  // A widget's value changed: the native editor wrote its text back,
+  // select changed a list row (index, new state, old state), a button was
+  // pressed or released, a gauge's value changed.
   kJoeEventValueChanged = 0x10008,
 };
 
@@ -261,12 +262,6 @@ enum : int32_t {
   kJoeMsgTextBoxLines = 43,  // lines: answered by the default handler, past the slots
   kJoeTextBoxSlots = 43,
 };
-// Kinds of a style entry {kind, ARGB}: its own colour, or the component's.
-enum : int32_t {
-  kJoeStyleColour = 1,
-  kJoeStyleForeground = 2,
-  kJoeStyleBackground = 3,
-};
 // A list element's own message codes, sent to its class handler.
 enum : int32_t {
   kJoeMsgElementCreated = 27,
@@ -315,6 +310,85 @@ enum : int32_t {
   kJoeFitWrap = 1,
   kJoeFitOneLine = 2,
   kJoeFitPolicies = 3,
+// Class messages of the title, label, ticker, button and gauge: created
+// (the owner value) and being destroyed.
+enum : int32_t {
+  kJoeMsgWidgetCreated = 27,
+  kJoeMsgWidgetDestroying = 28,
+};
+// The text of a title, label, ticker or button changed (the new string).
+inline constexpr int32_t kJoeMsgTextChanged = 29;
+// The ticker's own messages: a tick, the offset and the direction changed
+// (new, old).
+enum : int32_t {
+  kJoeMsgTickerTick = 30,
+  kJoeMsgTickerOffset = 31,
+  kJoeMsgTickerDirection = 32,
+};
+// The button's own messages: image and off-screen content (new, old),
+// pressed (new, old).
+enum : int32_t {
+  kJoeMsgButtonImage = 30,
+  kJoeMsgButtonOffScreen = 31,
+  kJoeMsgButtonPressed = 32,
+};
+// The gauge's own messages: mode, value, maximum (new, old); increment,
+// decrement and idle (argument, previous argument).
+enum : int32_t {
+  kJoeMsgGaugeMode = 29,
+  kJoeMsgGaugeValue = 30,
+  kJoeMsgGaugeMaximum = 31,
+  kJoeMsgGaugeIncrement = 32,
+  kJoeMsgGaugeDecrement = 33,
+  kJoeMsgGaugeIdle = 34,
+};
+// The alert's own messages (27 to 30 are its container's), and the codes
+// whose slots answer its view metrics.
+enum : int32_t {
+  kJoeMsgAlertCreated = 31,
+  kJoeMsgAlertDestroying = 32,
+  kJoeMsgAlertType = 33,
+  kJoeMsgAlertMessage = 34,
+  kJoeMsgAlertTitle = 35,
+  kJoeMsgAlertImage = 36,
+  kJoeMsgAlertOffScreen = 37,
+  kJoeMsgAlertGauge = 38,
+  kJoeMsgAlertTicker = 39,
+  kJoeMsgAlertViewportWidth = 40,
+  kJoeMsgAlertViewportHeight = 41,
+  kJoeMsgAlertClientWidth = 42,
+  kJoeMsgAlertClientHeight = 43,
+  kJoeMsgAlertViewX = 44,
+  kJoeMsgAlertViewY = 45,
+};
+
+// Alert types: none until set, then one of the five the Java peer maps
+// its alert types to.
+enum : int32_t {
+  kJoeAlertTypeNone = 0,
+  kJoeAlertTypeAlarm = 1,
+  kJoeAlertTypeConfirmation = 2,
+  kJoeAlertTypeError = 3,
+  kJoeAlertTypeInfo = 4,
+  kJoeAlertTypeWarning = 5,
+};
+
+// Kinds of a look (style) colour entry {kind, ARGB}: the colour itself, or
+// one of the component's two colours; the gauge's frames may also take its
+// bar or fill colour, the button's focus frame its text colour.
+enum : uint32_t {
+  kJoeLookLiteral = 1,
+  kJoeLookForeground = 2,
+  kJoeLookBackground = 3,
+  kJoeLookButtonText = 4,
+  kJoeLookGaugeBar = 4,
+  kJoeLookGaugeFill = 5,
+};
+
+// Gauge modes.
+enum : int32_t {
+  kJoeGaugeInteractive = 0,
+  kJoeGaugeRunning = 1,
 };
 
 // Bit of state word 1 set once the platform part (the native editors) has

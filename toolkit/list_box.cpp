@@ -30,16 +30,15 @@ void setBoxInt(int32_t h, int32_t field, int32_t value) {
 constexpr uint32_t kBoxAlpha = 0xFF000000;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kGrey = 0xFF808080;
-enum : uint32_t { kColourLiteral = 1, kColourForeground = 2, kColourBackground = 3 };
 enum : int32_t { kPartOuter = 0, kPartInner = 1, kPartArrows = 2 };
 
 constexpr JoeListStyle kDefaultStyle = {{
-    {{kColourLiteral, 0}, {kColourLiteral, kBlack}, {kColourLiteral, kBlack}},
-    {{kColourLiteral, kBlack}, {kColourLiteral, kGrey}, {kColourLiteral, kBlack}},
-    {{kColourLiteral, kBlack}, {kColourLiteral, kGrey}, {kColourLiteral, kBlack}},
+    {{kJoeLookLiteral, 0}, {kJoeLookLiteral, kBlack}, {kJoeLookLiteral, kBlack}},
+    {{kJoeLookLiteral, kBlack}, {kJoeLookLiteral, kGrey}, {kJoeLookLiteral, kBlack}},
+    {{kJoeLookLiteral, kBlack}, {kJoeLookLiteral, kGrey}, {kJoeLookLiteral, kBlack}},
 }};
-constexpr JoeStylePart kDojaOuter = {kColourLiteral, kBlack};
-constexpr JoeStylePart kDojaInner = {kColourBackground, 0};
+constexpr JoeStylePart kDojaOuter = {kJoeLookLiteral, kBlack};
+constexpr JoeStylePart kDojaInner = {kJoeLookBackground, 0};
 
 // The attribute word: low byte the part or label, bits 9 to 11 the rows.
 constexpr uint32_t kAttributePart = 0xFF;
@@ -65,12 +64,12 @@ int32_t styleRow(int32_t state) {
   return 0;
 }
 uint32_t frameColour(const JoeStylePart& part, const JoeComponentRecord& base) {
-  if (part.kind == kColourForeground) return base.foreground;
-  if (part.kind == kColourBackground) return base.background;
+  if (part.kind == kJoeLookForeground) return base.foreground;
+  if (part.kind == kJoeLookBackground) return base.background;
   return part.argb;
 }
 uint32_t arrowColour(const JoeStylePart& part, const JoeComponentRecord& base) {
-  return part.kind == kColourForeground ? base.foreground : part.argb;
+  return part.kind == kJoeLookForeground ? base.foreground : part.argb;
 }
 
 JoeRect boxContent(int32_t h) {
@@ -202,8 +201,8 @@ void joeListBox_setAttribute(JoeListStyle* style, JoeCancelLabels* labels, uint3
   const uint32_t rows = (attribute & kAttributeRows) >> kAttributeRowShift;
   const uint32_t others = attribute & kAttributeChecked & ~kAttributeRows;
   if (part >= 1 && part <= kJoeStyleParts) {
-    const uint32_t kinds = part == kPartArrows + 1 ? kColourForeground : kColourBackground;
-    if (rows == 0 || others != 0 || value < kColourLiteral || value > kinds)
+    const uint32_t kinds = part == kPartArrows + 1 ? kJoeLookForeground : kJoeLookBackground;
+    if (rows == 0 || others != 0 || value < kJoeLookLiteral || value > kinds)
       joeError_raise(kJoeErrorArgument);
     for (int32_t row = 0; row < kJoeStyleRows; ++row) {
       if ((rows & (1u << row)) != 0) style->rows[row][part - 1] = {value, extra};

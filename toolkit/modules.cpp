@@ -6,6 +6,8 @@
 #include "ce/substrate/vm_sections.h"
 #include "ce/substrate/vm_word.h"
 #include "toolkit/check_box.h"
+#include "toolkit/alert.h"
+#include "toolkit/button.h"
 #include "toolkit/component.h"
 #include "toolkit/container.h"
 #include "toolkit/drawing.h"
@@ -15,10 +17,14 @@
 #include "toolkit/list_box.h"
 #include "toolkit/list_element.h"
 #include "toolkit/radio_button.h"
+#include "toolkit/gauge.h"
+#include "toolkit/label.h"
 #include "toolkit/string.h"
 #include "toolkit/text_box.h"
 #include "toolkit/text_component.h"
 #include "toolkit/text_editor.h"
+#include "toolkit/ticker.h"
+#include "toolkit/title.h"
 
 namespace {
 
@@ -59,6 +65,18 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeRadioButton_moduleInit;
     case kJoeRowImplicitList:
       return joeImplicitList_moduleInit;
+    case kJoeRowButton:
+      return joeButton_moduleInit;
+    case kJoeRowTicker:
+      return joeTicker_moduleInit;
+    case kJoeRowLabel:
+      return joeLabel_moduleInit;
+    case kJoeRowTitle:
+      return joeTitle_moduleInit;
+    case kJoeRowGauge:
+      return joeGauge_moduleInit;
+    case kJoeRowAlert:
+      return joeAlert_moduleInit;
     default:
       return joeService_moduleInit;
   }
@@ -91,6 +109,18 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeRadioButton_moduleFin;
     case kJoeRowImplicitList:
       return joeImplicitList_moduleFin;
+    case kJoeRowButton:
+      return joeButton_moduleFin;
+    case kJoeRowTicker:
+      return joeTicker_moduleFin;
+    case kJoeRowLabel:
+      return joeLabel_moduleFin;
+    case kJoeRowTitle:
+      return joeTitle_moduleFin;
+    case kJoeRowGauge:
+      return joeGauge_moduleFin;
+    case kJoeRowAlert:
+      return joeAlert_moduleFin;
     default:
       return joeService_moduleFin;
   }

@@ -18,7 +18,7 @@
 namespace {
 
 struct StyleEntry {
-  int32_t kind;
+  uint32_t kind;
   uint32_t argb;
 };
 enum : int32_t { kFrame, kText, kFill, kOuterEdge, kInnerEdge, kDarkEdge, kEntries };
@@ -43,8 +43,8 @@ static_assert(sizeof(StyleEntry) == 8 && sizeof(TextBoxClass) % 4 == 0);
 
 // The looks: the plain one, and the focused block of "style_doja".
 constexpr StyleEntry kDefaultBlock[kEntries] = {
-    {kJoeStyleColour, 0},          {kJoeStyleForeground, 0},      {kJoeStyleBackground, 0},
-    {kJoeStyleColour, 0xFF808080}, {kJoeStyleColour, 0xFF000000}, {kJoeStyleColour, 0xFFC0C0C0},
+    {kJoeLookLiteral, 0},          {kJoeLookForeground, 0},      {kJoeLookBackground, 0},
+    {kJoeLookLiteral, 0xFF808080}, {kJoeLookLiteral, 0xFF000000}, {kJoeLookLiteral, 0xFFC0C0C0},
 };
 constexpr uint32_t kFramedColour = 0xFF000000;  // the outer frame of blocks 1 and 2
 constexpr uint32_t kDisabledText = 0xFFDFDFDF;
@@ -138,8 +138,8 @@ int32_t visibleHeight(int32_t h) {
 bool visibleColour(uint32_t argb) { return (argb >> 24) != 0; }
 
 uint32_t resolve(const StyleEntry& entry, int32_t h) {
-  if (entry.kind == kJoeStyleForeground) return joeComponent_getForeground(h);
-  if (entry.kind == kJoeStyleBackground) return joeComponent_getBackground(h);
+  if (entry.kind == kJoeLookForeground) return joeComponent_getForeground(h);
+  if (entry.kind == kJoeLookBackground) return joeComponent_getBackground(h);
   return entry.argb;
 }
 
@@ -306,8 +306,8 @@ int32_t joeTextBox_moduleInit(int32_t count, const char* const* options) {
     if (b > 0) c->styles[b][kFrame].argb = kFramedColour;
   }
   if (doja) {
-    c->styles[1][kText].kind = kJoeStyleBackground;
-    c->styles[1][kFill].kind = kJoeStyleForeground;
+    c->styles[1][kText].kind = kJoeLookBackground;
+    c->styles[1][kFill].kind = kJoeLookForeground;
   }
   c->inset = doja ? 0 : 1;
   c->layoutMode = kLayoutPlain;
