@@ -45,6 +45,7 @@ enum : int32_t {
   kJoeKindCommandMenu = 12,
   kJoeKindPermissionDialog = 13,
   kJoeKindPopupWindow = 15,
+  kJoeKindBody = 16,  // a Form's body: a plain container of the item peers
   kJoeKindAlert = 20,
 };
 
@@ -70,6 +71,12 @@ enum : int32_t {
   kJoeKeySoft1 = 21,
   kJoeKeySoft2 = 22,
   kJoeKeySoft3 = 23,
+};
+
+// Results of a component's key entry: whether the key was used.
+enum : int32_t {
+  kJoeKeyIgnored = 0,
+  kJoeKeyConsumed = 1,
 };
 
 // Results of a key filter.
@@ -117,6 +124,55 @@ enum : int32_t {
   kJoeMsgInputModeChanged = 25,
   kJoeMsgInputModeApplied = 26,
   kJoeMsgClassFirst = 27,
+};
+
+// The toolkit's input modes: keys, or the pointer (text right-aligned).
+enum : int32_t {
+  kJoeInputModeKeys = 0,
+  kJoeInputModePointer = 1,
+};
+
+// The module defaults' indexes: the colours of MIDP's colour specifiers.
+enum : int32_t {
+  kJoeDefaultBackground = 0,
+  kJoeDefaultForeground = 1,
+  kJoeDefaultHighlightedBackground = 2,
+  kJoeDefaultHighlightedForeground = 3,
+  kJoeDefaultBorder = 4,
+  kJoeDefaultHighlightedBorder = 5,
+};
+
+// A boolean word of a record or a message: flags, visibility.
+enum : int32_t {
+  kJoeOff = 0,
+  kJoeOn = 1,
+};
+
+// Owner values: the word each Java peer passes to its component's create,
+// naming the screen or item that owns it. 261 (the permission dialog's
+// choice lists) and 273 (its title) are the dialog's own children.
+enum : int32_t {
+  kJoeOwnerCommandMenu = 257,
+  kJoeOwnerPopup = 258,
+  kJoeOwnerTicker = 259,
+  kJoeOwnerTitle = 260,
+  kJoeOwnerDialogList = 261,
+  kJoeOwnerLabel = 262,
+  kJoeOwnerAlert = 263,
+  kJoeOwnerTextBox = 264,
+  kJoeOwnerList = 265,
+  kJoeOwnerFormBody = 266,
+  kJoeOwnerStringItem = 267,
+  kJoeOwnerImageItem = 268,
+  kJoeOwnerSpacer = 269,
+  kJoeOwnerCustomItem = 270,
+  kJoeOwnerTextField = 271,
+  kJoeOwnerDateField = 272,
+  kJoeOwnerDialogTitle = 273,
+  kJoeOwnerChoiceGroup = 274,
+  kJoeOwnerGauge = 275,
+  kJoeOwnerPermissionDialog = 276,
+  kJoeOwnerAlertIndicator = 277,
 };
 
 // Alignments of text blocks and of a component's content.

@@ -31,6 +31,9 @@ CASES = {
     # A Form starts the toolkit; the application ends itself and starts
     # again once its run has ended, so two runs each trace "JgurInit" once.
     "startup": ("tests.toolkit.Startup", ["--twice"], []),
+    # Container peers used directly: the public checks, children and focus,
+    # activation events through the queues, a collected peer's event dropped.
+    "peer_events": ("tests.toolkit.PeerEvents", [], []),
 }
 
 
