@@ -23,7 +23,8 @@ LEFT, RIGHT, DOWN, SELECT, SOFT1, SOFT2, POUND = 16, 18, 19, 20, 21, 22, 11
 
 
 def press(key):
-    return ["key:0,%d,0" % key, "key:1,%d,0" % key]
+    """A key as the device sends it: pressed, clicked, released."""
+    return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
 
 
 # The keys posted at each marker. Phase 1: the ship moves right, fires on
@@ -33,7 +34,7 @@ def press(key):
 # 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: the
 # left soft key ("State"), then the right one ("Quit").
 KEYS = {
-    "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:1,18,0"],
+    "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:3,18,0", "key:1,18,0"],
     "c4": press(SELECT), "c5": press(LEFT), "c6": press(POUND),
     "g0": press(RIGHT), "g1": press(RIGHT), "g2": press(RIGHT), "g3": press(DOWN), "g4": press(DOWN),
     "g5": press(DOWN), "g6": press(DOWN), "g7": press(LEFT), "g8": press(POUND),
@@ -82,8 +83,12 @@ SHOTS = {
     "g8": (240, 294, [
         "115,142=" + WHITE, "123,142=" + RED, "200,170=" + BLUE, "167,139=" + BLUE, "166,139=" + GRASS,
         "10,290=" + GREY, "10,282=" + GRASS, "146,158=" + MAGENTA, "143,158=" + GRASS]),
-    # The Form: the screen background.
-    "f0": (240, 274, ["0,0=" + WHITE, "120,137=" + WHITE, "239,273=" + WHITE]),
+    # The Form: the score's text on the first row (16 rows of the default
+    # font); the widgets still to come take rows of no height; the 8 x 8
+    # badge (blue where x + y is even) and the 10 x 4 spacer share the next
+    # row, centred by the badge: 18 pixels from x 111, the badge at y 16.
+    "f0": (240, 274, ["0,0=" + WHITE, "111,16=" + BLUE, "112,16=" + WHITE, "118,23=" + BLUE, "110,16=" + WHITE,
+                      "119,16=" + WHITE, "111,24=" + WHITE, "111,15=" + WHITE, "239,273=" + WHITE]),
 }
 
 
