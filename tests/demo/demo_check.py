@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Plays the demo suite under midprun with its key script and checks it.
 
-    demo_check.py MIDPRUN SUITE_DIR GOLDEN_DIR OUT_DIR
+    demo_check.py MIDPRUN SUITE_DIR GOLDEN_DIR OUT_DIR TEXT_LAYER
 
 MIDPRUN is midprun's command, its words joined by commas (an emulator
 first in a cross tree). The run posts the keys of KEYS at the demo's marker
 lines and takes the shots of SHOTS there; then its output must equal
 golden/demo.out, its soft-key lines (standard error's "JkSoftkey..."
 lines) golden/demo.softkeys, and each shot golden/NAME.png as well as the
-hand-computed pixels beside it. VS_REBASELINE=1 rewrites the goldens (the
+hand-computed pixels beside it; a shot with text (TEXT_SHOTS) is compared
+with its golden only on the GDI's text layer (TEXT_LAYER gdi; cells, the
+test port's fixed cells, checks its pixels only). VS_REBASELINE=1 rewrites the goldens (the
 pixels still hold). A failure names what differs and where first.
 """
 import os
@@ -92,6 +94,10 @@ SHOTS = {
 }
 
 
+# The shots that show text, whose glyphs differ between the text layers.
+TEXT_SHOTS = {"f0"}
+
+
 def compare_text(what, golden, actual):
     """Lines naming the first difference of actual from the golden file."""
     if os.environ.get("VS_REBASELINE") == "1":
@@ -113,10 +119,10 @@ def compare_text(what, golden, actual):
 
 
 def main(argv):
-    if len(argv) != 5:
+    if len(argv) != 6 or argv[5] not in ("gdi", "cells"):
         print(__doc__.strip().splitlines()[2].strip())
         return 2
-    midprun, suites, golden, out = argv[1].split(","), argv[2], argv[3], argv[4]
+    midprun, suites, golden, out, layer = argv[1].split(","), argv[2], argv[3], argv[4], argv[5]
     os.makedirs(out, exist_ok=True)
     command = midprun + ["--jad", os.path.join(suites, "demo.jad"), "--jar", os.path.join(suites, "demo.jar")]
     for marker, posts in KEYS.items():
@@ -132,8 +138,8 @@ def main(argv):
     softkeys = "".join(line + "\n" for line in done.stderr.splitlines() if line.startswith("JkSoftkey"))
     failures += compare_text("soft keys", os.path.join(golden, "demo.softkeys"), softkeys)
     for marker, (width, height, points) in SHOTS.items():
-        failures += ppm_points.check(os.path.join(out, marker + ".ppm"), width, height, points,
-                                     os.path.join(golden, marker + ".png"))
+        png = None if marker in TEXT_SHOTS and layer != "gdi" else os.path.join(golden, marker + ".png")
+        failures += ppm_points.check(os.path.join(out, marker + ".ppm"), width, height, points, png)
     for line in failures:
         print(line)
     if failures:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs one of the toolkit's test MIDlets under midprun and checks it.
 
-    toolkit_check.py MIDPRUN CLASSES_JAR GOLDEN_DIR OUT_DIR CASE
+    toolkit_check.py MIDPRUN CLASSES_JAR GOLDEN_DIR OUT_DIR CASE TEXT_LAYER
 
 MIDPRUN is midprun's command, its words joined by commas (an emulator
 first in a cross tree). CASE names a row of CASES: the MIDlet class, the
@@ -12,8 +12,10 @@ must equal golden/CASE.out, its toolkit trace (standard error's lines
 starting with "Jgur" or naming "GUIToolKit", the toolkit's own report of a
 failure) golden/CASE.trace, its soft-key lines (standard error's
 "JkSoftkey..." lines) golden/CASE.softkeys, and each shot
-golden/CASE-MARKER.png as well as its pixels. VS_REBASELINE=1 rewrites
-the goldens (the pixels still hold). A failure names what differs and where
+golden/CASE-MARKER.png as well as its pixels; the PNG goldens are compared
+on the GDI's text layer only (TEXT_LAYER gdi; cells, the test port's fixed
+cells, checks the pixels only). VS_REBASELINE=1 rewrites the goldens (the
+pixels still hold). A failure names what differs and where
 first.
 """
 import os
@@ -87,11 +89,11 @@ def softkey_lines(stderr):
 
 
 def main(argv):
-    if len(argv) != 6 or argv[5] not in CASES:
+    if len(argv) != 7 or argv[5] not in CASES or argv[6] not in ("gdi", "cells"):
         print(__doc__.strip().splitlines()[2].strip())
         print("cases: " + " ".join(sorted(CASES)))
         return 2
-    midprun, jar, golden, out, case = argv[1].split(","), argv[2], argv[3], argv[4], argv[5]
+    midprun, jar, golden, out, case, layer = argv[1].split(","), argv[2], argv[3], argv[4], argv[5], argv[6]
     main_class, options, steps = CASES[case]
     os.makedirs(out, exist_ok=True)
     command = midprun + ["--jar", jar, "--class", main_class] + options
@@ -103,7 +105,8 @@ def main(argv):
         else:
             path = os.path.join(out, "%s-%s.ppm" % (case, marker))
             command += ["--on", marker, "shot", path]
-            shots.append((path, step[2], step[3], step[4], os.path.join(golden, "%s-%s.png" % (case, marker))))
+            png = os.path.join(golden, "%s-%s.png" % (case, marker)) if layer == "gdi" else None
+            shots.append((path, step[2], step[3], step[4], png))
     done = subprocess.run(command, capture_output=True, text=True, errors="replace", timeout=300)
     failures = []
     if done.returncode != 0:

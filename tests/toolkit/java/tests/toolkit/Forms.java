@@ -25,7 +25,8 @@ import javax.microedition.midlet.MIDlet;
  *            SHRINK beside a fixed box, EXPAND before a box whose RIGHT is
  *            not the row's, RIGHT with TOP and bottom, VCENTER, and MIDP 1
  *            rows, where a Gauge takes a row of its own;
- *   text     a wrapped StringItem, a HYPERLINK and an ImageItem's alt text;
+ *   text     a StringItem wrapped to two lines (by both text layers'
+ *            glyphs), a HYPERLINK and an ImageItem's alt text;
  *   focus0   DOWN focuses the hyperlink (its commands join the soft keys),
  *            SELECT fires its default command;
  *   focus1   the focus frame around it; the script deletes it, and the
@@ -151,7 +152,7 @@ public class Forms extends MIDlet implements Runnable, CommandListener, ItemComm
 
     private void text() {
         Form f = new Form("Text");
-        f.append(new StringItem(null, "The quick brown fox jumps over the lazy dog, again and again, until it wraps."));
+        f.append(new StringItem(null, "The quick brown fox jumps over the lazy dog"));
         f.append(new StringItem(null, "A link", Item.HYPERLINK));
         f.append(new ImageItem(null, null, Item.LAYOUT_NEWLINE_BEFORE, "no image"));
         show(f);
