@@ -104,13 +104,13 @@ public abstract class CustomItem extends Item {
 
     /** Presses, releases and repeats of keys other than UP and DOWN, as key codes. */
     boolean keyItem(int type, int number) {
-        if (number == Form.KEY_UP || number == Form.KEY_DOWN || type > 2) {
+        if (number == Form.KEY_UP || number == Form.KEY_DOWN || type == Display.KEY_CLICKED) {
             return false;
         }
         int keyCode = Displayable.translateKeyCode(number);
-        if (type == 0) {
+        if (type == Display.KEY_PRESSED) {
             keyPressed(keyCode);
-        } else if (type == 1) {
+        } else if (type == Display.KEY_RELEASED) {
             keyReleased(keyCode);
         } else {
             keyRepeated(keyCode);

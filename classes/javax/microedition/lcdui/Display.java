@@ -46,7 +46,10 @@ public class Display {
     static final int EVENT_COMMAND = 2;
     static final int EVENT_OVER_DONE = 3;
 
-    /** The key kind posted just before a release. */
+    /** The kinds of key events: pressed, released, repeated, and clicked (posted just before a release). */
+    static final int KEY_PRESSED = 0;
+    static final int KEY_RELEASED = 1;
+    static final int KEY_REPEATED = 2;
     static final int KEY_CLICKED = 3;
 
     private static final Vector displays = new Vector();
@@ -676,7 +679,7 @@ public class Display {
             }
         }
         if (softKey) {
-            if (command != null && kind == 1) {
+            if (command != null && kind == KEY_RELEASED) {
                 fireLater(command, d, d.commandItem(command));
             }
             return;

@@ -49,8 +49,6 @@ public class Form extends Screen {
     private static final int MARGIN = 2;
     private static final int MAX_EXTENT = 1 << 20;
     private static final int MAX_CONTENT = Integer.MAX_VALUE >> 1;
-    private static final int REPEATED = 2;
-    private static final int CLICKED = 3;
 
     private final Vector items = new Vector();
     private ItemStateListener itemStateListener;
@@ -548,7 +546,7 @@ public class Form extends Screen {
         synchronized (lock) {
             Item f = focused();
             boolean vertical = number == KEY_UP || number == KEY_DOWN;
-            boolean moves = vertical && (type == REPEATED || type == CLICKED);
+            boolean moves = vertical && (type == Display.KEY_REPEATED || type == Display.KEY_CLICKED);
             int dir = number == KEY_DOWN ? Canvas.DOWN : Canvas.UP;
             if (f instanceof CustomItem && moves && traverseInside((CustomItem) f, dir)) {
                 repaintScreen();
@@ -560,7 +558,7 @@ public class Form extends Screen {
             if (moves) {
                 softKeys = traverse(number == KEY_DOWN);
                 repaintScreen();
-            } else if (number == KEY_SELECT && type == CLICKED && f != null && f.peer == null) {
+            } else if (number == KEY_SELECT && type == Display.KEY_CLICKED && f != null && f.peer == null) {
                 fire = f;
             }
         }
