@@ -7,8 +7,9 @@ import javax.microedition.midlet.MIDlet;
 
 /**
  * A canvas that prints each key it gets, for midprun's queued step posts:
- * it prints the marker "@keys" when shown and "P code" / "R code" for each
- * press and release; after CLICKS releases it prints "done" and ends.
+ * it prints the marker "@keys" when first painted and "P code" / "R code"
+ * for each press and release; after CLICKS releases it prints "done" and
+ * ends.
  * POUND instead prints the marker "@stuck" and holds the event thread in
  * keyPressed while another thread ends the application, so the keys posted
  * at that marker fill the key queue and the rest never get in.
@@ -28,12 +29,14 @@ public class QueuedKeys extends MIDlet {
 
     private class Keys extends Canvas implements Runnable {
         private int releases;
+        private boolean painted;
 
-        protected void showNotify() {
-            System.out.println("@keys");
-        }
-
+        /** The marker after the first paint: keys before it would wait in the display's short list of held keys. */
         protected void paint(Graphics g) {
+            if (!painted) {
+                painted = true;
+                System.out.println("@keys");
+            }
         }
 
         protected void keyPressed(int keyCode) {
