@@ -3,6 +3,7 @@ package com.vostel.joe;
 import java.lang.ref.WeakReference;
 import java.util.Enumeration;
 import java.util.Hashtable;
+import java.util.Vector;
 
 import javax.microedition.lcdui.Font;
 
@@ -126,12 +127,17 @@ public abstract class JoeComponent {
         }
     }
 
+    /** Forgets the registrations whose peers were collected. */
     private static void sweep() {
+        Vector dead = new Vector();
         for (Enumeration e = registry.keys(); e.hasMoreElements();) {
             Object key = e.nextElement();
             if (((Registration) registry.get(key)).peer.get() == null) {
-                registry.remove(key);
+                dead.addElement(key);
             }
+        }
+        for (int i = dead.size() - 1; i >= 0; i--) {
+            registry.remove(dead.elementAt(i));
         }
         sweptSize = registry.size();
     }

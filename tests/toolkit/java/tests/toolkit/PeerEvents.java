@@ -33,10 +33,21 @@ public class PeerEvents extends MIDlet implements JoeEventListener {
                 lost = new WeakReference(lostPeer());
                 System.gc();
                 System.out.println("lost peer collected " + (lost.get() == null));
+                // Registrations of collected peers are swept as others
+                // come; the live peer's stays.
+                dropPeers(40);
+                System.gc();
+                dropPeers(40);
                 live.setState(JoeComponent.STATE_ACTIVE);
                 live.setState(JoeComponent.STATE_NORMAL);
             }
         });
+    }
+
+    private static void dropPeers(int count) {
+        for (int i = 0; i < count; i++) {
+            new JoeContainer(JoeMIDP.OWNER_FORM_BODY);
+        }
     }
 
     /** A peer that is active and dropped: its activation event waits. */
