@@ -20,8 +20,12 @@ import javax.microedition.midlet.MIDlet;
  *   application's null displayable (a white canvas) is shown.
  * - Repaint requests are united into one region with one repaint event
  *   pending; a paint runs between the screen lock and unlock(true) through
- *   the display Graphics, reset with the region as clip, and paints run one
- *   at a time.
+ *   the display Graphics, and paints run one at a time. A canvas paints
+ *   with the region as clip; a screen is laid out first (before the lock),
+ *   then the toolkit's screen context is made afresh and the whole screen
+ *   painted.
+ * - Keys come with their kind and the platform's number: a canvas gets
+ *   presses, releases and repeats as key codes, a screen every kind.
  * - Serial calls run in the order given, after the pending repaint.
  */
 public class Display {
