@@ -65,10 +65,14 @@ AmsWnd::~AmsWnd() {
 
 LRESULT AmsWnd::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = WindowObject<AmsWnd>::Procedure(hwnd, message, wParam, lParam);
-  if (AmsWnd* self = WindowObject<AmsWnd>::current)
-    self->deferred_.Replay(message, [self](HWND target, UINT posted, WPARAM w, LPARAM l) {
-      self->calls_->Post(target, posted, w, l);
-    });
+  AmsWnd* self = WindowObject<AmsWnd>::current;
+  if (self == nullptr) return result;
+  self->deferred_.Replay(message, [self](HWND target, UINT posted, WPARAM w, LPARAM l) {
+    self->calls_->Post(target, posted, w, l);
+  });
+  // What the window's own handlers traced is on file before the next
+  // message: the manager handles few, and its trace is read while it runs.
+  if (message != WM_PAINT && self->map_.Find(message) != nullptr) TraceFlush();
   return result;
 }
 
@@ -152,8 +156,10 @@ LRESULT AmsWnd::OnActivate(UINT, WPARAM wParam, LPARAM) {
       break;
     case kMidlet:
       if (ForgetVmIfGone()) break;
+      // Asked once the activation is done: a modal box inside WM_ACTIVATE
+      // would hold the device's activation until it is answered.
       if (VmLinkMidletState() != kVmLinkNoMidlet && resumeQuestion == 0)
-        AskResume(VmMidletWord(suiteId, midletIndex));
+        calls_->Post(window, AMS_CMD_SHOW_RESUME_DIALOG, VmMidletWord(suiteId, midletIndex), 0);
       break;
     default:
       break;

@@ -115,8 +115,6 @@ class AmsWnd {
   bool ForgetVmIfGone();
   // The VM program's end: the link forgets the VM and its MIDlet.
   void VmProgramEnded();
-  // Asks the resume question for the MIDlet; 1 when asked.
-  LRESULT AskResume(uint32_t midlet);
 
   CMessageMap<AmsWnd> map_;
   CmdLineStack commands_;

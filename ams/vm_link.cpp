@@ -187,10 +187,7 @@ LRESULT AmsWnd::OnAmsLoadVmResult(UINT, WPARAM wParam, LPARAM) {
 }
 
 LRESULT AmsWnd::OnShowResumeDialog(UINT, WPARAM wParam, LPARAM) {
-  return AskResume(static_cast<uint32_t>(wParam));
-}
-
-LRESULT AmsWnd::AskResume(uint32_t midlet) {
+  const auto midlet = static_cast<uint32_t>(wParam);
   if (resumeQuestion != 0) return 0;
   resumeQuestion = 1;
   OjmsSuiteInfo suite{};
