@@ -78,6 +78,17 @@ bool lSuiteRecord(int32_t suite, OjmsSuiteInfo* out) {
   return cOjmsList::GetMidletById(suite, out) != 0;
 }
 
+// The VM reports its resume from a pause even when a stop ended the pause,
+// and a question asked on activation is posted: either can come after the
+// stop. A suspend, resume or question while no MIDlet runs is such a late
+// report and changes nothing (taken as news, it would put the manager back
+// in state 4 and ask the resume question for a MIDlet that has ended).
+bool lLateReport(const char16_t* what) {
+  if (gMidletState != kVmLinkNoMidlet) return false;
+  TracePrintfW(u"AmsWnd: %s without a MIDlet, ignored\n", what);
+  return true;
+}
+
 }  // namespace
 
 HWND VmLinkWindow() { return gVmWindow; }
@@ -189,6 +200,8 @@ LRESULT AmsWnd::OnAmsLoadVmResult(UINT, WPARAM wParam, LPARAM) {
 LRESULT AmsWnd::OnShowResumeDialog(UINT, WPARAM wParam, LPARAM) {
   const auto midlet = static_cast<uint32_t>(wParam);
   if (resumeQuestion != 0) return 0;
+  // A question posted on activation may come after the MIDlet's stop.
+  if (lLateReport(u"AMS_CMD_SHOW_RESUME_DIALOG")) return 0;
   resumeQuestion = 1;
   OjmsSuiteInfo suite{};
   if (!lSuiteRecord(static_cast<int16_t>(midlet & 0xFFFF), &suite)) return 0;
@@ -204,7 +217,16 @@ LRESULT AmsWnd::OnShowResumeDialog(UINT, WPARAM wParam, LPARAM) {
     ShowWindow(listWindow, SW_SHOW);
     SetForegroundWindow(listWindow);
   }
-  PostMessageW(VmLinkWindow(), answer == IDYES ? VM_CMD_RESUME_MIDLET : VM_CMD_STOP_MIDLET, 0, 0);
+  if (answer != IDYES) {
+    // The MIDlet ends: the manager stays in front (brought forward now, the
+    // VM window would take the front back from the manager's own window
+    // after the VM has reported the stop), and what the VM reports of the
+    // MIDlet until its stop (the resume its stop begins with) is late news.
+    PostMessageW(VmLinkWindow(), VM_CMD_STOP_MIDLET, 0, 0);
+    gMidletState = kVmLinkNoMidlet;
+    return 1;
+  }
+  PostMessageW(VmLinkWindow(), VM_CMD_RESUME_MIDLET, 0, 0);
   SetActiveWindow(VmLinkWindow());
   ShowWindow(window, SW_HIDE);
   return 1;
@@ -244,12 +266,14 @@ LRESULT AmsWnd::OnVmNotifyStartMidlet(UINT, WPARAM, LPARAM) {
 }
 
 LRESULT AmsWnd::OnVmNotifySuspendMidlet(UINT, WPARAM, LPARAM) {
+  if (lLateReport(u"VM_NOTIFY_SUSPEND_MIDLET")) return 1;
   state = kMidlet;
   gMidletState = kVmLinkPaused;
   return 1;
 }
 
 LRESULT AmsWnd::OnVmNotifyResumeMidlet(UINT, WPARAM, LPARAM) {
+  if (lLateReport(u"VM_NOTIFY_RESUME_MIDLET")) return 1;
   state = kMidlet;
   resumeQuestion = 0;
   gMidletState = kVmLinkRunning;

@@ -135,6 +135,15 @@ TEST_F(AmsWndRules, AGoneVmEndsTheRunAndARunAskedForThenWaitsForTheNextVm) {
   EXPECT_EQ(joined(recorder_.calls), "") << "a run while one runs is ignored";
   send(VM_NOTIFY_START_MIDLET);
   EXPECT_FALSE(ams_->waitCursor.shown());
+  EXPECT_EQ(VmLinkMidletState(), kVmLinkRunning);
+  // The VM's end, then late reports of a MIDlet.
+  send(VM_NOTIFY_SUSPEND_MIDLET);
+  send(VM_NOTIFY_KILL_VM_PROCESS);
+  send(AMS_CMD_SHOW_RESUME_DIALOG, 3);
+  send(VM_NOTIFY_RESUME_MIDLET);
+  send(VM_NOTIFY_SUSPEND_MIDLET);
+  EXPECT_EQ(ams_->state, AmsWnd::kListShown);
+  EXPECT_EQ(VmLinkMidletState(), kVmLinkNoMidlet);
 }
 
 TEST_F(AmsWndRules, ASecondStartsLineComesByCopyDataOnlyTheLastOneStays) {

@@ -36,10 +36,12 @@ VOSTEL = "HKCU\\Software\\Vostel"
 AMS_LIST_RUN_MIDLET = 0x466
 AMS_LIST_EXIT = 0x467
 RESUME_RU = "Приложение %s приостановлено. Запустить?"
+VM_IN_FRONT = ("--foreground", "--class", "Vostel_VM")
+BOX_IN_FRONT = ("--foreground", "--class", "Dialog")
 
 
 class Device:
-    def __init__(self, args, workdir, case, vm_dir="\\Windows", links=()):
+    def __init__(self, args, workdir, case, vm_dir="\\Windows", links=(), vm_program="fakevm"):
         self.args = args
         self.case = case
         self.root = os.path.join(workdir, "root")
@@ -48,7 +50,8 @@ class Device:
         self.server = None
         self.batch = CeDeviceBatch(self.cedevice)
         fakevm = os.path.join(args.bin, "fakevm")
-        words = ["--link", "\\Windows\\fakevm.exe=" + fakevm, "--link", "\\Windows\\Vostel_VM.exe=" + fakevm,
+        words = ["--link", "\\Windows\\fakevm.exe=" + fakevm,
+                 "--link", "\\Windows\\Vostel_VM.exe=" + os.path.join(args.bin, vm_program),
                  "--link", "\\Windows\\peer.exe=" + os.path.join(args.bin, "cepeer")]
         for link in links:
             words += ["--link", link]
@@ -139,13 +142,31 @@ class Device:
         if done.returncode != 0:
             raise Failure("%s: screen %s: %s%s" % (self.case, name, done.stdout, done.stderr))
 
+    def vm_trace(self):
+        with open(os.path.join(self.root, "Windows", "Vostel_VM.trace.txt"), "rb") as f:
+            return f.read().decode("utf-16-le")
+
+    def wait_vm_trace(self, lines):
+        wait_file(self.case, "the VM's trace", os.path.join(self.root, "Windows", "Vostel_VM.trace.txt"),
+                  self.vm_trace, lines)
+
+    def no_box_once_still(self, front):
+        """Once the screen is still, `front` is in front and no box shows."""
+        self.wait("--still", "300")
+        self.wait("--foreground", "--class", front)
+        if self.windows("Dialog"):
+            raise Failure("%s: a box shows: %s" % (self.case, self.windows("Dialog")))
+
     def exit_ams(self, vm_ends=True):
-        """Ends the manager and, when it ends its VM program, waits for that
-        too (its log is whole then)."""
+        """Ends the manager and waits for its VM program's end (when the
+        manager ends it) or for fakevm's last line, so that the log is
+        whole."""
         self.ce("post", self.root, "--class", "Vostel_AMS", str(AMS_LIST_EXIT), "0", "0")
         self.wait("--class", "Vostel_AMS", "--gone")
         if vm_ends:
             self.wait("--class", "Vostel_VM", "--gone")
+        elif os.path.exists(self.log):
+            self.wait_vm_log(["VM_CMD_KILL_VM_PROCESS 0x0 0x0"])
 
     def stop(self):
         if self.server is not None:
@@ -313,6 +334,41 @@ def case_killed_vm(d):
     return d.vm_log().splitlines()
 
 
+def case_keypaint(d):
+    """KeyPaint in the VM program (the test image's) through the manager:
+    its pictures (the VM's own, with the manager's backlight mark in the
+    task bar); the VM's own resume question with the manager's text;
+    the manager's question when it comes forward over the running MIDlet,
+    answered Yes (KeyPaint's picture back) and No (the MIDlet stops, the
+    manager in front); after each answer no second box (the VM drops the
+    text that comes once it runs)."""
+    suite = install(d, "keypaint")
+    d.ams("-R %d" % suite)
+    d.screen("keypaint-start", *VM_IN_FRONT)
+    d.ce("key", d.root, "5")
+    d.screen("keypaint-5")
+    d.wait_vm_trace(["keypaint 1 5\n"])
+    d.ce("key", d.root, "home")
+    d.wait_vm_trace(["VM Callback: JK_VMEVENT_VMSUSPENDED received\n"])
+    d.ce("key", d.root, "home")
+    d.screen("vm-question", *BOX_IN_FRONT)
+    d.ce("key", d.root, "soft1")
+    d.screen("keypaint-5", *VM_IN_FRONT)
+    d.no_box_once_still("Vostel_VM")
+    d.exited(d.ams())
+    d.screen("ams-question", *BOX_IN_FRONT)
+    d.ce("key", d.root, "soft1")
+    d.screen("keypaint-5", *VM_IN_FRONT)
+    d.no_box_once_still("Vostel_VM")
+    d.exited(d.ams())
+    d.wait(*BOX_IN_FRONT)
+    d.ce("key", d.root, "soft2")
+    d.wait_trace(["AmsWnd::OnVmNotifyStopMidlet(): state=2\n"])
+    d.no_box_once_still("Vostel_AMS")
+    d.exit_ams()
+    return None
+
+
 def language(d, case, uilanguage, lines, text):
     d.ce("reg", d.root, "set", "HKLM\\Device", "UILanguage", "dword", str(uilanguage))
     d.reg("Ams_Run_Vm", "dword", 0)
@@ -343,6 +399,8 @@ def case_language_default(d):
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 # The cases whose VM program directory holds none.
 NO_VM = {"launch_fails"}
+# The cases of the VM program (its test image's twin: KeyPaint's natives).
+WITH_VM = {"keypaint"}
 
 
 def run_case(args, case):
@@ -350,7 +408,8 @@ def run_case(args, case):
     d = None
     try:
         links = ["%s=%s" % (MUI, args.mui)] if case == "language_de" else []
-        d = Device(args, workdir, case, "\\Temp" if case in NO_VM else "\\Windows", links)
+        d = Device(args, workdir, case, "\\Temp" if case in NO_VM else "\\Windows", links,
+                   "Vostel_VM-itest" if case in WITH_VM else "fakevm")
         lines = CASES[case](d)
         if lines is not None:
             compare(args, case, lines)
@@ -364,6 +423,11 @@ def run_case(args, case):
         if d is not None:
             print("--- device.log ---\n" + d.ce("log", d.root, check=False).stdout[-3000:])
             print("--- debug.log ---\n" + d.ce("log", d.root, "--debug", check=False).stdout[-3000:])
+            for name, read in (("the manager's trace", d.trace), ("the VM's trace", d.vm_trace)):
+                try:
+                    print("--- %s ---\n%s" % (name, read()[-3000:]))
+                except OSError:
+                    pass
         return False
     finally:
         if d is not None:
