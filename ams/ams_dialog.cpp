@@ -36,35 +36,32 @@ AmsDialog::~AmsDialog() {
 
 DLGPROC AmsDialog::GetDialogProc() { return AmsDialogProc; }
 
-HWND AmsDialog::Create(UINT templateId, HWND owner) {
+template <class Result, class Make>
+Result AmsDialog::MakeBound(UINT templateId, Result failed, Make make) {
   const DLGTEMPLATE* dialogTemplate = lTemplate(templateId);
-  if (dialogTemplate == nullptr) return nullptr;
+  if (dialogTemplate == nullptr) return failed;
   CreateWndData record;
   bound_ = false;
   gAppObject.AddCreateWndData(&record, this);
-  const HWND made =
-      CreateDialogIndirectParamW(gAppObject.resourceInstance(), dialogTemplate, owner, GetDialogProc(), 0);
-  ForgetUnboundRecord();
-  return made;
-}
-
-intptr_t AmsDialog::DoModal(UINT templateId, HWND owner) {
-  const DLGTEMPLATE* dialogTemplate = lTemplate(templateId);
-  if (dialogTemplate == nullptr) return -1;
-  CreateWndData record;
-  bound_ = false;
-  gAppObject.AddCreateWndData(&record, this);
-  const intptr_t result =
-      DialogBoxIndirectParamW(gAppObject.resourceInstance(), dialogTemplate, owner, GetDialogProc(), 0);
-  ForgetUnboundRecord();
-  return result;
-}
-
-void AmsDialog::ForgetUnboundRecord() {
+  const Result result = make(dialogTemplate);
   // A dialog that never got a message (its creation failed) leaves its
   // record behind; it must not bind the thread's next dialog. Records are
   // taken latest first, so this one is the thread's latest.
   if (!bound_) gAppObject.ExtractCreateWndData();
+  return result;
+}
+
+HWND AmsDialog::Create(UINT templateId, HWND owner) {
+  return MakeBound<HWND>(templateId, nullptr, [&](const DLGTEMPLATE* dialogTemplate) {
+    return CreateDialogIndirectParamW(gAppObject.resourceInstance(), dialogTemplate, owner, GetDialogProc(),
+                                      0);
+  });
+}
+
+intptr_t AmsDialog::DoModal(UINT templateId, HWND owner) {
+  return MakeBound<intptr_t>(templateId, -1, [&](const DLGTEMPLATE* dialogTemplate) {
+    return DialogBoxIndirectParamW(gAppObject.resourceInstance(), dialogTemplate, owner, GetDialogProc(), 0);
+  });
 }
 
 BOOL AmsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

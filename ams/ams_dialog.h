@@ -54,7 +54,11 @@ class AmsDialog {
 
  private:
   friend BOOL AmsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-  void ForgetUnboundRecord();
+  // Enters the object, makes the dialog of the template with `make` and
+  // drops the record a dialog that never got a message left; `failed`
+  // without a template.
+  template <class Result, class Make>
+  Result MakeBound(UINT templateId, Result failed, Make make);
   HWND window_ = nullptr;
   bool bound_ = false;  // the last creating call's dialog took the record
 };
