@@ -509,8 +509,6 @@ LRESULT CVmWnd::OnCopyData(UINT, WPARAM, LPARAM lParam) {
 LRESULT CVmWnd::OnVmCmdAskResume(UINT, WPARAM, LPARAM) {
   std::u16string format;
   texts_.Pop(&format);
-  VmApplicationRecord* app = VmAppRecord();
-  if (format.empty() || app == nullptr) return 0;
   const int32_t state = VmStateGet();
   if (state != kVmStatePaused && state != kVmStateSuspendRequested) {
     // The manager answered the pause itself (its own question, or a resume
@@ -520,6 +518,8 @@ LRESULT CVmWnd::OnVmCmdAskResume(UINT, WPARAM, LPARAM) {
     TracePrintfW(u"CVmWnd::OnVmCmdAskResume(): not paused (state %d), the question is dropped\n", state);
     return 0;
   }
+  VmApplicationRecord* app = VmAppRecord();
+  if (format.empty() || app == nullptr) return 0;
   const std::u16string text = VmFormatResumeText(format, utf16(app->suite.name, sizeof app->suite.name));
   gResumeQuestionPending = 1;
   const int answer = MessageBoxW(window, text.c_str(), u"Vostel_VM", MB_YESNO | MB_ICONQUESTION);
