@@ -64,7 +64,7 @@ class AmsDialogTest : public ::testing::Test {
     std::ifstream in(VS_AMS_DE_LIBRARY, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty()) << VS_AMS_DE_LIBRARY;
-    std::ofstream(root_.host("Windows/Vostel_AMS.exe.0407.mui"), std::ios::binary) << bytes;
+    std::ofstream(root_->host("Windows/Vostel_AMS.exe.0407.mui"), std::ios::binary) << bytes;
     library_ = LoadLibraryW(u"\\Windows\\Vostel_AMS.exe.0407.mui");
     ASSERT_NE(library_, nullptr);
     gAppObject.setResourceInstance(library_);
@@ -77,8 +77,18 @@ class AmsDialogTest : public ::testing::Test {
     if (library_ != nullptr) FreeLibrary(library_);
   }
 
-  CeDeviceRoot root_;
-  CeServer server_;
+  // One device for the suite's cases: a server a case would cost most of
+  // its time.
+  static void SetUpTestSuite() {
+    root_ = new CeDeviceRoot();
+    server_ = new CeServer();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete root_;
+  }
+  static inline CeDeviceRoot* root_ = nullptr;
+  static inline CeServer* server_ = nullptr;
   HMODULE library_ = nullptr;
 };
 

@@ -56,6 +56,9 @@ class AmsWndRules : public ::testing::Test {
     ams_->SetWindowCalls(&recorder_);
   }
   void TearDown() override {
+    // A case may have started the launcher (the device's "Ams_Run_Vm" is
+    // 1): it ends before the device does, and the VM window is forgotten.
+    VmLinkTeardown();
     ams_.reset();
     gAppObject.Term();
   }
@@ -70,8 +73,18 @@ class AmsWndRules : public ::testing::Test {
     send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
   }
 
-  CeDeviceRoot root_;
-  CeServer server_;
+  // One device for the suite's cases: a server a case would cost most of
+  // its time.
+  static void SetUpTestSuite() {
+    root_ = new CeDeviceRoot();
+    server_ = new CeServer();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete root_;
+  }
+  static inline CeDeviceRoot* root_ = nullptr;
+  static inline CeServer* server_ = nullptr;
   Recorder recorder_;
   std::unique_ptr<AmsWnd> ams_;
 };
