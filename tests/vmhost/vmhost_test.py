@@ -363,6 +363,34 @@ def case_resume_asked_once(d):
     return lines
 
 
+def answered_before_text(d, case, answer, after):
+    """The manager answers the pause (posts `answer`) before it sends the
+    question's text: the VM, no longer paused when the text comes, drops it
+    and shows no question of its own."""
+    suite = d.install("runner")
+    d.ams("withhold", "on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "1133", answer + ",text",
+          "on", after, "destroy", "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
+    vm = d.vm()
+    d.wait("--foreground", "--class", "Vostel_VM")
+    d.home_twice(case)
+    d.gone("Vostel_AMS")
+    d.exited(vm)
+    trace = d.trace()
+    expect_in(case, trace, "the trace", ["VM Callback: JK_VMEVENT_VMSUSPENDED received\n",
+                                         "CVmWnd::OnVmCmdAskResume(): not paused (state "])
+    if "WM_COPYDATA" in trace or trace.count("OnVmCmdAskResume") != 1:
+        raise Failure("%s: the text was not dropped once:\n%s" % (case, trace[-3000:]))
+    return None
+
+
+def case_resume_before_text(d):
+    return answered_before_text(d, "resume_before_text", "resume", "VM_NOTIFY_RESUME_MIDLET")
+
+
+def case_stop_before_text(d):
+    return answered_before_text(d, "stop_before_text", "stop", "VM_NOTIFY_STOP_MIDLET")
+
+
 def case_no_ams(d):
     suite = d.install("runner")
     vm = d.vm("-R %d_0" % suite)
