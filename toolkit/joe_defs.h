@@ -161,6 +161,41 @@ enum : int32_t {
   kJoeMsgContainerFocus = 30,     // new index, old index
 };
 
+// The date field: its message codes and slot count, its modes and lines,
+// the capacity of its two display texts and its margins.
+enum : int32_t {
+  kJoeMsgDateFieldCreated = 27,    // owner value
+  kJoeMsgDateFieldDestroyed = 28,  //
+  kJoeMsgDateFieldValue = 29,      // year, month << 24 | day << 16 | hour << 8 | minute, 1; or 0, 0, 0
+  kJoeMsgDateFieldMode = 30,       // new, old
+  kJoeMsgDateFieldLine = 31,       // new, old
+  kJoeMsgDateFieldLabel = 32,      // label string
+  kJoeDateFieldSlots = 33,
+};
+enum : int32_t {
+  kJoeDateModeDate = 1,
+  kJoeDateModeTime = 2,
+  kJoeDateModeBoth = 3,
+  kJoeDateLineDate = 1,
+  kJoeDateLineTime = 2,
+};
+inline constexpr int32_t kJoeDateTextCapacity = 64;
+inline constexpr int32_t kJoeDateFieldMargin = 2;
+inline constexpr uint8_t kJoeDateUnset = 255;  // month, day, hour and minute before a value
+// Kinds of a style entry {kind, ARGB}: its own colour, or the component's.
+enum : int32_t {
+  kJoeStyleColour = 1,
+  kJoeStyleForeground = 2,
+  kJoeStyleBackground = 3,
+};
+// Outline modes of a focused line, and the dotted stroke that draws one.
+enum : int32_t {
+  kJoeOutlineDotted = 1,
+  kJoeOutlineSolid = 2,
+  kJoeOutlineNone = 3,
+};
+inline constexpr uint32_t kJoeStrokeDotted = 1;
+
 // Bit of state word 1 set once the platform part (the native editors) has
 // started.
 inline constexpr uint32_t kJoePlatformStarted = 0x10000000;

@@ -5,6 +5,7 @@
 #include "ce/substrate/vm_word.h"
 #include "toolkit/component.h"
 #include "toolkit/container.h"
+#include "toolkit/date_field.h"
 #include "toolkit/drawing.h"
 #include "toolkit/event.h"
 #include "toolkit/string.h"
@@ -31,6 +32,8 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeScreen_moduleInit;
     case kJoeRowComponent:
       return joeComponent_moduleInit;
+    case kJoeRowDateField:
+      return joeDateField_moduleInit;
     case kJoeRowContainer:
       return joeContainer_moduleInit;
     default:
@@ -47,6 +50,8 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeScreen_moduleFin;
     case kJoeRowComponent:
       return joeComponent_moduleFin;
+    case kJoeRowDateField:
+      return joeDateField_moduleFin;
     case kJoeRowContainer:
       return joeContainer_moduleFin;
     default:
