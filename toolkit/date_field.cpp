@@ -5,6 +5,7 @@
 #include "ce/substrate/vm_word.h"
 #include "toolkit/date_editor.h"
 #include "toolkit/drawing.h"
+#include "toolkit/event.h"
 #include "toolkit/joe_defs.h"
 #include "toolkit/object.h"
 #include "toolkit/rect.h"
@@ -187,11 +188,29 @@ void paint(int32_t h, int32_t g) {
   joeGraphics_setColor(g, savedColour);
 }
 
-// Entering the focus follows the base; any other change asks for a repaint.
+// Entering the focus follows the base. Leaving the active state while
+// editing closes the editor and tells Java that editing ended; any other
+// change asks for a repaint.
 int32_t answerState(const JoeMessage* message) {
+  const int32_t h = message->component;
   const int32_t now = message->args[0], before = message->args[1];
   if (now == kJoeStateFocused && before < kJoeStateFocused) return joeComponent_baseHandler(message);
-  joeComponent_requestRepaint(message->component);
+  if (before >= kJoeStateActive && now < kJoeStateActive && fieldInt(h, FIELD(editing)) != 0) {
+    JoeDateEditor_close(h, 0);
+    joeEvent_postCode(h, kJoeEventChanged);
+    joeEvent_postCode(h, kJoeEventDeactivated);
+    joeEvent_postCode(h, kJoeEventEditEnded);
+    setFieldInt(h, FIELD(editing), 0);
+    return 0;
+  }
+  joeComponent_requestRepaint(h);
+  return 0;
+}
+
+// The deferred call's answer on the Java event thread: the field may have
+// stopped editing since.
+int32_t openEditor(const JoeEventRecord* record) {
+  if (fieldInt(record->component, FIELD(editing)) != 0) JoeDateEditor_open(record->component);
   return 0;
 }
 
@@ -282,8 +301,7 @@ int32_t joeDateField_create(uint32_t owner) {
 }
 
 void joeDateField_destroy(int32_t h) {
-  joeObject_lock(h, kJoeComponentBaseBytes, fieldTag());
-  joeHandle_unlock(h);
+  if (fieldInt(h, FIELD(editing)) != 0 && JoeDateEditor_component() == h) JoeDateEditor_close(h, 0);
   joeComponent_send(h, kJoeMsgDateFieldDestroyed);
   auto* record = static_cast<JoeDateFieldRecord*>(joeHandle_lock(h));
   joeComponent_detach(h, &record->base);
@@ -345,6 +363,7 @@ void joeDateField_setFocusedLine(int32_t h, int32_t line) {
 }
 int32_t joeDateField_getFocusedLine(int32_t h) { return fieldInt(h, FIELD(focusedLine)); }
 int32_t joeDateField_isEditing(int32_t h) { return fieldInt(h, FIELD(editing)); }
+void joeDateField_setEditing(int32_t h, int32_t on) { setFieldInt(h, FIELD(editing), on != 0 ? 1 : 0); }
 
 int32_t joeDateField_setLabel(int32_t h, const uint16_t* chars, int32_t length) {
   fieldInt(h, FIELD(label));  // the class check, before anything is made
@@ -364,6 +383,10 @@ int32_t joeDateField_getLabel(int32_t h) { return fieldInt(h, FIELD(label)); }
 int32_t joeDateField_getText(int32_t h, int32_t line) {
   if (line != kJoeDateLineDate && line != kJoeDateLineTime) joeError_raise(kJoeErrorArgument);
   return fieldInt(h, line == kJoeDateLineDate ? FIELD(dateText) : FIELD(timeText));
+}
+
+void joeDateField_setActiveKeyHandler(JoeKeyHandler handler) {
+  cls().activeKeyHandler = joeWord_fromFunction(handler != nullptr ? handler : &joeDateField_activeKey);
 }
 
 void joeDateField_setHandler(int32_t slot, JoeClassHandler handler) {
@@ -417,6 +440,12 @@ int32_t joeDateField_activeKey(const JoeKeyRecord* key) {
       joeDateField_setFocusedLine(h, kJoeDateLineTime);
       return 1;
     }
+  }
+  if (key->code == kJoeKeySelect && key->type == kJoeKeyClicked) {
+    if (fieldInt(h, FIELD(editing)) != 0) joeError_raise(kJoeErrorState);
+    setFieldInt(h, FIELD(editing), 1);
+    joeEvent_postCode(h, kJoeEventActivated);
+    joeEvent_postCall(&openEditor, h);
   }
   return 0;
 }

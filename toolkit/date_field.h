@@ -52,7 +52,8 @@ int32_t joeDateField_isValid(int32_t year, int32_t month, int32_t day, int32_t h
 
 // The handle, or -1 with nothing left behind.
 int32_t joeDateField_create(uint32_t owner);
-// Sends 28, detaches, frees the texts and the label, unlinks, frees.
+// Closes an editor open over it without a word, sends 28, detaches, frees
+// the texts and the label, unlinks, frees.
 void joeDateField_destroy(int32_t h);
 
 // An invalid value raises error 3; the same value again sends nothing.
@@ -72,6 +73,8 @@ int32_t joeDateField_getMode(int32_t h);
 void joeDateField_setFocusedLine(int32_t h, int32_t line);  // 1 or 2, else error 3
 int32_t joeDateField_getFocusedLine(int32_t h);
 int32_t joeDateField_isEditing(int32_t h);
+// The editor clears the flag when it closes.
+void joeDateField_setEditing(int32_t h, int32_t on);
 
 // 0, or -1 without memory (the old label kept); null chars or length 0
 // store no label.
@@ -83,5 +86,9 @@ int32_t joeDateField_getText(int32_t h, int32_t line);
 // Slot 0..32 and a function, else error 3.
 void joeDateField_setHandler(int32_t slot, JoeClassHandler handler);
 int32_t joeDateField_defaultHandler(const JoeMessage* message);
-// The class's default active key handler: the line moves.
+// The class's default active key handler: the line moves, and select
+// starts editing (a second start raises error 5): 0x10006, then a deferred
+// call that opens the editor while the field is still editing.
 int32_t joeDateField_activeKey(const JoeKeyRecord* key);
+// The handler every field's keys go to while active; null, the default.
+void joeDateField_setActiveKeyHandler(JoeKeyHandler handler);

@@ -182,6 +182,24 @@ enum : int32_t {
 inline constexpr int32_t kJoeDateTextCapacity = 64;
 inline constexpr int32_t kJoeDateFieldMargin = 2;
 inline constexpr uint8_t kJoeDateUnset = 255;  // month, day, hour and minute before a value
+// The date editor's answer after "save": year, month << 24 | day << 16 | hour << 8 | minute.
+inline constexpr int32_t kJoeEventDateSaved = 0x10008;
+// The date editor's font request, its years, its colours and soft-key arrow bits.
+inline constexpr int32_t kJoeDateEditorFontFace = 12;
+inline constexpr int32_t kJoeDateEditorFontStyle = 32;
+inline constexpr int32_t kJoeDateFirstYear = 1;
+inline constexpr int32_t kJoeDateLastYear = 9999;
+inline constexpr uint32_t kJoeDateEditorPaper = 0xFFFFFFFF;
+inline constexpr uint32_t kJoeDateEditorInk = 0;
+inline constexpr uint32_t kJoeDateEditorFocus = 0x88888888;
+enum : int32_t {
+  kJoeArrowUp = 1,
+  kJoeArrowDown = 2,
+  kJoeArrowRight = 4,
+  kJoeArrowLeft = 8,
+};
+static_assert((kJoeArrowUp | kJoeArrowDown | kJoeArrowRight) == 7 &&
+              (kJoeArrowUp | kJoeArrowDown | kJoeArrowLeft) == 11);
 // Kinds of a style entry {kind, ARGB}: its own colour, or the component's.
 enum : int32_t {
   kJoeStyleColour = 1,
