@@ -349,7 +349,8 @@ TEST_F(DateEditorTest, SoftkeyArrows) {
 }
 
 // The calendar of October 2024 (the 1st a Tuesday), focused on day 4, on
-// the month and on the year; October 1582; the clock at 13:05.
+// the year and on the month; October 1582 on the 4th and the 15th;
+// February 2000 on its 29th; the clock at 13:05, hour then minute.
 TEST_F(DateEditorTest, DrawnCalendarsAndClock) {
   const int32_t h = field(kJoeDateModeDate, 2024, 9, 4);
   open(h);
@@ -377,9 +378,14 @@ TEST_F(DateEditorTest, DrawnCalendarsAndClock) {
   JoeDateEditor_close(h, 0);
   const int32_t reform = field(kJoeDateModeDate, 1582, 9, 4);
   open(reform);
+  shot("date_editor-reform-4");
   key(reform, kJoeKeyClicked, kJoeKeyRight);
   shot("date_editor-reform");
   JoeDateEditor_close(reform, 0);
+  const int32_t leap = field(kJoeDateModeDate, 2000, 1, 29);
+  open(leap);
+  shot("date_editor-february-2000");
+  JoeDateEditor_close(leap, 0);
   const int32_t clock = field(kJoeDateModeTime, 2024, 0, 1, 13, 5);
   open(clock);
   // The minute hand at 5 (30 degrees), three quarters of the radius long:
