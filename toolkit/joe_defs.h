@@ -30,9 +30,10 @@ enum : int32_t {
   kJoeEventChanged = 0x10005,      // the native editor changed the content
   kJoeEventActivated = 0x10006,    // the component became active
   kJoeEventDeactivated = 0x10007,  // the component stopped being active
-  // A widget's value changed: the native editor wrote its text back,
+  // A widget's value changed: the native text editor wrote its text back,
   // select changed a list row (index, new state, old state), a button was
-  // pressed or released, a gauge's value changed.
+  // pressed or released, a gauge's value changed, the date editor saved
+  // (year, month << 24 | day << 16 | hour << 8 | minute).
   kJoeEventValueChanged = 0x10008,
 };
 
@@ -310,6 +311,8 @@ enum : int32_t {
   kJoeFitWrap = 1,
   kJoeFitOneLine = 2,
   kJoeFitPolicies = 3,
+};
+
 // Class messages of the title, label, ticker, button and gauge: created
 // (the owner value) and being destroyed.
 enum : int32_t {
@@ -389,6 +392,49 @@ enum : uint32_t {
 enum : int32_t {
   kJoeGaugeInteractive = 0,
   kJoeGaugeRunning = 1,
+};
+// The date field: its message codes and slot count, its modes and lines,
+// the capacity of its two display texts and its margins.
+enum : int32_t {
+  kJoeMsgDateFieldCreated = 27,    // owner value
+  kJoeMsgDateFieldDestroyed = 28,  //
+  kJoeMsgDateFieldValue = 29,      // year, month << 24 | day << 16 | hour << 8 | minute, 1; or 0, 0, 0
+  kJoeMsgDateFieldMode = 30,       // new, old
+  kJoeMsgDateFieldLine = 31,       // new, old
+  kJoeMsgDateFieldLabel = 32,      // label string
+  kJoeDateFieldSlots = 33,
+};
+enum : int32_t {
+  kJoeDateModeDate = 1,
+  kJoeDateModeTime = 2,
+  kJoeDateModeBoth = 3,
+  kJoeDateLineDate = 1,
+  kJoeDateLineTime = 2,
+};
+inline constexpr int32_t kJoeDateTextCapacity = 64;
+inline constexpr int32_t kJoeDateFieldMargin = 2;
+inline constexpr uint8_t kJoeDateUnset = 255;  // month, day, hour and minute before a value
+// The date editor's font request, its years, its colours and soft-key arrow bits.
+inline constexpr int32_t kJoeDateEditorFontFace = 12;
+inline constexpr int32_t kJoeDateEditorFontStyle = 32;
+inline constexpr int32_t kJoeDateFirstYear = 1;
+inline constexpr int32_t kJoeDateLastYear = 9999;
+inline constexpr uint32_t kJoeDateEditorPaper = 0xFFFFFFFF;
+inline constexpr uint32_t kJoeDateEditorInk = 0;
+inline constexpr uint32_t kJoeDateEditorFocus = 0x88888888;
+enum : int32_t {
+  kJoeArrowUp = 1,
+  kJoeArrowDown = 2,
+  kJoeArrowRight = 4,
+  kJoeArrowLeft = 8,
+};
+static_assert((kJoeArrowUp | kJoeArrowDown | kJoeArrowRight) == 7 &&
+              (kJoeArrowUp | kJoeArrowDown | kJoeArrowLeft) == 11);
+// Outline modes of a focused line.
+enum : int32_t {
+  kJoeOutlineDotted = 1,
+  kJoeOutlineSolid = 2,
+  kJoeOutlineNone = 3,
 };
 
 // Bit of state word 1 set once the platform part (the native editors) has

@@ -10,6 +10,7 @@
 #include "toolkit/button.h"
 #include "toolkit/component.h"
 #include "toolkit/container.h"
+#include "toolkit/date_field.h"
 #include "toolkit/drawing.h"
 #include "toolkit/event.h"
 #include "toolkit/implicit_list.h"
@@ -47,6 +48,8 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeScreen_moduleInit;
     case kJoeRowComponent:
       return joeComponent_moduleInit;
+    case kJoeRowDateField:
+      return joeDateField_moduleInit;
     case kJoeRowContainer:
       return joeContainer_moduleInit;
     case kJoeRowTextComponent:
@@ -91,6 +94,8 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeScreen_moduleFin;
     case kJoeRowComponent:
       return joeComponent_moduleFin;
+    case kJoeRowDateField:
+      return joeDateField_moduleFin;
     case kJoeRowContainer:
       return joeContainer_moduleFin;
     case kJoeRowTextComponent:
