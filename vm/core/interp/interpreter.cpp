@@ -69,8 +69,9 @@ enum Token : uint32_t {
   kTokenAfterNative = 9,       // guard frame: finish the interrupted native's return
   kTokenRuntimeReturn = 11,    // guard frame: return to the runtime
   kTokenThreadStart = 13,      // first frames, guard frame: the thread's start and end
+  kTokenResumeCompiled = 15,   // guard frame: the compiled frame goes on from its transition above it
 };
-const VmWord kTokens[14] = {0, 1, 0, 3, 0, 5, 0, 7, 0, 9, 0, 11, 0, 13};
+const VmWord kTokens[16] = {0, 1, 0, 3, 0, 5, 0, 7, 0, 9, 0, 11, 0, 13, 0, 15};
 inline VmWord token(Token t) { return vsWord_fromPointer(&kTokens[t]); }
 inline VmWord tokenAfterInvoke3() { return token(kTokenAfterInvoke3); }
 inline VmWord tokenAfterInvoke5() { return token(kTokenAfterInvoke5); }
@@ -79,6 +80,7 @@ inline VmWord tokenContinueAtSavedBcp() { return token(kTokenContinueAtSavedBcp)
 inline VmWord tokenAfterNative() { return token(kTokenAfterNative); }
 inline VmWord tokenRuntimeReturn() { return token(kTokenRuntimeReturn); }
 inline VmWord tokenThreadStart() { return token(kTokenThreadStart); }
+inline VmWord tokenResumeCompiled() { return token(kTokenResumeCompiled); }
 
 
 // The loop's registers point only into VM memory (see vsWord_fromLowPointer).
@@ -733,6 +735,7 @@ guard_done : {
     return;
   }
   if (back == tokenThreadStart()) goto thread_steps;
+  if (back == tokenResumeCompiled()) vsVm_fatal("a thread continues in compiled code");
   thread->resultLow = g->savedResults[0];
   thread->resultHigh = g->savedResults[1];
   vsJavaHeap_storeReference(&thread->interpreterReference17, g->savedResults[2]);
@@ -2487,3 +2490,7 @@ VmWord vsThreadStack_initFirstFrames(VmWord top) {
 }
 
 VmWord vsInterpreter_continueAtSavedBcpToken() { return tokenContinueAtSavedBcp(); }
+VmWord vsInterpreter_afterInvokeToken(uint32_t length) {
+  return length == 5 ? tokenAfterInvoke5() : tokenAfterInvoke3();
+}
+VmWord vsInterpreter_resumeCompiledToken() { return tokenResumeCompiled(); }
