@@ -1754,7 +1754,7 @@ TEST_F(RewriteTest, AFailedResolutionChangesNeitherCodeNorEntry) {
 //   A  Unwind.divide, compiled, waiting in a call of B at bci 2 (short
 //      site word, k = 2): locals {5, 6, 9}, operands {x (reference), 7}
 //   B  Unwind.nest (static synchronized), compiled, at a glue call at bci 1
-//      (long site word): locals {11, 22, 33}, one lock record of y, operands
+//      (long site word): locals {11, 22, 33}, its lock record holding y, operands
 //      {long 0x1111:0x2222, z (reference)}
 //   T  B's glue transition {fpB, continuation}; either the thread's top
 //      (word 23) or under a guard frame that returns to it.
@@ -1810,6 +1810,8 @@ class CompiledFrameTest : public UnwindTest {
     siteWordB_ = word;
     vsCompiledCode_setAge(blockA, 5);
     vsCompiledCode_setAge(blockB, 5);
+    blockA_ = blockA;
+    blockB_ = blockB;
     lay(blockA, blockB);
   }
 
@@ -1865,7 +1867,9 @@ class CompiledFrameTest : public UnwindTest {
     *--sp = fpB_ - 48;  // the monitor-area bottom: one record
     sp -= kLockRecordWords;
     std::memset(sp, 0, kLockRecordBytes);
-    reinterpret_cast<LockRecord*>(sp)->object = roots().y.object;
+    auto* record = reinterpret_cast<LockRecord*>(sp);
+    record->object = roots().y.object;
+    ASSERT_EQ(vsMonitor_lock(&thread_, record), 1);
     *--sp = 0x1111;
     *--sp = 0x2222;
     *--sp = roots().z.object;
@@ -1938,6 +1942,7 @@ class CompiledFrameTest : public UnwindTest {
   static CompiledFrameRoots& roots() { return gCompiledFrameRoots; }
   uint32_t siteA_ = 0, siteB_ = 0, siteWordB_ = 0;
   VmWord fpA_ = 0, fpB_ = 0, transition_ = 0;
+  VmRef blockA_ = 0, blockB_ = 0;
 };
 
 TEST_F(CompiledFrameTest, TheWalkerReadsCompiledFramesFromTheirSiteWords) {
@@ -2018,6 +2023,41 @@ TEST_F(CompiledFrameTest, CollectionsMoveBlocksUnderFramesAndKeepThemYoung) {
   for (int i = 1; i < 5; ++i) EXPECT_EQ(*at(fpA - 4 - 4 * static_cast<VmWord>(i)), kFiller + static_cast<VmWord>(i));
   for (int i = 1; i < 4; ++i)
     EXPECT_EQ(*at(fpB - 4 - 4 * static_cast<VmWord>(i)), kFiller + 8 + static_cast<VmWord>(i));
+}
+
+TEST_F(CompiledFrameTest, ExceptionsUnwindCompiledFramesToAHandlerThatGoesOnInterpreted) {
+  MethodRecord* a = vsRef_as<MethodRecord>(roots().a.object);
+  const TableEntry entry = tableEntry(a, 0);
+  ASSERT_TRUE(entry.start <= kBciA && kBciA < entry.end) << "A waits inside its try";
+  VmHandle exception;
+  vsHandle_push(&exception, load(kArithmeticClass));
+  exception.object =
+      vsJavaHeap_newInstance(&exception.object, static_cast<uint32_t>(vsRef_as<ClassRecord>(exception.object)->instanceKind));
+  ASSERT_EQ(vsMonitor_lockState(roots().y.object), 1u);
+  for (const bool guarded : {false, true}) {
+    SCOPED_TRACE(guarded ? "a guard frame over the transition" : "the transition on top");
+    if (guarded) {
+      // Laid again below (no collection meanwhile: the blocks stay).
+      lay(blockA_, blockB_);
+      guardOverTransition();
+    }
+    EXPECT_EQ(vsException_dispatch(&vsVmGlobals.currentThread, exception.object), exception.object);
+    const ThreadRecord* t = record();
+    EXPECT_EQ(t->compiledTransition, 0u);
+    EXPECT_EQ(t->savedFramePointer, fpA_);
+    EXPECT_EQ(t->savedLocals, fpA_ - 20) << "an empty operand stack";
+    EXPECT_EQ(vsMonitor_lockState(roots().y.object), 0u) << "B's lock released on the way";
+    const InterpreterFrame* f = vsFrame_atPointer(fpA_);
+    EXPECT_EQ(f->method, roots().a.object);
+    EXPECT_EQ(f->savedBcp, vsWord_fromPointer(a->code + entry.handler));
+    EXPECT_EQ(*at(fpB_ + 4), vsInterpreter_continueAtSavedBcpToken());
+    const std::vector<Seen> frames = walk();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_FALSE(frames[0].compiled);
+    EXPECT_EQ(frames[0].bci, entry.handler);
+    EXPECT_EQ(frames[0].locals, (std::vector<VmWord>{5, 6, 9}));
+  }
+  vsHandle_close(&exception);
 }
 
 TEST_F(CompiledFrameTest, DeoptimisedFramesReadAsInterpretedFramesAtTheSameBci) {
