@@ -2,6 +2,7 @@
 #include "vm/core/interp/runtime_entries.h"
 
 #include "vm/core/image/image_bounds.h"
+#include "vm/core/interp/compiled_calls.h"
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/frame_iterator.h"
 #include "vm/core/interp/jit_policy.h"
@@ -264,6 +265,7 @@ int64_t vsRuntime_lrem(int64_t dividend, int64_t divisor) { return divisor == -1
 
 void vsRuntime_fillEntryTable() {
   vsVmGlobals.interpreterBridge = vsMethodEntry_address(kEntryGeneral);
+  vsCompiled_installGlue();
   VmWord* t = vsVmGlobals.runtimeEntryTable;
   t[kRuntimeSlotGrowStack] = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_growStack));
   t[kRuntimeSlotYieldCheck] = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_yieldCheck));
