@@ -72,8 +72,12 @@ const VmRef* frameOf(JitContext* c) { return &c->frame.object; }
 
 int32_t topSlot(JitContext* c) { return jitFrame_head(c->frame.object)->top; }
 
+// The register a call transfers through: never lr, which the call's
+// ADD lr, pc writes before the transfer reads it.
 uint32_t reserveCallRegister(JitContext* c) {
+  jitReg_claim(c, kArmLr);
   const int32_t r = jitReg_allocate(c);
+  jitReg_release(c, kArmLr);
   return r < 0 ? 1 : static_cast<uint32_t>(r);
 }
 

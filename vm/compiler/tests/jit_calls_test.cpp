@@ -253,6 +253,34 @@ TEST_F(JitCallsTest, AVirtualCallReachesTableSlotsPastALoadsOffsetThroughItsRegi
   }
 }
 
+TEST_F(JitCallsTest, ACallNeverTransfersThroughTheLinkRegisterItsReturnAddressTakes) {
+  // The allocator's cursor on every register of its cycle: the next one
+  // handed out is each register in turn, lr (after r12) among them.
+  for (const uint32_t last : {0u, 1u, 2u, 3u, 4u, 7u, 8u, 9u, 10u, 12u, 14u}) {
+    Compilation comp(kMethodStatic, 0, 0, 4);
+    VmHandle declared;
+    vsHandle_push(&declared, vsJavaHeap_newMethod(1));
+    vsRef_as<MethodRecord>(declared.object)->parameterWords = 1;
+    JitValue receiver;
+    jitValue_init(&receiver, kTypeObject);
+    jitReg_addRef(&comp.c, 7);
+    jitValue_setRegister(&comp.c, &receiver, kTypeObject, 7);
+    jitFrame_push(&comp.c, &comp.c.frame.object, &receiver);
+    comp.c.freeCursor = static_cast<int32_t>(last);
+    jitCodeGen_callVirtual(&comp.c, &declared.object, 10, kTypeVoid);
+    const std::vector<uint32_t> w = comp.words();
+    int32_t transfers = 0;
+    for (uint32_t word : w)
+      if ((word & 0xFFF0FFFFu) == 0xE280F014u) {  // ADD pc, rX, #20
+        ++transfers;
+        EXPECT_NE((word >> 16) & 0xF, 14u) << "after r" << last << ": " << hex(w);
+      }
+    EXPECT_EQ(transfers, 1) << hex(w);
+    EXPECT_TRUE(jitContext_ok(&comp.c)) << last;
+    vsHandle_close(&declared);
+  }
+}
+
 TEST_F(JitCallsTest, TheDriverCompilesWhatItCanAndRetiresWhatItCannot) {
   VmHandle empty;
   vsHandle_push(&empty,
