@@ -112,6 +112,14 @@ VmWord compiledMonitorBottom(const FrameIterator* it) {
   return keepsMonitorBottom(compiledMethod(it)) ? frame(it)->monitorBottom : empty;
 }
 
+// The callee's argument words on top of a compiled frame's operands: those
+// of the bridge's call while its transition is the thread's top (word 16),
+// else none (a callee's frame holds its own arguments).
+uint32_t outgoingWords(const FrameIterator* it) {
+  const ThreadRecord* t = vsRef_as<ThreadRecord>(it->thread);
+  return t->compiledTransition != 0 && it->continuation == t->compiledTransition + 4 ? t->interpreterWord16 : 0;
+}
+
 // Whether slot s (locals first, then the operands from the bottom) of a
 // compiled frame with `slots` visible slots holds a reference: the short
 // site word counts reference bits from the top down, the long one keeps
@@ -119,7 +127,8 @@ VmWord compiledMonitorBottom(const FrameIterator* it) {
 bool compiledSlotIsReference(const FrameIterator* it, uint32_t s, uint32_t slots) {
   const uint32_t word = siteWord(it);
   if (vsCallSite_isShort(word))
-    return vsCallSite_shortIsReference(word, 0, static_cast<int32_t>(slots - 1 - s));
+    return vsCallSite_shortIsReference(word, static_cast<int32_t>(outgoingWords(it)),
+                                       static_cast<int32_t>(slots - 1 - s));
   const uint32_t* site = vsWord_toPointer<const uint32_t>(siteAddress(it));
   if (static_cast<int32_t>(s) >= vsCallSite_slotCount(site)) return false;
   return vsCallSite_tagAt(site, static_cast<int32_t>(s)) == kSiteTagReference;

@@ -1190,6 +1190,7 @@ enter_compiled : {
 }
 
 run_compiled : {
+  thread->interpreterWord16 = 0;
   vsCompiled_run(&vsCompiledState);
   const CompiledState& s = vsCompiledState;
   thread = currentThread();
@@ -1211,6 +1212,8 @@ run_compiled : {
     callee = p<MethodRecord>(s.r0);
     returnToken = sp[1];
     sp += kCompiledTransitionWords;
+    // The walker reads the caller's slots with the callee's arguments.
+    thread->interpreterWord16 = callee->parameterWords;
     bridged = true;
     goto invoke;
   }

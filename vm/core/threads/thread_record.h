@@ -22,7 +22,10 @@
 // the two-word transition {frame pointer, continuation} that a glue call
 // out of compiled code pushed, while it is the thread's top: the top frame
 // is then compiled, its operands start 8 bytes above the transition, and
-// 0 otherwise.
+// 0 otherwise. While the bridge's transition is the top (a compiled
+// caller's call of an interpreted entry, before the callee has a frame),
+// word 16 holds the callee's argument words on top of the caller's
+// operands (0 from each entry into compiled code).
 //
 // Queue links: a runnable thread is on the circular, doubly linked queue
 // of its priority (scheduler.h); the same links carry the waiting list and
