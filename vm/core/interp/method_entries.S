@@ -175,21 +175,6 @@ vsMethodStubsEnd:
         .error "the lead and one stub each"
         .endif
 
-// The accessors' common paths: a null receiver pushed back for the
-// interpreter, and the two words of a long field.
-        .type vsMethodAccessorNull, %function
-vsMethodAccessorNull:
-        sub     r6, r6, #4
-        ldr     pc, [r5, #VS_GLOBALS_INTERPRETER_BRIDGE]
-        .size vsMethodAccessorNull, . - vsMethodAccessorNull
-        .type vsMethodAccessorLongTail, %function
-vsMethodAccessorLongTail:
-        ldr     r0, [r12]
-        ldr     r1, [r12, #4]
-        mov     r2, #2
-        bx      lr
-        .size vsMethodAccessorLongTail, . - vsMethodAccessorLongTail
-
 // The final stub's work: an AAPCS call of the decision (sp stays 8-byte
 // aligned; r0 and lr saved around it), bit 0 of the yield word on a yes.
         .type vsMethodStubFinalBody, %function
@@ -205,6 +190,23 @@ vsMethodStubFinalBody:
         strne   r1, [r5, #VS_GLOBALS_YIELD_WORD]
         ldr     pc, [r5, #VS_GLOBALS_INTERPRETER_BRIDGE]
         .size vsMethodStubFinalBody, . - vsMethodStubFinalBody
+
+// The accessors' common paths: a null receiver pushed back for the
+// interpreter, and the two words of a long field.
+        .globl vsMethodAccessorNull
+        .type vsMethodAccessorNull, %function
+vsMethodAccessorNull:
+        sub     r6, r6, #4
+        ldr     pc, [r5, #VS_GLOBALS_INTERPRETER_BRIDGE]
+        .size vsMethodAccessorNull, . - vsMethodAccessorNull
+        .globl vsMethodAccessorLongTail
+        .type vsMethodAccessorLongTail, %function
+vsMethodAccessorLongTail:
+        ldr     r0, [r12]
+        ldr     r1, [r12, #4]
+        mov     r2, #2
+        bx      lr
+        .size vsMethodAccessorLongTail, . - vsMethodAccessorLongTail
 
 #endif
 
