@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/joe_defs.h"
 #include "toolkit/list_box.h"
 
 struct JoeChoiceRecord {
