@@ -63,6 +63,7 @@ TOOLKIT_GLUE = {
     "toolkit/event_natives.cpp",
     "toolkit/gui_event_bridge.cpp",
     "toolkit/service_table.cpp",
+    "toolkit/text_box_natives.cpp",
     "toolkit/text_editor.cpp",
 }
 
