@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/lcdui_text_natives.h"
 #include "toolkit/service.h"
 #include "toolkit/string.h"
 #include "toolkit/tests/peer_natives_fixture.h"
@@ -192,6 +193,60 @@ TEST_F(ToolkitFixture, TextConstantNatives) {
   JOE_TEXT_CONSTANT_NATIVES(JOE_CALL_TEXT_CONSTANT)
 #undef JOE_CALL_TEXT_CONSTANT
   EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 0, 1, 2, 0x10008}));
+}
+
+// TextField and TextBox find their content field; the glue reads it.
+TEST_F(ToolkitFixture, TextComponentFieldsAreFoundAndRead) {
+  struct Case {
+    const char* className;
+    void (*find)();
+    VmWord (*read)(VmWord);
+  };
+  const Case cases[] = {
+      {"javax/microedition/lcdui/TextField", Java_javax_microedition_lcdui_TextField_initIDs,
+       lcduiText_textFieldComponent},
+      {"javax/microedition/lcdui/TextBox", Java_javax_microedition_lcdui_TextBox_initIDs,
+       lcduiText_textBoxComponent},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(call(c.find, {}), 1) << c.className;
+    object(0, c.className);
+    object(1, "javax/microedition/lcdui/TextComponent");
+    EXPECT_EQ(c.read(slot(0)), 0u) << c.className << ": null";
+    vsNativeMethod_setObjectFieldByName("textComponent", "Ljavax/microedition/lcdui/TextComponent;", slot(0),
+                                        slot(1));
+    EXPECT_EQ(c.read(slot(0)), slot(1)) << c.className;
+  }
+}
+
+// StringItem's break: the characters from start whose widths sum to at
+// most the width.
+TEST_F(ToolkitFixture, StringItemCountsTheCharactersThatFit) {
+  const auto font = static_cast<VmWord>(joeComponent_getDefaultFont());
+  const uint16_t wim[] = {'W', 'i', 'm'};
+  const int32_t all = joeFont_getCharsWidth(static_cast<int32_t>(font), wim, 3);
+  string(1, "aWim");
+  struct Case {
+    VmWord text;
+    int32_t start;
+    int32_t width;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {0, 0, 100, 0},            // null
+      {slot(1), 4, 100, 0},      // start at the end
+      {slot(1), 5, 100, 0},      // past it
+      {slot(1), -1, 100, 0},     // before it
+      {slot(1), 1, all, 3},      // the exact sum
+      {slot(1), 1, all - 1, 2},  // one pixel short
+      {slot(1), 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(call(Java_javax_microedition_lcdui_StringItem_charsFitting,
+                   {font, c.text, static_cast<VmWord>(c.start), static_cast<VmWord>(c.width)}),
+              c.want)
+        << "case " << (&c - cases);
+  }
 }
 
 }  // namespace text_natives_test
