@@ -101,6 +101,14 @@ void joeNative_callVoidInt(void (*function)(int32_t handle, int32_t value)) {
   function(call.handle, call.args[0]);
 }
 
+void joeNative_finalize(void (*destroy)(int32_t handle)) {
+  const VmRef self = vsNativeMethod_getThisObject();
+  const int32_t h = joeNative_getHandle(self);
+  if (h == kJoeNoHandle) return;
+  vsNativeMethod_setIntField(joeNatives_handleFieldId(), self, kJoeNoHandle);
+  destroy(h);
+}
+
 extern "C" void Java_com_vostel_joe_JoeComponent_nativeUIGraphicsInit() {
   if (!drawingStarted() || joeScreen_refreshContext() != 0) {
     vsNativeMethod_throwException("java/lang/OutOfMemoryError");

@@ -37,6 +37,9 @@ int32_t joeNative_getHandle(VmWord object);
 // receiver's handle.
 void joeNative_callInt(int32_t (*function)(int32_t handle));
 void joeNative_callVoidInt(void (*function)(int32_t handle, int32_t value));
+// A peer's finalize: when joeHandle is not -1, clears it, then destroys the
+// component by its module's function.
+void joeNative_finalize(void (*destroy)(int32_t handle));
 
 extern "C" {
 // private static native int startToolkit()

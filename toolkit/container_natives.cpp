@@ -5,7 +5,6 @@
 #include "toolkit/component_natives.h"
 #include "toolkit/container.h"
 #include "toolkit/joe_defs.h"
-#include "vm/core/natives/native_fields.h"
 #include "vm/core/natives/native_method.h"
 #include "vm/core/natives/native_roots.h"
 
@@ -22,13 +21,7 @@ extern "C" void Java_com_vostel_joe_JoeContainer_create() {
 
 extern "C" void Java_com_vostel_joe_JoeContainer_destroy() { joeContainer_destroy(vsNativeMethod_popInt()); }
 
-extern "C" void Java_com_vostel_joe_JoeContainer_finalize() {
-  const VmRef self = vsNativeMethod_getThisObject();
-  const int32_t h = joeNative_getHandle(self);
-  if (h == kJoeNoHandle) return;
-  vsNativeMethod_setIntField(joeNatives_handleFieldId(), self, kJoeNoHandle);
-  joeContainer_destroy(h);
-}
+extern "C" void Java_com_vostel_joe_JoeContainer_finalize() { joeNative_finalize(&joeContainer_destroy); }
 
 extern "C" void Java_com_vostel_joe_JoeContainer_nInsert() {
   vsNativeMethod_pushLocalFrame(2, &gInsertFrame, gInsertSlots);

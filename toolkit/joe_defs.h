@@ -252,7 +252,12 @@ enum : int32_t {
   kJoeConstraintDecimal = 5,
   kJoeConstraintLimit = 6,
 };
-inline constexpr int32_t kJoeCapitalModeLimit = 3;
+enum : int32_t {
+  kJoeCapitalNone = 0,
+  kJoeCapitalWord = 1,      // each word's first letter
+  kJoeCapitalSentence = 2,  // each sentence's first letter
+  kJoeCapitalModeLimit = 3,
+};
 inline constexpr int32_t kJoeTextNoMaximum = -1;
 inline constexpr int32_t kJoeTextEditorLimit = 512;  // characters an editor holds
 // The text box's own message codes and its slot count.

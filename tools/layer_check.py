@@ -62,7 +62,9 @@ TOOLKIT_GLUE = {
     "toolkit/date_editor.cpp",
     "toolkit/event_natives.cpp",
     "toolkit/gui_event_bridge.cpp",
+    "toolkit/lcdui_text_natives.cpp",
     "toolkit/service_table.cpp",
+    "toolkit/text_box_natives.cpp",
     "toolkit/text_editor.cpp",
 }
 

@@ -12,6 +12,7 @@
 #include "toolkit/event_natives.h"
 #include "toolkit/gui_event_bridge.h"
 #include "toolkit/object.h"
+#include "toolkit/tests/peer_natives_fixture.h"
 #include "toolkit/tests/toolkit_fixture.h"
 #include "tools/testport/test_port.h"
 #include "vm/core/startup/service_hooks.h"
@@ -93,29 +94,6 @@ TEST_F(ToolkitFixture, EventClassNatives) {
   EXPECT_EQ(values, (std::vector<int32_t>{0x10005, 0x10004, 0x10007, 0x10006, 0x10002, 0x10000}));
   EXPECT_EQ(call(Java_com_vostel_joe_JoeKeyEvent_released, {}), 1);
 }
-
-// The natives of the peer classes on real peer objects: a started toolkit
-// (the handle field found), probe components behind JoeContainer objects.
-class PeerNativesTest : public ToolkitFixture {
- protected:
-  void SetUp() override {
-    ToolkitFixture::SetUp();
-    ASSERT_EQ(joeModules_finAll(), 0);
-    vsVmHooks_reset();
-    ASSERT_EQ(call(Java_com_vostel_joe_JoeComponent_startToolkit, {}), 1);
-    joeEvent_setListener(&toolkit_test::recordEvent);
-  }
-  void TearDown() override {
-    vsVmHooks_reset();
-    ToolkitFixture::TearDown();
-  }
-  // A peer object in slot i for the handle.
-  static VmWord peer(uint32_t i, int32_t handle) {
-    object(i, "com/vostel/joe/JoeContainer");
-    setInt(i, "joeHandle", handle);
-    return slot(i);
-  }
-};
 
 int32_t consumesDown(const JoeKeyRecord* key) {
   return key->code == kJoeKeyDown ? kJoeFilterConsumed : joeComponent_defaultKeyFilter(key);

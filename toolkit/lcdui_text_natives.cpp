@@ -1,0 +1,62 @@
+// The lcdui text natives (see lcdui_text_natives.h).
+#include "toolkit/lcdui_text_natives.h"
+
+#include "ce/substrate/vm_sections.h"
+#include "port/kjava_gfx/jk_gfx_font.h"
+#include "vm/core/natives/native_arrays.h"
+#include "vm/core/natives/native_fields.h"
+#include "vm/core/natives/native_method.h"
+
+namespace {
+
+constexpr const char* kComponentField = "textComponent";
+constexpr const char* kComponentSignature = "Ljavax/microedition/lcdui/TextComponent;";
+
+struct FieldIds {
+  int32_t textField;
+  int32_t textBox;
+};
+VS_VMBSS(FieldIds) gIds;
+
+// 1 when the class was found, its field id kept; else 0.
+int32_t findComponentField(const char* className, int32_t* id) {
+  const VmRef cls = vsNativeMethod_lookupClass(className);
+  if (cls == 0) return 0;
+  *id = vsNativeMethod_getFieldId(kComponentField, kComponentSignature, cls);
+  return 1;
+}
+
+}  // namespace
+
+VmWord lcduiText_textFieldComponent(VmWord textField) {
+  return vsNativeMethod_getObjectField(gIds.textField, textField);
+}
+VmWord lcduiText_textBoxComponent(VmWord textBox) {
+  return vsNativeMethod_getObjectField(gIds.textBox, textBox);
+}
+
+extern "C" void Java_javax_microedition_lcdui_TextField_initIDs() {
+  vsNativeMethod_setReturnInt(findComponentField("javax/microedition/lcdui/TextField", &gIds.textField));
+}
+extern "C" void Java_javax_microedition_lcdui_TextBox_initIDs() {
+  vsNativeMethod_setReturnInt(findComponentField("javax/microedition/lcdui/TextBox", &gIds.textBox));
+}
+
+extern "C" void Java_javax_microedition_lcdui_StringItem_charsFitting() {
+  const int32_t width = vsNativeMethod_popInt();
+  const int32_t start = vsNativeMethod_popInt();
+  const auto text = static_cast<VmRef>(vsNativeMethod_popInt());
+  const auto* font = vsWord_toPointer<JkFont>(static_cast<VmWord>(vsNativeMethod_popInt()));
+  if (text == 0) {
+    vsNativeMethod_setReturnInt(0);
+    return;
+  }
+  const int32_t count = vsNativeMethod_getStringCount(text);
+  if (start < 0 || start >= count) {
+    vsNativeMethod_setReturnInt(0);
+    return;
+  }
+  // No allocation happens while the characters are measured.
+  vsNativeMethod_setReturnInt(
+      JkFontGetCharsFitting(font, vsNativeMethod_getStringChars(text) + start, count - start, width));
+}

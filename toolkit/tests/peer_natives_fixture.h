@@ -1,0 +1,29 @@
+// Peer natives on real peer objects: a started toolkit (the handle field
+// found) with the recording listener, and JoeContainer objects standing for
+// any peer, each holding the handle it is given.
+#pragma once
+
+#include "toolkit/component_natives.h"
+#include "toolkit/tests/toolkit_fixture.h"
+#include "vm/services/lifecycle/vm_hooks.h"
+
+class PeerNativesTest : public ToolkitFixture {
+ protected:
+  void SetUp() override {
+    ToolkitFixture::SetUp();
+    ASSERT_EQ(joeModules_finAll(), 0);
+    vsVmHooks_reset();
+    ASSERT_EQ(call(Java_com_vostel_joe_JoeComponent_startToolkit, {}), 1);
+    joeEvent_setListener(&toolkit_test::recordEvent);
+  }
+  void TearDown() override {
+    vsVmHooks_reset();
+    ToolkitFixture::TearDown();
+  }
+  // A peer object in slot i for the handle.
+  static VmWord peer(uint32_t i, int32_t handle) {
+    object(i, "com/vostel/joe/JoeContainer");
+    setInt(i, "joeHandle", handle);
+    return slot(i);
+  }
+};
