@@ -53,6 +53,8 @@ extern "C" void Java_com_vostel_joe_JoeList_nSetItemFont() {
 }
 extern "C" void Java_com_vostel_joe_JoeList_nSetItemImage() { joeNative_callVoidIntInt(&setImage); }
 extern "C" void Java_com_vostel_joe_JoeList_nSetItemOffScreen() { joeNative_callVoidIntInt(&setOffScreen); }
+// An Image keeps its native id in the field a Font keeps its own in.
+extern "C" void Java_com_vostel_joe_JoeList_nImageId() { Java_com_vostel_joe_JoeComponent_nFontId(); }
 extern "C" void Java_com_vostel_joe_JoeList_nSetChecked() { joeNative_callVoidIntInt(&setChecked); }
 extern "C" void Java_com_vostel_joe_JoeList_nIsChecked() { joeNative_callIntInt(&joeItemList_isChecked); }
 extern "C" void Java_com_vostel_joe_JoeList_nFirstChecked() { joeNative_callInt(&joeItemList_firstChecked); }

@@ -25,6 +25,9 @@ void Java_com_vostel_joe_JoeList_nSetItemFont();
 // -1 for none; a row holds one image of either kind.
 void Java_com_vostel_joe_JoeList_nSetItemImage();
 void Java_com_vostel_joe_JoeList_nSetItemOffScreen();
+// private static native int nImageId(Image image): the native image or
+// surface the Image holds.
+void Java_com_vostel_joe_JoeList_nImageId();
 // (int index, int state): the notifying form (message 33 per row changed).
 void Java_com_vostel_joe_JoeList_nSetChecked();
 void Java_com_vostel_joe_JoeList_nIsChecked();
