@@ -7,6 +7,7 @@ import com.vostel.joe.JoeImplicitList;
 import com.vostel.joe.JoeList;
 import com.vostel.joe.JoeMIDP;
 import com.vostel.joe.JoeRadioButton;
+import java.lang.ref.WeakReference;
 import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Image;
 import javax.microedition.midlet.MIDlet;
@@ -82,10 +83,15 @@ public class ListPeers extends MIDlet implements JoeEventListener {
         ship.setSelected(1);
         ship.delete(2);
         System.out.println("row 2 deleted: first " + ship.getFirstChecked() + " cursor " + ship.getSelected());
-        ship.setItemImage(0, Image.createRGBImage(new int[144], 12, 12, false));
-        ship.setItemImage(1, Image.createImage(6, 4));
-        // The rows hold their images: a collection frees none of them.
+        // The rows hold their images: a collection frees none of them, and
+        // the rows draw them after it.
+        WeakReference[] held = giveImages(ship);
         System.gc();
+        System.out.println("images held " + (held[0].get() != null) + " " + (held[1].get() != null));
+        ship.setSize(120, 80);
+        ship.show();
+        ship.paint();
+        ship.hide();
         ship.setItemImage(0, null);
         System.out.println("fit changed " + ship.setFitPolicy(JoeList.FIT_WRAP) + " "
                 + ship.setFitPolicy(JoeList.FIT_WRAP) + ", policy " + ship.getFitPolicy());
@@ -94,6 +100,15 @@ public class ListPeers extends MIDlet implements JoeEventListener {
         System.out.println("kinds " + JoeRadioButton.TYPE + " " + JoeCheckBox.TYPE + " " + JoeImplicitList.TYPE
                 + ", numbers " + JoeList.getFirstNumber() + " " + JoeList.getSecondNumber());
         ship.destroy();
+    }
+
+    /** An immutable and a mutable image for rows 0 and 1, held only by the rows. */
+    private static WeakReference[] giveImages(JoeList list) {
+        Image icon = Image.createRGBImage(new int[144], 12, 12, false);
+        Image surface = Image.createImage(6, 4);
+        list.setItemImage(0, icon);
+        list.setItemImage(1, surface);
+        return new WeakReference[] {new WeakReference(icon), new WeakReference(surface)};
     }
 
     private static void checks() {
