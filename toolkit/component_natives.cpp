@@ -101,6 +101,29 @@ void joeNative_callVoidInt(void (*function)(int32_t handle, int32_t value)) {
   function(call.handle, call.args[0]);
 }
 
+int32_t joeNative_callIntInt(int32_t (*function)(int32_t handle, int32_t value)) {
+  const InstanceCall<1> call;
+  const int32_t answer = function(call.handle, call.args[0]);
+  vsNativeMethod_setReturnInt(answer);
+  return answer;
+}
+
+void joeNative_callVoidIntInt(void (*function)(int32_t handle, int32_t first, int32_t second)) {
+  const InstanceCall<2> call;
+  function(call.handle, call.args[0], call.args[1]);
+}
+
+void joeNative_create(int32_t (*create)(uint32_t owner)) {
+  const int32_t handle = create(static_cast<uint32_t>(vsNativeMethod_popInt()));
+  if (handle == kJoeNoHandle) {
+    vsNativeMethod_throwException("java/lang/OutOfMemoryError");
+    return;
+  }
+  vsNativeMethod_setReturnInt(handle);
+}
+
+void joeNative_destroy(void (*destroy)(int32_t handle)) { destroy(vsNativeMethod_popInt()); }
+
 void joeNative_finalize(void (*destroy)(int32_t handle)) {
   const VmRef self = vsNativeMethod_getThisObject();
   const int32_t h = joeNative_getHandle(self);
@@ -147,14 +170,12 @@ extern "C" void Java_com_vostel_joe_JoeComponent_nSetHAlign() {
   joeNative_callVoidInt(&joeComponent_setHAlign);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nSetLocation() {
-  const InstanceCall<2> call;
-  joeComponent_setLocation(call.handle, call.args[0], call.args[1]);
+  joeNative_callVoidIntInt(&joeComponent_setLocation);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nGetX() { joeNative_callInt(&joeComponent_getX); }
 extern "C" void Java_com_vostel_joe_JoeComponent_nGetY() { joeNative_callInt(&joeComponent_getY); }
 extern "C" void Java_com_vostel_joe_JoeComponent_nSetSize() {
-  const InstanceCall<2> call;
-  joeComponent_setSize(call.handle, call.args[0], call.args[1]);
+  joeNative_callVoidIntInt(&joeComponent_setSize);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nGetWidth() { joeNative_callInt(&joeComponent_getWidth); }
 extern "C" void Java_com_vostel_joe_JoeComponent_nGetHeight() { joeNative_callInt(&joeComponent_getHeight); }
@@ -165,12 +186,10 @@ extern "C" void Java_com_vostel_joe_JoeComponent_nPreferredHeight() {
   joeNative_callInt(&joeComponent_getPreferredHeight);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nPreferredWidthFor() {
-  const InstanceCall<1> call;
-  vsNativeMethod_setReturnInt(joeComponent_getPreferredWidthFor(call.handle, call.args[0]));
+  joeNative_callIntInt(&joeComponent_getPreferredWidthFor);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nPreferredHeightFor() {
-  const InstanceCall<1> call;
-  vsNativeMethod_setReturnInt(joeComponent_getPreferredHeightFor(call.handle, call.args[0]));
+  joeNative_callIntInt(&joeComponent_getPreferredHeightFor);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nMinimumWidth() {
   joeNative_callInt(&joeComponent_getMinimumWidth);
@@ -199,7 +218,4 @@ extern "C" void Java_com_vostel_joe_JoeComponent_nPointer() {
   vsNativeMethod_setReturnInt(joeComponent_pointer(&pointer));
 }
 
-#define JOE_DEFINE_CONSTANT_NATIVE(cls, method, value) \
-  extern "C" void Java_com_vostel_joe_##cls##_##method() { vsNativeMethod_setReturnInt(value); }
 JOE_CONSTANT_NATIVES(JOE_DEFINE_CONSTANT_NATIVE)
-#undef JOE_DEFINE_CONSTANT_NATIVE

@@ -33,12 +33,19 @@ int32_t joeNatives_handleFieldId();
 
 // The joeHandle field of a peer object (a reference).
 int32_t joeNative_getHandle(VmWord object);
-// Call-throughs of instance natives: () -> int and (int) -> void over the
+// Call-throughs of instance natives: () -> int, (int) -> void, (int) -> int
+// (the answer returned to the caller too) and (int, int) -> void over the
 // receiver's handle.
 void joeNative_callInt(int32_t (*function)(int32_t handle));
 void joeNative_callVoidInt(void (*function)(int32_t handle, int32_t value));
-// A peer's finalize: when joeHandle is not -1, clears it, then destroys the
-// component by its module's function.
+int32_t joeNative_callIntInt(int32_t (*function)(int32_t handle, int32_t value));
+void joeNative_callVoidIntInt(void (*function)(int32_t handle, int32_t first, int32_t second));
+// The natives a widget's peer class shares: create (int owner) -> the
+// handle, with OutOfMemoryError pending when it cannot be made; destroy
+// (int handle); finalize, which destroys the receiver's component when its
+// joeHandle is not -1 and sets it to -1 first, so a second run does nothing.
+void joeNative_create(int32_t (*create)(uint32_t owner));
+void joeNative_destroy(void (*destroy)(int32_t handle));
 void joeNative_finalize(void (*destroy)(int32_t handle));
 
 extern "C" {
@@ -124,7 +131,10 @@ void Java_com_vostel_joe_JoeComponent_nPointer();
   X(JoeMIDP, stringItem, kJoeOwnerStringItem)                                   \
   X(JoeMIDP, textField, kJoeOwnerTextField)
 
+// A constant native answers its toolkit value; the widgets' natives use
+// the same two macros over their own tables.
 #define JOE_DECLARE_CONSTANT_NATIVE(cls, method, value) \
   extern "C" void Java_com_vostel_joe_##cls##_##method();
+#define JOE_DEFINE_CONSTANT_NATIVE(cls, method, value) \
+  extern "C" void Java_com_vostel_joe_##cls##_##method() { vsNativeMethod_setReturnInt(value); }
 JOE_CONSTANT_NATIVES(JOE_DECLARE_CONSTANT_NATIVE)
-#undef JOE_DECLARE_CONSTANT_NATIVE

@@ -19,7 +19,7 @@ extern "C" void Java_com_vostel_joe_JoeContainer_create() {
   vsNativeMethod_setReturnInt(joeContainer_create(static_cast<uint32_t>(vsNativeMethod_popInt())));
 }
 
-extern "C" void Java_com_vostel_joe_JoeContainer_destroy() { joeContainer_destroy(vsNativeMethod_popInt()); }
+extern "C" void Java_com_vostel_joe_JoeContainer_destroy() { joeNative_destroy(&joeContainer_destroy); }
 
 extern "C" void Java_com_vostel_joe_JoeContainer_finalize() { joeNative_finalize(&joeContainer_destroy); }
 

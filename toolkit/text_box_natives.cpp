@@ -42,16 +42,9 @@ void setChars(int32_t (*function)(int32_t h, const uint16_t* chars, int32_t leng
 
 }  // namespace
 
-extern "C" void Java_com_vostel_joe_JoeTextBox_create() {
-  const int32_t h = joeTextBox_create(static_cast<uint32_t>(vsNativeMethod_popInt()));
-  if (h == kJoeNoHandle) {
-    vsNativeMethod_throwException(kOutOfMemory);
-    return;
-  }
-  vsNativeMethod_setReturnInt(h);
-}
+extern "C" void Java_com_vostel_joe_JoeTextBox_create() { joeNative_create(&joeTextBox_create); }
 
-extern "C" void Java_com_vostel_joe_JoeTextBox_destroy() { joeTextBox_destroy(vsNativeMethod_popInt()); }
+extern "C" void Java_com_vostel_joe_JoeTextBox_destroy() { joeNative_destroy(&joeTextBox_destroy); }
 
 extern "C" void Java_com_vostel_joe_JoeTextBox_finalize() { joeNative_finalize(&joeTextBox_destroy); }
 

@@ -1,17 +1,27 @@
 // The toolkit's natives on real objects and the GUI event bridge on the
 // VM's real queues.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "port/kjava_gfx/jk_gfx_memory.h"
+#include "port/kjava_gfx/jk_gfx_offscreen.h"
 #include "port/vm_sync.h"
+#include "toolkit/check_box_natives.h"
 #include "toolkit/component_natives.h"
 #include "toolkit/container.h"
 #include "toolkit/container_natives.h"
 #include "toolkit/drawing.h"
 #include "toolkit/event_natives.h"
 #include "toolkit/gui_event_bridge.h"
+#include "toolkit/implicit_list_natives.h"
+#include "toolkit/item_list.h"
+#include "toolkit/item_list_natives.h"
+#include "toolkit/list_box.h"
+#include "toolkit/list_box_natives.h"
 #include "toolkit/object.h"
+#include "toolkit/radio_button_natives.h"
+#include "toolkit/string.h"
 #include "toolkit/tests/peer_natives_fixture.h"
 #include "toolkit/tests/toolkit_fixture.h"
 #include "tools/testport/test_port.h"
@@ -248,14 +258,173 @@ TEST_F(PeerNativesTest, ContainerNatives) {
 
   // The finalizer lets the children go, frees the body and clears the peer;
   // a second run finds nothing to do.
-  rms_test::gStack[0] = box;
-  vsVmGlobals.nativeParameterPointer = vsWord_fromPointer(&rms_test::gStack[0]);
-  Java_com_vostel_joe_JoeContainer_finalize();
+  finalize(Java_com_vostel_joe_JoeContainer_finalize, box);
   EXPECT_EQ(getInt(0, "joeHandle"), kJoeNoHandle);
   EXPECT_EQ(joeComponent_getParent(b), kJoeNoParent);
-  Java_com_vostel_joe_JoeContainer_finalize();
-  vsVmGlobals.nativeParameterPointer = 0;
+  finalize(Java_com_vostel_joe_JoeContainer_finalize, box);
   for (const int32_t h : {a, b, c}) destroy(h);
+}
+
+// A toolkit string's text (empty for none).
+std::u16string textOf(int32_t string) {
+  if (string == kJoeNoHandle) return u"";
+  const uint16_t* units = joeString_lockChars(string);
+  std::u16string text(units, units + joeString_length(string));
+  joeString_unlockChars(string);
+  return text;
+}
+
+// Every row's text, in order.
+std::vector<std::u16string> rowTexts(int32_t list) {
+  std::vector<std::u16string> texts;
+  for (int32_t i = 0; i < joeItemList_size(list); ++i)
+    texts.push_back(textOf(joeItemList_getItemText(list, i)));
+  return texts;
+}
+
+// The row, cursor and text natives on a group made by its class's create
+// native; the group's finalizer destroys it once.
+TEST_F(PeerNativesTest, ListNativesOnARadioGroup) {
+  const int32_t h = call(Java_com_vostel_joe_JoeRadioButton_create, {kJoeOwnerChoiceGroup});
+  ASSERT_NE(h, kJoeNoHandle);
+  EXPECT_EQ(joeComponent_getKind(h), kJoeKindRadioButton);
+  const VmWord p = peer(0, h);
+  const char* const names[] = {"Vega", "Orion", "Nova"};
+  for (const char* name : names) {
+    call(Java_com_vostel_joe_JoeList_nInsert, {p, 0});
+    EXPECT_EQ(takePending(), "");
+    call(Java_com_vostel_joe_JoeList_nSetItemText, {p, 0, string(1, name)});
+  }
+  call(Java_com_vostel_joe_JoeList_nInsert, {p, 3});  // at the size: appended
+  call(Java_com_vostel_joe_JoeList_nSetItemText, {p, 3, string(1, "")});
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeList_nSize, {p}), 4);
+  EXPECT_EQ(rowTexts(h), (std::vector<std::u16string>{u"Nova", u"Orion", u"Vega", u""}));
+
+  // The notifying check: a single choice moves its one checked row.
+  call(Java_com_vostel_joe_JoeList_nSetChecked, {p, 1, 1});
+  call(Java_com_vostel_joe_JoeList_nSetChecked, {p, 2, 1});
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeList_nIsChecked, {p, 1}), 0);
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeList_nIsChecked, {p, 2}), 1);
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeList_nFirstChecked, {p}), 2);
+
+  // The cursor: the row at it is highlighted.
+  // The first insert put the cursor on its row, which the next two moved down.
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeListBox_nGetSelected, {p}), 2);
+  call(Java_com_vostel_joe_JoeListBox_nSetSelected, {p, 3});
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeListBox_nGetSelected, {p}), 3);
+  EXPECT_EQ(joeComponent_getState(joeItemList_itemAt(h, 3)), kJoeStateFocused);
+  EXPECT_EQ(joeComponent_getState(joeItemList_itemAt(h, 0)), kJoeStateNormal);
+
+  // Fit policy: 1 only when it changed.
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeList_nSetFitPolicy, {p, kJoeFitWrap}), 1);
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeList_nSetFitPolicy, {p, kJoeFitWrap}), 0);
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeList_nGetFitPolicy, {p}), kJoeFitWrap);
+
+  // Font and the two kinds of image; an image of one kind drops the other.
+  call(Java_com_vostel_joe_JoeList_nSetItemFont, {p, 1, static_cast<VmWord>(joeComponent_getDefaultFont())});
+  EXPECT_EQ(joeItemList_getItemFont(h, 1), joeComponent_getDefaultFont());
+  const int32_t surface = JkOffScreenCreate(6, 4);
+  ASSERT_NE(surface, -1);
+  call(Java_com_vostel_joe_JoeList_nSetItemImage, {p, 1, static_cast<VmWord>(surface)});
+  EXPECT_EQ(joeItemList_getItemImage(h, 1, 0), surface);
+  call(Java_com_vostel_joe_JoeList_nSetItemOffScreen, {p, 1, static_cast<VmWord>(surface)});
+  EXPECT_EQ(joeItemList_getItemImage(h, 1, 0), kJoeNoHandle);
+  EXPECT_EQ(joeItemList_getItemImage(h, 1, 1), surface);
+  call(Java_com_vostel_joe_JoeList_nSetItemOffScreen, {p, 1, static_cast<VmWord>(kJoeNoHandle)});
+
+  // The list's own text; null clears it.
+  call(Java_com_vostel_joe_JoeList_nSetText, {p, string(1, "Ship")});
+  EXPECT_EQ(textOf(joeItemList_getText(h)), u"Ship");
+  call(Java_com_vostel_joe_JoeList_nSetText, {p, 0});
+  EXPECT_EQ(joeItemList_getText(h), kJoeNoHandle);
+
+  // Deleting the checked row leaves none checked; the rows renumber.
+  call(Java_com_vostel_joe_JoeList_nDelete, {p, 2});
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeList_nFirstChecked, {p}), -1);
+  EXPECT_EQ(rowTexts(h), (std::vector<std::u16string>{u"Nova", u"Orion", u""}));
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeListBox_nGetSelected, {p}), 2);
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeList_nFirstNumber, {}), joeItemList_firstNumber());
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeList_nSecondNumber, {}), joeItemList_secondNumber());
+
+  finalize(Java_com_vostel_joe_JoeRadioButton_finalize, p);
+  EXPECT_EQ(getInt(0, "joeHandle"), kJoeNoHandle);
+  finalize(Java_com_vostel_joe_JoeRadioButton_finalize, p);
+  JkOffScreenDestroy(surface);
+}
+
+// The check natives notify: in an implicit list the cursor follows the
+// checked row, which only the notifying form tells it.
+TEST_F(PeerNativesTest, ImplicitListCursorFollowsTheNotifiedCheck) {
+  const int32_t h = call(Java_com_vostel_joe_JoeImplicitList_create, {kJoeOwnerList});
+  ASSERT_NE(h, kJoeNoHandle);
+  EXPECT_EQ(joeComponent_getKind(h), kJoeKindImplicitList);
+  const VmWord p = peer(0, h);
+  for (uint32_t i = 0; i < 3; ++i) call(Java_com_vostel_joe_JoeList_nInsert, {p, i});
+  call(Java_com_vostel_joe_JoeList_nSetChecked, {p, 2, 1});
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeListBox_nGetSelected, {p}), 2);
+  // And the check follows the cursor.
+  call(Java_com_vostel_joe_JoeListBox_nSetSelected, {p, 1});
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeList_nFirstChecked, {p}), 1);
+  call(Java_com_vostel_joe_JoeImplicitList_destroy, {static_cast<VmWord>(h)});
+}
+
+JoeServiceTable gNoHandles;
+
+// Whatever cannot be made leaves OutOfMemoryError pending and the list as
+// it was.
+TEST_F(PeerNativesTest, NativesThatCannotMakeThrowOutOfMemory) {
+  gNoHandles = joeServiceTable_vm;
+  gNoHandles.handleAlloc = [](int32_t) { return kJoeNoHandle; };
+  const int32_t h = call(Java_com_vostel_joe_JoeCheckBox_create, {kJoeOwnerChoiceGroup});
+  ASSERT_NE(h, kJoeNoHandle);
+  EXPECT_EQ(joeComponent_getKind(h), kJoeKindCheckBox);
+  const VmWord p = peer(0, h);
+  call(Java_com_vostel_joe_JoeList_nInsert, {p, 0});
+  call(Java_com_vostel_joe_JoeList_nSetItemText, {p, 0, string(1, "Ore")});
+  call(Java_com_vostel_joe_JoeList_nSetText, {p, string(1, "Cargo")});
+
+  joeService_set(&gNoHandles);
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"create", [] { call(Java_com_vostel_joe_JoeCheckBox_create, {kJoeOwnerChoiceGroup}); }},
+      {"insert",
+       [p] {
+         call(Java_com_vostel_joe_JoeList_nInsert, {p, 1});
+       }},
+      {"item text",
+       [p] {
+         call(Java_com_vostel_joe_JoeList_nSetItemText, {p, 0, string(1, "Ice")});
+       }},
+      {"text",
+       [p] {
+         call(Java_com_vostel_joe_JoeList_nSetText, {p, string(1, "Fuel")});
+       }},
+  };
+  for (const Case& c : cases) {
+    c.run();
+    EXPECT_EQ(takePending(), "java/lang/OutOfMemoryError") << c.name;
+  }
+  joeService_set(&joeServiceTable_vm);
+  EXPECT_EQ(joeItemList_size(h), 1);
+  EXPECT_EQ(rowTexts(h), (std::vector<std::u16string>{u"Ore"}));
+  EXPECT_EQ(textOf(joeItemList_getText(h)), u"Cargo");
+  call(Java_com_vostel_joe_JoeCheckBox_destroy, {static_cast<VmWord>(h)});
+}
+
+// The widgets' constants: JoeList's in method-table order, each group's
+// component kind.
+TEST_F(ToolkitFixture, ListConstantNatives) {
+  std::vector<int32_t> list;
+#define JOE_CALL_CONSTANT(cls, method, value) list.push_back(call(Java_com_vostel_joe_##cls##_##method, {}));
+  JOE_LIST_CONSTANT_NATIVES(JOE_CALL_CONSTANT)
+#undef JOE_CALL_CONSTANT
+  EXPECT_EQ(list, (std::vector<int32_t>{0, 1, 2, 0x10008}));
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeRadioButton_type, {}), 3);
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeCheckBox_type, {}), 2);
+  EXPECT_EQ(call(Java_com_vostel_joe_JoeImplicitList_type, {}), 7);
 }
 
 // The constant natives in method-table order.

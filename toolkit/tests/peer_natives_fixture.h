@@ -26,4 +26,11 @@ class PeerNativesTest : public ToolkitFixture {
     setInt(i, "joeHandle", handle);
     return slot(i);
   }
+  // Runs a finalize native on the object, as the collector does.
+  static void finalize(void (*native)(), VmWord self) {
+    rms_test::gStack[0] = self;
+    vsVmGlobals.nativeParameterPointer = vsWord_fromPointer(&rms_test::gStack[0]);
+    native();
+    vsVmGlobals.nativeParameterPointer = 0;
+  }
 };

@@ -51,14 +51,10 @@ TEST_F(TextNativesTest, BoxesAreMadeOfKindEightAndFinalizedOnce) {
   gOwn.clear();
   // The finalizer destroys the box and clears the peer; a second run finds
   // nothing to do.
-  peer(1, other);
-  rms_test::gStack[0] = slot(1);
-  vsVmGlobals.nativeParameterPointer = vsWord_fromPointer(&rms_test::gStack[0]);
-  Java_com_vostel_joe_JoeTextBox_finalize();
+  finalize(&Java_com_vostel_joe_JoeTextBox_finalize, peer(1, other));
   EXPECT_EQ(getInt(1, "joeHandle"), kJoeNoHandle);
   EXPECT_EQ(gOwn, (std::vector<Message>{{other, kJoeMsgTextBoxDestroyed, {}}}));
-  Java_com_vostel_joe_JoeTextBox_finalize();
-  vsVmGlobals.nativeParameterPointer = 0;
+  finalize(&Java_com_vostel_joe_JoeTextBox_finalize, slot(1));
   EXPECT_EQ(gOwn.size(), 1u);
 }
 

@@ -316,6 +316,11 @@ public abstract class JoeComponent {
         nSetFont(nFontId(f));
     }
 
+    /** The native font the Font holds (the widgets' row fonts). */
+    static int fontId(Font f) {
+        return nFontId(f);
+    }
+
     public final synchronized void setBoxFlag(boolean on) {
         checkAlive();
         nSetBoxFlag(on ? ON : OFF);
