@@ -33,10 +33,27 @@ int32_t joeNatives_handleFieldId();
 
 // The joeHandle field of a peer object (a reference).
 int32_t joeNative_getHandle(VmWord object);
-// Call-throughs of instance natives: () -> int and (int) -> void over the
-// receiver's handle.
+// Call-throughs of instance natives: () -> void, () -> int, (int) -> void
+// and (int) -> int over the receiver's handle.
+void joeNative_callVoid(void (*function)(int32_t handle));
 void joeNative_callInt(int32_t (*function)(int32_t handle));
 void joeNative_callVoidInt(void (*function)(int32_t handle, int32_t value));
+void joeNative_callIntInt(int32_t (*function)(int32_t handle, int32_t value));
+// (String) -> int over the receiver's handle: the setter gets the string's
+// characters, null characters for a null string (an empty string has a
+// pointer and length 0); -1 when no buffer for the characters could be had.
+void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length));
+// (JoeComponent) -> int over the receiver's handle: the setter gets the
+// other peer's handle, -1 for null.
+void joeNative_callPeer(int32_t (*function)(int32_t handle, int32_t other));
+
+// The lifecycle natives of every peer class: static create(int owner), the
+// handle or -1; static destroy(int handle); finalize(), which destroys the
+// component when joeHandle is not -1 and clears joeHandle first, so a
+// second run does nothing.
+void joeNative_create(int32_t (*create)(uint32_t owner));
+void joeNative_destroy(void (*destroy)(int32_t handle));
+void joeNative_finalize(void (*destroy)(int32_t handle));
 
 extern "C" {
 // private static native int startToolkit()
