@@ -16,7 +16,8 @@
 //
 // The constant natives hand Java the toolkit's numbers (joe_defs.h), so
 // both sides use the same values: JoeComponent's twenty in the order of
-// its method table, JoeMIDP's nineteen owner values likewise.
+// its method table, JoeMIDP's nineteen owner values likewise, JoeAlert's
+// five types and JoeGauge's two modes.
 #pragma once
 
 #include <cstdint>
@@ -136,7 +137,14 @@ void Java_com_vostel_joe_JoeComponent_nPointer();
   X(JoeMIDP, choiceGroup, kJoeOwnerChoiceGroup)                                 \
   X(JoeMIDP, dateField, kJoeOwnerDateField)                                     \
   X(JoeMIDP, stringItem, kJoeOwnerStringItem)                                   \
-  X(JoeMIDP, textField, kJoeOwnerTextField)
+  X(JoeMIDP, textField, kJoeOwnerTextField)                                     \
+  X(JoeAlert, typeAlarm, kJoeAlertTypeAlarm)                                    \
+  X(JoeAlert, typeConfirmation, kJoeAlertTypeConfirmation)                      \
+  X(JoeAlert, typeError, kJoeAlertTypeError)                                    \
+  X(JoeAlert, typeInfo, kJoeAlertTypeInfo)                                      \
+  X(JoeAlert, typeWarning, kJoeAlertTypeWarning)                                \
+  X(JoeGauge, modeInteractive, kJoeGaugeInteractive)                            \
+  X(JoeGauge, modeRunning, kJoeGaugeRunning)
 
 #define JOE_DECLARE_CONSTANT_NATIVE(cls, method, value) \
   extern "C" void Java_com_vostel_joe_##cls##_##method();

@@ -45,6 +45,9 @@ CASES = {
     # Container peers used directly: the public checks, children and focus,
     # activation events through the queues, a collected peer's event dropped.
     "peer_events": ("tests.toolkit.PeerEvents", [], []),
+    # Widget peers used directly: their checks, null and long texts, the
+    # alert's types, its ticker and gauge held once and outliving it.
+    "widget_peers": ("tests.toolkit.WidgetPeers", [], []),
     # Forms laid out, painted, scrolled and traversed (Forms.java); boxes
     # as the screen keeps their colours (5 bits a channel), the body from
     # the screen's top, rows within 2-pixel margins.

@@ -1,6 +1,7 @@
 // The toolkit's natives on real objects and the GUI event bridge on the
 // VM's real queues.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -495,15 +496,18 @@ TEST_F(PeerNativesTest, TickerButtonAndGaugeNatives) {
 
 // The constant natives in method-table order.
 TEST_F(ToolkitFixture, ConstantNatives) {
-  std::vector<int32_t> component, midp;
-#define JOE_CALL_CONSTANT(cls, method, value)         \
-  (std::string(#cls) == "JoeMIDP" ? midp : component) \
-      .push_back(call(Java_com_vostel_joe_##cls##_##method, {}));
+  std::map<std::string, std::vector<int32_t>> values;
+#define JOE_CALL_CONSTANT(cls, method, value) \
+  values[#cls].push_back(call(Java_com_vostel_joe_##cls##_##method, {}));
   JOE_CONSTANT_NATIVES(JOE_CALL_CONSTANT)
 #undef JOE_CALL_CONSTANT
-  EXPECT_EQ(component, (std::vector<int32_t>{1, 0, 2, 1, 0, 5, 4, 3, 2, 1, 0, 0, 1, -1, 1, 0, 3, 2, 1, 0}));
-  EXPECT_EQ(midp, (std::vector<int32_t>{277, 276, 264, 270, 269, 268, 263, 262, 260, 259, 258, 257, 266, 265,
-                                        275, 274, 272, 267, 271}));
+  EXPECT_EQ(values["JoeComponent"],
+            (std::vector<int32_t>{1, 0, 2, 1, 0, 5, 4, 3, 2, 1, 0, 0, 1, -1, 1, 0, 3, 2, 1, 0}));
+  EXPECT_EQ(values["JoeMIDP"], (std::vector<int32_t>{277, 276, 264, 270, 269, 268, 263, 262, 260, 259, 258,
+                                                     257, 266, 265, 275, 274, 272, 267, 271}));
+  EXPECT_EQ(values["JoeAlert"], (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(values["JoeGauge"], (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(values.size(), 4u);
 }
 
 std::vector<int32_t> gRecord;
