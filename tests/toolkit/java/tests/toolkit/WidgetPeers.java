@@ -51,7 +51,7 @@ public class WidgetPeers extends MIDlet {
         ticker.update();
         System.out.println("title state " + title.getState() + ", label state " + label.getState());
         final JoeButton bt = button;
-        check("button image -2", new Runnable() {
+        PeerEvents.check("button image -2", new Runnable() {
             public void run() {
                 bt.setImage(-2);
             }
@@ -87,17 +87,17 @@ public class WidgetPeers extends MIDlet {
         box.insert(0, boxed);
         alert.setTicker(ticker);
         alert.setGauge(gauge);
-        check("ticker to another alert", new Runnable() {
+        PeerEvents.check("ticker to another alert", new Runnable() {
             public void run() {
                 other.setTicker(ticker);
             }
         });
-        check("gauge of a container", new Runnable() {
+        PeerEvents.check("gauge of a container", new Runnable() {
             public void run() {
                 other.setGauge(boxed);
             }
         });
-        check("gauge into a container", new Runnable() {
+        PeerEvents.check("gauge into a container", new Runnable() {
             public void run() {
                 box.insert(0, gauge);
             }
@@ -107,7 +107,7 @@ public class WidgetPeers extends MIDlet {
         System.out.println("ticker moved: " + (other.getTicker() == ticker) + " " + (alert.getTicker() == null));
         ticker.destroy();
         System.out.println("ticker destroyed: other ticker " + other.getTicker());
-        check("destroyed ticker", new Runnable() {
+        PeerEvents.check("destroyed ticker", new Runnable() {
             public void run() {
                 alert.setTicker(ticker);
             }
@@ -120,7 +120,7 @@ public class WidgetPeers extends MIDlet {
         gauge.setValue(1);
         System.out.println("alert destroyed: gauge value " + gauge.getValue() + ", can join another "
                 + canJoin(other, gauge));
-        check("destroyed alert", new Runnable() {
+        PeerEvents.check("destroyed alert", new Runnable() {
             public void run() {
                 alert.setString("x");
             }
@@ -144,22 +144,22 @@ public class WidgetPeers extends MIDlet {
         System.out.println("value 5 of 3: " + g.getValue());
         g.setMaxValue(2);
         System.out.println("maximum 2: " + g.getValue());
-        check("value -1", new Runnable() {
+        PeerEvents.check("value -1", new Runnable() {
             public void run() {
                 g.setValue(-1);
             }
         });
-        check("maximum 0", new Runnable() {
+        PeerEvents.check("maximum 0", new Runnable() {
             public void run() {
                 g.setMaxValue(0);
             }
         });
-        check("mode 2", new Runnable() {
+        PeerEvents.check("mode 2", new Runnable() {
             public void run() {
                 g.setMode(2);
             }
         });
-        check("increment interactive", new Runnable() {
+        PeerEvents.check("increment interactive", new Runnable() {
             public void run() {
                 g.increment(0);
             }
@@ -175,15 +175,6 @@ public class WidgetPeers extends MIDlet {
         System.out.println("idle keeps " + g.getValue() + ", state " + g.getState()
                 + (g.getState() == JoeComponent.STATE_NORMAL ? " normal" : ""));
         g.destroy();
-    }
-
-    private static void check(String what, Runnable r) {
-        try {
-            r.run();
-            System.out.println(what + ": no exception");
-        } catch (RuntimeException e) {
-            System.out.println(what + ": " + e.getClass().getName());
-        }
     }
 
     protected void pauseApp() {
