@@ -14,6 +14,7 @@
 #include "vm/core/natives/native_method.h"
 #include "vm/core/natives/native_roots.h"
 #include "vm/services/lifecycle/vm_hooks.h"
+#include "vm/services/memory/memory_service.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ void onStopped(VmPtr<VsVmHookTable>*) { stopAll(); }
 // runs inside another and one frame serves them all.
 VS_VMBSS(NativeFrame) gReceiverFrame;
 VS_VMBSS(VmRef[1]) gReceiverSlots;
+// The receiver and one reference argument (a string or another peer).
+VS_VMBSS(NativeFrame) gPairFrame;
+VS_VMBSS(VmRef[2]) gPairSlots;
 
 // An instance native's call: its int arguments popped (kept in Java order),
 // then the receiver, rooted until the call ends.
@@ -91,6 +95,11 @@ int32_t joeNative_getHandle(VmWord object) {
   return vsNativeMethod_getIntField(joeNatives_handleFieldId(), object);
 }
 
+void joeNative_callVoid(void (*function)(int32_t handle)) {
+  const InstanceCall<0> call;
+  function(call.handle);
+}
+
 void joeNative_callInt(int32_t (*function)(int32_t handle)) {
   const InstanceCall<0> call;
   vsNativeMethod_setReturnInt(function(call.handle));
@@ -111,6 +120,36 @@ int32_t joeNative_callIntInt(int32_t (*function)(int32_t handle, int32_t value))
 void joeNative_callVoidIntInt(void (*function)(int32_t handle, int32_t first, int32_t second)) {
   const InstanceCall<2> call;
   function(call.handle, call.args[0], call.args[1]);
+}
+
+void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
+  vsNativeMethod_pushLocalFrame(2, &gPairFrame, gPairSlots);
+  gPairSlots[1] = static_cast<VmRef>(vsNativeMethod_popInt());
+  gPairSlots[0] = static_cast<VmRef>(vsNativeMethod_popInt());
+  const int32_t length = gPairSlots[1] == 0 ? 0 : vsNativeMethod_getStringLength(&gPairSlots[1]);
+  static const uint16_t kEmpty = 0;
+  const uint16_t* chars = gPairSlots[1] == 0 ? nullptr : &kEmpty;
+  uint16_t* buffer = nullptr;
+  int32_t result = kJoeNoHandle;
+  if (length > 0) {
+    buffer = static_cast<uint16_t*>(vsMemory_allocPointer(2 * length));
+    if (buffer != nullptr) vsNativeMethod_getStringRegion(&gPairSlots[1], 0, length, buffer);
+    chars = buffer;
+  }
+  if (length == 0 || buffer != nullptr) result = setText(joeNative_getHandle(gPairSlots[0]), chars, length);
+  if (buffer != nullptr) vsMemory_freePointer(buffer);
+  vsNativeMethod_popLocalFrame(&gPairFrame);
+  vsNativeMethod_setReturnInt(result);
+}
+
+void joeNative_callPeer(int32_t (*function)(int32_t handle, int32_t other)) {
+  vsNativeMethod_pushLocalFrame(2, &gPairFrame, gPairSlots);
+  gPairSlots[1] = static_cast<VmRef>(vsNativeMethod_popInt());
+  gPairSlots[0] = static_cast<VmRef>(vsNativeMethod_popInt());
+  const int32_t other = gPairSlots[1] == 0 ? kJoeNoHandle : joeNative_getHandle(gPairSlots[1]);
+  const int32_t result = function(joeNative_getHandle(gPairSlots[0]), other);
+  vsNativeMethod_popLocalFrame(&gPairFrame);
+  vsNativeMethod_setReturnInt(result);
 }
 
 void joeNative_create(int32_t (*create)(uint32_t owner)) {
@@ -203,10 +242,7 @@ extern "C" void Java_com_vostel_joe_JoeComponent_nSetBoxFlag() {
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nShow() { joeNative_callVoidInt(&joeComponent_show); }
 extern "C" void Java_com_vostel_joe_JoeComponent_nPaint() { joeNative_callVoidInt(&joeComponent_paint); }
-extern "C" void Java_com_vostel_joe_JoeComponent_nHide() {
-  const InstanceCall<0> call;
-  joeComponent_hide(call.handle);
-}
+extern "C" void Java_com_vostel_joe_JoeComponent_nHide() { joeNative_callVoid(&joeComponent_hide); }
 extern "C" void Java_com_vostel_joe_JoeComponent_nKey() {
   const InstanceCall<3> call;
   const JoeKeyRecord key = {call.handle, call.args[0], call.args[1], call.args[2]};

@@ -15,12 +15,8 @@ VS_VMBSS(VmRef[2]) gInsertSlots;
 
 }  // namespace
 
-extern "C" void Java_com_vostel_joe_JoeContainer_create() {
-  vsNativeMethod_setReturnInt(joeContainer_create(static_cast<uint32_t>(vsNativeMethod_popInt())));
-}
-
+extern "C" void Java_com_vostel_joe_JoeContainer_create() { joeNative_create(&joeContainer_create); }
 extern "C" void Java_com_vostel_joe_JoeContainer_destroy() { joeNative_destroy(&joeContainer_destroy); }
-
 extern "C" void Java_com_vostel_joe_JoeContainer_finalize() { joeNative_finalize(&joeContainer_destroy); }
 
 extern "C" void Java_com_vostel_joe_JoeContainer_nInsert() {

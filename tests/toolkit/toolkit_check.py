@@ -48,6 +48,9 @@ CASES = {
     # List peers used directly: the public checks, rows, checks and cursor,
     # select keys' events through the queues.
     "list_peers": ("tests.toolkit.ListPeers", [], []),
+    # Widget peers used directly: their checks, null and long texts, the
+    # alert's types, its ticker and gauge held once and outliving it.
+    "widget_peers": ("tests.toolkit.WidgetPeers", [], []),
     # Forms laid out, painted, scrolled and traversed (Forms.java); boxes
     # as the screen keeps their colours (5 bits a channel), the body from
     # the screen's top, rows within 2-pixel margins.

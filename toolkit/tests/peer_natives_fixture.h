@@ -1,16 +1,16 @@
-// Peer natives on real peer objects: a started toolkit (the handle field
-// found) with the recording listener, and JoeContainer objects standing for
-// any peer, each holding the handle it is given.
+// Peer natives on real peer objects: the widget fixture with a started
+// toolkit (the handle field found) and the recording listener; JoeContainer
+// objects stand for any peer, each holding the handle it is given.
 #pragma once
 
 #include "toolkit/component_natives.h"
-#include "toolkit/tests/toolkit_fixture.h"
+#include "toolkit/tests/widget_fixture.h"
 #include "vm/services/lifecycle/vm_hooks.h"
 
-class PeerNativesTest : public ToolkitFixture {
+class PeerNativesTest : public WidgetFixture {
  protected:
   void SetUp() override {
-    ToolkitFixture::SetUp();
+    WidgetFixture::SetUp();
     ASSERT_EQ(joeModules_finAll(), 0);
     vsVmHooks_reset();
     ASSERT_EQ(call(Java_com_vostel_joe_JoeComponent_startToolkit, {}), 1);
@@ -18,7 +18,7 @@ class PeerNativesTest : public ToolkitFixture {
   }
   void TearDown() override {
     vsVmHooks_reset();
-    ToolkitFixture::TearDown();
+    WidgetFixture::TearDown();
   }
   // A peer object in slot i for the handle.
   static VmWord peer(uint32_t i, int32_t handle) {
