@@ -33,14 +33,18 @@ def press(key):
 # an empty column, moves right twice (a press and a repeat), fires at the
 # rock of column 8 and moves left. Phase 2: right three times onto the
 # first drone, down four times beside the second (their boxes overlap by
-# 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: the
-# left soft key ("State"), then the right one ("Quit").
+# 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: down
+# twice (the alert's text scrolls), the left soft key ("Go"). Phase 4: down
+# focuses the Thrust gauge, select takes it, right twice raises it to 4;
+# select leaves it, the left soft key ("State"), then the right one
+# ("Quit").
 KEYS = {
     "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:3,18,0", "key:1,18,0"],
     "c4": press(SELECT), "c5": press(LEFT), "c6": press(POUND),
     "g0": press(RIGHT), "g1": press(RIGHT), "g2": press(RIGHT), "g3": press(DOWN), "g4": press(DOWN),
     "g5": press(DOWN), "g6": press(DOWN), "g7": press(LEFT), "g8": press(POUND),
-    "f0": press(SOFT1), "f1": press(SOFT2),
+    "a0": press(DOWN) * 2 + press(SOFT1),
+    "f0": press(DOWN) + press(SELECT) + press(RIGHT) * 2, "f1": press(SELECT) + press(SOFT1), "f2": press(SOFT2),
 }
 
 BLACK, WHITE, GREEN, ORANGE, YELLOW = "000000", "f8f8f8", "00f800", "f88000", "f8f800"
@@ -85,17 +89,37 @@ SHOTS = {
     "g8": (240, 294, [
         "115,142=" + WHITE, "123,142=" + RED, "200,170=" + BLUE, "167,139=" + BLUE, "166,139=" + GRASS,
         "10,290=" + GREY, "10,282=" + GRASS, "146,158=" + MAGENTA, "143,158=" + GRASS]),
-    # The Form: the score's text on the first row (16 rows of the default
-    # font); the widgets still to come take rows of no height; the 8 x 8
-    # badge (blue where x + y is even) and the 10 x 4 spacer share the next
-    # row, centred by the badge: 18 pixels from x 111, the badge at y 16.
-    "f0": (240, 274, ["0,0=" + WHITE, "111,16=" + BLUE, "112,16=" + WHITE, "118,23=" + BLUE, "110,16=" + WHITE,
-                      "119,16=" + WHITE, "111,24=" + WHITE, "111,15=" + WHITE, "239,273=" + WHITE]),
+    # The alert over the whole body: the title "Launch" over its underline
+    # (row 18), the 16 x 16 icon centred below it (orange where both halves
+    # agree, green elsewhere), the message wrapped below; the indicator
+    # lies beyond the body's end.
+    "a0": (240, 274, ["3,18=" + BLACK, "112,19=" + ORANGE, "119,26=" + ORANGE, "120,19=" + GRASS,
+                      "112,27=" + GRASS, "127,34=" + ORANGE, "111,19=" + WHITE, "128,19=" + WHITE]),
+    # Two downs scroll it to its end: the icon gone under the title, the
+    # indicator (3 of 10) on the body's last rows: its frame at x 1 and
+    # 72, its bar to x 22.
+    "a1": (240, 274, ["3,18=" + BLACK, "1,265=" + BLACK, "22,265=" + BLACK, "23,265=" + WHITE,
+                      "72,265=" + BLACK, "73,265=" + WHITE, "3,272=" + BLACK, "3,273=" + WHITE]),
+    # The Form: the title "Pilot" over its underline (row 18), each item
+    # under its label (16 rows of the default font); the Thrust gauge (2 of
+    # 5) first, its bar to x 31; the widgets still to come take rows of no
+    # height under their labels; the Fuel gauge's bar (7 of 10) on rows
+    # 132-145; the 8 x 8 badge (blue where x + y is even) and the 10 x 4
+    # spacer share the last row, centred by the badge item (as wide as its
+    # label, 36 pixels): the badge at (97, 179).
+    "f0": (240, 274, ["0,0=" + WHITE, "3,18=" + BLACK, "3,42=" + BLACK, "31,42=" + BLACK, "32,42=" + WHITE,
+                      "2,42=" + WHITE, "3,132=" + BLACK, "3,145=" + BLACK, "3,146=" + WHITE,
+                      "97,179=" + BLUE, "98,179=" + WHITE, "104,186=" + BLUE, "96,179=" + WHITE,
+                      "105,179=" + WHITE, "97,187=" + WHITE, "239,273=" + WHITE]),
+    # Thrust focused and taken, raised to 4: its bar to x 59, the focus
+    # frame around it (x 2 and rows 35 and 50).
+    "f1": (240, 274, ["2,42=" + BLACK, "59,42=" + BLACK, "60,42=" + WHITE, "3,35=" + BLACK, "3,50=" + BLACK,
+                      "97,179=" + BLUE]),
 }
 
 
 # The shots that show text, whose glyphs differ between the text layers.
-TEXT_SHOTS = {"f0"}
+TEXT_SHOTS = {"a0", "a1", "f0", "f1"}
 
 
 def compare_text(what, golden, actual):

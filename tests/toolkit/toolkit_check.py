@@ -52,35 +52,37 @@ CASES = {
     # alert's types, its ticker and gauge held once and outliving it.
     "widget_peers": ("tests.toolkit.WidgetPeers", [], []),
     # Forms laid out, painted, scrolled and traversed (Forms.java); boxes
-    # as the screen keeps their colours (5 bits a channel), the body from
-    # the screen's top, rows within 2-pixel margins.
+    # as the screen keeps their colours (5 bits a channel), the body below
+    # the 19-row title, rows within 2-pixel margins.
     "forms": ("tests.toolkit.Forms", [], [
         ("rows", "shot", 240, 274, [
-            "2,0=f80000", "61,9=f80000", "62,0=00f800", "121,9=00f800", "122,0=f8f8f8", "1,0=f8f8f8",
-            "89,10=f8f8f8", "90,10=0000f8", "149,19=0000f8", "150,10=f8f8f8",
-            "2,20=f8f800", "137,29=f8f800", "138,20=f800f8", "237,29=f800f8", "238,20=f8f8f8",
-            "2,30=00f8f8", "197,39=00f8f8", "198,30=808080", "237,39=808080",
-            "177,50=f8f8f8", "178,50=800000", "207,59=800000", "178,49=f8f8f8", "208,40=008000", "237,59=008000",
-            "2,70=000080", "31,79=000080", "2,69=f8f8f8", "32,60=808000", "61,89=808000",
-            "62,80=800080", "62,79=f8f8f8", "91,89=800080",
-            "2,90=000000", "31,99=000000", "32,90=f8f8f8", "2,100=f80000", "31,109=f80000", "2,110=f8f8f8"]),
+            "2,19=f80000", "61,28=f80000", "62,19=00f800", "121,28=00f800", "122,19=f8f8f8", "1,19=f8f8f8",
+            "89,29=f8f8f8", "90,29=0000f8", "149,38=0000f8", "150,29=f8f8f8",
+            "2,39=f8f800", "137,48=f8f800", "138,39=f800f8", "237,48=f800f8", "238,39=f8f8f8",
+            "2,49=00f8f8", "197,58=00f8f8", "198,49=808080", "237,58=808080",
+            "177,69=f8f8f8", "178,69=800000", "207,78=800000", "178,68=f8f8f8", "208,59=008000", "237,78=008000",
+            "2,89=000080", "31,98=000080", "2,88=f8f8f8", "32,79=808000", "61,108=808000",
+            "62,99=800080", "62,98=f8f8f8", "91,108=800080",
+            "2,109=000000", "31,118=000000", "32,109=f8f8f8", "2,135=f80000", "31,144=f80000", "2,145=f8f8f8",
+            # The gauge (5 of 10) on its own row: its bar half of its content.
+            "3,125=000000", "38,125=000000", "39,125=f8f8f8"]),
         # Lines of the default font's 16 rows: the hyperlink's third, its
         # underline on the last row.
-        ("text", "shot", 240, 274, ["3,47=0000f8", "3,46=f8f8f8", "120,200=f8f8f8", "239,273=f8f8f8"]),
+        ("text", "shot", 240, 274, ["3,66=0000f8", "3,65=f8f8f8", "120,219=f8f8f8", "239,273=f8f8f8"]),
     ] + [("focus0", "post", k) for k in click(DOWN) + click(SELECT)] + [
         # The dotted frame of the focused item: the link, then the probe
         # (60 x 30, grey) in its place.
-        ("focus1", "shot", 240, 274, ["2,16=0000f8", "3,16=f8f8f8", "1,16=f8f8f8", "239,273=f8f8f8"]),
-        ("deleted", "shot", 240, 274, ["2,16=0000f8", "3,17=808080", "61,17=0000f8", "61,16=808080",
-                                       "30,30=808080", "62,30=f8f8f8"]),
+        ("focus1", "shot", 240, 274, ["2,35=0000f8", "3,35=f8f8f8", "1,35=f8f8f8", "239,273=f8f8f8"]),
+        ("deleted", "shot", 240, 274, ["2,35=0000f8", "3,36=808080", "61,36=0000f8", "61,35=808080",
+                                       "30,49=808080", "62,49=f8f8f8"]),
     ] + [("keys", "post", k) for k in click(5) + click(DOWN) + click(SELECT)]
       + [("scroll", "post", k) for k in click(DOWN) * 3 + click(SOFT1)] + [
-        # The view at its end (526 of 800 rows): the last of the 200 x 40
+        # The view at its end (545 of 800 rows): the last of the 200 x 40
         # images (blue) ends on the body's last row.
-        ("end", "shot", 240, 274, ["20,0=0000f8", "20,33=0000f8", "20,34=f80000", "19,100=f8f8f8",
+        ("end", "shot", 240, 274, ["20,19=0000f8", "20,33=0000f8", "20,34=f80000", "19,100=f8f8f8",
                                    "219,100=0000f8", "220,100=f8f8f8", "20,273=0000f8"]),
-        ("hostile", "shot", 240, 274, ["2,0=00f800", "51,9=00f800", "52,0=f8f8f8",
-                                       "2,10=0000f8", "51,19=0000f8", "239,273=f8f8f8"]),
+        ("hostile", "shot", 240, 274, ["2,19=00f800", "51,28=00f800", "52,19=f8f8f8",
+                                       "2,29=0000f8", "51,38=0000f8", "239,273=f8f8f8"]),
     ]),
 }
 

@@ -702,11 +702,21 @@ DEMO_ROCKS = ["150,267=" + LIME, "140,267=" + BLACK, "110,267=" + BLACK, "41,147
 # eye at x 114-117, the pool from x 167, drone 1's centre at (146, 184).
 DEMO_FIELD = ["117,170=" + WHITE, "123,168=" + RED, "200,196=" + BLUE, "167,165=" + BLUE, "166,165=" + GRASS,
               "146,184=" + MAGENTA, "143,184=" + GRASS]
-# The Form below the 26-row menu bar: the 8 x 8 badge at (111, 16) of the
-# body, blue where x + y is even (see tests/demo/demo_check.py).
-DEMO_FORM = ["0,26=" + WHITE, "111,42=" + BLUE, "112,42=" + WHITE, "118,49=" + BLUE, "110,42=" + WHITE,
-             "111,50=" + WHITE, "239,272=" + WHITE]
-DEMO_ITEMS = ["StringItem Score 10\n", "TextField Name pilot size 5 max 16 constraints 0\n",
+# The alert below the 26-row menu bar: its title's underline, the icon
+# (orange and grass) centred below; the soft-key bar shows "Go". Scrolled
+# to its end by two downs: the indicator's frame on the body's last rows.
+ALERT_ORANGE = "FF8600"
+DEMO_ALERT = ["3,44=" + BLACK, "112,45=" + ALERT_ORANGE, "120,45=" + GRASS, "111,45=" + WHITE]
+DEMO_ALERT_END = ["1,291=" + BLACK, "22,291=" + BLACK, "23,291=" + WHITE, "72,291=" + BLACK]
+# The Form below the 26-row menu bar: the title's underline; the Thrust
+# gauge's bar (2 of 5) to x 31; the 8 x 8 badge at (97, 179) of the body,
+# blue where x + y is even (see tests/demo/demo_check.py). Thrust raised
+# to 4: its bar to x 59 inside the focus frame.
+DEMO_FORM = ["0,26=" + WHITE, "3,44=" + BLACK, "31,68=" + BLACK, "32,68=" + WHITE, "97,205=" + BLUE,
+             "98,205=" + WHITE, "104,212=" + BLUE, "96,205=" + WHITE, "97,213=" + WHITE, "239,272=" + WHITE]
+DEMO_GAUGE = ["59,68=" + BLACK, "60,68=" + WHITE, "3,61=" + BLACK, "3,76=" + BLACK]
+DEMO_ITEMS = ["state Thrust 3\n", "state Thrust 4\n", "Gauge Thrust 4/5 interactive true\n",
+              "StringItem Score 10\n", "TextField Name pilot size 5 max 16 constraints 0\n",
               "ChoiceGroup Ship 3 selected 1 Comet\n", "Gauge Fuel 7/10 interactive false\n",
               "DateField Date 1728000000000 mode 1\n", "ImageItem Badge 8x8 layout 3 alt badge\n",
               "Spacer 10x4\n"]
@@ -717,6 +727,15 @@ def demo_keys(d, case, keys, marker, first):
     for i, key in enumerate(keys):
         d.ce("key", d.root, key)
         d.wait_trace(case, ["\n%s%d\n" % (marker, first + i)])
+
+
+def demo_batch(d, keys, pixels):
+    """Sends keys that print no marker (at most three), then waits for a
+    pixel they change."""
+    for key in keys:
+        d.ce("key", d.root, key)
+    if pixels:
+        d.wait(*[w for p in pixels for w in ("--pixel", p)])
 
 
 def case_demo(d):
@@ -730,10 +749,19 @@ def case_demo(d):
     demo_keys(d, "demo", ["pound", "right", "right", "right", "down", "down", "down", "down", "left"], "@g", 0)
     d.screen("demo", "demo-field", DEMO_FIELD)
     d.ce("key", d.root, "pound")
+    d.wait_trace("demo", ["\n@a0\n"])
+    d.screen("demo", "demo-alert", DEMO_ALERT)
+    demo_batch(d, ["down", "down"], DEMO_ALERT_END)
+    d.screen("demo", "demo-alert-end", DEMO_ALERT_END)
+    d.ce("key", d.root, "soft1")
     d.wait_trace("demo", ["\n@f0\n"])
     d.screen("demo", "demo-form", DEMO_FORM)
-    d.ce("key", d.root, "soft1")
+    demo_batch(d, ["down", "enter", "right"], ["40,68=" + BLACK])
+    d.ce("key", d.root, "right")
     d.wait_trace("demo", ["\n@f1\n"])
+    d.screen("demo", "demo-gauge", DEMO_GAUGE)
+    demo_batch(d, ["enter", "soft1"], [])
+    d.wait_trace("demo", ["\n@f2\n"])
     d.ce("key", d.root, "soft2")
     d.exited(vm)
     expect_in("demo", d.trace(), "the trace", DEMO_ITEMS + ["quit"])

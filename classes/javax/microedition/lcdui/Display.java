@@ -27,6 +27,9 @@ import javax.microedition.midlet.MIDlet;
  * - Keys come with their kind and the platform's number: a canvas gets
  *   presses, releases and repeats as key codes, a screen every kind.
  * - Serial calls run in the order given, after the pending repaint.
+ * - One timer serves the display: an alert's timeout, and while the shown
+ *   screen has a ticker or a running gauge, the animation task, which
+ *   moves them every ANIMATION_PERIOD ms.
  */
 public class Display {
     public static final int LIST_ELEMENT = 1;
@@ -56,6 +59,9 @@ public class Display {
     static final int KEY_REPEATED = 2;
     static final int KEY_CLICKED = 3;
 
+    /** The animation task's period, in milliseconds. */
+    private static final int ANIMATION_PERIOD = 150;
+
     private static final Vector displays = new Vector();
     private static Display active;
     /** The screen sizes: [mode][0 width, 1 height], mode 1 full screen; 0 while unknown. */
@@ -80,7 +86,9 @@ public class Display {
     private Displayable overReturn;
     /** Counts the showings, so that a late alert timeout finds its alert gone. */
     private int overShowing;
-    private Timer alertTimer;
+    private Timer timer;
+    /** Moves the shown screen's ticker and running gauges; null while it has none (guarded by this). */
+    private TimerTask animation;
     private boolean applicationShown;
     private boolean applicationPainted;
 
@@ -489,16 +497,58 @@ public class Display {
 
     /** After timeout ms, the alert shown now (if it still is) returns. */
     private void scheduleAlertEnd(int timeout) {
-        if (alertTimer == null) {
-            alertTimer = new Timer();
-        }
         final int showing = overShowing;
-        alertTimer.schedule(new TimerTask() {
+        timer().schedule(new TimerTask() {
             public void run() {
                 UiEventHandler.post(EVENT_OVER_DONE, UiEventHandler.name(new Object[] {Display.this, new Integer(showing)}),
                         0, 0, 0);
             }
         }, timeout);
+    }
+
+    private synchronized Timer timer() {
+        if (timer == null) {
+            timer = new Timer();
+        }
+        return timer;
+    }
+
+    /** The displayable on the screen, or null before the first. */
+    Displayable shownDisplayable() {
+        return shownDisplayable;
+    }
+
+    /**
+     * Starts the animation task while the shown screen has something to
+     * move, stops it when not: called as the shown displayable or what it
+     * moves changes.
+     */
+    void animationChanged() {
+        Displayable d = shownDisplayable;
+        boolean moves = d instanceof Screen && d.shown && ((Screen) d).animates();
+        synchronized (this) {
+            if (moves == (animation != null)) {
+                return;
+            }
+            if (!moves) {
+                animation.cancel();
+                animation = null;
+                return;
+            }
+            animation = new TimerTask() {
+                public void run() {
+                    Displayable shown = shownDisplayable;
+                    if (shown instanceof Screen && shown.shown) {
+                        try {
+                            ((Screen) shown).animate();
+                        } catch (Throwable e) {
+                            e.printStackTrace();
+                        }
+                    }
+                }
+            };
+            timer().scheduleAtFixedRate(animation, ANIMATION_PERIOD, ANIMATION_PERIOD);
+        }
     }
 
     /** The over-event of showing (an alert's timeout or dismissal): back to what it returns to. */
@@ -542,6 +592,7 @@ public class Display {
             ((Screen) d).showScreen();
         }
         repaintAll();
+        animationChanged();
         if (!applicationShown && nIsApplicationDisplayable(d)) {
             applicationShown = true;
         }
@@ -655,6 +706,7 @@ public class Display {
             d.applySoftKeys();
             repaintAll();
         }
+        animationChanged();
     }
 
     /**

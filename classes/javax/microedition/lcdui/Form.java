@@ -223,6 +223,27 @@ public class Form extends Screen {
         }
     }
 
+    /** The item takes the label: its label widget enters or leaves the body just before its peer. */
+    void relabel(Item item, String label) {
+        synchronized (lock) {
+            int index = items.indexOf(item);
+            if (index < 0) {
+                item.applyLabel(label);
+                return;
+            }
+            JoeContainer body = (JoeContainer) bodyPeer;
+            int child = childIndex(index);
+            boolean had = item.labelPeer != null;
+            if (had && label == null) {
+                body.remove(child);
+            }
+            item.applyLabel(label);
+            if (!had && item.labelPeer != null) {
+                body.insert(child, item.labelPeer);
+            }
+        }
+    }
+
     private void take(Item item) {
         if (item == null) {
             throw new NullPointerException();
@@ -313,6 +334,36 @@ public class Form extends Screen {
         }
     }
 
+    // ---- the timer ----
+
+    boolean animates() {
+        if (super.animates()) {
+            return true;
+        }
+        synchronized (lock) {
+            for (int i = 0; i < items.size(); i++) {
+                Object item = items.elementAt(i);
+                if (item instanceof Gauge && ((Gauge) item).running()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    /** The ticker's step, and each running gauge's. */
+    void animate() {
+        super.animate();
+        synchronized (lock) {
+            for (int i = 0; i < items.size(); i++) {
+                Object item = items.elementAt(i);
+                if (item instanceof Gauge) {
+                    ((Gauge) item).step();
+                }
+            }
+        }
+    }
+
     // ---- layout ----
 
     void layOut() {
@@ -358,7 +409,7 @@ public class Form extends Screen {
     /** The focused item's widget, while active, takes the soft keys too. */
     boolean holdsSoftKeys() {
         Item f = focused();
-        return f != null && isActive(f.peer);
+        return f != null && f.holdsSoftKeys();
     }
 
     /** setCurrentItem: the item gets the focus and shows at the next layout. */

@@ -3,6 +3,8 @@ package tests.demo;
 import java.util.Date;
 import java.util.TimeZone;
 import java.util.Vector;
+import javax.microedition.lcdui.Alert;
+import javax.microedition.lcdui.AlertType;
 import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.ChoiceGroup;
 import javax.microedition.lcdui.Choice;
@@ -17,6 +19,7 @@ import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
 import javax.microedition.lcdui.ImageItem;
 import javax.microedition.lcdui.Item;
+import javax.microedition.lcdui.ItemStateListener;
 import javax.microedition.lcdui.Spacer;
 import javax.microedition.lcdui.StringItem;
 import javax.microedition.lcdui.TextField;
@@ -36,18 +39,23 @@ import javax.microedition.midlet.MIDlet;
  *   2. A full-screen GameCanvas: a LayerManager over a tiled field (walls,
  *      grass, an animated water pool) with the player and two drones as
  *      sprites; the view window follows the player; "#" ends the phase.
- *   3. A Form with one item of each kind and two commands: "State" prints
- *      every item's state, "Quit" ends the MIDlet.
+ *   3. An Alert "Launch" with an icon, a message longer than the screen
+ *      and an indicator: DOWN scrolls it, its one command "Go" ends the
+ *      phase.
+ *   4. A Form with one item of each kind, an interactive gauge "Thrust"
+ *      first, and two commands: the gauge's changes are printed, "State"
+ *      prints every item's state, "Quit" ends the MIDlet.
  *
  * A game thread takes one key at a time from a queue the canvases'
  * keyPressed and keyRepeated fill, so a key sent at any moment is a step.
  * After each step the thread prints the state and a marker line "@cN"
- * (phase 1), "@gN" (phase 2), "@f0" and "@f1" (phase 3), flushed, at which
+ * (phase 1), "@gN" (phase 2), "@a0" and "@a1" (phase 3), "@f0" to "@f2"
+ * (phase 4), flushed, at which
  * a driver may send the next key or take a shot. Every picture comes from
  * createRGBImage and plain fills: no text, so the screens are the same
  * whatever the fonts.
  */
-public class Demo extends MIDlet implements Runnable, CommandListener {
+public class Demo extends MIDlet implements Runnable, CommandListener, ItemStateListener {
     static final int POUND = Canvas.KEY_POUND;
 
     /** Keys from keyPressed and keyRepeated, oldest first. */
@@ -57,6 +65,11 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
     private Form form;
     private Command state;
     private Command quit;
+    private Command go;
+    private Gauge thrust;
+    /** Set by the alert's "Go" and the thrust's value 4 (guarded by keys). */
+    private boolean launched;
+    private boolean thrustReached;
     private final Item[] items = new Item[7];
 
     protected void startApp() {
@@ -76,6 +89,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         try {
             rocks();
             field();
+            alert();
             form();
         } catch (Throwable t) {
             System.out.println("unexpected " + t);
@@ -490,10 +504,45 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         return v < 0 ? 0 : v > max ? max : v;
     }
 
-    // ----- Phase 3: the form -----
+    // ----- Phase 3: the alert -----
+
+    private void alert() throws InterruptedException {
+        Alert alert = new Alert("Launch", "All systems are ready for the launch. The ship waits on the pad with its "
+            + "tanks full and its crew strapped in. The countdown starts when you give the word: check the "
+            + "fuel, the heading and the weather once more, then choose Go to leave the ground and fly. "
+            + "The flight plan takes the ship over the rock field, past the drones of the green valley and "
+            + "through the gate of the old station, where the crew may rest and fill the tanks again. Keep "
+            + "an eye on the gauge below: it shows how far the preparations have come. Scroll down to read "
+            + "to the end; the last lines wait below the screen's edge until the text moves up.",
+            picture(16, 16, new Pixels() {
+                public int at(int x, int y) {
+                    return x < 8 == y < 8 ? 0xFFFF8000 : 0xFF008000;
+                }
+            }, false), AlertType.CONFIRMATION);
+        alert.setIndicator(new Gauge(null, false, 10, 3));
+        alert.setTimeout(Alert.FOREVER);
+        go = new Command("Go", Command.SCREEN, 1);
+        alert.addCommand(go);
+        alert.setCommandListener(this);
+        display.setCurrent(alert);
+        awaitShown(alert);
+        awaitPainted();
+        marker("@a0");
+        synchronized (keys) {
+            while (!launched) {
+                keys.wait();
+            }
+        }
+        awaitPainted();
+        marker("@a1");
+    }
+
+    // ----- Phase 4: the form -----
 
     private void form() throws InterruptedException {
         form = new Form("Pilot");
+        thrust = new Gauge("Thrust", true, 5, 2);
+        form.append(thrust);
         items[0] = new StringItem("Score", String.valueOf(score));
         items[1] = new TextField("Name", "pilot", 16, TextField.ANY);
         ChoiceGroup ship = new ChoiceGroup("Ship", Choice.EXCLUSIVE, new String[] {"Arrow", "Comet", "Nova"}, null);
@@ -517,17 +566,41 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         form.addCommand(state);
         form.addCommand(quit);
         form.setCommandListener(this);
+        form.setItemStateListener(this);
         display.setCurrent(form);
         awaitShown(form);
         awaitPainted();
         System.out.println("form " + form.size() + " items");
         marker("@f0");
+        synchronized (keys) {
+            while (!thrustReached) {
+                keys.wait();
+            }
+        }
+        awaitPainted();
+        marker("@f1");
+    }
+
+    public void itemStateChanged(Item item) {
+        int value = ((Gauge) item).getValue();
+        System.out.println("state " + item.getLabel() + " " + value);
+        if (value == 4) {
+            synchronized (keys) {
+                thrustReached = true;
+                keys.notifyAll();
+            }
+        }
     }
 
     public void commandAction(Command c, Displayable d) {
-        if (c == state) {
+        if (c == go) {
+            synchronized (keys) {
+                launched = true;
+                keys.notifyAll();
+            }
+        } else if (c == state) {
             printItems();
-            marker("@f1");
+            marker("@f2");
         } else if (c == quit) {
             System.out.println("quit");
             notifyDestroyed();
@@ -535,6 +608,8 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
     }
 
     private void printItems() {
+        System.out.println("Gauge " + thrust.getLabel() + " " + thrust.getValue() + "/" + thrust.getMaxValue()
+            + " interactive " + thrust.isInteractive());
         StringItem s = (StringItem) items[0];
         System.out.println("StringItem " + s.getLabel() + " " + s.getText());
         TextField t = (TextField) items[1];
