@@ -7,7 +7,9 @@ MIDPRUN is midprun's command, its words joined by commas (an emulator
 first in a cross tree). CASE names a row of CASES: the MIDlet class, the
 options of its run, and its steps, each done when the MIDlet prints the
 marker line "@MARKER": a post of an event ("post", "KIND:WORDS") or a shot
-("shot", width, height, hand-computed pixels X,Y=RRGGBB). The run's output
+("shot", width, height, hand-computed pixels X,Y=RRGGBB, and optionally the
+rectangle (x, y, width, height) of what moves with a timer, a ticker or a
+running gauge, which the check paints black before it compares). The run's output
 must equal golden/CASE.out, its toolkit trace (standard error's lines
 starting with "Jgur" or naming "GUIToolKit", the toolkit's own report of a
 failure) golden/CASE.trace, its soft-key lines (standard error's
@@ -84,7 +86,35 @@ CASES = {
         ("hostile", "shot", 240, 274, ["2,19=00f800", "51,28=00f800", "52,19=f8f8f8",
                                        "2,29=0000f8", "51,38=0000f8", "239,273=f8f8f8"]),
     ]),
+    # Titles, tickers and labels (Chrome.java); the ticker's row, which
+    # moves with the Display's timer, left out.
+    "chrome": ("tests.toolkit.Chrome", [], [
+        # The 20-row ticker, the 19-row title's underline on row 38, the body
+        # from row 39.
+        ("first", "shot", 240, 274, ["3,38=000000", "3,39=f8f8f8", "239,273=f8f8f8"], (0, 0, 240, 20)),
+        ("changed", "shot", 240, 274, ["3,38=000000", "3,39=f8f8f8"], (0, 0, 240, 20)),
+        # No title: the body right under the ticker.
+        ("untitled", "shot", 240, 274, ["120,20=f8f8f8", "120,38=f8f8f8"], (0, 0, 240, 20)),
+        ("second", "shot", 240, 274, ["3,38=000000"], (0, 0, 240, 20)),
+        # No ticker: the title at the top, its underline on row 18.
+        ("noticker", "shot", 240, 274, ["3,18=000000", "3,19=f8f8f8", "120,0=f8f8f8"]),
+    ]),
 }
+
+
+def blank(path, rect):
+    """Paints the rectangle of the shot black, where it lies in the shot."""
+    try:
+        width, height, body = ppm_points.read_ppm(path)
+    except (OSError, ValueError):
+        return
+    x0, y0, w, h = rect
+    body = bytearray(body)
+    for y in range(max(0, y0), min(height, y0 + h)):
+        for x in range(max(0, x0), min(width, x0 + w)):
+            body[(y * width + x) * 3:(y * width + x) * 3 + 3] = b"\0\0\0"
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height) + bytes(body))
 
 
 def trace_lines(stderr):
@@ -114,7 +144,7 @@ def main(argv):
             path = os.path.join(out, "%s-%s.ppm" % (case, marker))
             command += ["--on", marker, "shot", path]
             png = os.path.join(golden, "%s-%s.png" % (case, marker)) if layer == "gdi" else None
-            shots.append((path, step[2], step[3], step[4], png))
+            shots.append((path, step[2], step[3], step[4], png, step[5] if len(step) > 5 else None))
     done = subprocess.run(command, capture_output=True, text=True, errors="replace", timeout=300)
     failures = []
     if done.returncode != 0:
@@ -124,7 +154,9 @@ def main(argv):
                              trace_lines(done.stderr))
     failures += compare_text("%s: soft keys" % case, os.path.join(golden, case + ".softkeys"),
                              softkey_lines(done.stderr))
-    for path, width, height, points, png in shots:
+    for path, width, height, points, png, moving in shots:
+        if moving is not None:
+            blank(path, moving)
         failures += ppm_points.check(path, width, height, points, png)
     for line in failures:
         print(line)
