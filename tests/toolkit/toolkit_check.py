@@ -31,7 +31,7 @@ import ppm_points  # noqa: E402
 from demo_check import compare_text  # noqa: E402
 
 # Platform key numbers.
-DOWN, SELECT, SOFT1 = 19, 20, 21
+LEFT, RIGHT, DOWN, SELECT, SOFT1, SOFT2 = 16, 18, 19, 20, 21, 22
 
 
 def click(key):
@@ -98,6 +98,25 @@ CASES = {
         ("second", "shot", 240, 274, ["3,38=000000"], (0, 0, 240, 20)),
         # No ticker: the title at the top, its underline on row 18.
         ("noticker", "shot", 240, 274, ["3,18=000000", "3,19=f8f8f8", "120,0=f8f8f8"]),
+    ]),
+    # Gauges (Gauges.java): the keys on the interactive one, the states.
+    # Frames from x 3 to 74, bars from x 4 (focused: a frame from x 2).
+    "gauges": ("tests.toolkit.Gauges", [], [
+        # Fixed 3 of 10, Level 5 of 10; Huge one pixel short of full: its bar
+        # to x 234, x 235 empty before the frame.
+        ("gauges", "shot", 240, 274, ["24,41=000000", "25,41=f8f8f8", "38,73=000000", "39,73=f8f8f8",
+                                      "234,105=000000", "235,105=f8f8f8", "236,105=000000"]),
+    ] + [("gauges", "post", k) for k in click(DOWN) + click(SELECT) + click(RIGHT) * 3 + click(LEFT)] + [
+        # Level 7 of 10, focused and taken.
+        ("changed", "shot", 240, 274, ["2,73=000000", "52,73=000000", "53,73=f8f8f8"]),
+    ] + [("changed", "post", k) for k in click(SELECT) + click(SOFT1)] + [
+        # 6 of 6: full.
+        ("max", "shot", 240, 274, ["73,73=000000", "75,73=000000"]),
+        # Idle: empty; incremental updating stepped twice: 2 of 10; the
+        # running gauge's rows (132-145) left out.
+        ("states", "shot", 240, 274, ["4,41=f8f8f8", "4,73=f8f8f8", "24,105=000000", "25,105=f8f8f8"],
+         (0, 132, 240, 14)),
+        ("definite", "shot", 240, 274, ["4,137=f8f8f8", "3,137=000000"]),
     ]),
 }
 
