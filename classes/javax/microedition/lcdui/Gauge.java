@@ -160,6 +160,8 @@ public class Gauge extends Item {
         }
         Screen o = owner;
         if (o instanceof Form) {
+            // The new bar is painted before anything the listener asks for.
+            o.repaintScreen();
             ((Form) o).itemChanged(this);
         }
     }
