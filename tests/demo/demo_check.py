@@ -7,7 +7,8 @@ MIDPRUN is midprun's command, its words joined by commas (an emulator
 first in a cross tree). The run posts the keys of KEYS at the demo's marker
 lines and takes the shots of SHOTS there; then its output must equal
 golden/demo.out, its soft-key lines (standard error's "JkSoftkey..."
-lines) golden/demo.softkeys, and each shot golden/NAME.png as well as the
+lines, the scroll masks reduced by softkey_lines) golden/demo.softkeys,
+and each shot golden/NAME.png as well as the
 hand-computed pixels beside it; a shot with text (TEXT_SHOTS) is compared
 with its golden only on the GDI's text layer (TEXT_LAYER gdi; cells, the
 test port's fixed cells, checks its pixels only). VS_REBASELINE=1 rewrites the goldens (the
@@ -122,6 +123,26 @@ SHOTS = {
 TEXT_SHOTS = {"a0", "a1", "f0", "f1"}
 
 
+def softkey_lines(stderr):
+    """The soft-key lines of standard error ("JkSoftkey..."), with the scroll
+    mask reduced to what does not depend on how many paints the keys got:
+    in each run of operation lines only the operation-2 masks, each once in
+    a row, and none of 3 (more above and below), which shows only while the
+    view is between its ends."""
+    lines, run = [], []
+    for line in [line for line in stderr.splitlines() if line.startswith("JkSoftkey")] + [None]:
+        if line is not None and line.startswith("JkSoftkeyPostOp"):
+            if line.startswith("JkSoftkeyPostOp2(") and line != "JkSoftkeyPostOp2(3)" and (
+                    not run or run[-1] != line):
+                run.append(line)
+            continue
+        lines += run
+        run = []
+        if line is not None:
+            lines.append(line)
+    return "".join(line + "\n" for line in lines)
+
+
 def compare_text(what, golden, actual):
     """Lines naming the first difference of actual from the golden file."""
     if os.environ.get("VS_REBASELINE") == "1":
@@ -159,8 +180,7 @@ def main(argv):
     if done.returncode != 0:
         failures.append("midprun: exit %d\n%s" % (done.returncode, done.stderr[-3000:]))
     failures += compare_text("output", os.path.join(golden, "demo.out"), done.stdout)
-    softkeys = "".join(line + "\n" for line in done.stderr.splitlines() if line.startswith("JkSoftkey"))
-    failures += compare_text("soft keys", os.path.join(golden, "demo.softkeys"), softkeys)
+    failures += compare_text("soft keys", os.path.join(golden, "demo.softkeys"), softkey_lines(done.stderr))
     for marker, (width, height, points) in SHOTS.items():
         png = None if marker in TEXT_SHOTS and layer != "gdi" else os.path.join(golden, marker + ".png")
         failures += ppm_points.check(os.path.join(out, marker + ".ppm"), width, height, points, png)

@@ -13,7 +13,8 @@ running gauge, which the check paints black before it compares). The run's outpu
 must equal golden/CASE.out, its toolkit trace (standard error's lines
 starting with "Jgur" or naming "GUIToolKit", the toolkit's own report of a
 failure) golden/CASE.trace, its soft-key lines (standard error's
-"JkSoftkey..." lines) golden/CASE.softkeys, and each shot
+"JkSoftkey..." lines, the scroll masks reduced as the demo's check does)
+golden/CASE.softkeys, and each shot
 golden/CASE-MARKER.png as well as its pixels; the PNG goldens are compared
 on the GDI's text layer only (TEXT_LAYER gdi; cells, the test port's fixed
 cells, checks the pixels only). VS_REBASELINE=1 rewrites the goldens (the
@@ -28,7 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "midprun"))
 sys.path.insert(0, os.path.join(HERE, "..", "demo"))
 import ppm_points  # noqa: E402
-from demo_check import compare_text  # noqa: E402
+from demo_check import compare_text, softkey_lines  # noqa: E402
 
 # Platform key numbers.
 LEFT, RIGHT, DOWN, SELECT, SOFT1, SOFT2 = 16, 18, 19, 20, 21, 22
@@ -118,6 +119,24 @@ CASES = {
          (0, 132, 240, 14)),
         ("definite", "shot", 240, 274, ["4,137=f8f8f8", "3,137=000000"]),
     ]),
+    # Alerts (Alerts.java): "Done" and the commands on the left soft key.
+    "alerts": ("tests.toolkit.Alerts", [], [
+        # The title's underline on row 18, the green 16 x 16 image centred
+        # below it, the message from row 35.
+        ("info", "shot", 240, 274, ["3,18=000000", "112,19=00c000", "127,34=00c000", "111,19=f8f8f8",
+                                    "128,34=f8f8f8"]),
+    ] + [("info", "post", k) for k in click(DOWN) * 30 + click(SOFT1)] + [
+        # Scrolled to the end: the image gone under the title.
+        ("end", "shot", 240, 274, ["3,18=000000", "127,34=f8f8f8"]),
+        ("plain", "shot", 240, 274, []),
+    ] + [("plain", "post", k) for k in click(SOFT1)] + [
+        ("next", "shot", 240, 274, []),
+    ] + [("next", "post", k) for k in click(SOFT1)] + [
+        ("modal", "shot", 240, 274, ["15,42=000000", "16,42=f8f8f8", "72,42=000000"]),
+    ] + [("modal", "post", k) for k in click(SOFT1)] + [
+        # The indicator (frame at x 1 and 72) from 2 of 10 to 8 of 10.
+        ("changed", "shot", 240, 274, ["1,42=000000", "57,42=000000", "58,42=f8f8f8", "72,42=000000"]),
+    ]),
 }
 
 
@@ -139,10 +158,6 @@ def blank(path, rect):
 def trace_lines(stderr):
     return "".join(line + "\n" for line in stderr.splitlines()
                    if line.startswith("Jgur") or "GUIToolKit" in line)
-
-
-def softkey_lines(stderr):
-    return "".join(line + "\n" for line in stderr.splitlines() if line.startswith("JkSoftkey"))
 
 
 def main(argv):
