@@ -137,6 +137,19 @@ CASES = {
         # The indicator (frame at x 1 and 72) from 2 of 10 to 8 of 10.
         ("changed", "shot", 240, 274, ["1,42=000000", "57,42=000000", "58,42=f8f8f8", "72,42=000000"]),
     ]),
+    # Buttons (Buttons.java): the focused one has the dotted frame inside
+    # its bevel (the text button's top row 37, the image button's 74).
+    "buttons": ("tests.toolkit.Buttons", [], [
+        ("buttons", "shot", 240, 274, ["4,37=f8f8f8", "4,74=f8f8f8", "20,80=0000f8"]),
+    ] + [("buttons", "post", k) for k in click(DOWN) + click(SELECT)] + [
+        ("focus", "shot", 240, 274, ["4,37=000000", "5,37=f8f8f8", "4,74=f8f8f8"]),
+    ] + [("focus", "post", k) for k in click(DOWN) + click(SELECT) + click(SOFT2)] + [
+        ("image", "shot", 240, 274, ["4,37=f8f8f8", "4,74=000000", "20,80=0000f8"]),
+    ]),
+    # Hostile texts and values (Hostile.java); the long alert scrolled.
+    "hostile": ("tests.toolkit.Hostile", [], [
+        ("form", "shot", 240, 274, []),
+    ] + [("alert", "post", k) for k in click(DOWN) * 3 + click(SOFT1)]),
 }
 
 

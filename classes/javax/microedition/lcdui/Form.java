@@ -62,13 +62,13 @@ public class Form extends Screen {
     private Item scrollTarget;
 
     public Form(String title) {
-        bodyPeer = new JoeContainer(JoeMIDP.OWNER_FORM_BODY);
+        bodyPeer = newBody();
         setTitle(title);
     }
 
     /** The items in order; a null one throws NullPointerException, a held one IllegalStateException. */
     public Form(String title, Item[] items) {
-        bodyPeer = new JoeContainer(JoeMIDP.OWNER_FORM_BODY);
+        bodyPeer = newBody();
         setTitle(title);
         if (items == null) {
             return;
@@ -91,6 +91,13 @@ public class Form extends Screen {
             insertPeers(i, items[i]);
             this.items.addElement(items[i]);
         }
+    }
+
+    /** The body's container, active: its focused child shows the focused look (a button's dotted frame). */
+    private static JoeContainer newBody() {
+        JoeContainer body = new JoeContainer(JoeMIDP.OWNER_FORM_BODY);
+        body.setState(JoeComponent.STATE_ACTIVE);
+        return body;
     }
 
     public int append(Item item) {
