@@ -92,7 +92,7 @@ SHOTS = {
         "10,290=" + GREY, "10,282=" + GRASS, "146,158=" + MAGENTA, "143,158=" + GRASS]),
     # The alert over the whole body: the title "Launch" over its underline
     # (row 18), the 16 x 16 icon centred below it (orange where both halves
-    # agree, green elsewhere), the message wrapped below; the indicator
+    # agree, green elsewhere), the message's 15 lines below; the indicator
     # lies beyond the body's end.
     "a0": (240, 274, ["3,18=" + BLACK, "112,19=" + ORANGE, "119,26=" + ORANGE, "120,19=" + GRASS,
                       "112,27=" + GRASS, "127,34=" + ORANGE, "111,19=" + WHITE, "128,19=" + WHITE]),
@@ -106,16 +106,14 @@ SHOTS = {
     # 5) first, its bar to x 31; the widgets still to come take rows of no
     # height under their labels; the Fuel gauge's bar (7 of 10) on rows
     # 132-145; the 8 x 8 badge (blue where x + y is even) and the 10 x 4
-    # spacer share the last row, centred by the badge item (as wide as its
-    # label, 36 pixels): the badge at (97, 179).
+    # spacer share the last row, centred by the badge item, which is as
+    # wide as its label (on the GDI's text layer 36 pixels: the badge at
+    # (97, 179), in the golden).
     "f0": (240, 274, ["0,0=" + WHITE, "3,18=" + BLACK, "3,42=" + BLACK, "31,42=" + BLACK, "32,42=" + WHITE,
-                      "2,42=" + WHITE, "3,132=" + BLACK, "3,145=" + BLACK, "3,146=" + WHITE,
-                      "97,179=" + BLUE, "98,179=" + WHITE, "104,186=" + BLUE, "96,179=" + WHITE,
-                      "105,179=" + WHITE, "97,187=" + WHITE, "239,273=" + WHITE]),
+                      "2,42=" + WHITE, "3,132=" + BLACK, "3,145=" + BLACK, "3,146=" + WHITE, "239,273=" + WHITE]),
     # Thrust focused and taken, raised to 4: its bar to x 59, the focus
     # frame around it (x 2 and rows 35 and 50).
-    "f1": (240, 274, ["2,42=" + BLACK, "59,42=" + BLACK, "60,42=" + WHITE, "3,35=" + BLACK, "3,50=" + BLACK,
-                      "97,179=" + BLUE]),
+    "f1": (240, 274, ["2,42=" + BLACK, "59,42=" + BLACK, "60,42=" + WHITE, "3,35=" + BLACK, "3,50=" + BLACK]),
 }
 
 

@@ -140,11 +140,11 @@ CASES = {
     # Buttons (Buttons.java): the focused one has the dotted frame inside
     # its bevel (the text button's top row 37, the image button's 74).
     "buttons": ("tests.toolkit.Buttons", [], [
-        ("buttons", "shot", 240, 274, ["4,37=f8f8f8", "4,74=f8f8f8", "20,80=0000f8"]),
+        ("buttons", "shot", 240, 274, ["4,37=f8f8f8", "4,74=f8f8f8", "24,80=0000f8"]),
     ] + [("buttons", "post", k) for k in click(DOWN) + click(SELECT)] + [
         ("focus", "shot", 240, 274, ["4,37=000000", "5,37=f8f8f8", "4,74=f8f8f8"]),
     ] + [("focus", "post", k) for k in click(DOWN) + click(SELECT) + click(SOFT2)] + [
-        ("image", "shot", 240, 274, ["4,37=f8f8f8", "4,74=000000", "20,80=0000f8"]),
+        ("image", "shot", 240, 274, ["4,37=f8f8f8", "4,74=000000", "24,80=0000f8"]),
     ]),
     # Hostile texts and values (Hostile.java); the long alert scrolled.
     "hostile": ("tests.toolkit.Hostile", [], [

@@ -507,13 +507,11 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
     // ----- Phase 3: the alert -----
 
     private void alert() throws InterruptedException {
-        Alert alert = new Alert("Launch", "All systems are ready for the launch. The ship waits on the pad with its "
-            + "tanks full and its crew strapped in. The countdown starts when you give the word: check the "
-            + "fuel, the heading and the weather once more, then choose Go to leave the ground and fly. "
-            + "The flight plan takes the ship over the rock field, past the drones of the green valley and "
-            + "through the gate of the old station, where the crew may rest and fill the tanks again. Keep "
-            + "an eye on the gauge below: it shows how far the preparations have come. Scroll down to read "
-            + "to the end; the last lines wait below the screen's edge until the text moves up.",
+        Alert alert = new Alert("Launch", "All systems are ready.\nThe ship waits on the pad,\n"
+            + "its tanks full, its crew\nstrapped in. Check the\nfuel, the heading and\nthe weather once more.\n"
+            + "The flight plan takes\nthe ship over the rocks,\npast the drones of the\ngreen valley, through\n"
+            + "the gate of the station.\nKeep an eye on the gauge\nbelow: it shows how far\n"
+            + "the preparations came.\nThen choose Go and fly.",
             picture(16, 16, new Pixels() {
                 public int at(int x, int y) {
                     return x < 8 == y < 8 ? 0xFFFF8000 : 0xFF008000;
