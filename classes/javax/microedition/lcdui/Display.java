@@ -29,7 +29,8 @@ import javax.microedition.midlet.MIDlet;
  * - Serial calls run in the order given, after the pending repaint.
  * - One timer serves the display: an alert's timeout, and while the shown
  *   screen has a ticker or a running gauge, the animation task, which
- *   moves them every ANIMATION_PERIOD ms.
+ *   every ANIMATION_PERIOD ms asks for one step (a serial call, at most one
+ *   waiting) that moves them on the event thread.
  */
 public class Display {
     public static final int LIST_ELEMENT = 1;
@@ -89,6 +90,24 @@ public class Display {
     private Timer timer;
     /** Moves the shown screen's ticker and running gauges; null while it has none (guarded by this). */
     private TimerTask animation;
+    /** True while a step the animation task asked for waits among the serial calls (guarded by this). */
+    private boolean stepPosted;
+    /**
+     * One step of the shown screen's animation, run as a serial call: on
+     * the event thread, between paints, as every other call into the
+     * toolkit from the display.
+     */
+    private final Runnable animationStep = new Runnable() {
+        public void run() {
+            synchronized (Display.this) {
+                stepPosted = false;
+            }
+            Displayable shown = shownDisplayable;
+            if (shown instanceof Screen && shown.shown) {
+                ((Screen) shown).animate();
+            }
+        }
+    };
     private boolean applicationShown;
     private boolean applicationPainted;
 
@@ -537,14 +556,13 @@ public class Display {
             }
             animation = new TimerTask() {
                 public void run() {
-                    Displayable shown = shownDisplayable;
-                    if (shown instanceof Screen && shown.shown) {
-                        try {
-                            ((Screen) shown).animate();
-                        } catch (Throwable e) {
-                            e.printStackTrace();
+                    synchronized (Display.this) {
+                        if (stepPosted) {
+                            return;
                         }
+                        stepPosted = true;
                     }
+                    callSerially(animationStep);
                 }
             };
             timer().scheduleAtFixedRate(animation, ANIMATION_PERIOD, ANIMATION_PERIOD);
