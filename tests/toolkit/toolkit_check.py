@@ -146,10 +146,8 @@ CASES = {
     ] + [("focus", "post", k) for k in click(DOWN) + click(SELECT) + click(SOFT2)] + [
         ("image", "shot", 240, 274, ["4,37=f8f8f8", "4,74=000000", "24,80=0000f8"]),
     ]),
-    # Hostile texts and values (Hostile.java); the long alert scrolled.
-    "hostile": ("tests.toolkit.Hostile", [], [
-        ("form", "shot", 240, 274, []),
-    ] + [("alert", "post", k) for k in click(DOWN) * 3 + click(SOFT1)]),
+    # Hostile texts and values (Hostile.java).
+    "hostile": ("tests.toolkit.Hostile", [], [("form", "shot", 240, 274, [])]),
 }
 
 

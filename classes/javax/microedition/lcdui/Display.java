@@ -684,6 +684,10 @@ public class Display {
      */
     void toolkitEvent(JoeGUIEvent e) {
         int code = e.code();
+        if (code == JoeGUIEvent.REPAINT && !e.isSyncWake() && paintAlone(e.peer())) {
+            e.run();
+            return;
+        }
         if (e.isSyncWake() || code == JoeGUIEvent.REPAINT || code == JoeGUIEvent.EDIT_ENDED) {
             if (shownDisplayable instanceof Screen) {
                 repaintAll();
@@ -693,6 +697,43 @@ public class Display {
             }
         }
         e.run();
+    }
+
+    /**
+     * A repaint request of a peer that the shown screen lets paint alone
+     * (a ticker's or a running gauge's step): the peer is painted over
+     * what shows, unless a whole paint is pending. True when it was.
+     */
+    private boolean paintAlone(JoeComponent peer) {
+        Displayable d = shownDisplayable;
+        if (peer == null || !(d instanceof Screen) || !d.shown) {
+            return false;
+        }
+        synchronized (this) {
+            if (repaintPending) {
+                return true;
+            }
+        }
+        Screen s = (Screen) d;
+        synchronized (paintLock) {
+            synchronized (s.lock) {
+                if (!s.layoutValid || !s.paintsAlone(peer)) {
+                    return false;
+                }
+            }
+            painter = Thread.currentThread();
+            OnScreenGraphics.lock();
+            try {
+                JoeComponent.nativeUIGraphicsInit();
+                peer.paint();
+            } catch (Throwable t) {
+                t.printStackTrace();
+            } finally {
+                OnScreenGraphics.unlock(true);
+                painter = null;
+            }
+        }
+        return true;
     }
 
     /** The shown displayable's commands changed. */

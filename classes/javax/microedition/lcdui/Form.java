@@ -358,6 +358,22 @@ public class Form extends Screen {
         return false;
     }
 
+    /** Also a running gauge's widget wholly in view: it fills its own rectangle. */
+    boolean paintsAlone(JoeComponent peer) {
+        if (super.paintsAlone(peer)) {
+            return true;
+        }
+        int top = bodyTop();
+        for (int i = 0; i < items.size(); i++) {
+            Item item = (Item) items.elementAt(i);
+            if (item.peer == peer && item instanceof Gauge && ((Gauge) item).running()) {
+                int y = peer.getY();
+                return y >= top && y + peer.getHeight() <= top + bodyHeight();
+            }
+        }
+        return false;
+    }
+
     /** The ticker's step, and each running gauge's. */
     void animate() {
         super.animate();

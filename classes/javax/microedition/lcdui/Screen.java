@@ -167,6 +167,14 @@ public abstract class Screen extends Displayable {
         }
     }
 
+    /**
+     * Whether the peer may be painted alone over what shows (under lock,
+     * the layout valid): the chrome's ticker, which covers its own row.
+     */
+    boolean paintsAlone(JoeComponent peer) {
+        return peer == tickerPeer && showsChrome();
+    }
+
     /** Something the timer moves came or went while shown: the Display starts or stops it. */
     final void animationChanged() {
         Display display = Display.showing(this);

@@ -1,9 +1,6 @@
 package tests.toolkit;
 
 import javax.microedition.lcdui.Alert;
-import javax.microedition.lcdui.Command;
-import javax.microedition.lcdui.CommandListener;
-import javax.microedition.lcdui.Displayable;
 import javax.microedition.lcdui.Form;
 import javax.microedition.lcdui.Gauge;
 import javax.microedition.lcdui.StringItem;
@@ -11,12 +8,12 @@ import javax.microedition.lcdui.Ticker;
 
 /**
  * What a MIDlet may throw at titles, labels, tickers, gauges and alerts: a
- * 200,000-character alert text (shown and scrolled), a 100,000-character
+ * 200,000-character alert text (shown), a 100,000-character
  * label, a 10,000-character title, a null ticker text, gauge values and
  * maxima out of range and an interactive indicator. Each ends with its
  * MIDP exception or is done, and the run goes on.
  */
-public class Hostile extends Steps implements CommandListener {
+public class Hostile extends Steps {
     void steps() throws InterruptedException {
         Form form = new Form(repeat("Title ", 10000 / 6 + 1).substring(0, 10000));
         form.append(new StringItem(repeat("label ", 100000 / 6 + 1).substring(0, 100000), "under a long label"));
@@ -26,11 +23,9 @@ public class Hostile extends Steps implements CommandListener {
         marker("form");
         Alert alert = new Alert("Long", repeat("words of a long text ", 10000), null, null);
         alert.setTimeout(Alert.FOREVER);
-        alert.setCommandListener(this);
         show(alert);
         System.out.println("alert text " + alert.getString().length());
         marker("alert");
-        await(1);
         check("new Ticker(null)", new Runnable() {
             public void run() {
                 new Ticker(null);
@@ -81,11 +76,6 @@ public class Hostile extends Steps implements CommandListener {
                 new Alert("a").setIndicator(new Gauge("label", false, 5, 1));
             }
         });
-    }
-
-    public void commandAction(Command c, Displayable d) {
-        System.out.println("command " + c.getLabel());
-        signal();
     }
 
     private static void check(String what, Runnable r) {

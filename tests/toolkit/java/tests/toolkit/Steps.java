@@ -73,9 +73,21 @@ abstract class Steps extends MIDlet implements Runnable {
 
     /** Waits for the pending paint: a serial call runs after it. */
     final void painted() throws InterruptedException {
+        serially(null);
+    }
+
+    /**
+     * Prints the line (null: none) in a serial call, after the pending
+     * paint and on the event thread, where paints run: no paint (a
+     * ticker's step) runs while the line is printed and its shot taken.
+     */
+    private void serially(final String line) throws InterruptedException {
         final boolean[] ran = new boolean[1];
         display.callSerially(new Runnable() {
             public void run() {
+                if (line != null) {
+                    System.out.println(line);
+                }
                 synchronized (ran) {
                     ran[0] = true;
                     ran.notifyAll();
@@ -91,7 +103,6 @@ abstract class Steps extends MIDlet implements Runnable {
 
     /** Prints a marker line, once what it shows is painted. */
     final void marker(String name) throws InterruptedException {
-        painted();
-        System.out.println("@" + name);
+        serially("@" + name);
     }
 }
