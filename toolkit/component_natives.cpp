@@ -122,7 +122,11 @@ void joeNative_callVoidIntInt(void (*function)(int32_t handle, int32_t first, in
   function(call.handle, call.args[0], call.args[1]);
 }
 
-void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
+namespace {
+
+// Calls the setter with the string argument's characters (see callText);
+// the setter's answer, -1 when no buffer for the characters could be had.
+int32_t passText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
   vsNativeMethod_pushLocalFrame(2, &gPairFrame, gPairSlots);
   gPairSlots[1] = static_cast<VmRef>(vsNativeMethod_popInt());
   gPairSlots[0] = static_cast<VmRef>(vsNativeMethod_popInt());
@@ -139,7 +143,23 @@ void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars
   if (length == 0 || buffer != nullptr) result = setText(joeNative_getHandle(gPairSlots[0]), chars, length);
   if (buffer != nullptr) vsMemory_freePointer(buffer);
   vsNativeMethod_popLocalFrame(&gPairFrame);
-  vsNativeMethod_setReturnInt(result);
+  return result;
+}
+
+}  // namespace
+
+void joeNative_callVoidInt5(void (*function)(int32_t handle, int32_t a, int32_t b, int32_t c, int32_t d,
+                                             int32_t e)) {
+  const InstanceCall<5> call;
+  function(call.handle, call.args[0], call.args[1], call.args[2], call.args[3], call.args[4]);
+}
+
+void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
+  vsNativeMethod_setReturnInt(passText(setText));
+}
+
+void joeNative_setText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
+  if (passText(setText) < 0) vsNativeMethod_throwException("java/lang/OutOfMemoryError");
 }
 
 void joeNative_callPeer(int32_t (*function)(int32_t handle, int32_t other)) {
