@@ -30,6 +30,7 @@ from demo_check import compare_text  # noqa: E402
 
 # Platform key numbers.
 DOWN, SELECT, SOFT1 = 19, 20, 21
+UP, RIGHT, SOFT2 = 17, 18, 22
 
 
 def click(key):
@@ -81,6 +82,38 @@ CASES = {
                                    "219,100=0000f8", "220,100=f8f8f8", "20,273=0000f8"]),
         ("hostile", "shot", 240, 274, ["2,0=00f800", "51,9=00f800", "52,0=f8f8f8",
                                        "2,10=0000f8", "51,19=0000f8", "239,273=f8f8f8"]),
+    ]),
+    # DateFields in a Form edited with the native editor (DateFields.java),
+    # all in Asia/Tokyo. Fields take rows of their own from the body's top
+    # at x 2: one line is 16 + 4 rows high (margins 2). Only a field in
+    # state 2 or more has its frame (black) and the dotted outline of its
+    # focused line (from the content's corner, 2 in).
+    "date_fields": ("tests.toolkit.DateFields", [], [
+        ("fields", "shot", 240, 274, ["2,0=f8f8f8", "2,40=f8f8f8", "239,273=f8f8f8"]),
+    ] + [("open", "post", k) for k in click(DOWN) + click(SELECT)] + [
+        # The calendar over the whole screen: 14-pixel cells + 1, the 4th a
+        # Friday in the first week row under the year and the month
+        # (8 rows of 17 centred in 274: from 68).
+        ("calendar", "shot", 240, 274, ["143,102=888888", "157,118=888888", "142,102=f8f8f8",
+                                        "158,102=f8f8f8", "143,101=f8f8f8"]),
+    ] + [("edit", "post", k) for k in click(RIGHT) + click(SOFT2)] + [
+        ("saved", "shot", 240, 274, ["2,0=000000", "2,19=000000", "2,20=f8f8f8", "4,2=000000",
+                                     "5,2=f8f8f8"]),
+    ] + [("reopen", "post", k) for k in click(SELECT)]
+      + [("back", "post", k) for k in click(RIGHT) + click(SOFT1)]
+      + [("lines", "post", k) for k in click(DOWN) * 3] + [
+        # DATE_TIME (rows 40 to 75) focused on its time line (from 58).
+        ("lines2", "shot", 240, 274, ["2,0=f8f8f8", "2,39=f8f8f8", "2,40=000000", "2,75=000000",
+                                      "2,76=f8f8f8", "4,58=000000", "5,58=f8f8f8"]),
+    ] + [("clock", "post", k) for k in click(SELECT)] + [
+        # The dial of radius 115 centred at (120, 126); the minute hand
+        # (86 long) points down at 30.
+        ("clockshot", "shot", 240, 274, ["120,126=000000", "120,212=000000", "120,213=f8f8f8",
+                                         "121,200=f8f8f8"]),
+    ] + [("clockkeys", "post", k) for k in click(UP) + click(SOFT2)] + [
+        # TIME became DATE_TIME: two lines from row 20, DATE_TIME from 56.
+        ("changed", "shot", 240, 274, ["2,55=f8f8f8", "2,56=000000", "2,91=000000", "2,92=f8f8f8"]),
+        ("hostile", "shot", 240, 274, ["2,0=f8f8f8", "239,273=f8f8f8"]),
     ]),
 }
 

@@ -386,6 +386,11 @@ public class Display {
             int y0;
             int x1;
             int y1;
+            Displayable shown = shownDisplayable;
+            if (shown instanceof Screen && ((Screen) shown).coversScreen()) {
+                // The editor owns the screen: the region stays pending until it closes.
+                return;
+            }
             synchronized (this) {
                 if (!repaintPending) {
                     return;
@@ -624,6 +629,19 @@ public class Display {
             }
         }
         e.run();
+    }
+
+    /**
+     * The editor over d closed: d's soft keys come back and it is painted
+     * whole, with whatever was held pending meanwhile.
+     */
+    void editorClosed(Displayable d) {
+        if (d != shownDisplayable) {
+            return;
+        }
+        d.applySoftKeys();
+        repaintAll();
+        UiEventHandler.setRepaintPending(true);
     }
 
     /** The shown displayable's commands changed. */

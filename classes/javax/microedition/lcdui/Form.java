@@ -259,6 +259,7 @@ public class Form extends Screen {
     }
 
     private void removePeers(int index, Item item) {
+        item.leaveScreen(true);
         JoeContainer body = (JoeContainer) bodyPeer;
         int child = childIndex(index);
         if (item.labelPeer != null) {
@@ -358,7 +359,21 @@ public class Form extends Screen {
     /** The focused item's widget, while active, takes the soft keys too. */
     boolean holdsSoftKeys() {
         Item f = focused();
-        return f != null && isActive(f.peer);
+        return f != null && f.holdsSoftKeys();
+    }
+
+    boolean coversScreen() {
+        Item f = focused();
+        return f != null && f.coversScreen();
+    }
+
+    /** The focused item leaves with the screen. */
+    void hideScreen() {
+        Item f = focused();
+        if (f != null) {
+            f.leaveScreen(false);
+        }
+        super.hideScreen();
     }
 
     /** setCurrentItem: the item gets the focus and shows at the next layout. */

@@ -44,7 +44,7 @@ import javax.microedition.midlet.MIDlet;
 public class Forms extends MIDlet implements Runnable, CommandListener, ItemCommandListener {
     private final Object lock = new Object();
     private int signals;
-    private Display display;
+    Display display;
 
     protected void startApp() {
         display = Display.getDisplay(this);
@@ -91,7 +91,7 @@ public class Forms extends MIDlet implements Runnable, CommandListener, ItemComm
     }
 
     /** Shows f and waits until it is shown and painted. */
-    private void show(Form f) {
+    void show(Form f) {
         display.setCurrent(f);
         while (!f.isShown()) {
             Thread.yield();
@@ -100,7 +100,7 @@ public class Forms extends MIDlet implements Runnable, CommandListener, ItemComm
     }
 
     /** Waits for the pending paint: a serial call runs after it. */
-    private void painted() {
+    void painted() {
         final Object done = new Object();
         final boolean[] ran = new boolean[1];
         display.callSerially(new Runnable() {
