@@ -17,7 +17,8 @@ import java.util.TimeZone;
  * reform skipped); such a value is kept here as it is. Select opens the
  * widget's editor over the whole screen: from the widget's ACTIVATED to its
  * DEACTIVATED the field is editing, every key goes to the widget and the
- * display paints nothing; a saved edit (VALUE_CHANGED) becomes the value
+ * display paints nothing (the release of the soft key that closed the
+ * editor is the field's too); a saved edit (VALUE_CHANGED) becomes the value
  * and is told to the Form's ItemStateListener. A field that leaves its
  * screen while editing closes the editor unsaved.
  *
@@ -43,6 +44,11 @@ public class DateField extends Item {
     private final JoeDateField field;
     /** True from the widget's ACTIVATED to its DEACTIVATED (event thread). */
     private boolean editing;
+    /**
+     * The soft key ("back" or "save") that closed the editor, until its
+     * release: the release is the field's, not a command's. 0 for none.
+     */
+    private int closingKey;
 
     public DateField(String label, int mode) {
         this(label, mode, null);
@@ -158,17 +164,30 @@ public class DateField extends Item {
         return c.getTime();
     }
 
-    /** While editing, every key is the editor's. */
+    /**
+     * While editing, every key is the editor's; after a soft key closed it,
+     * every key up to that key's release is dropped.
+     */
     boolean keyItem(int type, int number) {
+        if (!editing && closingKey == 0) {
+            return super.keyItem(type, number);
+        }
         if (editing) {
             field.key(type, number);
-            return true;
+            int code = Displayable.translateKeyCode(number);
+            if (type == Display.KEY_CLICKED
+                    && (code == Displayable.softKeyCode(0) || code == Displayable.softKeyCode(1))) {
+                closingKey = number;
+            }
         }
-        return super.keyItem(type, number);
+        if (type == Display.KEY_RELEASED && number == closingKey) {
+            closingKey = 0;
+        }
+        return true;
     }
 
     boolean holdsSoftKeys() {
-        return editing;
+        return editing || closingKey != 0;
     }
 
     boolean coversScreen() {
