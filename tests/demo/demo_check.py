@@ -33,14 +33,16 @@ def press(key):
 # an empty column, moves right twice (a press and a repeat), fires at the
 # rock of column 8 and moves left. Phase 2: right three times onto the
 # first drone, down four times beside the second (their boxes overlap by
-# 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: the
-# left soft key ("State"), then the right one ("Quit").
+# 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: down
+# to the DateField and select opens its editor; right and the right soft
+# key ("save") make it the 5th; the left soft key ("State"), then the
+# right one ("Quit").
 KEYS = {
     "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:3,18,0", "key:1,18,0"],
     "c4": press(SELECT), "c5": press(LEFT), "c6": press(POUND),
     "g0": press(RIGHT), "g1": press(RIGHT), "g2": press(RIGHT), "g3": press(DOWN), "g4": press(DOWN),
     "g5": press(DOWN), "g6": press(DOWN), "g7": press(LEFT), "g8": press(POUND),
-    "f0": press(SOFT1), "f1": press(SOFT2),
+    "f0": press(DOWN) + press(SELECT), "d0": press(RIGHT) + press(SOFT2), "d1": press(SOFT1), "f1": press(SOFT2),
 }
 
 BLACK, WHITE, GREEN, ORANGE, YELLOW = "000000", "f8f8f8", "00f800", "f88000", "f8f800"
@@ -86,16 +88,22 @@ SHOTS = {
         "115,142=" + WHITE, "123,142=" + RED, "200,170=" + BLUE, "167,139=" + BLUE, "166,139=" + GRASS,
         "10,290=" + GREY, "10,282=" + GRASS, "146,158=" + MAGENTA, "143,158=" + GRASS]),
     # The Form: the score's text on the first row (16 rows of the default
-    # font); the widgets still to come take rows of no height; the 8 x 8
-    # badge (blue where x + y is even) and the 10 x 4 spacer share the next
-    # row, centred by the badge: 18 pixels from x 111, the badge at y 16.
-    "f0": (240, 274, ["0,0=" + WHITE, "111,16=" + BLUE, "112,16=" + WHITE, "118,23=" + BLUE, "110,16=" + WHITE,
-                      "119,16=" + WHITE, "111,24=" + WHITE, "111,15=" + WHITE, "239,273=" + WHITE]),
+    # font); the widgets still to come take rows of no height but the
+    # DateField's (16 + 4 rows from y 16, its frame only while focused);
+    # the 8 x 8 badge (blue where x + y is even) and the 10 x 4 spacer share
+    # the next row, centred by the badge: 18 pixels from x 111, the badge
+    # at y 36.
+    "f0": (240, 274, ["0,0=" + WHITE, "2,16=" + WHITE, "111,36=" + BLUE, "112,36=" + WHITE, "118,43=" + BLUE,
+                      "110,36=" + WHITE, "119,36=" + WHITE, "111,44=" + WHITE, "111,35=" + WHITE,
+                      "239,273=" + WHITE]),
+    # The saved date, "Sat, 05 Oct 2024", in the focused DateField's black
+    # frame (rows 16 to 35 from x 2).
+    "d1": (240, 274, ["2,16=" + BLACK, "2,35=" + BLACK, "2,36=" + WHITE, "111,36=" + BLUE]),
 }
 
 
 # The shots that show text, whose glyphs differ between the text layers.
-TEXT_SHOTS = {"f0"}
+TEXT_SHOTS = {"f0", "d1"}
 
 
 def compare_text(what, golden, actual):

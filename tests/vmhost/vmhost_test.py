@@ -702,13 +702,24 @@ DEMO_ROCKS = ["150,267=" + LIME, "140,267=" + BLACK, "110,267=" + BLACK, "41,147
 # eye at x 114-117, the pool from x 167, drone 1's centre at (146, 184).
 DEMO_FIELD = ["117,170=" + WHITE, "123,168=" + RED, "200,196=" + BLUE, "167,165=" + BLUE, "166,165=" + GRASS,
               "146,184=" + MAGENTA, "143,184=" + GRASS]
-# The Form below the 26-row menu bar: the 8 x 8 badge at (111, 16) of the
-# body, blue where x + y is even (see tests/demo/demo_check.py).
-DEMO_FORM = ["0,26=" + WHITE, "111,42=" + BLUE, "112,42=" + WHITE, "118,49=" + BLUE, "110,42=" + WHITE,
-             "111,50=" + WHITE, "239,272=" + WHITE]
-DEMO_ITEMS = ["StringItem Score 10\n", "TextField Name pilot size 5 max 16 constraints 0\n",
+# The Form below the 26-row menu bar: the 8 x 8 badge at (111, 36) of the
+# body, blue where x + y is even, under the DateField's 20 rows from 16
+# (see tests/demo/demo_check.py).
+DEMO_FORM = ["0,26=" + WHITE, "111,62=" + BLUE, "112,62=" + WHITE, "118,69=" + BLUE, "110,62=" + WHITE,
+             "111,70=" + WHITE, "239,272=" + WHITE]
+# The date editor over the screen below the menu bar: October 2024 in
+# cells of 14 + 1 pixels, the grey box (0x888888, kept as 8C8E8C) on the
+# 4th (a Friday in the first week row), then on the 5th beside it.
+GREY_BOX = "8C8E8C"
+DEMO_CALENDAR = ["143,128=" + GREY_BOX, "157,144=" + GREY_BOX, "158,128=" + WHITE, "142,128=" + WHITE]
+DEMO_CALENDAR_5 = ["158,128=" + GREY_BOX, "172,144=" + GREY_BOX, "157,128=" + WHITE]
+# The Form after "save": the DateField focused (its black frame at rows 42
+# to 61) showing the 5th.
+DEMO_DATE = ["2,42=" + BLACK, "2,61=" + BLACK, "111,62=" + BLUE]
+DEMO_ITEMS = ["state Date 1728086400000\n", "StringItem Score 10\n",
+              "TextField Name pilot size 5 max 16 constraints 0\n",
               "ChoiceGroup Ship 3 selected 1 Comet\n", "Gauge Fuel 7/10 interactive false\n",
-              "DateField Date 1728000000000 mode 1\n", "ImageItem Badge 8x8 layout 3 alt badge\n",
+              "DateField Date 1728086400000 mode 1\n", "ImageItem Badge 8x8 layout 3 alt badge\n",
               "Spacer 10x4\n"]
 
 
@@ -732,6 +743,15 @@ def case_demo(d):
     d.ce("key", d.root, "pound")
     d.wait_trace("demo", ["\n@f0\n"])
     d.screen("demo", "demo-form", DEMO_FORM)
+    # The date step: down to the DateField, select opens the editor; right
+    # moves the day, the right soft key ("save") sets it.
+    d.ce("key", d.root, "down", "enter")
+    d.screen("demo", "demo-calendar", DEMO_CALENDAR)
+    d.ce("key", d.root, "right")
+    d.screen("demo", "demo-calendar-5", DEMO_CALENDAR_5)
+    d.ce("key", d.root, "soft2")
+    d.wait_trace("demo", ["\n@d1\n"])
+    d.screen("demo", "demo-date", DEMO_DATE)
     d.ce("key", d.root, "soft1")
     d.wait_trace("demo", ["\n@f1\n"])
     d.ce("key", d.root, "soft2")

@@ -17,6 +17,7 @@ import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
 import javax.microedition.lcdui.ImageItem;
 import javax.microedition.lcdui.Item;
+import javax.microedition.lcdui.ItemStateListener;
 import javax.microedition.lcdui.Spacer;
 import javax.microedition.lcdui.StringItem;
 import javax.microedition.lcdui.TextField;
@@ -37,17 +38,18 @@ import javax.microedition.midlet.MIDlet;
  *      grass, an animated water pool) with the player and two drones as
  *      sprites; the view window follows the player; "#" ends the phase.
  *   3. A Form with one item of each kind and two commands: "State" prints
- *      every item's state, "Quit" ends the MIDlet.
+ *      every item's state, "Quit" ends the MIDlet. Its DateField is edited
+ *      first: the day moved on and saved.
  *
  * A game thread takes one key at a time from a queue the canvases'
  * keyPressed and keyRepeated fill, so a key sent at any moment is a step.
  * After each step the thread prints the state and a marker line "@cN"
- * (phase 1), "@gN" (phase 2), "@f0" and "@f1" (phase 3), flushed, at which
- * a driver may send the next key or take a shot. Every picture comes from
+ * (phase 1), "@gN" (phase 2), "@f0", "@d0", "@d1" and "@f1" (phase 3),
+ * flushed, at which a driver may send the next key or take a shot. Every picture comes from
  * createRGBImage and plain fills: no text, so the screens are the same
  * whatever the fonts.
  */
-public class Demo extends MIDlet implements Runnable, CommandListener {
+public class Demo extends MIDlet implements Runnable, CommandListener, ItemStateListener {
     static final int POUND = Canvas.KEY_POUND;
 
     /** Keys from keyPressed and keyRepeated, oldest first. */
@@ -517,11 +519,47 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         form.addCommand(state);
         form.addCommand(quit);
         form.setCommandListener(this);
+        form.setItemStateListener(this);
         display.setCurrent(form);
         awaitShown(form);
         awaitPainted();
         System.out.println("form " + form.size() + " items");
         marker("@f0");
+        editDate();
+    }
+
+    /**
+     * The date step: at "@f0" the driver focuses the DateField and opens
+     * its editor (DOWN, SELECT); once what those keys caused has run (the
+     * first serial call runs after the keys, the second after the events
+     * they made), "@d0" lets it move the day and save (RIGHT, the right
+     * soft key); the state listener prints the new value, and "@d1" comes
+     * once the Form is painted again.
+     */
+    private void editDate() throws InterruptedException {
+        awaitPainted();
+        awaitPainted();
+        marker("@d0");
+        synchronized (states) {
+            while (states.isEmpty()) {
+                states.wait();
+            }
+        }
+        awaitPainted();
+        marker("@d1");
+    }
+
+    /** The items the state listener was told of, in order. */
+    private final Vector states = new Vector();
+
+    public void itemStateChanged(Item item) {
+        if (item instanceof DateField) {
+            System.out.println("state " + item.getLabel() + " " + ((DateField) item).getDate().getTime());
+        }
+        synchronized (states) {
+            states.addElement(item);
+            states.notifyAll();
+        }
     }
 
     public void commandAction(Command c, Displayable d) {
