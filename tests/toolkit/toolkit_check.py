@@ -113,6 +113,11 @@ CASES = {
     ] + [("clockkeys", "post", k) for k in click(UP) + click(SOFT2)] + [
         # TIME became DATE_TIME: two lines from row 20, DATE_TIME from 56.
         ("changed", "shot", 240, 274, ["2,55=f8f8f8", "2,56=000000", "2,91=000000", "2,92=f8f8f8"]),
+    ] + [("leave", "post", k) for k in click(SELECT)]
+      + [("again", "post", k) for k in click(SELECT)] + [
+        # DATE_TIME deleted while editing: the focus moves on to the last
+        # field, one line from row 56 under the TIME field's two.
+        ("left", "shot", 240, 274, ["2,56=000000", "2,75=000000", "2,76=f8f8f8", "120,150=f8f8f8"]),
         ("hostile", "shot", 240, 274, ["2,0=f8f8f8", "239,273=f8f8f8"]),
     ]),
 }

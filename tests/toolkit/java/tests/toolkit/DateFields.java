@@ -4,6 +4,7 @@ import com.vostel.joe.JoeDateField;
 import com.vostel.joe.JoeMIDP;
 import java.util.Date;
 import java.util.TimeZone;
+import javax.microedition.lcdui.Command;
 import javax.microedition.lcdui.DateField;
 import javax.microedition.lcdui.Form;
 import javax.microedition.lcdui.Item;
@@ -32,6 +33,11 @@ import javax.microedition.lcdui.ItemStateListener;
  *            clockkeys UP and "save" make it 01:30;
  *   changed  setDate and setInputMode while shown: the empty field shows
  *            1 January 1970, the TIME field both lines;
+ *   leave    SELECT opens the editor again; another screen shown over
+ *            the Form closes it unsaved, so that at again SELECT opens it
+ *            once more (a field still editing would end the VM); the field
+ *            deleted while it is open closes it unsaved:
+ *   left     the Form without it, painted again;
  *   hostile  values outside the field's calendar show the placeholder and
  *            are kept; wrong modes, null labels and the peer called
  *            directly with values it refuses.
@@ -78,6 +84,11 @@ public class DateFields extends Forms implements ItemStateListener {
         f.append(both);
         f.append(none);
         f.setItemStateListener(this);
+        // Commands on both soft keys: the release of "back" or "save" must
+        // not fire them.
+        f.addCommand(new Command("Done", Command.SCREEN, 1));
+        f.addCommand(new Command("Exit", Command.EXIT, 1));
+        f.setCommandListener(this);
         show(f);
         System.out.println("both " + time(both.getDate()) + ", none " + time(none.getDate()));
         System.out.println("@fields");
@@ -110,6 +121,17 @@ public class DateFields extends Forms implements ItemStateListener {
         System.out.println("none " + time(none.getDate()) + ", time mode " + clock.getInputMode() + " "
                 + time(clock.getDate()));
         System.out.println("@changed");
+        System.out.println("@leave");
+        settle();
+        show(new Form("Away"));
+        show(f);
+        System.out.println("@again");
+        settle();
+        f.delete(2);
+        settle();
+        painted();
+        System.out.println("after leave " + time(both.getDate()) + ", " + f.size() + " items");
+        System.out.println("@left");
     }
 
     private void hostile() {
