@@ -356,7 +356,7 @@ public class Form extends Screen {
         }
     }
 
-    /** The focused item's widget, while active, takes the soft keys too. */
+    /** The focused item takes the soft keys too while its widget holds them (see Item.holdsSoftKeys). */
     boolean holdsSoftKeys() {
         Item f = focused();
         return f != null && f.holdsSoftKeys();
