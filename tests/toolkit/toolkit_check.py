@@ -91,11 +91,13 @@ CASES = {
     "date_fields": ("tests.toolkit.DateFields", [], [
         ("fields", "shot", 240, 274, ["2,0=f8f8f8", "2,40=f8f8f8", "239,273=f8f8f8"]),
     ] + [("open", "post", k) for k in click(DOWN) + click(SELECT)] + [
-        # The calendar over the whole screen: 14-pixel cells + 1, the 4th a
-        # Friday in the first week row under the year and the month
-        # (8 rows of 17 centred in 274: from 68).
-        ("calendar", "shot", 240, 274, ["143,102=888888", "157,118=888888", "142,102=f8f8f8",
-                                        "158,102=f8f8f8", "143,101=f8f8f8"]),
+        # The calendar over the whole screen: cells of the widest digit
+        # pair + 1 (14 + 1 on the GDI's text layer, 16 + 1 on the fixed
+        # cells), the 4th a Friday in the first week row under the year and
+        # the month (8 rows of 17 centred in 274: from 68); its grey box
+        # from x 143 or 146 to 157 or 162, so both hold these.
+        ("calendar", "shot", 240, 274, ["146,102=888888", "157,118=888888", "142,102=f8f8f8",
+                                        "163,102=f8f8f8", "150,101=f8f8f8"]),
     ] + [("edit", "post", k) for k in click(RIGHT) + click(SOFT2)] + [
         ("saved", "shot", 240, 274, ["2,0=000000", "2,19=000000", "2,20=f8f8f8", "4,2=000000",
                                      "5,2=f8f8f8"]),
