@@ -107,7 +107,12 @@ CASES = {
         # DATE_TIME (rows 40 to 75) focused on its time line (from 58).
         ("lines2", "shot", 240, 274, ["2,0=f8f8f8", "2,39=f8f8f8", "2,40=000000", "2,75=000000",
                                       "2,76=f8f8f8", "4,58=000000", "5,58=f8f8f8"]),
-    ] + [("clock", "post", k) for k in click(SELECT)] + [
+    ] + [("up", "post", k) for k in click(UP) * 2 + click(DOWN)] + [
+        # DATE_TIME focused again, on its date line (from 42).
+        ("up2", "shot", 240, 274, ["2,20=f8f8f8", "2,40=000000", "4,42=000000", "5,42=f8f8f8",
+                                   "4,58=f8f8f8"]),
+    ] + [("down", "post", k) for k in click(DOWN)]
+      + [("clock", "post", k) for k in click(SELECT)] + [
         # The dial of radius 115 centred at (120, 126); the minute hand
         # (86 long) points down at 30.
         ("clockshot", "shot", 240, 274, ["120,126=000000", "120,212=000000", "120,213=f8f8f8",

@@ -28,7 +28,9 @@ import javax.microedition.lcdui.ItemStateListener;
  *   reopen   SELECT opens the editor again; at back RIGHT and "back"
  *            leave the value as it was;
  *   lines    DOWN twice reach DATE_TIME's date line, DOWN again its time
- *            line before the Form moves on;
+ *            line before the Form moves on; at up UP goes back to its date
+ *            line, UP again to the TIME field, DOWN to DATE_TIME's date
+ *            line (up2); at down DOWN to its time line again;
  *   clock    SELECT on the time line opens the clock at 00:30; at
  *            clockkeys UP and "save" make it 01:30;
  *   changed  setDate and setInputMode while shown: the empty field shows
@@ -109,6 +111,12 @@ public class DateFields extends Forms implements ItemStateListener {
         settle();
         painted();
         System.out.println("@lines2");
+        System.out.println("@up");
+        settle();
+        painted();
+        System.out.println("@up2");
+        System.out.println("@down");
+        settle();
         System.out.println("@clock");
         settle();
         System.out.println("@clockshot");
