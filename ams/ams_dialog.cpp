@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "ce/proc/process.h"
 #include "ce/res/resource.h"
 #include "port/host/app_object.h"
 
@@ -29,6 +30,12 @@ const DLGTEMPLATE* lTemplate(UINT templateId) {
 }
 
 }  // namespace
+
+HWND AmsCreateControl(HWND dialog, const char16_t* cls, const char16_t* text, DWORD style, int x, int y,
+                      int width, int height, int id) {
+  return CreateWindowExW(0, cls, text, WS_CHILD | style, x, y, width, height, dialog,
+                         reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), kProgramInstance, nullptr);
+}
 
 AmsDialog::~AmsDialog() {
   if (window_ != nullptr) lDialogs().erase(window_);

@@ -38,6 +38,7 @@ AMS_LIST_EXIT = 0x467
 RESUME_RU = "Приложение %s приостановлено. Запустить?"
 VM_IN_FRONT = ("--foreground", "--class", "Vostel_VM")
 BOX_IN_FRONT = ("--foreground", "--class", "Dialog")
+LIST_IN_FRONT = ("--foreground", "--class", "Dialog", "--title", "Java")
 
 
 class Device:
@@ -106,6 +107,10 @@ class Device:
         """The lines of `cedevice windows` for the class."""
         return [w for w in self.ce("windows", self.root).stdout.splitlines() if w.split()[3:4] == [cls]]
 
+    def boxes(self):
+        """The dialogs other than the list window."""
+        return [w for w in self.windows("Dialog") if w.split()[4:5] != ['"Java"']]
+
     def device_log(self):
         with open(os.path.join(self.root, ".ce", "device.log")) as f:
             return f.read()
@@ -150,12 +155,13 @@ class Device:
         wait_file(self.case, "the VM's trace", os.path.join(self.root, "Windows", "Vostel_VM.trace.txt"),
                   self.vm_trace, lines)
 
-    def no_box_once_still(self, front):
-        """Once the screen is still, `front` is in front and no box shows."""
+    def no_box_once_still(self, *front):
+        """Once the screen is still, the window `front` waits for is in front
+        and no box shows."""
         self.wait("--still", "300")
-        self.wait("--foreground", "--class", front)
-        if self.windows("Dialog"):
-            raise Failure("%s: a box shows: %s" % (self.case, self.windows("Dialog")))
+        self.wait(*front)
+        if self.boxes():
+            raise Failure("%s: a box shows: %s" % (self.case, self.boxes()))
 
     def exit_ams(self, vm_ends=True):
         """Ends the manager and waits for its VM program's end (when the
@@ -217,7 +223,7 @@ def case_found_vm(d):
     d.ams()
     d.wait_vm_log(["VM_CMD_SET_AMS_WINDOW AMS 0x0", "VM_CMD_GET_STATE 0x0 0x0", copydata(RESUME_RU),
                    "WM_COPYDATA 1 0 "])
-    d.wait("--foreground", "--class", "Vostel_AMS")
+    d.wait(*LIST_IN_FRONT)
     shown = d.windows("Vostel_VM")
     if len(shown) != 1 or not shown[0].endswith(" hidden"):
         raise Failure("found_vm: the VM window is not hidden: %s" % shown)
@@ -268,7 +274,7 @@ def case_launch_fails(d):
     d.ams()
     d.screen("load-vm-failed", "--foreground", "--class", "Dialog")
     d.ce("key", d.root, "enter")
-    d.wait("--foreground", "--class", "Vostel_AMS")
+    d.wait(*LIST_IN_FRONT)
     d.wait_trace(["m_RunExeThread.WaitUntilExit(INFINITE)\n", "OnAmsLoadVmResult(), bResult == 0\n"])
     d.exit_ams(vm_ends=False)
     return None
@@ -287,8 +293,8 @@ def case_resume_question(d):
     d.screen("resume-question", "--foreground", "--class", "Dialog")
     d.exited(d.ams())
     d.wait_trace(["strCmdLine=\n"] * 2)
-    if len(d.windows("Dialog")) != 1:
-        raise Failure("resume_question: a third start asked again: %s" % d.windows("Dialog"))
+    if len(d.boxes()) != 1:
+        raise Failure("resume_question: a third start asked again: %s" % d.boxes())
     d.ce("key", d.root, "soft1")  # Yes
     d.wait_vm_log(["VM_CMD_RESUME_MIDLET 0x0 0x0", "do suspend"])
     d.exited(d.ams())
@@ -296,7 +302,7 @@ def case_resume_question(d):
     d.ce("key", d.root, "soft2")  # No
     d.wait_vm_log(["VM_CMD_STOP_MIDLET 0x0 0x0", "do stop"])
     d.wait_trace(["AmsWnd::OnVmNotifyStopMidlet(): state=2\n"])
-    d.wait("--foreground", "--class", "Vostel_AMS")
+    d.wait(*LIST_IN_FRONT)
     d.exit_ams()
     return d.vm_log().splitlines()
 
@@ -306,7 +312,7 @@ def case_run_before_announcement(d):
     announcement, and the last choice wins."""
     d.reg("Ams_Run_Vm", "dword", 0)
     d.ams()
-    d.wait("--foreground", "--class", "Vostel_AMS")
+    d.wait(*LIST_IN_FRONT)
     for midlet in (5, 6):
         d.ce("post", d.root, "--class", "Vostel_AMS", str(AMS_LIST_RUN_MIDLET), str(midlet), "0")
     d.wait_trace(["AmsWnd::OnAmsListRunMidlet(): Vm is not Loaded\n"] * 2)
@@ -354,17 +360,17 @@ def case_keypaint(d):
     d.screen("vm-question", *BOX_IN_FRONT)
     d.ce("key", d.root, "soft1")
     d.screen("keypaint-5", *VM_IN_FRONT)
-    d.no_box_once_still("Vostel_VM")
+    d.no_box_once_still(*VM_IN_FRONT)
     d.exited(d.ams())
     d.screen("ams-question", *BOX_IN_FRONT)
     d.ce("key", d.root, "soft1")
     d.screen("keypaint-5", *VM_IN_FRONT)
-    d.no_box_once_still("Vostel_VM")
+    d.no_box_once_still(*VM_IN_FRONT)
     d.exited(d.ams())
     d.wait(*BOX_IN_FRONT)
     d.ce("key", d.root, "soft2")
     d.wait_trace(["AmsWnd::OnVmNotifyStopMidlet(): state=2\n"])
-    d.no_box_once_still("Vostel_AMS")
+    d.no_box_once_still(*LIST_IN_FRONT)
     d.exit_ams()
     return None
 
