@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Device cases of the application manager Vostel_AMS.
 
-    ams_test.py --bin DIR --ojmsctl FILE --suites DIR --golden DIR --mui FILE [CASE...]
+    ams_test.py --bin DIR --ojmsctl FILE --suites DIR --midlets DIR --golden DIR --mui FILE [CASE...]
 
 Every case (all of them without CASE) makes a fresh device root (no host
 root certificates, TraceLog 1, fakevm linked in as "\\Windows\\fakevm.exe"
@@ -15,14 +15,24 @@ Every wait is a cedevice wait condition, a line of a file (inotify) or the
 end of a process; nothing sleeps. A failure names the case and the first
 differing line or pixel. The cedevice commands of a case go to one
 `cedevice batch`, whose end (leak check included) counts in the case.
+
+Suites come from the vmhost and midprun test sets (SUITES and MIDLETS),
+and two the script makes: "trio", three MIDlets of the hello suite's
+class, the first with an orange icon, and "perm" signed by a test signer
+(TrustedThirdParty). A case presses enter to run a MIDlet only once the
+manager's trace shows the VM program's announcement.
 """
 import argparse
+import base64
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import zipfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "vmhost"))
@@ -78,6 +88,33 @@ class Device:
             raise Failure("%s: cedevice %s: exit %d\n%s%s" % (self.case, " ".join(words), done.returncode,
                                                                 done.stdout, done.stderr))
         return done
+
+    def key(self, *keys):
+        for k in keys:
+            self.ce("key", self.root, k)
+
+    def menu(self, *keys):
+        """Opens the list's menu (soft2), then, once it shows, walks it."""
+        self.key("soft2")
+        self.wait("--class", "menu_popup")
+        self.key(*keys)
+
+    def announced(self, count=1):
+        self.wait_trace(["AmsWnd::OnVmNotifyCreateVmProcess()\n"] * count)
+
+    def debug_log(self):
+        with open(os.path.join(self.root, ".ce", "debug.log"), errors="replace") as f:
+            return f.read()
+
+    def wait_debug_log(self, lines):
+        wait_file(self.case, "debug.log", os.path.join(self.root, ".ce", "debug.log"), self.debug_log, lines)
+
+    def ojmsctl(self, *words):
+        done = subprocess.run([self.args.ojmsctl] + list(words), capture_output=True, text=True,
+                              env=dict(os.environ, CE_ROOT=self.root))
+        if done.returncode != 0:
+            raise Failure("%s: ojmsctl %s: %s%s" % (self.case, " ".join(words), done.stdout, done.stderr))
+        return done.stdout
 
     def reg(self, name, kind, value):
         self.ce("reg", self.root, "set", VOSTEL, name, kind, str(value))
@@ -203,14 +240,153 @@ def copydata(text):
     return "WM_COPYDATA 1 %d %s" % (len(text.encode("utf-16-le")), text)
 
 
-def install(d, name):
+def install(d, name, folder=None):
+    """Installs FOLDER/NAME.jad and .jar (the vmhost set by default); the id."""
     env = dict(os.environ, CE_ROOT=d.root)
-    m = d.args.suites
+    m = folder or d.args.suites
     done = subprocess.run([d.args.ojmsctl, "install", os.path.join(m, name + ".jad"), os.path.join(m, name + ".jar")],
                           capture_output=True, text=True, env=env)
     if done.returncode != 0 or "JAR 900 id=" not in done.stdout:
         raise Failure("install %s: %s%s" % (name, done.stdout, done.stderr))
     return int(done.stdout.split("id=")[1].split()[0])
+
+
+def png(width, height, rgb):
+    """A one-colour RGB PNG."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    raw = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def make_trio(d):
+    """The suite "trio" in the case's folder: three MIDlets of the hello
+    suite's class, the first with an orange 24 x 24 icon; its folder."""
+    folder = os.path.dirname(d.root)
+    head = "MIDlet-Name: trio\nMIDlet-Vendor: Vostel Tests\nMIDlet-Version: 2.1\n"
+    midlets = ("MIDlet-1: Trio One, /trio.png, tests.midlet.Hello\nMIDlet-2: Trio Two, , tests.midlet.Hello\n"
+               "MIDlet-3: Trio Three, , tests.midlet.Hello\n")
+    jar = os.path.join(folder, "trio.jar")
+    with zipfile.ZipFile(os.path.join(d.args.midlets, "hello.jar")) as hello, zipfile.ZipFile(jar, "w") as out:
+        out.writestr("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n" + head + midlets +
+                     "MicroEdition-Profile: MIDP-2.0\nMicroEdition-Configuration: CLDC-1.1\n")
+        out.writestr("trio.png", png(24, 24, (0xFF, 0x80, 0x00)))
+        out.writestr("tests/midlet/Hello.class", hello.read("tests/midlet/Hello.class"))
+    with open(os.path.join(folder, "trio.jad"), "w") as f:
+        f.write(head + midlets + "MIDlet-Jar-URL: trio.jar\nMIDlet-Jar-Size: %d\n" % os.path.getsize(jar) +
+                "MicroEdition-Profile: MIDP-2.0\nMicroEdition-Configuration: CLDC-1.1\n")
+    return folder
+
+
+def install_signed(d):
+    """The midprun set's perm suite signed by a test signer that the device
+    holds (TrustedThirdParty); its id."""
+    folder = os.path.dirname(d.root)
+    run = lambda *a: subprocess.run(["openssl"] + list(a), cwd=folder, check=True, capture_output=True)
+    run("req", "-x509", "-nodes", "-days", "30", "-subj", "/C=XX/O=Vostel/OU=Test/CN=Vostel Test Signer",
+        "-newkey", "rsa:2048", "-keyout", "signer.key", "-out", "signer.pem")
+    run("x509", "-in", "signer.pem", "-outform", "DER", "-out", "signer.der")
+    jar = os.path.join(d.args.midlets, "perm.jar")
+    run("dgst", "-sha1", "-sign", "signer.key", "-out", "perm.sig", jar)
+    d.ce("cert", d.root, "add", "my", os.path.join(folder, "signer.der"))
+    with open(os.path.join(folder, "signer.der"), "rb") as f:
+        der = f.read()
+    with open(os.path.join(folder, "perm.sig"), "rb") as f:
+        sig = f.read()
+    with open(os.path.join(d.args.midlets, "perm.jad")) as f:
+        jad = f.read()
+    jad += ("MIDlet-Permissions: javax.microedition.io.Connector.http, javax.microedition.io.PushRegistry\n"
+            "MIDlet-Certificate-1-1: %s\nMIDlet-Jar-RSA-SHA1: %s\n" %
+            (base64.b64encode(der).decode(), base64.b64encode(sig).decode()))
+    with open(os.path.join(folder, "perm.jad"), "w") as f:
+        f.write(jad)
+    shutil.copyfile(jar, os.path.join(folder, "perm.jar"))
+    return install(d, "perm", folder)
+
+
+def case_list_empty(d):
+    """No suite: one row "Приложения не установлены" with the default
+    icon; the menu's "Приложение" entries are grayed; enter sends nothing,
+    and back on the suite level ends the manager and the VM program."""
+    d.script()
+    d.ams()
+    d.announced()
+    d.wait(*LIST_IN_FRONT)
+    d.menu("right")
+    d.screen("list-empty-menu")
+    d.key("back", "back", "enter", "back")
+    d.wait("--class", "Vostel_AMS", "--gone")
+    d.wait("--class", "Vostel_VM", "--gone")
+    return d.vm_log().splitlines()
+
+
+def case_list_levels(d):
+    """Three suites, one of three MIDlets with an icon: enter on a suite of
+    one MIDlet runs it; on trio it opens the MIDlet level, where the third
+    row runs (2 << 16) | id; back returns to the suite level, row 0
+    selected. Up on the first row and down on the last change no menu."""
+    keypaint = install(d, "keypaint")
+    trio = install(d, "trio", make_trio(d))
+    install(d, "hello", d.args.midlets)
+    d.script("on", "VM_CMD_START_MIDLET", "stop", "on", "VM_CMD_START_MIDLET", "stop")
+    d.ams()
+    d.announced()
+    d.screen("list-suites", *LIST_IN_FRONT)
+    d.key("up", "enter")
+    d.wait_vm_log(["VM_CMD_START_MIDLET 0x%X 0x0" % keypaint, "do stop"])
+    d.wait_trace(["AmsWnd::OnVmNotifyStopMidlet(): state=2\n"])
+    d.wait(*LIST_IN_FRONT)
+    d.key("down", "enter")
+    d.screen("list-midlets", *LIST_IN_FRONT)
+    d.key("down", "down", "down", "enter")
+    d.wait_vm_log(["VM_CMD_START_MIDLET 0x%X 0x0" % (2 << 16 | trio), "do stop"])
+    d.wait_trace(["AmsWnd::OnVmNotifyStopMidlet(): state=2\n"] * 2)
+    d.key("back")
+    d.screen("list-suites", *LIST_IN_FRONT)
+    d.exit_ams()
+    return d.vm_log().splitlines()
+
+
+def case_delete(d):
+    """Delete asks first; No keeps the suite, Yes removes it from the
+    storage and the list."""
+    install(d, "keypaint")
+    install(d, "hello", d.args.midlets)
+    d.script()
+    d.ams()
+    d.announced()
+    d.wait(*LIST_IN_FRONT)
+    d.menu("right", "enter")
+    d.screen("delete-question", *BOX_IN_FRONT)
+    d.key("soft2")
+    d.wait(*LIST_IN_FRONT)
+    if len(d.ojmsctl("list").splitlines()) != 2:
+        raise Failure("delete: No deleted: " + d.ojmsctl("list"))
+    d.menu("right", "enter")
+    d.wait(*BOX_IN_FRONT)
+    d.key("soft1")
+    d.screen("list-after-delete", *LIST_IN_FRONT)
+    listed = d.ojmsctl("list")
+    if "keypaint" in listed.lower() or "hello" not in listed:
+        raise Failure("delete: the storage lists:\n" + listed)
+    d.exit_ams()
+    return None
+
+
+def case_download(d):
+    """With "DEFAULT_DOWNLOAD_URL" the left soft key opens the browser on
+    it (the list without it hides the key: list-suites)."""
+    d.ce("reg", d.root, "set", VOSTEL, "DEFAULT_DOWNLOAD_URL", "sz", "http://127.0.0.1:9/get.jad")
+    d.script()
+    d.ams()
+    d.announced()
+    d.wait(*LIST_IN_FRONT)
+    d.key("soft1")
+    d.wait_debug_log(["browse http://127.0.0.1:9/get.jad\n"])
+    d.exit_ams()
+    return None
 
 
 def case_found_vm(d):
@@ -447,6 +623,7 @@ def main():
     p.add_argument("--bin", required=True)
     p.add_argument("--ojmsctl", required=True)
     p.add_argument("--suites", required=True)
+    p.add_argument("--midlets", required=True)
     p.add_argument("--golden", required=True)
     p.add_argument("--mui", required=True)
     args = p.parse_args()
