@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Device cases of the application manager Vostel_AMS.
 
-    ams_test.py --bin DIR --ojmsctl FILE --suites DIR --midlets DIR --golden DIR --mui FILE [CASE...]
+    ams_test.py --bin DIR --ojmsctl FILE --suites DIR --midlets DIR --demo DIR --golden DIR --mui FILE
+                [CASE...]
 
 Every case (all of them without CASE) makes a fresh device root (no host
 root certificates, TraceLog 1, fakevm linked in as "\\Windows\\fakevm.exe"
@@ -94,9 +95,10 @@ class Device:
             self.ce("key", self.root, k)
 
     def menu(self, *keys):
-        """Opens the list's menu (soft2), then, once it shows, walks it."""
+        """Opens the list's menu (soft2), then, once it shows, walks it (the
+        popup takes keys once shown: the screen still with the popup made)."""
         self.key("soft2")
-        self.wait("--class", "menu_popup")
+        self.wait("--class", "menu_popup", "--still", "300")
         self.key(*keys)
 
     def announced(self, count=1):
@@ -182,7 +184,10 @@ class Device:
         shutil.copyfile(path, expected)
         done = self.ce("wait", self.root, *window, "--screen", expected, "--timeout", "20000", check=False)
         if done.returncode != 0:
-            raise Failure("%s: screen %s: %s%s" % (self.case, name, done.stdout, done.stderr))
+            actual = os.path.abspath("ams-%s-%s-actual.png" % (self.case, name))
+            self.ce("screenshot", self.root, actual, check=False)
+            raise Failure("%s: screen %s (the screen: %s): %s%s" % (self.case, name, actual, done.stdout,
+                                                                      done.stderr))
 
     def vm_trace(self):
         with open(os.path.join(self.root, "Windows", "Vostel_VM.trace.txt"), "rb") as f:
@@ -288,7 +293,7 @@ def install_signed(d):
     run("req", "-x509", "-nodes", "-days", "30", "-subj", "/C=XX/O=Vostel/OU=Test/CN=Vostel Test Signer",
         "-newkey", "rsa:2048", "-keyout", "signer.key", "-out", "signer.pem")
     run("x509", "-in", "signer.pem", "-outform", "DER", "-out", "signer.der")
-    jar = os.path.join(d.args.midlets, "perm.jar")
+    jar = os.path.abspath(os.path.join(d.args.midlets, "perm.jar"))
     run("dgst", "-sha1", "-sign", "signer.key", "-out", "perm.sig", jar)
     d.ce("cert", d.root, "add", "my", os.path.join(folder, "signer.der"))
     with open(os.path.join(folder, "signer.der"), "rb") as f:
@@ -365,7 +370,7 @@ def case_delete(d):
     if len(d.ojmsctl("list").splitlines()) != 2:
         raise Failure("delete: No deleted: " + d.ojmsctl("list"))
     d.menu("right", "enter")
-    d.wait(*BOX_IN_FRONT)
+    d.screen("delete-question", *BOX_IN_FRONT)  # its keys shown
     d.key("soft1")
     d.screen("list-after-delete", *LIST_IN_FRONT)
     listed = d.ojmsctl("list")
@@ -385,6 +390,139 @@ def case_download(d):
     d.wait(*LIST_IN_FRONT)
     d.key("soft1")
     d.wait_debug_log(["browse http://127.0.0.1:9/get.jad\n"])
+    d.exit_ams()
+    return None
+
+
+def open_list(d):
+    """The manager started (fakevm its VM program), its list in front once
+    the VM program has announced itself."""
+    d.script()
+    d.ams()
+    d.announced()
+    d.wait(*LIST_IN_FRONT)
+
+
+def perms(d, suite):
+    return d.ojmsctl("perms", str(suite)).splitlines()
+
+
+def mss(d, suite):
+    with open(os.path.join(d.root, "Storage", "Vostel", "java", "%d.mss" % suite), "rb") as f:
+        return f.read()
+
+
+def case_dialogs(d):
+    """The suite information (176 x 180: name, vendor, version), About
+    with the memory figures of "Device\\Memory" in MBytes and the build,
+    and the settings: a missing volume shows 4 and is written, right then
+    Done stores 5; with "Profile" "Silent" 0 shows grey and Done writes
+    nothing."""
+    install(d, "keypaint")
+    d.ce("reg", d.root, "set", "HKLM\\Device\\Memory", "TotalPhys", "dword", str(64 << 20))
+    d.ce("reg", d.root, "set", "HKLM\\Device\\Memory", "AvailPhys", "dword", str(24 << 20))
+    open_list(d)
+    d.menu("right", "down", "down", "enter")
+    d.screen("suite-info", "--foreground", "--title", "Свойства приложения")
+    d.key("soft1")
+    d.wait(*LIST_IN_FRONT)
+    d.menu("down", "down", "enter")
+    d.screen("about", "--foreground", "--title", "О программе Java[TM]")
+    d.key("soft1")
+    d.wait(*LIST_IN_FRONT)
+    settings = ("--foreground", "--title", "Настройки Java")
+    d.menu("down", "enter")
+    d.screen("settings-4", *settings)
+    volume = lambda: d.ce("reg", d.root, "get", VOSTEL, "Volume").stdout.strip()
+    if volume() != "4":
+        raise Failure("dialogs: the missing volume was not written: " + volume())
+    d.key("right", "soft1")
+    d.wait(*LIST_IN_FRONT)
+    if volume() != "5":
+        raise Failure("dialogs: right and Done stored " + volume())
+    d.ce("reg", d.root, "set", "HKCU\\System\\State", "Profile", "sz", "Silent")
+    d.menu("down", "enter")
+    d.screen("settings-silent", *settings)
+    d.key("right", "soft1")
+    d.wait(*LIST_IN_FRONT)
+    if volume() != "5":
+        raise Failure("dialogs: the silent profile's Done stored " + volume())
+    d.exit_ams()
+    return None
+
+
+def case_rules(d):
+    """An Untrusted suite's rules: network, auto invocation, local
+    connection and user data. Right on network, then OK: its seven
+    permissions in mode 4 (Oneshot), their high bits and every other word
+    kept; changes then Cancel leave the .mss as it was. On the signed suite
+    network and auto invocation both Blanket, then OK: the policy's warning,
+    nothing written, the rules still open."""
+    suite = install(d, "keypaint")
+    signed = install_signed(d)
+    open_list(d)
+    rules = ("--foreground", "--title", "Правила")
+    before = perms(d, suite)
+    d.menu("right", "down", "enter")
+    d.screen("rules-untrusted", *rules)
+    d.key("right", "soft1")
+    d.wait(*LIST_IN_FRONT)
+    expected = [line[:-1] + "4" if i < 7 else line for i, line in enumerate(before)]
+    if perms(d, suite) != expected:
+        raise Failure("rules: OK wrote\n%s\nnot\n%s" % ("\n".join(perms(d, suite)), "\n".join(expected)))
+    kept = mss(d, suite)
+    d.menu("right", "down", "enter")
+    d.wait(*rules, "--still", "300")  # shown with its focus
+    d.key("left", "down", "right", "soft2")
+    d.wait(*LIST_IN_FRONT)
+    if mss(d, suite) != kept:
+        raise Failure("rules: Cancel changed the .mss")
+    before = perms(d, signed)
+    d.key("down")
+    d.menu("right", "down", "enter")
+    d.screen("rules-signed", *rules)
+    d.key("left", "down", "left", "soft1")
+    d.screen("rules-warning", *BOX_IN_FRONT)
+    d.key("soft1")
+    d.wait(*rules)
+    if perms(d, signed) != before:
+        raise Failure("rules: the refused choice was written:\n" + "\n".join(perms(d, signed)))
+    d.key("soft2")
+    d.wait(*LIST_IN_FRONT)
+    d.exit_ams()
+    return None
+
+
+def case_demo(d):
+    """The demo suite in the product's VM program: listed; enter runs it
+    (@c0); pound twice reaches its Form (@f0), whose Quit ends it and the
+    list is back; run again, home twice asks the VM's resume question, No
+    stops the MIDlet and the list is back."""
+    install(d, "demo", d.args.demo)
+    d.ams()
+    d.announced()
+    d.wait(*LIST_IN_FRONT)
+    d.key("enter")
+    d.wait(*VM_IN_FRONT)
+    d.wait_vm_trace(["\n@c0\n"])
+    d.key("pound")
+    d.wait_vm_trace(["\n@c0\n", "\n@g0\n"])
+    d.key("pound")
+    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@f0\n"])
+    d.screen("demo-form", *VM_IN_FRONT)  # its soft keys shown
+    d.key("soft2")
+    d.wait_trace(["AmsWnd::OnVmNotifyStopMidlet(): state=2\n"])
+    d.screen("demo-list", *LIST_IN_FRONT)
+    d.key("enter")
+    d.wait(*VM_IN_FRONT)
+    d.wait_vm_trace(["\n@c0\n", "\n@f0\n", "\n@c0\n"])
+    d.key("home")
+    d.wait_vm_trace(["VM Callback: JK_VMEVENT_VMSUSPENDED received\n"])
+    d.key("home")
+    d.screen("demo-question", *BOX_IN_FRONT)
+    d.key("soft2")
+    d.wait_trace(["AmsWnd::OnVmNotifyStopMidlet(): state=2\n"] * 2)
+    d.no_box_once_still(*LIST_IN_FRONT)
     d.exit_ams()
     return None
 
@@ -583,6 +721,8 @@ CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case
 NO_VM = {"launch_fails"}
 # The cases of the VM program (its test image's twin: KeyPaint's natives).
 WITH_VM = {"keypaint"}
+# The cases of the product's VM program.
+PRODUCT_VM = {"demo"}
 
 
 def run_case(args, case):
@@ -591,7 +731,7 @@ def run_case(args, case):
     try:
         links = ["%s=%s" % (MUI, args.mui)] if case == "language_de" else []
         d = Device(args, workdir, case, "\\Temp" if case in NO_VM else "\\Windows", links,
-                   "Vostel_VM-itest" if case in WITH_VM else "fakevm")
+                   "Vostel_VM-itest" if case in WITH_VM else "Vostel_VM" if case in PRODUCT_VM else "fakevm")
         lines = CASES[case](d)
         if lines is not None:
             compare(args, case, lines)
@@ -624,6 +764,7 @@ def main():
     p.add_argument("--ojmsctl", required=True)
     p.add_argument("--suites", required=True)
     p.add_argument("--midlets", required=True)
+    p.add_argument("--demo", required=True)
     p.add_argument("--golden", required=True)
     p.add_argument("--mui", required=True)
     args = p.parse_args()
