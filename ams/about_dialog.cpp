@@ -77,11 +77,5 @@ bool CAboutDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* 
     *result = 1;
     return true;
   }
-  if (message == WM_COMMAND &&
-      (static_cast<UINT>(wParam & 0xFFFF) == IDOK || static_cast<UINT>(wParam & 0xFFFF) == IDCANCEL)) {
-    EndDialog(dialog, static_cast<UINT>(wParam & 0xFFFF));
-    *result = 0;
-    return true;
-  }
-  return false;
+  return EndOnOkOrCancel(message, wParam, result);
 }

@@ -5,6 +5,7 @@
 
 #include "ce/proc/process.h"
 #include "ce/res/resource.h"
+#include "ce/ui/msgbox.h"
 #include "port/host/app_object.h"
 
 namespace {
@@ -42,6 +43,14 @@ AmsDialog::~AmsDialog() {
 }
 
 DLGPROC AmsDialog::GetDialogProc() { return AmsDialogProc; }
+
+bool AmsDialog::EndOnOkOrCancel(UINT message, WPARAM wParam, LRESULT* result) {
+  const auto command = static_cast<UINT>(wParam & 0xFFFF);
+  if (message != WM_COMMAND || (command != IDOK && command != IDCANCEL)) return false;
+  EndDialog(window_, command);
+  *result = 0;
+  return true;
+}
 
 template <class Result, class Make>
 Result AmsDialog::MakeBound(UINT templateId, Result failed, Make make) {

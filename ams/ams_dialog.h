@@ -62,6 +62,11 @@ class AmsDialog {
 
   HWND window() const { return window_; }
 
+ protected:
+  // WM_COMMAND 1 (OK) and 2 (Cancel) end the dialog with the command: true
+  // when this message was one.
+  bool EndOnOkOrCancel(UINT message, WPARAM wParam, LRESULT* result);
+
  private:
   friend BOOL AmsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   // Enters the object, makes the dialog of the template with `make` and

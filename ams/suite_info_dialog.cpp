@@ -25,11 +25,5 @@ bool CSuiteInfoDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM, LRESU
     *result = 1;
     return true;
   }
-  if (message == WM_COMMAND &&
-      (static_cast<UINT>(wParam & 0xFFFF) == IDOK || static_cast<UINT>(wParam & 0xFFFF) == IDCANCEL)) {
-    EndDialog(dialog, static_cast<UINT>(wParam & 0xFFFF));
-    *result = 0;
-    return true;
-  }
-  return false;
+  return EndOnOkOrCancel(message, wParam, result);
 }

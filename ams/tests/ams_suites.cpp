@@ -1,41 +1,23 @@
 // Suites for the manager's checks (see ams_suites.h).
 #include "ams/tests/ams_suites.h"
 
-#include <zlib.h>
-
 #include <vector>
 
+#include "port/kjava_gfx/devcodec/tests/png_test_file.h"
 #include "storage/installer.h"
 #include "storage/tests/install_fixture.h"
 #include "vm/core/loader/tests/zip_builder.h"
 
 namespace {
 
-void lChunk(std::string* png, const char* type, const std::string& data) {
-  const auto n = static_cast<uint32_t>(data.size());
-  for (int s = 24; s >= 0; s -= 8) png->push_back(static_cast<char>(n >> s));
-  const std::string body = std::string(type, 4) + data;
-  png->append(body);
-  const auto crc = static_cast<uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-  for (int s = 24; s >= 0; s -= 8) png->push_back(static_cast<char>(crc >> s));
-}
-
 // A 24 x 24 RGB PNG: orange.
-std::string lIconPng() {
-  std::string raw;
+std::vector<uint8_t> lIconPng() {
+  png_test::Bytes raw;
   for (int y = 0; y < 24; ++y) {
     raw.push_back(0);
-    for (int x = 0; x < 24; ++x) raw.append("\xff\x80\x00", 3);
+    for (int x = 0; x < 24; ++x) raw.insert(raw.end(), {0xFF, 0x80, 0x00});
   }
-  std::vector<Bytef> packed(compressBound(static_cast<uLong>(raw.size())));
-  auto size = static_cast<uLongf>(packed.size());
-  compress(packed.data(), &size, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  lChunk(&png, "IHDR", std::string("\0\0\0\x18\0\0\0\x18\x08\x02\0\0\0", 13));
-  lChunk(&png, "IDAT", std::string(reinterpret_cast<const char*>(packed.data()), size));
-  lChunk(&png, "IEND", "");
-  return png;
+  return png_test::file(png_test::ihdr(24, 24, 8, 2), {png_test::chunk("IDAT", png_test::deflate(raw))});
 }
 
 std::vector<uint8_t> lBytes(const std::string& text) {
@@ -58,7 +40,7 @@ int32_t AmsTestInstallSuite(const std::string& name, int midlets, bool icon) {
                                entries;
   std::vector<ZipEntry> files = {{"META-INF/MANIFEST.MF", lBytes(manifest)},
                                  {"Main.class", std::vector<uint8_t>(300, 7)}};
-  if (icon) files.push_back({"i.png", lBytes(lIconPng())});
+  if (icon) files.push_back({"i.png", lIconPng()});
   const std::vector<uint8_t> jar = buildZip(files);
   const std::string jad =
       head + "MIDlet-Jar-URL: s.jar\nMIDlet-Jar-Size: " + std::to_string(jar.size()) + "\n" + entries;
