@@ -95,10 +95,10 @@ class Device:
             self.ce("key", self.root, k)
 
     def menu(self, *keys):
-        """Opens the list's menu (soft2), then, once it shows, walks it (the
-        popup takes keys once shown: the screen still with the popup made)."""
+        """Opens the list's menu (soft2), then, once it shows (its first
+        item highlighted), walks it: the popup takes keys once shown."""
         self.key("soft2")
-        self.wait("--class", "menu_popup", "--still", "300")
+        self.wait("--class", "menu_popup", "--pixel", "146,240=000000")
         self.key(*keys)
 
     def announced(self, count=1):
@@ -472,8 +472,10 @@ def case_rules(d):
         raise Failure("rules: OK wrote\n%s\nnot\n%s" % ("\n".join(perms(d, suite)), "\n".join(expected)))
     kept = mss(d, suite)
     d.menu("right", "down", "enter")
-    d.wait(*rules, "--still", "300")  # shown with its focus
-    d.key("left", "down", "right", "soft2")
+    d.screen("rules-reopened", *rules)  # network on Oneshot now
+    d.key("left", "down", "right")
+    d.screen("rules-changed", *rules)
+    d.key("soft2")
     d.wait(*LIST_IN_FRONT)
     if mss(d, suite) != kept:
         raise Failure("rules: Cancel changed the .mss")
