@@ -29,13 +29,17 @@ import ppm_points  # noqa: E402
 from demo_check import compare_text  # noqa: E402
 
 # Platform key numbers.
-DOWN, SELECT, SOFT1 = 19, 20, 21
+STAR, POUND, RIGHT, DOWN, SELECT, SOFT1, SOFT2 = 10, 11, 18, 19, 20, 21, 22
 
 
 def click(key):
     """A key as the device sends it: pressed, clicked, released."""
     return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
 
+
+# A focused text box filling the body (240 x 274).
+BOX_FRAME = ["0,0=000000", "239,273=000000", "1,1=808080", "2,2=000000", "238,272=c0c0c0", "3,3=f8f8f8",
+             "120,200=f8f8f8"]
 
 # CASE: (class, midprun options, steps).
 CASES = {
@@ -82,6 +86,23 @@ CASES = {
         ("hostile", "shot", 240, 274, ["2,0=00f800", "51,9=00f800", "52,0=f8f8f8",
                                        "2,10=0000f8", "51,19=0000f8", "239,273=f8f8f8"]),
     ]),
+    # TextBox screens edited on the device (TextBoxes.java): select opens
+    # the editor, keypad keys, "OK" writes back, "Show" prints the content.
+    # The box fills the body: the focused look's black outer frame, the
+    # sunken frame (grey, black, light grey at the bottom right) inset by
+    # one, white inside; masked text is a star every 8 pixels.
+    "text_boxes": ("tests.toolkit.TextBoxes", [], [
+        ("plain", "shot", 240, 274, BOX_FRAME),
+    ] + [("type", "post", k) for k in click(SELECT) + click(RIGHT) * 3 + click(2) * 2 + click(3)
+         + click(SOFT1) + click(SOFT1)] + [
+        ("password", "shot", 240, 274, BOX_FRAME + ["7,7=000000", "39,7=000000", "47,7=f8f8f8"]),
+    ] + [("numeric", "post", k) for k in click(SELECT) + click(RIGHT) * 2 + click(STAR) + click(POUND)
+         + click(SOFT2) + click(3) + click(SOFT1) + click(SOFT1)]
+      + [("full", "post", k) for k in click(SELECT) + click(RIGHT) * 4 + click(2) + click(3)
+         + click(SOFT1) + click(SOFT1)]
+      + [("fixed", "post", k) for k in click(SELECT) + click(2) + click(SELECT) + click(SOFT1)] + [
+        ("replaced", "shot", 240, 274, BOX_FRAME),
+    ]),
 }
 
 
@@ -90,8 +111,25 @@ def trace_lines(stderr):
                    if line.startswith("Jgur") or "GUIToolKit" in line)
 
 
-def softkey_lines(stderr):
-    return "".join(line + "\n" for line in stderr.splitlines() if line.startswith("JkSoftkey"))
+# Cases whose soft-key lines are compared with a repeated group (the lines
+# up to a paint, the same as the group before) merged: a box active
+# without an editor gives its soft keys on every paint, and how often the
+# screen is painted while it is active depends on when the keys come.
+MERGED_PAINTS = {"text_boxes"}
+
+
+def softkey_lines(stderr, merge=False):
+    lines = [line for line in stderr.splitlines() if line.startswith("JkSoftkey")]
+    if merge:
+        groups, group = [], []
+        for line in lines:
+            group.append(line)
+            if line == "JkSoftkeyPaint()":
+                if not groups or groups[-1] != group:
+                    groups.append(group)
+                group = []
+        lines = [line for g in groups for line in g] + group
+    return "".join(line + "\n" for line in lines)
 
 
 def main(argv):
@@ -121,7 +159,7 @@ def main(argv):
     failures += compare_text("%s: toolkit trace" % case, os.path.join(golden, case + ".trace"),
                              trace_lines(done.stderr))
     failures += compare_text("%s: soft keys" % case, os.path.join(golden, case + ".softkeys"),
-                             softkey_lines(done.stderr))
+                             softkey_lines(done.stderr, case in MERGED_PAINTS))
     for path, width, height, points, png in shots:
         failures += ppm_points.check(path, width, height, points, png)
     for line in failures:

@@ -400,6 +400,10 @@ public class Display {
             if (d == null || !d.shown) {
                 return;
             }
+            // The native editor owns the screen; its end repaints the screen whole.
+            if (d instanceof Screen && ((Screen) d).editing()) {
+                return;
+            }
             painter = Thread.currentThread();
             tellSize(d);
             if (d instanceof Screen) {

@@ -361,6 +361,21 @@ public class Form extends Screen {
         return f != null && isActive(f.peer);
     }
 
+    /** The focused item's editor is open. */
+    boolean editing() {
+        Item f = focused();
+        return f != null && f.editing();
+    }
+
+    /** The focused item's edit ends before the screen leaves. */
+    void hideScreen() {
+        Item f = focused();
+        if (f != null) {
+            f.leaveScreen();
+        }
+        super.hideScreen();
+    }
+
     /** setCurrentItem: the item gets the focus and shows at the next layout. */
     void focusItem(Item item) {
         synchronized (lock) {
@@ -681,8 +696,11 @@ public class Form extends Screen {
         }
     }
 
-    /** The focused item loses the focus; a CustomItem traverses out. */
+    /** The focused item loses the focus: an edit ends, a CustomItem traverses out. */
     private static void leave(Item item) {
+        if (item != null) {
+            item.leaveScreen();
+        }
         if (item instanceof CustomItem) {
             try {
                 ((CustomItem) item).traverseOut();

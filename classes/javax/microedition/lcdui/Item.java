@@ -208,6 +208,15 @@ public abstract class Item {
         return peer != null && peer.key(type, number);
     }
 
+    /** True while the item's native editor is open. */
+    boolean editing() {
+        return false;
+    }
+
+    /** The item loses the focus or leaves the screen: an edit in progress ends. */
+    void leaveScreen() {
+    }
+
     /** Paints an item drawn in Java: its content of w x h at the origin, clipped to what shows. */
     void paintItem(Graphics g, int w, int h) {
     }

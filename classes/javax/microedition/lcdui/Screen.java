@@ -118,6 +118,11 @@ public abstract class Screen extends Displayable {
         return isActive(bodyPeer);
     }
 
+    /** True while a native editor is open over the screen: the Display paints nothing of it then. */
+    boolean editing() {
+        return false;
+    }
+
     static boolean isActive(JoeComponent peer) {
         return peer != null && peer.getState() == JoeComponent.STATE_ACTIVE;
     }

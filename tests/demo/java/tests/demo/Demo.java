@@ -17,8 +17,10 @@ import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
 import javax.microedition.lcdui.ImageItem;
 import javax.microedition.lcdui.Item;
+import javax.microedition.lcdui.ItemStateListener;
 import javax.microedition.lcdui.Spacer;
 import javax.microedition.lcdui.StringItem;
+import javax.microedition.lcdui.TextBox;
 import javax.microedition.lcdui.TextField;
 import javax.microedition.lcdui.game.GameCanvas;
 import javax.microedition.lcdui.game.LayerManager;
@@ -36,18 +38,23 @@ import javax.microedition.midlet.MIDlet;
  *   2. A full-screen GameCanvas: a LayerManager over a tiled field (walls,
  *      grass, an animated water pool) with the player and two drones as
  *      sprites; the view window follows the player; "#" ends the phase.
- *   3. A Form with one item of each kind and two commands: "State" prints
- *      every item's state, "Quit" ends the MIDlet.
+ *   3. A TextBox "Callsign" edited on the device: select opens the
+ *      editor, "OK" writes the text back, "Done" ends the phase.
+ *   4. A Form with one item of each kind and two commands: its "Name"
+ *      field edited as the TextBox was (the item state listener tells the
+ *      script), then "State" prints every item's state, "Quit" ends the
+ *      MIDlet.
  *
  * A game thread takes one key at a time from a queue the canvases'
  * keyPressed and keyRepeated fill, so a key sent at any moment is a step.
  * After each step the thread prints the state and a marker line "@cN"
- * (phase 1), "@gN" (phase 2), "@f0" and "@f1" (phase 3), flushed, at which
+ * (phase 1), "@gN" (phase 2), "@t0" and "@t1" (phase 3), "@f0" to "@f2"
+ * (phase 4), flushed, at which
  * a driver may send the next key or take a shot. Every picture comes from
  * createRGBImage and plain fills: no text, so the screens are the same
  * whatever the fonts.
  */
-public class Demo extends MIDlet implements Runnable, CommandListener {
+public class Demo extends MIDlet implements Runnable, CommandListener, ItemStateListener {
     static final int POUND = Canvas.KEY_POUND;
 
     /** Keys from keyPressed and keyRepeated, oldest first. */
@@ -58,6 +65,10 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
     private Command state;
     private Command quit;
     private final Item[] items = new Item[7];
+    private TextBox callsign;
+    private Command done;
+    /** The edits finished so far: the TextBox's "Done", the Name field's write-back. */
+    private int edits;
 
     protected void startApp() {
         if (display == null) {
@@ -76,6 +87,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         try {
             rocks();
             field();
+            textBox();
             form();
         } catch (Throwable t) {
             System.out.println("unexpected " + t);
@@ -490,7 +502,46 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         return v < 0 ? 0 : v > max ? max : v;
     }
 
-    // ----- Phase 3: the form -----
+    // ----- Phase 3: the text box -----
+
+    private void textBox() throws InterruptedException {
+        callsign = new TextBox("Callsign", "ace", 12, TextField.ANY);
+        done = new Command("Done", Command.OK, 1);
+        callsign.addCommand(done);
+        callsign.setCommandListener(this);
+        display.setCurrent(callsign);
+        awaitShown(callsign);
+        awaitPainted();
+        marker("@t0");
+        awaitEdits(1);
+        awaitPainted();
+        System.out.println("textbox " + callsign.getString() + " size " + callsign.size());
+        marker("@t1");
+    }
+
+    /** An edit finished (the event thread). */
+    private void edited() {
+        synchronized (keys) {
+            edits++;
+            keys.notifyAll();
+        }
+    }
+
+    private void awaitEdits(int n) throws InterruptedException {
+        synchronized (keys) {
+            while (edits < n) {
+                keys.wait();
+            }
+        }
+    }
+
+    public void itemStateChanged(Item item) {
+        if (item == items[1]) {
+            edited();
+        }
+    }
+
+    // ----- Phase 4: the form -----
 
     private void form() throws InterruptedException {
         form = new Form("Pilot");
@@ -517,17 +568,25 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         form.addCommand(state);
         form.addCommand(quit);
         form.setCommandListener(this);
+        form.setItemStateListener(this);
         display.setCurrent(form);
         awaitShown(form);
         awaitPainted();
         System.out.println("form " + form.size() + " items");
         marker("@f0");
+        awaitEdits(2);
+        awaitPainted();
+        TextField name = (TextField) items[1];
+        System.out.println("state " + name.getLabel() + " " + name.getString());
+        marker("@f1");
     }
 
     public void commandAction(Command c, Displayable d) {
-        if (c == state) {
+        if (c == done) {
+            edited();
+        } else if (c == state) {
             printItems();
-            marker("@f1");
+            marker("@f2");
         } else if (c == quit) {
             System.out.println("quit");
             notifyDestroyed();
