@@ -103,6 +103,18 @@ CASES = {
       + [("fixed", "post", k) for k in click(SELECT) + click(2) + click(SELECT) + click(SOFT1)] + [
         ("replaced", "shot", 240, 274, BOX_FRAME),
     ]),
+    # TextFields in a Form (TextFields.java): focus, the editor opened,
+    # typed in, the cursor moved down inside it, "OK": the listener's line;
+    # then hostile calls. Fields of 236 x 23 in the 2-pixel margins (the
+    # font's 16 rows and 7), one under the other; the focused one has the
+    # black outer frame, the others the sunken frame inset by one.
+    "text_fields": ("tests.toolkit.TextFields", [], [
+        ("before", "shot", 240, 274, ["2,0=f8f8f8", "3,1=808080", "4,2=000000", "236,21=c0c0c0",
+                                      "3,24=808080", "120,100=f8f8f8"]),
+    ] + [("before", "post", k) for k in click(DOWN) + click(SELECT) + click(RIGHT) * 5 + click(2) + click(DOWN)
+         + click(SOFT1)] + [
+        ("after", "shot", 240, 274, ["2,0=000000", "237,22=000000", "3,1=808080", "3,24=808080"]),
+    ]),
 }
 
 

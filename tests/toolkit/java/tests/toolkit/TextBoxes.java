@@ -99,17 +99,25 @@ public class TextBoxes extends MIDlet implements Runnable, CommandListener {
         painted();
     }
 
-    /** Shows d and waits until it is shown and painted. */
     private void show(Displayable d) {
+        show(display, d);
+    }
+
+    private void painted() {
+        painted(display);
+    }
+
+    /** Shows d and waits until it is shown and painted. */
+    static void show(Display display, Displayable d) {
         display.setCurrent(d);
         while (!d.isShown()) {
             Thread.yield();
         }
-        painted();
+        painted(display);
     }
 
     /** Waits for the pending paint: a serial call runs after it. */
-    private void painted() {
+    static void painted(Display display) {
         final Object done = new Object();
         final boolean[] ran = new boolean[1];
         display.callSerially(new Runnable() {
