@@ -79,7 +79,9 @@ extern "C" void Java_javax_microedition_lcdui_StringItem_charsFitting() {
   const int32_t width = vsNativeMethod_popInt();
   const int32_t start = vsNativeMethod_popInt();
   const auto text = static_cast<VmRef>(vsNativeMethod_popInt());
-  const auto* font = vsWord_toPointer<JkFont>(static_cast<VmWord>(vsNativeMethod_popInt()));
+  const int32_t fontId = vsNativeMethod_popInt();
+  // A Font bound to no port font (-1) measures as the default font does.
+  const auto* font = fontId == -1 ? nullptr : vsWord_toPointer<JkFont>(static_cast<VmWord>(fontId));
   if (text == 0) {
     vsNativeMethod_setReturnInt(0);
     return;

@@ -38,6 +38,7 @@ void Java_javax_microedition_lcdui_TextComponent_initIDs();
 void Java_javax_microedition_lcdui_TextComponent_checkExtra();
 // private static native int charsFitting(int font, String text, int start,
 // int width): how many characters from start have widths summing to at
-// most width; 0 for null or a start outside the text.
+// most width; 0 for null or a start outside the text. A font of -1 (a Font
+// bound to none) measures as the default font.
 void Java_javax_microedition_lcdui_StringItem_charsFitting();
 }

@@ -289,6 +289,14 @@ TEST_F(ToolkitFixture, StringItemCountsTheCharactersThatFit) {
       {slot(1), 1, all - 1, 2},  // one pixel short
       {slot(1), 1, 0, 0},
   };
+  // A Font bound to no port font measures as the default font, also for
+  // characters the port measures with the font itself.
+  const uint16_t accents[] = {0xE9, 0xE9};
+  const int32_t accentsWidth = joeFont_getCharsWidth(static_cast<int32_t>(font), accents, 2);
+  string(2, "\u00e9\u00e9");
+  EXPECT_EQ(call(Java_javax_microedition_lcdui_StringItem_charsFitting,
+                 {static_cast<VmWord>(-1), slot(2), 0, static_cast<VmWord>(accentsWidth)}),
+            2);
   for (const Case& c : cases) {
     EXPECT_EQ(call(Java_javax_microedition_lcdui_StringItem_charsFitting,
                    {font, c.text, static_cast<VmWord>(c.start), static_cast<VmWord>(c.width)}),
