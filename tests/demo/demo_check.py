@@ -33,20 +33,29 @@ def press(key):
 # an empty column, moves right twice (a press and a repeat), fires at the
 # rock of column 8 and moves left. Phase 2: right three times onto the
 # first drone, down four times beside the second (their boxes overlap by
-# 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: down
-# to the DateField and select opens its editor; right and the right soft
-# key ("save") make it the 5th; the left soft key ("State"), then the
-# right one ("Quit").
+# 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: select
+# opens the editor on "ace", three rights reach its end, 9 four times
+# gives "Z", 0 ",", 2 twice "B", the left soft key "OK" writes back, then
+# "Done". Phase 4: down focuses the "Name" field, select opens its editor,
+# five rights, 7 four times ("S"), "OK"; down to the DateField and select
+# opens its editor; right and the right soft key ("save") make it the 5th;
+# the left soft key ("State"), then the right one ("Quit").
 KEYS = {
     "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:3,18,0", "key:1,18,0"],
     "c4": press(SELECT), "c5": press(LEFT), "c6": press(POUND),
     "g0": press(RIGHT), "g1": press(RIGHT), "g2": press(RIGHT), "g3": press(DOWN), "g4": press(DOWN),
     "g5": press(DOWN), "g6": press(DOWN), "g7": press(LEFT), "g8": press(POUND),
-    "f0": press(DOWN) + press(SELECT), "d0": press(RIGHT) + press(SOFT2), "d1": press(SOFT1), "f1": press(SOFT2),
+    "t0": press(SELECT) + press(RIGHT) * 3 + press(9) * 4 + press(0) + press(2) * 2 + press(SOFT1) + press(SOFT1),
+    "f0": press(DOWN) + press(SELECT) + press(RIGHT) * 5 + press(7) * 4 + press(SOFT1),
+    "f1": press(DOWN) + press(SELECT), "d0": press(RIGHT) + press(SOFT2), "d1": press(SOFT1), "f2": press(SOFT2),
 }
 
 BLACK, WHITE, GREEN, ORANGE, YELLOW = "000000", "f8f8f8", "00f800", "f88000", "f8f800"
 RED, GRASS, BLUE, GREY, MAGENTA = "f80000", "008000", "0000f8", "808080", "f800f8"
+LIGHT = "c0c0c0"
+# A focused text box filling the body (240 x 274).
+BOX_FRAME = ["0,0=" + BLACK, "239,273=" + BLACK, "1,1=" + GREY, "2,2=" + BLACK, "238,272=" + LIGHT, "3,3=" + WHITE,
+             "120,200=" + WHITE]
 
 # Shots at markers: size and hand-computed pixels (X,Y=RRGGBB).
 # Phase 1 cells are 20 pixels, rocks fill a cell but its outer pixel, the
@@ -87,23 +96,32 @@ SHOTS = {
     "g8": (240, 294, [
         "115,142=" + WHITE, "123,142=" + RED, "200,170=" + BLUE, "167,139=" + BLUE, "166,139=" + GRASS,
         "10,290=" + GREY, "10,282=" + GRASS, "146,158=" + MAGENTA, "143,158=" + GRASS]),
+    # The TextBox fills the body: the focused look's black outer frame, the
+    # sunken frame (grey, black, light grey at the bottom right) inset by
+    # one, white inside.
+    "t0": (240, 274, BOX_FRAME),
+    "t1": (240, 274, BOX_FRAME),
     # The Form: the score's text on the first row (16 rows of the default
-    # font); the widgets still to come take rows of no height but the
-    # DateField's (16 + 4 rows from y 16, its frame only while focused);
-    # the 8 x 8 badge (blue where x + y is even) and the 10 x 4 spacer share
-    # the next row, centred by the badge: 18 pixels from x 111, the badge
-    # at y 36.
-    "f0": (240, 274, ["0,0=" + WHITE, "2,16=" + WHITE, "111,36=" + BLUE, "112,36=" + WHITE, "118,43=" + BLUE,
-                      "110,36=" + WHITE, "119,36=" + WHITE, "111,44=" + WHITE, "111,35=" + WHITE,
-                      "239,273=" + WHITE]),
+    # font); the Name field's box, 236 x 23 (the font's height and 7) within
+    # the 2-pixel margins, its sunken frame inset by one; the DateField's
+    # 16 + 4 rows under it (its frame only while focused); the widgets still
+    # to come take rows of no height; the 8 x 8 badge (blue where x + y is
+    # even) and the 10 x 4 spacer share the next row, centred by the badge:
+    # 18 pixels from x 111, the badge at y 59.
+    "f0": (240, 274, ["0,0=" + WHITE, "2,16=" + WHITE, "3,17=" + GREY, "4,18=" + BLACK, "236,37=" + LIGHT,
+                      "111,58=" + WHITE, "111,59=" + BLUE, "112,59=" + WHITE, "118,66=" + BLUE, "110,59=" + WHITE,
+                      "119,59=" + WHITE, "111,67=" + WHITE, "239,273=" + WHITE]),
+    # The field focused after its edit: the black outer frame.
+    "f1": (240, 274, ["2,16=" + BLACK, "237,38=" + BLACK, "3,17=" + GREY, "4,18=" + BLACK, "236,37=" + LIGHT,
+                      "111,59=" + BLUE, "239,273=" + WHITE]),
     # The saved date, "Sat, 05 Oct 2024", in the focused DateField's black
-    # frame (rows 16 to 35 from x 2).
-    "d1": (240, 274, ["2,16=" + BLACK, "2,35=" + BLACK, "2,36=" + WHITE, "111,36=" + BLUE]),
+    # frame (rows 39 to 58 from x 2).
+    "d1": (240, 274, ["2,39=" + BLACK, "2,58=" + BLACK, "2,59=" + WHITE, "111,59=" + BLUE]),
 }
 
 
 # The shots that show text, whose glyphs differ between the text layers.
-TEXT_SHOTS = {"f0", "d1"}
+TEXT_SHOTS = {"f0", "t0", "t1", "f1", "d1"}
 
 
 def compare_text(what, golden, actual):

@@ -29,14 +29,17 @@ import ppm_points  # noqa: E402
 from demo_check import compare_text  # noqa: E402
 
 # Platform key numbers.
-DOWN, SELECT, SOFT1 = 19, 20, 21
-UP, RIGHT, SOFT2 = 17, 18, 22
+STAR, POUND, UP, RIGHT, DOWN, SELECT, SOFT1, SOFT2 = 10, 11, 17, 18, 19, 20, 21, 22
 
 
 def click(key):
     """A key as the device sends it: pressed, clicked, released."""
     return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
 
+
+# A focused text box filling the body (240 x 274).
+BOX_FRAME = ["0,0=000000", "239,273=000000", "1,1=808080", "2,2=000000", "238,272=c0c0c0", "3,3=f8f8f8",
+             "120,200=f8f8f8"]
 
 # CASE: (class, midprun options, steps).
 CASES = {
@@ -127,6 +130,35 @@ CASES = {
         ("left", "shot", 240, 274, ["2,56=000000", "2,75=000000", "2,76=f8f8f8", "120,150=f8f8f8"]),
         ("hostile", "shot", 240, 274, ["2,0=f8f8f8", "239,273=f8f8f8"]),
     ]),
+    # TextBox screens edited on the device (TextBoxes.java): select opens
+    # the editor, keypad keys, "OK" writes back, "Show" prints the content.
+    # The box fills the body: the focused look's black outer frame, the
+    # sunken frame (grey, black, light grey at the bottom right) inset by
+    # one, white inside; masked text is a star every 8 pixels.
+    "text_boxes": ("tests.toolkit.TextBoxes", [], [
+        ("plain", "shot", 240, 274, BOX_FRAME),
+    ] + [("type", "post", k) for k in click(SELECT) + click(RIGHT) * 3 + click(2) * 2 + click(3)
+         + click(SOFT1) + click(SOFT1)] + [
+        ("password", "shot", 240, 274, BOX_FRAME + ["7,7=000000", "39,7=000000", "47,7=f8f8f8"]),
+    ] + [("numeric", "post", k) for k in click(SELECT) + click(RIGHT) * 2 + click(STAR) + click(POUND)
+         + click(SOFT2) + click(3) + click(SOFT1) + click(SOFT1)]
+      + [("full", "post", k) for k in click(SELECT) + click(RIGHT) * 4 + click(2) + click(3)
+         + click(SOFT1) + click(SOFT1)]
+      + [("fixed", "post", k) for k in click(SELECT) + click(2) + click(SELECT) + click(SOFT1)] + [
+        ("replaced", "shot", 240, 274, BOX_FRAME),
+    ]),
+    # TextFields in a Form (TextFields.java): focus, the editor opened,
+    # typed in, the cursor moved down inside it, "OK": the listener's line;
+    # then hostile calls. Fields of 236 x 23 in the 2-pixel margins (the
+    # font's 16 rows and 7), one under the other; the focused one has the
+    # black outer frame, the others the sunken frame inset by one.
+    "text_fields": ("tests.toolkit.TextFields", [], [
+        ("before", "shot", 240, 274, ["2,0=f8f8f8", "3,1=808080", "4,2=000000", "236,21=c0c0c0",
+                                      "3,24=808080", "120,100=f8f8f8"]),
+    ] + [("before", "post", k) for k in click(DOWN) + click(SELECT) + click(RIGHT) * 5 + click(2) + click(DOWN)
+         + click(SOFT1)] + [
+        ("after", "shot", 240, 274, ["2,0=000000", "237,22=000000", "3,1=808080", "3,24=808080"]),
+    ]),
 }
 
 
@@ -135,8 +167,25 @@ def trace_lines(stderr):
                    if line.startswith("Jgur") or "GUIToolKit" in line)
 
 
-def softkey_lines(stderr):
-    return "".join(line + "\n" for line in stderr.splitlines() if line.startswith("JkSoftkey"))
+# Cases whose soft-key lines are compared with a repeated group (the lines
+# up to a paint, the same as the group before) merged: a box active
+# without an editor gives its soft keys on every paint, and how often the
+# screen is painted while it is active depends on when the keys come.
+MERGED_PAINTS = {"text_boxes"}
+
+
+def softkey_lines(stderr, merge=False):
+    lines = [line for line in stderr.splitlines() if line.startswith("JkSoftkey")]
+    if merge:
+        groups, group = [], []
+        for line in lines:
+            group.append(line)
+            if line == "JkSoftkeyPaint()":
+                if not groups or groups[-1] != group:
+                    groups.append(group)
+                group = []
+        lines = [line for g in groups for line in g] + group
+    return "".join(line + "\n" for line in lines)
 
 
 def main(argv):
@@ -166,7 +215,7 @@ def main(argv):
     failures += compare_text("%s: toolkit trace" % case, os.path.join(golden, case + ".trace"),
                              trace_lines(done.stderr))
     failures += compare_text("%s: soft keys" % case, os.path.join(golden, case + ".softkeys"),
-                             softkey_lines(done.stderr))
+                             softkey_lines(done.stderr, case in MERGED_PAINTS))
     for path, width, height, points, png in shots:
         failures += ppm_points.check(path, width, height, points, png)
     for line in failures:

@@ -362,6 +362,7 @@ public class Form extends Screen {
         return f != null && f.holdsSoftKeys();
     }
 
+    /** The focused item's editor covers the screen. */
     boolean coversScreen() {
         Item f = focused();
         return f != null && f.coversScreen();
@@ -696,8 +697,11 @@ public class Form extends Screen {
         }
     }
 
-    /** The focused item loses the focus; a CustomItem traverses out. */
+    /** The focused item loses the focus: an edit ends, a CustomItem traverses out. */
     private static void leave(Item item) {
+        if (item != null) {
+            item.leaveScreen(true);
+        }
         if (item instanceof CustomItem) {
             try {
                 ((CustomItem) item).traverseOut();

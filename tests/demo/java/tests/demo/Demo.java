@@ -20,6 +20,7 @@ import javax.microedition.lcdui.Item;
 import javax.microedition.lcdui.ItemStateListener;
 import javax.microedition.lcdui.Spacer;
 import javax.microedition.lcdui.StringItem;
+import javax.microedition.lcdui.TextBox;
 import javax.microedition.lcdui.TextField;
 import javax.microedition.lcdui.game.GameCanvas;
 import javax.microedition.lcdui.game.LayerManager;
@@ -37,15 +38,19 @@ import javax.microedition.midlet.MIDlet;
  *   2. A full-screen GameCanvas: a LayerManager over a tiled field (walls,
  *      grass, an animated water pool) with the player and two drones as
  *      sprites; the view window follows the player; "#" ends the phase.
- *   3. A Form with one item of each kind and two commands: "State" prints
- *      every item's state, "Quit" ends the MIDlet. Its DateField is edited
- *      first: the day moved on and saved.
+ *   3. A TextBox "Callsign" edited on the device: select opens the
+ *      editor, "OK" writes the text back, "Done" ends the phase.
+ *   4. A Form with one item of each kind and two commands: its "Name"
+ *      field edited as the TextBox was (the item state listener tells the
+ *      script), then its DateField (the day moved on and saved), then
+ *      "State" prints every item's state, "Quit" ends the MIDlet.
  *
  * A game thread takes one key at a time from a queue the canvases'
  * keyPressed and keyRepeated fill, so a key sent at any moment is a step.
  * After each step the thread prints the state and a marker line "@cN"
- * (phase 1), "@gN" (phase 2), "@f0", "@d0", "@d1" and "@f1" (phase 3),
- * flushed, at which a driver may send the next key or take a shot. Every picture comes from
+ * (phase 1), "@gN" (phase 2), "@t0" and "@t1" (phase 3), "@f0", "@f1",
+ * "@d0", "@d1" and "@f2" (phase 4), flushed, at which a driver may send
+ * the next key or take a shot. Every picture comes from
  * createRGBImage and plain fills: no text, so the screens are the same
  * whatever the fonts.
  */
@@ -60,6 +65,10 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
     private Command state;
     private Command quit;
     private final Item[] items = new Item[7];
+    private TextBox callsign;
+    private Command done;
+    /** The edits finished so far: the TextBox's "Done", the Name field's write-back. */
+    private int edits;
 
     protected void startApp() {
         if (display == null) {
@@ -78,6 +87,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         try {
             rocks();
             field();
+            textBox();
             form();
         } catch (Throwable t) {
             System.out.println("unexpected " + t);
@@ -492,7 +502,55 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         return v < 0 ? 0 : v > max ? max : v;
     }
 
-    // ----- Phase 3: the form -----
+    // ----- Phase 3: the text box -----
+
+    private void textBox() throws InterruptedException {
+        callsign = new TextBox("Callsign", "ace", 12, TextField.ANY);
+        done = new Command("Done", Command.OK, 1);
+        callsign.addCommand(done);
+        callsign.setCommandListener(this);
+        display.setCurrent(callsign);
+        awaitShown(callsign);
+        awaitPainted();
+        marker("@t0");
+        awaitEdits(1);
+        awaitPainted();
+        System.out.println("textbox " + callsign.getString() + " size " + callsign.size());
+        marker("@t1");
+    }
+
+    /** An edit finished (the event thread). */
+    private void edited() {
+        synchronized (keys) {
+            edits++;
+            keys.notifyAll();
+        }
+    }
+
+    private void awaitEdits(int n) throws InterruptedException {
+        synchronized (keys) {
+            while (edits < n) {
+                keys.wait();
+            }
+        }
+    }
+
+    /** The DateFields the state listener was told of, in order. */
+    private final Vector dates = new Vector();
+
+    public void itemStateChanged(Item item) {
+        if (item == items[1]) {
+            edited();
+        } else if (item instanceof DateField) {
+            System.out.println("state " + item.getLabel() + " " + ((DateField) item).getDate().getTime());
+            synchronized (dates) {
+                dates.addElement(item);
+                dates.notifyAll();
+            }
+        }
+    }
+
+    // ----- Phase 4: the form -----
 
     private void form() throws InterruptedException {
         form = new Form("Pilot");
@@ -525,11 +583,16 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         awaitPainted();
         System.out.println("form " + form.size() + " items");
         marker("@f0");
+        awaitEdits(2);
+        awaitPainted();
+        TextField name = (TextField) items[1];
+        System.out.println("state " + name.getLabel() + " " + name.getString());
+        marker("@f1");
         editDate();
     }
 
     /**
-     * The date step: at "@f0" the driver focuses the DateField and opens
+     * The date step: at "@f1" the driver focuses the DateField and opens
      * its editor (DOWN, SELECT); once what those keys caused has run (the
      * first serial call runs after the keys, the second after the events
      * they made), "@d0" lets it move the day and save (RIGHT, the right
@@ -540,32 +603,21 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         awaitPainted();
         awaitPainted();
         marker("@d0");
-        synchronized (states) {
-            while (states.isEmpty()) {
-                states.wait();
+        synchronized (dates) {
+            while (dates.isEmpty()) {
+                dates.wait();
             }
         }
         awaitPainted();
         marker("@d1");
     }
 
-    /** The items the state listener was told of, in order. */
-    private final Vector states = new Vector();
-
-    public void itemStateChanged(Item item) {
-        if (item instanceof DateField) {
-            System.out.println("state " + item.getLabel() + " " + ((DateField) item).getDate().getTime());
-        }
-        synchronized (states) {
-            states.addElement(item);
-            states.notifyAll();
-        }
-    }
-
     public void commandAction(Command c, Displayable d) {
-        if (c == state) {
+        if (c == done) {
+            edited();
+        } else if (c == state) {
             printItems();
-            marker("@f1");
+            marker("@f2");
         } else if (c == quit) {
             System.out.println("quit");
             notifyDestroyed();
