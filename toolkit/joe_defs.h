@@ -35,6 +35,10 @@ enum : int32_t {
   // pressed or released, a gauge's value changed, the date editor saved
   // (year, month << 24 | day << 16 | hour << 8 | minute).
   kJoeEventValueChanged = 0x10008,
+  // Closed without a choice (the menu's close row or cancel soft key); the
+  // permission dialog's exclusive answer (index, 0).
+  kJoeEventClosed = 0x10009,
+  kJoeEventCancelled = 0x1000A,  // the permission dialog's Cancel
 };
 
 // Component kinds, posted with every event.

@@ -8,6 +8,7 @@
 #include "toolkit/alert.h"
 #include "toolkit/button.h"
 #include "toolkit/check_box.h"
+#include "toolkit/command_menu.h"
 #include "toolkit/component.h"
 #include "toolkit/container.h"
 #include "toolkit/date_field.h"
@@ -80,6 +81,8 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeGauge_moduleInit;
     case kJoeRowAlert:
       return joeAlert_moduleInit;
+    case kJoeRowCommandMenu:
+      return joeCommandMenu_moduleInit;
     default:
       return joeService_moduleInit;
   }
@@ -126,6 +129,8 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeGauge_moduleFin;
     case kJoeRowAlert:
       return joeAlert_moduleFin;
+    case kJoeRowCommandMenu:
+      return joeCommandMenu_moduleFin;
     default:
       return joeService_moduleFin;
   }
