@@ -307,6 +307,14 @@ enum : int32_t {
   kJoeListWidgetSlots = 41,
 };
 
+// The pop-up list's own messages (after the item list's 27 to 36) and its
+// slot count.
+enum : int32_t {
+  kJoeMsgPopupCreated = 37,  // owner value
+  kJoeMsgPopupDestroying = 38,
+  kJoePopupSlots = 39,
+};
+
 // Item kinds of a list element (its row) and the text fit policies.
 enum : int32_t {
   kJoeItemPlain = 0,

@@ -241,6 +241,11 @@ void joeListBox_destroy(int32_t h) {
   joeItemList_destroy(h);
 }
 
+void joeListBox_destroyView(int32_t h) {
+  setBoxInt(h, FIELD(subclassTag), 0);
+  joeItemList_destroyView(h);
+}
+
 void joeListBox_setSelected(int32_t h, int32_t index) {
   if (index < -1 || index >= joeItemList_size(h)) joeError_raise(kJoeErrorArgument);
   const int32_t old = boxInt(h, FIELD(selected));

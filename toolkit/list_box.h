@@ -94,6 +94,8 @@ int32_t joeListBox_create(int32_t handle, JoeListBoxRecord* record, JoeClassHand
                           int32_t itemKind);
 void joeListBox_finalize(int32_t h);
 void joeListBox_destroy(int32_t h);
+// For a list box that shows another list's rows (joeItemList_share).
+void joeListBox_destroyView(int32_t h);
 
 // -1..size-1, else error 3; the notifying form sends 37 (new, old).
 void joeListBox_setSelected(int32_t h, int32_t index);

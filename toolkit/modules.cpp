@@ -20,6 +20,8 @@
 #include "toolkit/label.h"
 #include "toolkit/list_box.h"
 #include "toolkit/list_element.h"
+#include "toolkit/popup_list.h"
+#include "toolkit/popup_window.h"
 #include "toolkit/radio_button.h"
 #include "toolkit/string.h"
 #include "toolkit/text_box.h"
@@ -83,6 +85,10 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeAlert_moduleInit;
     case kJoeRowCommandMenu:
       return joeCommandMenu_moduleInit;
+    case kJoeRowPopupList:
+      return joePopupList_moduleInit;
+    case kJoeRowPopupWindow:
+      return joePopupWindow_moduleInit;
     default:
       return joeService_moduleInit;
   }
@@ -131,6 +137,10 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeAlert_moduleFin;
     case kJoeRowCommandMenu:
       return joeCommandMenu_moduleFin;
+    case kJoeRowPopupList:
+      return joePopupList_moduleFin;
+    case kJoeRowPopupWindow:
+      return joePopupWindow_moduleFin;
     default:
       return joeService_moduleFin;
   }
