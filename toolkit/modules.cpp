@@ -10,6 +10,7 @@
 #include "toolkit/check_box.h"
 #include "toolkit/command_menu.h"
 #include "toolkit/component.h"
+#include "toolkit/confirm.h"
 #include "toolkit/container.h"
 #include "toolkit/date_field.h"
 #include "toolkit/drawing.h"
@@ -87,6 +88,8 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeCommandMenu_moduleInit;
     case kJoeRowPopupList:
       return joePopupList_moduleInit;
+    case kJoeRowPermissionDialog:
+      return joeConfirm_moduleInit;
     case kJoeRowPopupWindow:
       return joePopupWindow_moduleInit;
     default:
@@ -139,6 +142,8 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeCommandMenu_moduleFin;
     case kJoeRowPopupList:
       return joePopupList_moduleFin;
+    case kJoeRowPermissionDialog:
+      return joeConfirm_moduleFin;
     case kJoeRowPopupWindow:
       return joePopupWindow_moduleFin;
     default:
