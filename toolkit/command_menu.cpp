@@ -52,16 +52,6 @@ int32_t pointer(const JoePointerRecord* p) {
 }
 int32_t noPointer(const JoePointerRecord*) { return 0; }
 
-void labelCancel() {
-  const JoeCancelLabels& labels = menuClass().labels;
-  joeSoftkey_resetLabels();
-  const JoeCancelPair& pair = labels.pairs[labels.softkey - 1];
-  if (pair.text != 0 && pair.length > 0) {
-    joeSoftkey_setLabel(vsWord_toPointer<const uint16_t>(pair.text), pair.length,
-                        static_cast<int32_t>(labels.softkey));
-  }
-}
-
 // Its repaint requests are drawn at once; everything else goes on.
 int32_t menuListener(JoeResponseHandler handler, const JoeEvent* event, uint32_t*) {
   if (event->code != kJoeEventRepaint || joeComponent_getKind(event->target) != kJoeKindCommandMenu) {
@@ -121,14 +111,7 @@ void paint(int32_t h, int32_t g) {
     joeDraw_line(g, titleX, base.y + lineHeight, titleX + cls.titleWidth, base.y + lineHeight);
   }
   joeListBox_paintItems(h, g);
-  const int32_t selected = joeListBox_getSelected(h);
-  int32_t flags = 0;
-  if (selected > 0) flags |= kJoeArrowUp;
-  if (selected >= 0 && selected < joeItemList_size(h) - 1) flags |= kJoeArrowDown;
-  joeSoftkey_op4(flags);
-  joeSoftkey_op2(0);
-  if (softkeys() > 0) labelCancel();
-  joeSoftkey_paint();
+  joeListBox_reportSoftkeys(h, &cls.labels);
 }
 
 int32_t defaultHandler(const JoeMessage* m) {
@@ -139,7 +122,7 @@ int32_t defaultHandler(const JoeMessage* m) {
       if (softkeys() == 0) {
         addCloseRow(h);
       } else {
-        labelCancel();
+        joeListBox_labelCancel(&menuClass().labels);
       }
       joeComponent_requestRepaint(h);
       return joeListBox_defaultHandler(m);

@@ -351,6 +351,26 @@ void joeListBox_paintItems(int32_t h, int32_t graphics) {
   joeItemList_paintItems(h, graphics, &content);
 }
 
+void joeListBox_labelCancel(const JoeCancelLabels* labels) {
+  joeSoftkey_resetLabels();
+  const JoeCancelPair& pair = labels->pairs[labels->softkey - 1];
+  if (pair.text != 0 && pair.length > 0) {
+    joeSoftkey_setLabel(vsWord_toPointer<const uint16_t>(pair.text), pair.length,
+                        static_cast<int32_t>(labels->softkey));
+  }
+}
+
+void joeListBox_reportSoftkeys(int32_t h, const JoeCancelLabels* labels) {
+  const int32_t selected = joeListBox_getSelected(h);
+  int32_t flags = 0;
+  if (selected > 0) flags |= kJoeArrowUp;
+  if (selected >= 0 && selected < joeItemList_size(h) - 1) flags |= kJoeArrowDown;
+  joeSoftkey_op4(flags);
+  joeSoftkey_op2(0);
+  if (softkeyCount() > 0) joeListBox_labelCancel(labels);
+  joeSoftkey_paint();
+}
+
 int32_t joeListBox_activeKey(const JoeKeyRecord* key, const JoeCancelLabels* labels) {
   const int32_t h = key->component;
   const bool onFocus = joeComponent_getActivateOnFocus(h) != 0;

@@ -108,6 +108,13 @@ int32_t joeListBox_rowsThatFit(int32_t h);
 
 void joeListBox_paint(int32_t h, int32_t graphics, const JoeListStyle* style, const JoeCancelLabels* labels);
 void joeListBox_paintItems(int32_t h, int32_t graphics);
+// The soft-key bar of a list that covers the screen: the cursor's arrows
+// (up when it is past the first row, down before the last), no content
+// arrows, the cancel label alone on its soft key (when the platform has
+// soft keys), then the bar painted.
+void joeListBox_reportSoftkeys(int32_t h, const JoeCancelLabels* labels);
+// The soft keys reset and the cancel label alone on its key.
+void joeListBox_labelCancel(const JoeCancelLabels* labels);
 // Up, down, select and the cancel soft key while the list is active.
 int32_t joeListBox_activeKey(const JoeKeyRecord* key, const JoeCancelLabels* labels);
 

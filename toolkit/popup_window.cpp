@@ -43,21 +43,7 @@ int32_t dispatch(const JoeMessage* m) {
 void paint(int32_t h, int32_t g) {
   const WindowClass& cls = windowClass();
   joeListBox_paint(h, g, &cls.style, &cls.labels);
-  const int32_t selected = joeListBox_getSelected(h);
-  int32_t flags = 0;
-  if (selected > 0) flags |= kJoeArrowUp;
-  if (selected >= 0 && selected < joeItemList_size(h) - 1) flags |= kJoeArrowDown;
-  joeSoftkey_op4(flags);
-  joeSoftkey_op2(0);
-  if (joeScreen_getInfoWord() > 0) {
-    joeSoftkey_resetLabels();
-    const JoeCancelPair& pair = cls.labels.pairs[cls.labels.softkey - 1];
-    if (pair.text != 0 && pair.length > 0) {
-      joeSoftkey_setLabel(vsWord_toPointer<const uint16_t>(pair.text), pair.length,
-                          static_cast<int32_t>(cls.labels.softkey));
-    }
-  }
-  joeSoftkey_paint();
+  joeListBox_reportSoftkeys(h, &cls.labels);
 }
 
 int32_t defaultHandler(const JoeMessage* m) {
