@@ -82,6 +82,21 @@ CASES = {
         ("hostile", "shot", 240, 274, ["2,0=00f800", "51,9=00f800", "52,0=f8f8f8",
                                        "2,10=0000f8", "51,19=0000f8", "239,273=f8f8f8"]),
     ]),
+    # The command menu behind the left soft key (Menus.java): the Form's
+    # four commands under "Menu", digits and select fire them, addCommand
+    # closes it; a full-screen Canvas's menu starts with "<< Close >>".
+    "menus": ("tests.toolkit.Menus", [], [("open1", "post", k) for k in click(SOFT1)] + [
+        # The title's underline on the default font's 16th row, centred;
+        # the rows from 18 (the font's height and 2).
+        ("menu1", "shot", 240, 274, ["0,0=f8f8f8", "120,16=000000", "120,17=f8f8f8", "239,273=f8f8f8"]),
+    ] + [("menu1", "post", k) for k in click(3)]
+      + [("open2", "post", k) for k in click(SOFT1)]
+      + [("menu2", "post", k) for k in click(DOWN) + click(SELECT)]
+      + [("open3", "post", k) for k in click(SOFT1)]
+      + [("open4", "post", k) for k in click(SOFT1)] + [
+        # Over the whole full screen; the close row's frame in its blue.
+        ("canvas", "shot", 240, 294, ["0,0=f8f8f8", "120,16=000000", "120,18=0000f8", "239,293=f8f8f8"]),
+    ] + [("canvas", "post", k) for k in click(1)]),
 }
 
 
