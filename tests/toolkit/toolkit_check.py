@@ -29,7 +29,7 @@ import ppm_points  # noqa: E402
 from demo_check import compare_text  # noqa: E402
 
 # Platform key numbers.
-DOWN, SELECT, SOFT1 = 19, 20, 21
+DOWN, SELECT, SOFT1, SOFT2 = 19, 20, 21, 22
 
 
 def click(key):
@@ -97,6 +97,16 @@ CASES = {
         # Over the whole full screen; the close row's frame in its blue.
         ("canvas", "shot", 240, 294, ["0,0=f8f8f8", "120,16=000000", "120,18=0000f8", "239,293=f8f8f8"]),
     ] + [("canvas", "post", k) for k in click(1)]),
+    # A POPUP ChoiceGroup (Popups.java): opened, moved and chosen by keys,
+    # the closed box then shows the choice; opened again and cancelled,
+    # the selection stays.
+    "popups": ("tests.toolkit.Popups", [], [
+        ("shown", "post", k) for k in click(DOWN) + click(SELECT) + click(DOWN) + click(SELECT)] + [
+        # The focused box (61 x 22 at 2, 0): black outer and grey inner
+        # frame, the glyph's grey corner at (2 + 3 + 45 + 1, 4), its tip.
+        ("chosen", "shot", 240, 274, ["2,0=000000", "3,1=808080", "62,21=000000", "63,0=f8f8f8",
+                                      "51,4=c0c0c0", "55,9=000000", "239,273=f8f8f8"]),
+    ] + [("chosen", "post", k) for k in click(SELECT) + click(SOFT1) + click(SOFT2)]),
 }
 
 
@@ -106,7 +116,24 @@ def trace_lines(stderr):
 
 
 def softkey_lines(stderr):
-    return "".join(line + "\n" for line in stderr.splitlines() if line.startswith("JkSoftkey"))
+    """The soft-key lines, bars painted again unchanged kept once: a bar
+    (the lines up to its JkSoftkeyPaint) equal to the one before, or a pair
+    of bars equal to the pair before (a widget whose paint reports twice),
+    is dropped; how often a repaint pass runs depends on how the display
+    unites the requests in time."""
+    groups, group = [], []
+    for line in stderr.splitlines():
+        if not line.startswith("JkSoftkey"):
+            continue
+        group.append(line + "\n")
+        if line == "JkSoftkeyPaint()":
+            groups.append(group)
+            group = []
+            if len(groups) >= 2 and groups[-1] == groups[-2]:
+                groups.pop()
+            elif len(groups) >= 4 and groups[-2:] == groups[-4:-2]:
+                del groups[-2:]
+    return "".join("".join(g) for g in groups + [group])
 
 
 def main(argv):
