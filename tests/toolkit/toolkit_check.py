@@ -84,7 +84,8 @@ CASES = {
     ]),
     # The command menu behind the left soft key (Menus.java): the Form's
     # four commands under "Menu", digits and select fire them, addCommand
-    # closes it; a full-screen Canvas's menu starts with "<< Close >>".
+    # and "Back" close it, a focused item's commands join it and go to its
+    # listener; a full-screen Canvas's menu starts with "<< Close >>".
     "menus": ("tests.toolkit.Menus", [], [("open1", "post", k) for k in click(SOFT1)] + [
         # The title's underline on the default font's 16th row, centred;
         # the rows from 18 (the font's height and 2).
@@ -93,6 +94,12 @@ CASES = {
       + [("open2", "post", k) for k in click(SOFT1)]
       + [("menu2", "post", k) for k in click(DOWN) + click(SELECT)]
       + [("open3", "post", k) for k in click(SOFT1)]
+      + [("open5", "post", k) for k in click(DOWN) + click(SOFT1)] + [
+        # The focused link's two commands after the Form's five.
+        ("menu5", "shot", 240, 274, ["120,16=000000", "239,273=f8f8f8"]),
+    ] + [("menu5", "post", k) for k in click(SOFT1)]
+      + [("open6", "post", k) for k in click(SOFT1)]
+      + [("menu6", "post", k) for k in click(6)]
       + [("open4", "post", k) for k in click(SOFT1)] + [
         # Over the whole full screen; the close row's frame in its blue.
         ("canvas", "shot", 240, 294, ["0,0=f8f8f8", "120,16=000000", "120,18=0000f8", "239,293=f8f8f8"]),
@@ -116,23 +123,19 @@ def trace_lines(stderr):
 
 
 def softkey_lines(stderr):
-    """The soft-key lines, bars painted again unchanged kept once: a bar
-    (the lines up to its JkSoftkeyPaint) equal to the one before, or a pair
-    of bars equal to the pair before (a widget whose paint reports twice),
-    is dropped; how often a repaint pass runs depends on how the display
-    unites the requests in time."""
+    """The soft-key lines, a bar painted again unchanged kept once: a bar
+    (the lines up to its JkSoftkeyPaint) equal to one of the two before it
+    is dropped (a widget may report twice a paint). How often a repaint pass
+    runs depends on how the display unites the requests in time."""
     groups, group = [], []
     for line in stderr.splitlines():
         if not line.startswith("JkSoftkey"):
             continue
         group.append(line + "\n")
         if line == "JkSoftkeyPaint()":
-            groups.append(group)
+            if group not in groups[-2:]:
+                groups.append(group)
             group = []
-            if len(groups) >= 2 and groups[-1] == groups[-2]:
-                groups.pop()
-            elif len(groups) >= 4 and groups[-2:] == groups[-4:-2]:
-                del groups[-2:]
     return "".join("".join(g) for g in groups + [group])
 
 

@@ -95,6 +95,8 @@ public class Display {
     private Displayable menuOwner;
     private Command[] menuCommands;
     private boolean menuPainted;
+    /** The left soft key went down with no menu open: its release opens one. */
+    private boolean menuKeyDown;
 
     static {
         nCreateNullDisplayableList();
@@ -816,6 +818,7 @@ public class Display {
     void key(int kind, int number) {
         JoeCommandMenu m = menu;
         if (m != null) {
+            menuKeyDown = false;
             if (menuPainted) {
                 m.key(kind, number);
             }
@@ -840,7 +843,11 @@ public class Display {
         if (softKey) {
             if (command != null && kind == KEY_RELEASED) {
                 fireLater(command, d, d.commandItem(command));
-            } else if (command == null && kind == KEY_RELEASED) {
+            } else if (command == null && kind == KEY_PRESSED) {
+                menuKeyDown = true;
+            } else if (command == null && kind == KEY_RELEASED && menuKeyDown) {
+                // Not the release of the key that closed the menu.
+                menuKeyDown = false;
                 openMenu(d);
             }
             return;

@@ -7,6 +7,9 @@ import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Displayable;
 import javax.microedition.lcdui.Form;
 import javax.microedition.lcdui.Graphics;
+import javax.microedition.lcdui.Item;
+import javax.microedition.lcdui.ItemCommandListener;
+import javax.microedition.lcdui.StringItem;
 import javax.microedition.midlet.MIDlet;
 
 /**
@@ -19,11 +22,14 @@ import javax.microedition.midlet.MIDlet;
  *            soft key opens the menu of the four; digit 3 fires the third;
  *   menu2    down and select fire the second;
  *   menu3    addCommand while the menu is open closes it, no command;
+ *   menu5    a focused hyperlink's two commands join the menu; "Back"
+ *            (the left soft key) leaves it without a command;
+ *   menu6    the item command's digit fires it to the item's listener;
  *   canvas   a full-screen Canvas with three commands: the menu adds
  *            "<< Close >>" first; digit 1 closes it, hideNotify and
  *            showNotify around it.
  */
-public class Menus extends MIDlet implements Runnable, CommandListener {
+public class Menus extends MIDlet implements Runnable, CommandListener, ItemCommandListener {
     private final Object lock = new Object();
     private String fired;
     private Display display;
@@ -41,6 +47,14 @@ public class Menus extends MIDlet implements Runnable, CommandListener {
 
     public void commandAction(Command c, Displayable d) {
         System.out.println("command " + c.getLabel());
+        synchronized (lock) {
+            fired = c.getLabel();
+            lock.notifyAll();
+        }
+    }
+
+    public void commandAction(Command c, Item item) {
+        System.out.println("item command " + c.getLabel() + " of " + item.getLabel());
         synchronized (lock) {
             fired = c.getLabel();
             lock.notifyAll();
@@ -82,6 +96,20 @@ public class Menus extends MIDlet implements Runnable, CommandListener {
         f.addCommand(new Command("Five", Command.SCREEN, 5));
         waitShown(f, true);
         System.out.println("closed by addCommand, shown " + f.isShown());
+        StringItem link = new StringItem("Link", "here", Item.HYPERLINK);
+        link.addCommand(new Command("Open", Command.ITEM, 1));
+        link.addCommand(new Command("Save", Command.ITEM, 2));
+        link.setItemCommandListener(this);
+        f.append(link);
+        System.out.println("@open5");
+        waitShown(f, false);
+        System.out.println("@menu5");
+        waitShown(f, true);
+        System.out.println("@open6");
+        waitShown(f, false);
+        System.out.println("@menu6");
+        awaitCommand();
+        waitShown(f, true);
     }
 
     private void canvas() {
