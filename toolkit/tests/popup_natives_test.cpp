@@ -1,5 +1,6 @@
 // The natives of JoePopUpList, JoeCommandMenu and JoeConfirm on real peer
-// objects: their lifecycles, their constants and the dialog's setters.
+// objects: the dialog's owner check, their constants and the dialog's
+// setters (their lifecycles are natives_test.cpp's table's).
 #include "toolkit/command_menu.h"
 #include "toolkit/command_menu_natives.h"
 #include "toolkit/confirm.h"
@@ -23,37 +24,8 @@ std::vector<std::u16string> rows(int32_t list) {
   return out;
 }
 
-TEST_F(PeerNativesTest, PopupMenuAndDialogLifecycles) {
-  struct Case {
-    const char* name;
-    void (*create)();
-    void (*destroy)();
-    void (*finalize)();
-    uint32_t owner;
-    int32_t kind;
-  };
-#define JOE_LIFECYCLE(cls, owner, kind)                                            \
-  Case {                                                                           \
-#cls, Java_com_vostel_joe_##cls##_create, Java_com_vostel_joe_##cls##_destroy, \
-        Java_com_vostel_joe_##cls##_finalize, owner, kind                          \
-  }
-  const Case cases[] = {
-      JOE_LIFECYCLE(JoePopUpList, kJoeOwnerChoiceGroup, kJoeKindPopupList),
-      JOE_LIFECYCLE(JoeCommandMenu, kJoeOwnerCommandMenu, kJoeKindCommandMenu),
-      JOE_LIFECYCLE(JoeConfirm, kJoeOwnerPermissionDialog, kJoeKindPermissionDialog),
-  };
-#undef JOE_LIFECYCLE
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const int32_t a = call(c.create, {c.owner});
-    ASSERT_NE(a, kJoeNoHandle);
-    EXPECT_EQ(joeComponent_getKind(a), c.kind);
-    finalize(c.finalize, peer(0, a));
-    EXPECT_EQ(getInt(0, "joeHandle"), kJoeNoHandle);
-    finalize(c.finalize, slot(0));
-    call(c.destroy, {static_cast<VmWord>(call(c.create, {c.owner}))});
-  }
-  // Another owner makes no dialog: OutOfMemoryError.
+// Another owner makes no dialog: OutOfMemoryError, nothing left linked.
+TEST_F(PeerNativesTest, ADialogOnlyForItsOwner) {
   call(Java_com_vostel_joe_JoeConfirm_create, {kJoeOwnerPopup});
   EXPECT_EQ(takePending(), "java/lang/OutOfMemoryError");
   EXPECT_EQ(joeComponent_listHead(), kJoeNoHandle);
