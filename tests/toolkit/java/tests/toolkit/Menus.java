@@ -120,11 +120,11 @@ public class Menus extends MIDlet implements Runnable, CommandListener, ItemComm
         c.addCommand(new Command("Blue", Command.SCREEN, 3));
         c.setCommandListener(this);
         display.setCurrent(c);
-        waitShown(c, true);
+        c.await(1, 0);
         System.out.println("@open4");
-        waitShown(c, false);
+        c.await(1, 1);
         System.out.println("@canvas");
-        waitShown(c, true);
+        c.await(2, 1);
         System.out.println("closed, shown " + c.isShown());
     }
 
@@ -147,19 +147,37 @@ public class Menus extends MIDlet implements Runnable, CommandListener, ItemComm
         }
     }
 
-    /** A grey canvas that tells its notifications. */
+    /** A grey canvas that tells and counts its notifications. */
     static final class Probe extends Canvas {
+        private int shows;
+        private int hides;
+
         protected void paint(Graphics g) {
             g.setColor(0x808080);
             g.fillRect(0, 0, getWidth(), getHeight());
         }
 
-        protected void showNotify() {
+        protected synchronized void showNotify() {
             System.out.println("showNotify");
+            shows++;
+            notifyAll();
         }
 
-        protected void hideNotify() {
+        protected synchronized void hideNotify() {
             System.out.println("hideNotify");
+            hides++;
+            notifyAll();
+        }
+
+        /** Waits until it was shown and hidden that often. */
+        synchronized void await(int shown, int hidden) {
+            while (shows < shown || hides < hidden) {
+                try {
+                    wait();
+                } catch (InterruptedException e) {
+                    return;
+                }
+            }
         }
     }
 }
