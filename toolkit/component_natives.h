@@ -52,6 +52,14 @@ void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars
 // (String) -> void: the same, with OutOfMemoryError pending when the
 // setter answers a negative value.
 void joeNative_setText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length));
+// (int?, String x count) -> int over the receiver's handle, for setters of
+// several texts: `ints` is 0 or 1 leading int arguments, `count` at most
+// kJoeNativeTexts strings, each handed on as callText hands one; -1
+// without a call when a buffer could not be had.
+inline constexpr int32_t kJoeNativeTexts = 6;
+using JoeTextsSetter = int32_t (*)(int32_t handle, int32_t value, const uint16_t* const chars[],
+                                   const int32_t lengths[]);
+void joeNative_callTexts(int32_t ints, int32_t count, JoeTextsSetter setter);
 // (JoeComponent) -> int over the receiver's handle: the setter gets the
 // other peer's handle, -1 for null.
 void joeNative_callPeer(int32_t (*function)(int32_t handle, int32_t other));

@@ -159,6 +159,38 @@ CASES = {
          + click(SOFT1)] + [
         ("after", "shot", 240, 274, ["2,0=000000", "237,22=000000", "3,1=808080", "3,24=808080"]),
     ]),
+    # The command menu behind the left soft key (Menus.java): the Form's
+    # four commands under "Menu", digits and select fire them, addCommand
+    # and "Back" close it, a focused item's commands join it and go to its
+    # listener; a full-screen Canvas's menu starts with "<< Close >>".
+    "menus": ("tests.toolkit.Menus", [], [("open1", "post", k) for k in click(SOFT1)] + [
+        # The title's underline on the default font's 16th row, centred;
+        # the rows from 18 (the font's height and 2).
+        ("menu1", "shot", 240, 274, ["0,0=f8f8f8", "120,16=000000", "120,17=f8f8f8", "239,273=f8f8f8"]),
+    ] + [("menu1", "post", k) for k in click(3)]
+      + [("open2", "post", k) for k in click(SOFT1)]
+      + [("menu2", "post", k) for k in click(DOWN) + click(SELECT)]
+      + [("open3", "post", k) for k in click(SOFT1)]
+      + [("open5", "post", k) for k in click(DOWN) + click(SOFT1)] + [
+        # The focused link's two commands after the Form's five.
+        ("menu5", "shot", 240, 274, ["120,16=000000", "239,273=f8f8f8"]),
+    ] + [("menu5", "post", k) for k in click(SOFT1)]
+      + [("open6", "post", k) for k in click(SOFT1)]
+      + [("menu6", "post", k) for k in click(6)]
+      + [("open4", "post", k) for k in click(SOFT1)] + [
+        # Over the whole full screen; the close row's frame in its blue.
+        ("canvas", "shot", 240, 294, ["0,0=f8f8f8", "120,16=000000", "120,18=0000f8", "239,293=f8f8f8"]),
+    ] + [("canvas", "post", k) for k in click(1)]),
+    # A POPUP ChoiceGroup (Popups.java): opened, moved and chosen by keys,
+    # the closed box then shows the choice; opened again and cancelled,
+    # the selection stays.
+    "popups": ("tests.toolkit.Popups", [], [
+        ("shown", "post", k) for k in click(DOWN) + click(SELECT) + click(DOWN) + click(SELECT)] + [
+        # The focused box (61 x 22 at 2, 0): black outer and grey inner
+        # frame, the glyph's grey corner at (2 + 3 + 45 + 1, 4), its tip.
+        ("chosen", "shot", 240, 274, ["2,0=000000", "3,1=808080", "62,21=000000", "63,0=f8f8f8",
+                                      "51,4=c0c0c0", "55,9=000000", "239,273=f8f8f8"]),
+    ] + [("chosen", "post", k) for k in click(SELECT) + click(SOFT1) + click(SOFT2)]),
 }
 
 
@@ -167,25 +199,21 @@ def trace_lines(stderr):
                    if line.startswith("Jgur") or "GUIToolKit" in line)
 
 
-# Cases whose soft-key lines are compared with a repeated group (the lines
-# up to a paint, the same as the group before) merged: a box active
-# without an editor gives its soft keys on every paint, and how often the
-# screen is painted while it is active depends on when the keys come.
-MERGED_PAINTS = {"text_boxes"}
-
-
-def softkey_lines(stderr, merge=False):
-    lines = [line for line in stderr.splitlines() if line.startswith("JkSoftkey")]
-    if merge:
-        groups, group = [], []
-        for line in lines:
-            group.append(line)
-            if line == "JkSoftkeyPaint()":
-                if not groups or groups[-1] != group:
-                    groups.append(group)
-                group = []
-        lines = [line for g in groups for line in g] + group
-    return "".join(line + "\n" for line in lines)
+def softkey_lines(stderr):
+    """The soft-key lines, a bar painted again unchanged kept once: a bar
+    (the lines up to its JkSoftkeyPaint) equal to one of the two before it
+    is dropped (a widget may report twice a paint). How often a repaint pass
+    runs depends on how the display unites the requests in time."""
+    groups, group = [], []
+    for line in stderr.splitlines():
+        if not line.startswith("JkSoftkey"):
+            continue
+        group.append(line + "\n")
+        if line == "JkSoftkeyPaint()":
+            if group not in groups[-2:]:
+                groups.append(group)
+            group = []
+    return "".join("".join(g) for g in groups + [group])
 
 
 def main(argv):
@@ -215,7 +243,7 @@ def main(argv):
     failures += compare_text("%s: toolkit trace" % case, os.path.join(golden, case + ".trace"),
                              trace_lines(done.stderr))
     failures += compare_text("%s: soft keys" % case, os.path.join(golden, case + ".softkeys"),
-                             softkey_lines(done.stderr, case in MERGED_PAINTS))
+                             softkey_lines(done.stderr))
     for path, width, height, points, png in shots:
         failures += ppm_points.check(path, width, height, points, png)
     for line in failures:

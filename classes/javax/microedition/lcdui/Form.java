@@ -546,6 +546,11 @@ public class Form extends Screen {
             g.setClip(0, 0, g.WIDTH, g.HEIGHT);
         }
         super.paintBody(g);
+        // An open pop-up's list goes over everything else the pass drew.
+        Item f = focused();
+        if (f instanceof ChoiceGroup && isActive(f.peer)) {
+            f.peer.paint();
+        }
     }
 
     // ---- keys, focus and scroll ----
