@@ -29,18 +29,33 @@ def press(key):
     return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
 
 
+def clicks(*keys):
+    """Clicks alone, for a step of more than the three whole keys the VM's
+    key queue holds at once (an overflow would be posted later, at a time
+    the paints' order would then depend on): lists and choice groups move
+    and check on clicks, and no soft key is among them."""
+    return ["key:3,%d,0" % key for key in keys]
+
+
 # The keys posted at each marker. Phase 1: the ship moves right, fires on
 # an empty column, moves right twice (a press and a repeat), fires at the
 # rock of column 8 and moves left. Phase 2: right three times onto the
 # first drone, down four times beside the second (their boxes overlap by
-# 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: the
-# left soft key ("State"), then the right one ("Quit").
+# 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3, the
+# list: DOWN three times and SELECT choose "Europa". Phase 4: DOWN
+# focuses "Ship", SELECT activates it, DOWN and SELECT choose "Nova"; DOWN
+# focuses "Cargo", SELECT activates it and SELECT toggles "Ore"; DOWN and
+# SELECT toggle "Ice"; the left soft key ("End") leaves the group, again
+# ("State") prints the items, then the right one ("Quit").
 KEYS = {
     "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:3,18,0", "key:1,18,0"],
     "c4": press(SELECT), "c5": press(LEFT), "c6": press(POUND),
     "g0": press(RIGHT), "g1": press(RIGHT), "g2": press(RIGHT), "g3": press(DOWN), "g4": press(DOWN),
     "g5": press(DOWN), "g6": press(DOWN), "g7": press(LEFT), "g8": press(POUND),
-    "f0": press(SOFT1), "f1": press(SOFT2),
+    "l0": clicks(DOWN, DOWN, DOWN, SELECT),
+    "f0": clicks(DOWN, SELECT, DOWN, SELECT),
+    "s0": press(DOWN) + press(SELECT) + press(SELECT), "s1": press(DOWN) + press(SELECT),
+    "s2": press(SOFT1) + press(SOFT1), "f1": press(SOFT2),
 }
 
 BLACK, WHITE, GREEN, ORANGE, YELLOW = "000000", "f8f8f8", "00f800", "f88000", "f8f800"
@@ -86,16 +101,32 @@ SHOTS = {
         "115,142=" + WHITE, "123,142=" + RED, "200,170=" + BLUE, "167,139=" + BLUE, "166,139=" + GRASS,
         "10,290=" + GREY, "10,282=" + GRASS, "146,158=" + MAGENTA, "143,158=" + GRASS]),
     # The Form: the score's text on the first row (16 rows of the default
-    # font); the widgets still to come take rows of no height; the 8 x 8
-    # badge (blue where x + y is even) and the 10 x 4 spacer share the next
-    # row, centred by the badge: 18 pixels from x 111, the badge at y 16.
-    "f0": (240, 274, ["0,0=" + WHITE, "111,16=" + BLUE, "112,16=" + WHITE, "118,23=" + BLUE, "110,16=" + WHITE,
-                      "119,16=" + WHITE, "111,24=" + WHITE, "111,15=" + WHITE, "239,273=" + WHITE]),
+    # font); the widgets still to come take rows of no height; the two
+    # choice groups 58 rows each (three rows of 16, margins 3 and 7), in
+    # the normal state's frames (the outer one the background's, the inner
+    # one black); the 8 x 8 badge (blue where x + y is even) and the 10 x 4
+    # spacer share the next row, centred by the badge: 18 pixels from x
+    # 111, the badge at y 132.
+    "f0": (240, 274, ["0,0=" + WHITE, "2,16=" + WHITE, "3,17=" + BLACK, "2,74=" + WHITE, "3,75=" + BLACK,
+                      "111,132=" + BLUE, "112,132=" + WHITE, "118,139=" + BLUE, "110,132=" + WHITE,
+                      "119,132=" + WHITE, "111,140=" + WHITE, "111,131=" + WHITE, "239,273=" + WHITE]),
+    # The list fills the body: black outer frame, grey inner one (active),
+    # rows from (3, 3), 16 pixels high, the cursor row in a dotted black
+    # frame; Mars's icon red in a black frame, Titan's blue and yellow
+    # 4 x 4 squares (row 5, below Europa's two lines).
+    "l0": (240, 274, ["0,0=" + BLACK, "1,1=" + GREY, "2,2=" + WHITE, "3,3=" + BLACK, "4,3=" + WHITE,
+                      "3,19=" + BLACK, "4,20=" + RED, "3,83=" + BLUE, "7,84=" + YELLOW]),
+    # The cursor on Europa (row 3, two lines: y 51-82).
+    "l1": (240, 274, ["3,3=" + WHITE, "3,51=" + BLACK, "4,51=" + WHITE, "236,82=" + BLACK]),
+    # "Nova" chosen: Ship keeps the focus (black outer frame, grey inner).
+    "s0": (240, 274, ["2,16=" + BLACK, "3,17=" + GREY, "2,74=" + WHITE, "3,75=" + BLACK]),
+    # Cargo active (its "End" on the left soft key), Ore checked.
+    "s1": (240, 274, ["2,16=" + WHITE, "3,17=" + BLACK, "2,74=" + BLACK, "3,75=" + GREY]),
 }
 
 
 # The shots that show text, whose glyphs differ between the text layers.
-TEXT_SHOTS = {"f0"}
+TEXT_SHOTS = {"l0", "l1", "f0", "s0", "s1"}
 
 
 def compare_text(what, golden, actual):

@@ -37,6 +37,14 @@ def click(key):
     return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
 
 
+def clicks(*keys):
+    """Clicks alone, for a step of more than the three whole keys the VM's
+    key queue holds at once (an overflow would be posted later, at a time
+    the paints' order would then depend on): lists move and check on
+    clicks."""
+    return ["key:3,%d,0" % key for key in keys]
+
+
 # CASE: (class, midprun options, steps).
 CASES = {
     # A Form starts the toolkit; the application ends itself and starts
@@ -81,6 +89,30 @@ CASES = {
                                    "219,100=0000f8", "220,100=f8f8f8", "20,273=0000f8"]),
         ("hostile", "shot", 240, 274, ["2,0=00f800", "51,9=00f800", "52,0=f8f8f8",
                                        "2,10=0000f8", "51,19=0000f8", "239,273=f8f8f8"]),
+    ]),
+    # List screens (Lists.java): an IMPLICIT list's select command, an
+    # EXCLUSIVE and a MULTIPLE list's selection by keys, then the changes
+    # of a shown list, each repainted. The list fills the body: black outer
+    # frame, grey inner one (active), rows from (3, 3), 16 pixels high (a
+    # 12 x 12 icon row too), the cursor row in a dotted black frame from
+    # x 3 to 236; the icons are framed in black.
+    "lists": ("tests.toolkit.Lists", [], [
+        ("i0", "shot", 240, 274, ["0,0=000000", "1,1=808080", "2,2=f8f8f8", "239,273=000000", "3,3=000000",
+                                  "4,3=f8f8f8", "3,19=000000", "4,20=f88000"]),
+    ] + [("i0", "post", k) for k in clicks(DOWN, DOWN, DOWN, SELECT)] + [
+        # The cursor on row 3 (Mars, y 51-66).
+        ("i1", "shot", 240, 274, ["3,3=f8f8f8", "3,51=000000", "4,52=f80000", "236,66=000000", "4,66=000000",
+                                  "5,66=f8f8f8"]),
+    ] + [("i1", "post", k) for k in click(SELECT) + click(SOFT1)]
+      + [("x0", "post", k) for k in click(DOWN) + click(SELECT) + click(SOFT1)]
+      + [("m0", "post", k) for k in clicks(SELECT, DOWN, DOWN, SELECT) + click(SOFT1)] + [
+        # Vulcan's green icon first; the cursor moved with Mars to row 4.
+        ("c1", "shot", 240, 274, ["3,3=000000", "4,4=00f800", "3,67=000000", "4,68=f80000"]),
+        # Mars deleted: Jupiter took row 4 and the cursor, no icon there.
+        ("c2", "shot", 240, 274, ["3,67=000000", "4,67=f8f8f8", "4,68=f8f8f8", "3,51=f8f8f8"]),
+        ("c3", "shot", 240, 274, ["4,20=0000f8", "3,67=000000"]),
+        ("c4", "shot", 240, 274, ["4,20=0000f8", "3,67=000000"]),
+        ("c5", "shot", 240, 274, ["4,20=0000f8", "3,67=000000"]),
     ]),
 }
 

@@ -704,12 +704,21 @@ DEMO_FIELD = ["117,170=" + WHITE, "123,168=" + RED, "200,196=" + BLUE, "167,165=
               "146,184=" + MAGENTA, "143,184=" + GRASS]
 # The Form below the 26-row menu bar: the 8 x 8 badge at (111, 16) of the
 # body, blue where x + y is even (see tests/demo/demo_check.py).
-DEMO_FORM = ["0,26=" + WHITE, "111,42=" + BLUE, "112,42=" + WHITE, "118,49=" + BLUE, "110,42=" + WHITE,
-             "111,50=" + WHITE, "239,272=" + WHITE]
-DEMO_ITEMS = ["StringItem Score 10\n", "TextField Name pilot size 5 max 16 constraints 0\n",
-              "ChoiceGroup Ship 3 selected 1 Comet\n", "Gauge Fuel 7/10 interactive false\n",
-              "DateField Date 1728000000000 mode 1\n", "ImageItem Badge 8x8 layout 3 alt badge\n",
-              "Spacer 10x4\n"]
+# The list (its body from row 26): the black outer frame, the cursor's
+# dotted frame around Europa's two lines (rows 77-108), Mars's red icon.
+DEMO_LIST = ["0,26=" + BLACK, "236,108=" + BLACK, "3,77=" + BLACK, "4,46=" + RED]
+# The form: the two choice groups (58 rows each, the inner frame black)
+# below the score, the badge below them at (111, 158).
+DEMO_FORM = ["0,26=" + WHITE, "3,43=" + BLACK, "3,101=" + BLACK, "111,158=" + BLUE, "112,158=" + WHITE,
+             "118,165=" + BLUE, "110,158=" + WHITE, "111,166=" + WHITE, "239,272=" + WHITE]
+# Cargo active ("End" on the left soft key): its outer frame black, Ship's
+# the background's again.
+DEMO_CHOICE = ["2,42=" + WHITE, "2,100=" + BLACK, "111,158=" + BLUE]
+DEMO_ITEMS = ["state Ship Nova\n", "state Cargo Ore\n", "state Cargo Ore,Ice\n",
+              "StringItem Score 10\n", "TextField Name pilot size 5 max 16 constraints 0\n",
+              "ChoiceGroup Ship 3 selected 2 Nova\n", "ChoiceGroup Cargo Ore,Ice\n",
+              "Gauge Fuel 7/10 interactive false\n", "DateField Date 1728000000000 mode 1\n",
+              "ImageItem Badge 8x8 layout 3 alt badge\n", "Spacer 10x4\n"]
 
 
 def demo_keys(d, case, keys, marker, first):
@@ -717,6 +726,12 @@ def demo_keys(d, case, keys, marker, first):
     for i, key in enumerate(keys):
         d.ce("key", d.root, key)
         d.wait_trace(case, ["\n%s%d\n" % (marker, first + i)])
+
+
+def keys(d, names):
+    """Sends the keys, at most three (what the VM's key queue holds)."""
+    for name in names:
+        d.ce("key", d.root, name)
 
 
 def case_demo(d):
@@ -730,9 +745,29 @@ def case_demo(d):
     demo_keys(d, "demo", ["pound", "right", "right", "right", "down", "down", "down", "down", "left"], "@g", 0)
     d.screen("demo", "demo-field", DEMO_FIELD)
     d.ce("key", d.root, "pound")
+    # The list: three downs (the cursor's frame around Europa), select,
+    # which ends the phase.
+    d.wait_trace("demo", ["\n@l0\n"])
+    keys(d, ["down", "down", "down"])
+    d.wait("--pixel", "236,108=" + BLACK)
+    d.screen("demo", "demo-list", DEMO_LIST)
+    d.ce("key", d.root, "enter")
+    d.wait_trace("demo", ["\n@l1\n"])
+    # The form: Ship focused (its outer frame black) and active, the cursor
+    # on Nova, select; Cargo focused, active, Ore toggled; Ice; "End", then
+    # "State" and "Quit".
     d.wait_trace("demo", ["\n@f0\n"])
     d.screen("demo", "demo-form", DEMO_FORM)
-    d.ce("key", d.root, "soft1")
+    keys(d, ["down", "enter", "down"])
+    d.wait("--pixel", "2,42=" + BLACK)
+    d.ce("key", d.root, "enter")
+    d.wait_trace("demo", ["\n@s0\n"])
+    keys(d, ["down", "enter", "enter"])
+    d.wait_trace("demo", ["\n@s1\n"])
+    d.screen("demo", "demo-choice", DEMO_CHOICE)
+    keys(d, ["down", "enter"])
+    d.wait_trace("demo", ["\n@s2\n"])
+    keys(d, ["soft1", "soft1"])
     d.wait_trace("demo", ["\n@f1\n"])
     d.ce("key", d.root, "soft2")
     d.exited(vm)

@@ -1,8 +1,31 @@
 package javax.microedition.lcdui;
 
-/** An item of choice elements: EXCLUSIVE, MULTIPLE or POPUP. */
+import com.vostel.joe.AbstractJoeGUIEvent;
+import com.vostel.joe.JoeCheckBox;
+import com.vostel.joe.JoeComponent;
+import com.vostel.joe.JoeEventListener;
+import com.vostel.joe.JoeList;
+import com.vostel.joe.JoeListBox;
+import com.vostel.joe.JoeMIDP;
+import com.vostel.joe.JoeRadioButton;
+
+/**
+ * An item of choice elements: EXCLUSIVE, MULTIPLE or POPUP.
+ *
+ * Its peer is the toolkit's radio-button group (EXCLUSIVE, and POPUP for
+ * now) or check-box group (MULTIPLE). The Form's focus moves reach it;
+ * select activates it, and while active it takes every key, soft keys
+ * included (its "Cancel" or "End" label is on a soft key), up and down
+ * moving its cursor and select checking. The radio group leaves the active
+ * state on select or "Cancel", the check-box group on "End" (at once on a
+ * device without soft keys); then the Form's soft keys come back. A check
+ * by the user tells the Form's ItemStateListener.
+ */
 public class ChoiceGroup extends Item implements Choice {
     private final ChoiceElements elements;
+    /** The key whose click ended the widget's active state until its release, else NO_KEY (the event thread's). */
+    private int endingKey = NO_KEY;
+    private static final int NO_KEY = -1;
 
     public ChoiceGroup(String label, int choiceType) {
         this(label, choiceType, new String[0], null);
@@ -13,8 +36,60 @@ public class ChoiceGroup extends Item implements Choice {
         if (choiceType != EXCLUSIVE && choiceType != MULTIPLE && choiceType != POPUP) {
             throw new IllegalArgumentException();
         }
-        elements = new ChoiceElements(choiceType);
+        JoeListBox widget = choiceType == MULTIPLE ? (JoeListBox) new JoeCheckBox(JoeMIDP.OWNER_CHOICE_GROUP)
+                : new JoeRadioButton(JoeMIDP.OWNER_CHOICE_GROUP);
+        widget.setListener(new JoeEventListener() {
+            public void joeEvent(JoeComponent source, int code, int p1, int p2, int p3, int p4) {
+                widgetEvent(code);
+            }
+        });
+        peer = widget;
+        elements = new ChoiceElements(choiceType, widget, this);
         elements.appendAll(stringElements, imageElements);
+    }
+
+    /**
+     * While the widget is active every key is its own, and so is the rest
+     * (the release) of the key that ended its active state.
+     */
+    boolean holdsKeys() {
+        return endingKey != NO_KEY || super.holdsKeys();
+    }
+
+    /** While the widget holds the keys every key is its own, so the Form moves no focus under it. */
+    boolean keyItem(int type, int number) {
+        if (endingKey != NO_KEY) {
+            boolean rest = type == Display.KEY_RELEASED && number == endingKey;
+            endingKey = NO_KEY;
+            if (rest) {
+                return true;
+            }
+        }
+        boolean active = super.holdsKeys();
+        boolean used = peer.key(type, number);
+        if (active && !super.holdsKeys()) {
+            endingKey = number;
+        }
+        return used || active;
+    }
+
+    /**
+     * A check by the user tells the Form's listener; the widget leaving the
+     * active state gives the soft keys back to the Form.
+     */
+    private void widgetEvent(int code) {
+        Screen form = owner;
+        if (!(form instanceof Form)) {
+            return;
+        }
+        if (code == JoeList.VALUE_CHANGED) {
+            ((Form) form).itemChanged(this);
+        } else if (code == AbstractJoeGUIEvent.DEACTIVATED) {
+            Display display = Display.showing(form);
+            if (display != null) {
+                display.commandsChanged(form);
+            }
+        }
     }
 
     public int size() {

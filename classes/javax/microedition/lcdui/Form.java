@@ -358,7 +358,7 @@ public class Form extends Screen {
     /** The focused item's widget, while active, takes the soft keys too. */
     boolean holdsSoftKeys() {
         Item f = focused();
-        return f != null && isActive(f.peer);
+        return f != null && f.holdsKeys();
     }
 
     /** setCurrentItem: the item gets the focus and shows at the next layout. */

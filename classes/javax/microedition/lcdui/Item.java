@@ -203,6 +203,11 @@ public abstract class Item {
         return !commands.isEmpty();
     }
 
+    /** True while the item's widget takes every key, soft keys too: while it is active. */
+    boolean holdsKeys() {
+        return Screen.isActive(peer);
+    }
+
     /** A key (type 0-3, the platform's number) of the focused item: true when the item used it. */
     boolean keyItem(int type, int number) {
         return peer != null && peer.key(type, number);
