@@ -114,6 +114,20 @@ CASES = {
         ("c4", "shot", 240, 274, ["4,20=0000f8", "3,67=000000"]),
         ("c5", "shot", 240, 274, ["4,20=0000f8", "3,67=000000"]),
     ]),
+    # Choice groups in a Form (ChoiceGroups.java): focus, activation (the
+    # soft-key lines show "Cancel", then "End"), cursor and checks, the
+    # ItemStateListener, and the Form's soft keys back after each.
+    # The groups from (2, 0), 58 rows each: in the normal state the outer
+    # frame is the background's and the inner one black; Cargo active (g3)
+    # has a black outer and a grey inner frame.
+    "choice_groups": ("tests.toolkit.ChoiceGroups", [], [
+        ("g0", "shot", 240, 274, ["2,0=f8f8f8", "3,1=000000", "2,58=f8f8f8", "3,59=000000"]),
+    ] + [("g0", "post", k) for k in clicks(DOWN, SELECT, SOFT1) + click(SOFT1)]
+      + [("g1", "post", k) for k in click(SELECT) + click(DOWN) + click(SELECT)]
+      + [("g2", "post", k) for k in click(DOWN) + click(SELECT) + click(SELECT)] + [
+        ("g3", "shot", 240, 274, ["2,0=f8f8f8", "3,1=000000", "2,58=000000", "3,59=808080"]),
+    ] + [("g3", "post", k) for k in click(DOWN) + click(SELECT)]
+      + [("g4", "post", k) for k in click(SOFT1) + click(SOFT1)]),
 }
 
 
