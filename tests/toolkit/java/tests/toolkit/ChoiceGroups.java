@@ -55,11 +55,7 @@ public class ChoiceGroups extends MIDlet implements Runnable, CommandListener, I
             f.addCommand(new Command("Back", Command.BACK, 1));
             f.setCommandListener(this);
             f.setItemStateListener(this);
-            display.setCurrent(f);
-            while (!f.isShown()) {
-                Thread.yield();
-            }
-            painted();
+            Steps.show(display, f);
             System.out.println("@g0");
             step("@g1");
             step("@g2");
@@ -112,33 +108,10 @@ public class ChoiceGroups extends MIDlet implements Runnable, CommandListener, I
             line = (String) lines.elementAt(0);
             lines.removeElementAt(0);
         }
-        painted();
+        Steps.painted(display);
         System.out.println(line);
         if (marker != null) {
             System.out.println(marker);
-        }
-    }
-
-    /** Waits for the pending paint: a serial call runs after it. */
-    private void painted() {
-        final Object done = new Object();
-        final boolean[] ran = new boolean[1];
-        display.callSerially(new Runnable() {
-            public void run() {
-                synchronized (done) {
-                    ran[0] = true;
-                    done.notifyAll();
-                }
-            }
-        });
-        synchronized (done) {
-            while (!ran[0]) {
-                try {
-                    done.wait();
-                } catch (InterruptedException e) {
-                    return;
-                }
-            }
         }
     }
 }

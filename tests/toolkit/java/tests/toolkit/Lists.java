@@ -79,37 +79,6 @@ public class Lists extends MIDlet implements Runnable, CommandListener {
         }
     }
 
-    private void show(Displayable d) {
-        display.setCurrent(d);
-        while (!d.isShown()) {
-            Thread.yield();
-        }
-        painted();
-    }
-
-    /** Waits for the pending paint: a serial call runs after it. */
-    private void painted() {
-        final Object done = new Object();
-        final boolean[] ran = new boolean[1];
-        display.callSerially(new Runnable() {
-            public void run() {
-                synchronized (done) {
-                    ran[0] = true;
-                    done.notifyAll();
-                }
-            }
-        });
-        synchronized (done) {
-            while (!ran[0]) {
-                try {
-                    done.wait();
-                } catch (InterruptedException e) {
-                    return;
-                }
-            }
-        }
-    }
-
     /** A 12 x 12 icon of one colour with a black frame. */
     static Image icon(int rgb) {
         int[] pixels = new int[144];
@@ -142,13 +111,13 @@ public class Lists extends MIDlet implements Runnable, CommandListener {
         l.setFitPolicy(Choice.TEXT_WRAP_ON);
         l.addCommand(next);
         l.setCommandListener(this);
-        show(l);
+        Steps.show(display, l);
         System.out.println("size " + l.size() + " getSelectedIndex " + l.getSelectedIndex());
         System.out.println("@i0");
         await(1);
         System.out.println("getSelectedIndex " + l.getSelectedIndex());
         l.setSelectCommand(null);
-        painted();
+        Steps.painted(display);
         System.out.println("@i1");
         await(2);
         return l;
@@ -158,7 +127,7 @@ public class Lists extends MIDlet implements Runnable, CommandListener {
         List l = new List("Ship", Choice.EXCLUSIVE, new String[] {"Arrow", "Comet", "Nova"}, null);
         l.addCommand(next);
         l.setCommandListener(this);
-        show(l);
+        Steps.show(display, l);
         System.out.println("exclusive getSelectedIndex " + l.getSelectedIndex());
         System.out.println("@x0");
         await(3);
@@ -169,7 +138,7 @@ public class Lists extends MIDlet implements Runnable, CommandListener {
         List l = new List("Cargo", Choice.MULTIPLE, new String[] {"Ore", "Ice", "Fuel"}, null);
         l.addCommand(next);
         l.setCommandListener(this);
-        show(l);
+        Steps.show(display, l);
         flags(l);
         System.out.println("@m0");
         await(4);
@@ -177,27 +146,27 @@ public class Lists extends MIDlet implements Runnable, CommandListener {
     }
 
     private void changes(List l) {
-        show(l);
+        Steps.show(display, l);
         l.insert(0, "Vulcan", icon(0x00FF00));
-        painted();
+        Steps.painted(display);
         System.out.println("insert: size " + l.size() + " getSelectedIndex " + l.getSelectedIndex());
         System.out.println("@c1");
         l.delete(l.getSelectedIndex());
-        painted();
+        Steps.painted(display);
         System.out.println("delete: size " + l.size() + " getSelectedIndex " + l.getSelectedIndex() + " "
                 + l.getString(l.getSelectedIndex()));
         System.out.println("@c2");
         l.set(1, "Hermes", icon(0x0000FF));
-        painted();
+        Steps.painted(display);
         System.out.println("set: " + l.getString(1) + " image " + (l.getImage(1) != null));
         System.out.println("@c3");
         l.setFitPolicy(Choice.TEXT_WRAP_OFF);
-        painted();
+        Steps.painted(display);
         System.out.println("fit " + l.getFitPolicy());
         System.out.println("@c4");
         Font big = Font.getFont(Font.FACE_SYSTEM, Font.STYLE_UNDERLINED, Font.SIZE_LARGE);
         l.setFont(2, big);
-        painted();
+        Steps.painted(display);
         System.out.println("font " + (l.getFont(2) == big) + " " + (l.getFont(3) == Font.getDefaultFont()));
         System.out.println("@c5");
     }
