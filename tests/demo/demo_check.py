@@ -29,6 +29,14 @@ def press(key):
     return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
 
 
+def clicks(*keys):
+    """Clicks alone, for a step of more than the three whole keys the VM's
+    key queue holds at once (an overflow would be posted later, at a time
+    the paints' order would then depend on): lists and choice groups move
+    and check on clicks, and no soft key is among them."""
+    return ["key:3,%d,0" % key for key in keys]
+
+
 # The keys posted at each marker. Phase 1: the ship moves right, fires on
 # an empty column, moves right twice (a press and a repeat), fires at the
 # rock of column 8 and moves left. Phase 2: right three times onto the
@@ -36,10 +44,14 @@ def press(key):
 # 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: select
 # opens the editor on "ace", three rights reach its end, 9 four times
 # gives "Z", 0 ",", 2 twice "B", the left soft key "OK" writes back, then
-# "Done". Phase 4: down focuses the "Name" field, select opens its editor,
-# five rights, 7 four times ("S"), "OK"; down to the DateField and select
-# opens its editor; right and the right soft key ("save") make it the 5th;
-# the left soft key ("State"), then the right one ("Quit").
+# "Done". Phase 4, the list: DOWN three times and SELECT choose "Europa".
+# Phase 5: down focuses the "Name" field, select opens its editor, five
+# rights, 7 four times ("S"), "OK"; DOWN focuses "Ship", SELECT activates
+# it, DOWN and SELECT choose "Nova"; DOWN focuses "Cargo", SELECT activates
+# it and SELECT toggles "Ore"; DOWN and SELECT toggle "Ice"; the left soft
+# key ("End") leaves the group, DOWN focuses the DateField and SELECT opens
+# its editor; RIGHT and the right soft key ("save") make it the 5th; the
+# left soft key ("State"), then the right one ("Quit").
 KEYS = {
     "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:3,18,0", "key:1,18,0"],
     "c4": press(SELECT), "c5": press(LEFT), "c6": press(POUND),
@@ -47,7 +59,11 @@ KEYS = {
     "g5": press(DOWN), "g6": press(DOWN), "g7": press(LEFT), "g8": press(POUND),
     "t0": press(SELECT) + press(RIGHT) * 3 + press(9) * 4 + press(0) + press(2) * 2 + press(SOFT1) + press(SOFT1),
     "f0": press(DOWN) + press(SELECT) + press(RIGHT) * 5 + press(7) * 4 + press(SOFT1),
-    "f1": press(DOWN) + press(SELECT), "d0": press(RIGHT) + press(SOFT2), "d1": press(SOFT1), "f2": press(SOFT2),
+    "l0": clicks(DOWN, DOWN, DOWN, SELECT),
+    "f1": clicks(DOWN, SELECT, DOWN, SELECT),
+    "s0": press(DOWN) + press(SELECT) + press(SELECT), "s1": press(DOWN) + press(SELECT),
+    "s2": press(SOFT1) + press(DOWN) + press(SELECT),
+    "d0": press(RIGHT) + press(SOFT2), "d1": press(SOFT1), "f2": press(SOFT2),
 }
 
 BLACK, WHITE, GREEN, ORANGE, YELLOW = "000000", "f8f8f8", "00f800", "f88000", "f8f800"
@@ -101,27 +117,41 @@ SHOTS = {
     # one, white inside.
     "t0": (240, 274, BOX_FRAME),
     "t1": (240, 274, BOX_FRAME),
+    # The list fills the body: black outer frame, grey inner one (active),
+    # rows from (3, 3), 16 pixels high, the cursor row in a dotted black
+    # frame; Mars's icon red in a black frame, Titan's blue and yellow
+    # 4 x 4 squares (row 5, below Europa's two lines).
+    "l0": (240, 274, ["0,0=" + BLACK, "1,1=" + GREY, "2,2=" + WHITE, "3,3=" + BLACK, "4,3=" + WHITE,
+                      "3,19=" + BLACK, "4,20=" + RED, "3,83=" + BLUE, "7,84=" + YELLOW]),
+    # The cursor on Europa (row 3, two lines: y 51-82).
+    "l1": (240, 274, ["3,3=" + WHITE, "3,51=" + BLACK, "4,51=" + WHITE, "236,82=" + BLACK]),
     # The Form: the score's text on the first row (16 rows of the default
     # font); the Name field's box, 236 x 23 (the font's height and 7) within
-    # the 2-pixel margins, its sunken frame inset by one; the DateField's
-    # 16 + 4 rows under it (its frame only while focused); the widgets still
-    # to come take rows of no height; the 8 x 8 badge (blue where x + y is
+    # the 2-pixel margins, its sunken frame inset by one; the groups Ship
+    # (from y 39) and Cargo (from y 97), 58 rows each, sunken while not
+    # focused; the DateField's 16 + 4 rows (its frame only while focused);
+    # the gauge takes no room yet; the 8 x 8 badge (blue where x + y is
     # even) and the 10 x 4 spacer share the next row, centred by the badge:
-    # 18 pixels from x 111, the badge at y 59.
+    # 18 pixels from x 111, the badge at y 175.
     "f0": (240, 274, ["0,0=" + WHITE, "2,16=" + WHITE, "3,17=" + GREY, "4,18=" + BLACK, "236,37=" + LIGHT,
-                      "111,58=" + WHITE, "111,59=" + BLUE, "112,59=" + WHITE, "118,66=" + BLUE, "110,59=" + WHITE,
-                      "119,59=" + WHITE, "111,67=" + WHITE, "239,273=" + WHITE]),
-    # The field focused after its edit: the black outer frame.
+                      "2,39=" + WHITE, "3,40=" + BLACK, "2,97=" + WHITE, "3,98=" + BLACK,
+                      "111,174=" + WHITE, "111,175=" + BLUE, "112,175=" + WHITE, "118,182=" + BLUE,
+                      "110,175=" + WHITE, "119,175=" + WHITE, "111,183=" + WHITE, "239,273=" + WHITE]),
+    # The Name field focused after its edit: the black outer frame.
     "f1": (240, 274, ["2,16=" + BLACK, "237,38=" + BLACK, "3,17=" + GREY, "4,18=" + BLACK, "236,37=" + LIGHT,
-                      "111,59=" + BLUE, "239,273=" + WHITE]),
+                      "111,175=" + BLUE, "239,273=" + WHITE]),
+    # "Nova" chosen: Ship keeps the focus (black outer frame, grey inner).
+    "s0": (240, 274, ["2,39=" + BLACK, "3,40=" + GREY, "2,97=" + WHITE, "3,98=" + BLACK]),
+    # Cargo active (its "End" on the left soft key), Ore checked.
+    "s1": (240, 274, ["2,39=" + WHITE, "3,40=" + BLACK, "2,97=" + BLACK, "3,98=" + GREY]),
     # The saved date, "Sat, 05 Oct 2024", in the focused DateField's black
-    # frame (rows 39 to 58 from x 2).
-    "d1": (240, 274, ["2,39=" + BLACK, "2,58=" + BLACK, "2,59=" + WHITE, "111,59=" + BLUE]),
+    # frame (rows 155 to 174 from x 2).
+    "d1": (240, 274, ["2,155=" + BLACK, "2,174=" + BLACK, "2,175=" + WHITE, "111,175=" + BLUE]),
 }
 
 
 # The shots that show text, whose glyphs differ between the text layers.
-TEXT_SHOTS = {"f0", "t0", "t1", "f1", "d1"}
+TEXT_SHOTS = {"t0", "t1", "l0", "l1", "f0", "f1", "s0", "s1", "d1"}
 
 
 def compare_text(what, golden, actual):

@@ -41,6 +41,15 @@ def click(key):
 BOX_FRAME = ["0,0=000000", "239,273=000000", "1,1=808080", "2,2=000000", "238,272=c0c0c0", "3,3=f8f8f8",
              "120,200=f8f8f8"]
 
+
+def clicks(*keys):
+    """Clicks alone, for a step of more than the three whole keys the VM's
+    key queue holds at once (an overflow would be posted later, at a time
+    the paints' order would then depend on): lists move and check on
+    clicks."""
+    return ["key:3,%d,0" % key for key in keys]
+
+
 # CASE: (class, midprun options, steps).
 CASES = {
     # A Form starts the toolkit; the application ends itself and starts
@@ -191,6 +200,44 @@ CASES = {
         ("chosen", "shot", 240, 274, ["2,0=000000", "3,1=808080", "62,21=000000", "63,0=f8f8f8",
                                       "51,4=c0c0c0", "55,9=000000", "239,273=f8f8f8"]),
     ] + [("chosen", "post", k) for k in click(SELECT) + click(SOFT1) + click(SOFT2)]),
+    # List screens (Lists.java): an IMPLICIT list's select command, an
+    # EXCLUSIVE and a MULTIPLE list's selection by keys, then the changes
+    # of a shown list, each repainted. The list fills the body: black outer
+    # frame, grey inner one (active), rows from (3, 3), 16 pixels high (a
+    # 12 x 12 icon row too), the cursor row in a dotted black frame from
+    # x 3 to 236; the icons are framed in black.
+    "lists": ("tests.toolkit.Lists", [], [
+        ("i0", "shot", 240, 274, ["0,0=000000", "1,1=808080", "2,2=f8f8f8", "239,273=000000", "3,3=000000",
+                                  "4,3=f8f8f8", "3,19=000000", "4,20=f88000"]),
+    ] + [("i0", "post", k) for k in clicks(DOWN, DOWN, DOWN, SELECT)] + [
+        # The cursor on row 3 (Mars, y 51-66).
+        ("i1", "shot", 240, 274, ["3,3=f8f8f8", "3,51=000000", "4,52=f80000", "236,66=000000", "4,66=000000",
+                                  "5,66=f8f8f8"]),
+    ] + [("i1", "post", k) for k in click(SELECT) + click(SOFT1)]
+      + [("x0", "post", k) for k in click(DOWN) + click(SELECT) + click(SOFT1)]
+      + [("m0", "post", k) for k in clicks(SELECT, DOWN, DOWN, SELECT) + click(SOFT1)] + [
+        # Vulcan's green icon first; the cursor moved with Mars to row 4.
+        ("c1", "shot", 240, 274, ["3,3=000000", "4,4=00f800", "3,67=000000", "4,68=f80000"]),
+        # Mars deleted: Jupiter took row 4 and the cursor, no icon there.
+        ("c2", "shot", 240, 274, ["3,67=000000", "4,67=f8f8f8", "4,68=f8f8f8", "3,51=f8f8f8"]),
+        ("c3", "shot", 240, 274, ["4,20=0000f8", "3,67=000000"]),
+        ("c4", "shot", 240, 274, ["4,20=0000f8", "3,67=000000"]),
+        ("c5", "shot", 240, 274, ["4,20=0000f8", "3,67=000000"]),
+    ]),
+    # Choice groups in a Form (ChoiceGroups.java): focus, activation (the
+    # soft-key lines show "Cancel", then "End"), cursor and checks, the
+    # ItemStateListener, and the Form's soft keys back after each.
+    # The groups from (2, 0), 58 rows each: in the normal state the outer
+    # frame is the background's and the inner one black; Cargo active (g3)
+    # has a black outer and a grey inner frame.
+    "choice_groups": ("tests.toolkit.ChoiceGroups", [], [
+        ("g0", "shot", 240, 274, ["2,0=f8f8f8", "3,1=000000", "2,58=f8f8f8", "3,59=000000"]),
+    ] + [("g0", "post", k) for k in clicks(DOWN, SELECT, SOFT1) + click(SOFT1)]
+      + [("g1", "post", k) for k in click(SELECT) + click(DOWN) + click(SELECT)]
+      + [("g2", "post", k) for k in click(DOWN) + click(SELECT) + click(SELECT)] + [
+        ("g3", "shot", 240, 274, ["2,0=f8f8f8", "3,1=000000", "2,58=000000", "3,59=808080"]),
+    ] + [("g3", "post", k) for k in click(DOWN) + click(SELECT)]
+      + [("g4", "post", k) for k in click(SOFT1) + click(SOFT1)]),
 }
 
 

@@ -92,34 +92,12 @@ public class Forms extends MIDlet implements Runnable, CommandListener, ItemComm
 
     /** Shows f and waits until it is shown and painted. */
     void show(Form f) {
-        display.setCurrent(f);
-        while (!f.isShown()) {
-            Thread.yield();
-        }
-        painted();
+        Steps.show(display, f);
     }
 
     /** Waits for the pending paint: a serial call runs after it. */
     void painted() {
-        final Object done = new Object();
-        final boolean[] ran = new boolean[1];
-        display.callSerially(new Runnable() {
-            public void run() {
-                synchronized (done) {
-                    ran[0] = true;
-                    done.notifyAll();
-                }
-            }
-        });
-        synchronized (done) {
-            while (!ran[0]) {
-                try {
-                    done.wait();
-                } catch (InterruptedException e) {
-                    return;
-                }
-            }
-        }
+        Steps.painted(display);
     }
 
     private static Item box(int color, int minWidth, int width, int height, int layout) {

@@ -100,42 +100,10 @@ public class TextBoxes extends MIDlet implements Runnable, CommandListener {
     }
 
     private void show(Displayable d) {
-        show(display, d);
+        Steps.show(display, d);
     }
 
     private void painted() {
-        painted(display);
-    }
-
-    /** Shows d and waits until it is shown and painted. */
-    static void show(Display display, Displayable d) {
-        display.setCurrent(d);
-        while (!d.isShown()) {
-            Thread.yield();
-        }
-        painted(display);
-    }
-
-    /** Waits for the pending paint: a serial call runs after it. */
-    static void painted(Display display) {
-        final Object done = new Object();
-        final boolean[] ran = new boolean[1];
-        display.callSerially(new Runnable() {
-            public void run() {
-                synchronized (done) {
-                    ran[0] = true;
-                    done.notifyAll();
-                }
-            }
-        });
-        synchronized (done) {
-            while (!ran[0]) {
-                try {
-                    done.wait();
-                } catch (InterruptedException e) {
-                    return;
-                }
-            }
-        }
+        Steps.painted(display);
     }
 }

@@ -70,14 +70,14 @@ public class TextFields extends MIDlet implements Runnable, ItemStateListener {
         f.append(new TextField("Pin", "12", 8, TextField.NUMERIC | TextField.PASSWORD));
         f.addCommand(new Command("Show", Command.SCREEN, 1));
         f.setItemStateListener(this);
-        TextBoxes.show(display, f);
+        Steps.show(display, f);
         System.out.println("@before");
         synchronized (lock) {
             while (changes < 1) {
                 lock.wait();
             }
         }
-        TextBoxes.painted(display);
+        Steps.painted(display);
         System.out.println("@after");
     }
 
@@ -85,7 +85,7 @@ public class TextFields extends MIDlet implements Runnable, ItemStateListener {
         Form f = new Form(null);
         final TextField t = new TextField(null, "abc", 10, TextField.ANY);
         f.append(t);
-        TextBoxes.show(display, f);
+        Steps.show(display, f);
         final char[] data = new char[4];
         PeerEvents.check("setString 100000", new Runnable() {
             public void run() {
@@ -137,7 +137,7 @@ public class TextFields extends MIDlet implements Runnable, ItemStateListener {
 
     private void hostileBox() {
         final TextBox b = new TextBox(null, "12", 5, TextField.DECIMAL);
-        TextBoxes.show(display, b);
+        Steps.show(display, b);
         PeerEvents.check("null title", new Runnable() {
             public void run() {
                 b.setTitle(null);
@@ -218,14 +218,14 @@ public class TextFields extends MIDlet implements Runnable, ItemStateListener {
 
     private void many() {
         Form f = new Form("Many");
-        TextBoxes.show(display, f);
+        Steps.show(display, f);
         for (int i = 0; i < 2000; i++) {
             f.append(new TextField(null, String.valueOf(i), 8, TextField.NUMERIC));
         }
-        TextBoxes.painted(display);
+        Steps.painted(display);
         System.out.println("appended " + f.size());
         f.deleteAll();
-        TextBoxes.painted(display);
+        Steps.painted(display);
         System.out.println("deleted, " + f.size() + " left");
     }
 }
