@@ -1,6 +1,10 @@
 // The compile visitor (see compile_visitor.h).
 #include "vm/compiler/compile_visitor.h"
 
+#include <cstring>
+
+#include "vm/compiler/jit_arith.h"
+#include "vm/compiler/jit_branches.h"
 #include "vm/compiler/jit_codegen.h"
 #include "vm/compiler/jit_compiler.h"
 #include "vm/compiler/jit_frame.h"
@@ -16,25 +20,14 @@
 #include "vm/core/model/method_access.h"
 #include "vm/core/model/model_flags.h"
 #include "vm/core/model/signatures.h"
+#include "vm/core/model/symbols.h"
 #include "vm/core/model/well_known_symbols.h"
 
 namespace {
 
-constexpr int32_t kSlotIncrementLocal = 9;
 constexpr int32_t kSlotArrayLength = 10;
 constexpr int32_t kSlotLoadArray = 11;
 constexpr int32_t kSlotStoreArray = 12;
-constexpr int32_t kSlotNegate = 23;
-constexpr int32_t kSlotBooleanNot = 24;
-constexpr int32_t kSlotBinaryOp = 25;
-constexpr int32_t kSlotConvert = 26;
-constexpr int32_t kSlotBranchIf = 27;
-constexpr int32_t kSlotBranchIfIntCompare = 28;
-constexpr int32_t kSlotBranchIfRefCompare = 29;
-constexpr int32_t kSlotCompare = 30;
-constexpr int32_t kSlotBranchAlways = 31;
-constexpr int32_t kSlotTableSwitch = 33;
-constexpr int32_t kSlotLookupSwitch = 34;
 constexpr int32_t kSlotGetField = 35;
 constexpr int32_t kSlotPutField = 36;
 constexpr int32_t kSlotGetStatic = 37;
@@ -56,6 +49,29 @@ bool isReturn(uint8_t op) { return op >= kOpIreturn && op <= kOpReturn; }
 int32_t wordsOf(int32_t type) { return type == kTypeLong || type == kTypeDouble ? 2 : 1; }
 
 int32_t resultTypeOf(const MethodRecord* m) { return vsSignature_basicType(vsMethod_signature(m), false); }
+
+bool nameIs(VmRef symbol, const char* text) {
+  return vsSymbol_equalsBytes(vsRef_as<VmSymbol>(symbol), reinterpret_cast<const uint8_t*>(text),
+                              static_cast<uint32_t>(std::strlen(text)));
+}
+
+constexpr int32_t kInlineAbs = 100;
+
+// A static method of the system math class compiled in line: abs of any
+// type, min and max of int and long; -1 for any other.
+int32_t inlineMathOp(const MethodRecord* m, const ClassRecord* holder) {
+  if ((m->accessFlags & kMethodStatic) == 0 ||
+      vsRef_of(vsClass_name(holder)) != vsWellKnown_symbol(kSymJavaLangMath))
+    return -1;
+  const int32_t type = resultTypeOf(m);
+  const VmRef name = vsMethod_name(m);
+  if (nameIs(name, "abs") && m->parameterWords == (type == kTypeLong || type == kTypeDouble ? 2 : 1))
+    return kInlineAbs;
+  if (type != kTypeInt && type != kTypeLong) return -1;
+  if (nameIs(name, "min")) return kJitMin;
+  if (nameIs(name, "max")) return kJitMax;
+  return -1;
+}
 
 }  // namespace
 
@@ -235,6 +251,10 @@ int32_t CompileVisitor::compileDirectCall(const VmRef* callee, bool hasReceiver)
     vsHandle_close(&target);
     return 0;
   }
+  if (const int32_t math = inlineMathOp(m, holder); math >= 0) {
+    vsHandle_close(&target);
+    return inlineMath(math);
+  }
   const int32_t resultType = resultTypeOf(m);
   jitCodeGen_callJava(c, &target.object, hasReceiver);
   if (c->nextBci >= 0) jitCodeGen_pushCallResult(c, argWords, resultType, false);
@@ -370,6 +390,217 @@ int32_t CompileVisitor::throwException() {
   return 0;
 }
 
+// iinc: the local as an int plus the constant, stored back changed.
+int32_t CompileVisitor::incrementLocal(uint32_t index, int32_t delta) {
+  const auto slot = static_cast<int32_t>(index);
+  JitFrameEntry* e = jitFrame_entry(c->frame.object, slot);
+  if (e->type != kTypeInt && e->state == kJitInMemory) {
+    e->type = kTypeInt;
+    e->flags = 0;
+  }
+  JitValue local;
+  JitValue constant;
+  JitValue sum;
+  jitValue_init(&local, kTypeInt);
+  jitValue_init(&constant, kTypeInt);
+  jitValue_init(&sum, kTypeInt);
+  vsVirtualFrame_loadSlot(c, &c->frame.object, slot, &local);
+  jitValue_setInt(c, &constant, delta);
+  jitCodeGen_binaryInt(c, &sum, &local, &constant, kJitAdd);
+  vsVirtualFrame_storeSlot(&c->frame.object, slot, &sum, kJitChanged);
+  jitValue_release(c, &sum);
+  return 0;
+}
+
+// The operand of a unary operation popped, the result pushed.
+int32_t CompileVisitor::unary(int32_t type, int32_t op) {
+  JitValue operand;
+  JitValue result;
+  jitValue_init(&operand, type);
+  jitValue_init(&result, type);
+  popValue(&operand);
+  jitCodeGen_unary(c, &result, &operand, op);
+  pushValue(&result);
+  return 0;
+}
+
+int32_t CompileVisitor::negate(int32_t type) { return unary(type, kJitNegate); }
+
+int32_t CompileVisitor::booleanNot() { return unary(kTypeInt, kJitIsZero); }
+
+int32_t CompileVisitor::binaryOp(int32_t type, int32_t op) {
+  const bool shift = op == kJitShl || op == kJitShr || op == kJitUshr;
+  JitValue left;
+  JitValue right;
+  JitValue result;
+  jitValue_init(&right, shift ? kTypeInt : type);
+  jitValue_init(&left, type);
+  jitValue_init(&result, type);
+  popValue(&right);
+  popValue(&left);
+  switch (type) {
+    case kTypeInt:
+      jitCodeGen_binaryInt(c, &result, &left, &right, op);
+      break;
+    case kTypeLong:
+      jitCodeGen_binaryLong(c, &result, &left, &right, op);
+      break;
+    case kTypeFloat:
+      jitCodeGen_binaryFloat(c, &result, &left, &right, op);
+      break;
+    default:
+      jitCodeGen_binaryDouble(c, &result, &left, &right, op);
+      break;
+  }
+  // A division by the constant 0 ends the run without a result.
+  if (result.where != kJitWhereNowhere) pushValue(&result);
+  return 0;
+}
+
+int32_t CompileVisitor::convert(int32_t from, int32_t to) {
+  JitValue operand;
+  JitValue result;
+  jitValue_init(&operand, from);
+  jitValue_init(&result, vsBasicType_stackType(to));
+  popValue(&operand);
+  jitCodeGen_convert(c, &result, &operand, from, to);
+  pushValue(&result);
+  return 0;
+}
+
+// Math.abs, min and max in line: the arguments popped, the result pushed.
+int32_t CompileVisitor::inlineMath(int32_t op) {
+  JitValue right;
+  JitValue left;
+  JitValue result;
+  if (op == kInlineAbs) {
+    jitValue_init(&left, kJitNoValue);
+    popValue(&left);
+    jitValue_init(&result, left.type);
+    jitCodeGen_unary(c, &result, &left, kJitAbs);
+    pushValue(&result);
+    return 0;
+  }
+  jitValue_init(&right, kJitNoValue);
+  jitValue_init(&left, kJitNoValue);
+  popValue(&right);
+  popValue(&left);
+  jitValue_init(&result, left.type);
+  if (left.type == kTypeInt)
+    jitCodeGen_binaryInt(c, &result, &left, &right, op);
+  else
+    jitCodeGen_binaryLong(c, &result, &left, &right, op);
+  pushValue(&result);
+  return 0;
+}
+
+// A conditional branch: its yield point (a backward target, or the first
+// instruction of a run) comes before the operands leave the frame, so the
+// entry it makes describes the frame as the interpreter's yield leaves it.
+void CompileVisitor::branchYield(int32_t target) {
+  if (target <= c->bci || c->blockStartBci == c->bci) jitCodeGen_yieldPoint(c, false);
+}
+
+int32_t CompileVisitor::branchIf(int32_t cond, int32_t target) {
+  branchYield(target);
+  const bool reference = cond <= 1;
+  JitValue value;
+  JitValue zero;
+  jitValue_init(&value, reference ? kTypeObject : kTypeInt);
+  jitValue_init(&zero, reference ? kTypeObject : kTypeInt);
+  popValue(&value);
+  if (reference) {
+    VmRef none = 0;
+    jitValue_setObject(c, &zero, &none);
+  } else {
+    jitValue_setInt(c, &zero, 0);
+  }
+  jitCodeGen_compareAndBranch(c, cond, target, &value, &zero);
+  return 0;
+}
+
+int32_t CompileVisitor::comparePair(int32_t type, int32_t cond, int32_t target) {
+  branchYield(target);
+  JitValue left;
+  JitValue right;
+  jitValue_init(&right, type);
+  jitValue_init(&left, type);
+  popValue(&right);
+  popValue(&left);
+  jitCodeGen_compareAndBranch(c, cond, target, &left, &right);
+  return 0;
+}
+
+int32_t CompileVisitor::branchIfIntCompare(int32_t cond, int32_t target) {
+  return comparePair(kTypeInt, cond, target);
+}
+
+int32_t CompileVisitor::branchIfRefCompare(int32_t cond, int32_t target) {
+  return comparePair(kTypeObject, cond, target);
+}
+
+// lcmp is compiled with the conditional branch after it; before anything
+// else the frame is handed to the interpreter. Float and double compares
+// call the soft routines.
+int32_t CompileVisitor::compare(int32_t type, int32_t kind) {
+  JitValue left;
+  JitValue right;
+  JitValue result;
+  jitValue_init(&right, type);
+  jitValue_init(&left, type);
+  jitValue_init(&result, kTypeInt);
+  popValue(&right);
+  popValue(&left);
+  if (type != kTypeLong) {
+    jitCodeGen_compareFloat(c, &result, &left, &right, type, kind);
+    pushValue(&result);
+    return 0;
+  }
+  const MethodRecord* m = vsRef_as<MethodRecord>(method.object);
+  const uint32_t next = bci + 1 < m->codeLength ? m->code[bci + 1] : 0u;
+  const bool branchFollows = next >= kOpIfeq && next <= kOpIfle;
+  if (!branchFollows && (left.where != kJitWhereConstant || right.where != kJitWhereConstant)) {
+    pushValue(&left);
+    pushValue(&right);
+    jitCodeGen_deoptimizeFrame(c);
+    return 0;
+  }
+  jitCodeGen_compareLong(c, &result, &left, &right, next);
+  pushValue(&result);
+  return 0;
+}
+
+int32_t CompileVisitor::branchAlways(int32_t target) {
+  jitCodeGen_jumpTo(c, target);
+  return 0;
+}
+
+int32_t CompileVisitor::tableSwitch(uint32_t table, int32_t defaultTarget, int32_t low, int32_t high) {
+  JitValue key;
+  jitValue_init(&key, kTypeInt);
+  popValue(&key);
+  if (key.where == kJitWhereConstant) {
+    jitCodeGen_jumpTo(
+        c, jitBranch_tableTarget(c, table, defaultTarget, low, high, static_cast<int32_t>(key.low)));
+    return 0;
+  }
+  jitCodeGen_tableSwitch(c, &key, table, defaultTarget, low, high);
+  return 0;
+}
+
+int32_t CompileVisitor::lookupSwitch(uint32_t table, int32_t defaultTarget, int32_t pairs) {
+  JitValue key;
+  jitValue_init(&key, kTypeInt);
+  popValue(&key);
+  if (key.where == kJitWhereConstant) {
+    jitCodeGen_jumpTo(c,
+                      jitBranch_lookupTarget(c, table, defaultTarget, pairs, static_cast<int32_t>(key.low)));
+    return 0;
+  }
+  jitCodeGen_lookupSwitch(c, &key, table, defaultTarget, pairs);
+  return 0;
+}
+
 int32_t CompileVisitor::notYet(int32_t slot) {
   missingSlot = slot;
   jitContext_fail(c);
@@ -377,21 +608,9 @@ int32_t CompileVisitor::notYet(int32_t slot) {
   return 0;
 }
 
-int32_t CompileVisitor::incrementLocal(uint32_t, int32_t) { return notYet(kSlotIncrementLocal); }
 int32_t CompileVisitor::arrayLength() { return notYet(kSlotArrayLength); }
 int32_t CompileVisitor::loadArray(int32_t) { return notYet(kSlotLoadArray); }
 int32_t CompileVisitor::storeArray(int32_t) { return notYet(kSlotStoreArray); }
-int32_t CompileVisitor::negate(int32_t) { return notYet(kSlotNegate); }
-int32_t CompileVisitor::booleanNot() { return notYet(kSlotBooleanNot); }
-int32_t CompileVisitor::binaryOp(int32_t, int32_t) { return notYet(kSlotBinaryOp); }
-int32_t CompileVisitor::convert(int32_t, int32_t) { return notYet(kSlotConvert); }
-int32_t CompileVisitor::branchIf(int32_t, int32_t) { return notYet(kSlotBranchIf); }
-int32_t CompileVisitor::branchIfIntCompare(int32_t, int32_t) { return notYet(kSlotBranchIfIntCompare); }
-int32_t CompileVisitor::branchIfRefCompare(int32_t, int32_t) { return notYet(kSlotBranchIfRefCompare); }
-int32_t CompileVisitor::compare(int32_t, int32_t) { return notYet(kSlotCompare); }
-int32_t CompileVisitor::branchAlways(int32_t) { return notYet(kSlotBranchAlways); }
-int32_t CompileVisitor::tableSwitch(uint32_t, int32_t, int32_t, int32_t) { return notYet(kSlotTableSwitch); }
-int32_t CompileVisitor::lookupSwitch(uint32_t, int32_t, int32_t) { return notYet(kSlotLookupSwitch); }
 int32_t CompileVisitor::getField(uint32_t) { return notYet(kSlotGetField); }
 int32_t CompileVisitor::putField(uint32_t) { return notYet(kSlotPutField); }
 int32_t CompileVisitor::getStatic(uint32_t) { return notYet(kSlotGetStatic); }

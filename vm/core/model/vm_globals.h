@@ -115,18 +115,21 @@ static_assert(sizeof(VmGlobals) % 256 == 0 && sizeof(VmGlobals) >= 1344);
 // The glue words among the helper routines: where compiled code enters the
 // VM (monitor enter and exit of a synchronized method, a runtime call with
 // an object result, the hand-over of a throw, a runtime call with any other
-// result), and the two deoptimisation entries.
+// result, the int division: r0 by r1, quotient in r1, remainder in r0), and
+// the two deoptimisation entries.
 enum VmGlueWord : uint32_t {
   kGlueMonitorEnter = 1204,
   kGlueMonitorExit = 1208,
   kGlueObjectCall = 1212,
   kGlueThrow = 1216,
   kGlueCall = 1220,
+  kGlueDivide = 1224,
   kGlueDeoptimizeFrame = 1324,
   kGlueDeoptimizeMethod = 1328,
 };
 static_assert(kGlueMonitorEnter == offsetof(VmGlobals, helperRoutines) + 4 * 5 &&
-              kGlueCall == offsetof(VmGlobals, helperRoutines) + 4 * 9);
+              kGlueCall == offsetof(VmGlobals, helperRoutines) + 4 * 9 &&
+              kGlueDivide == offsetof(VmGlobals, helperRoutines) + 4 * 10);
 static_assert(kGlueDeoptimizeFrame == offsetof(VmGlobals, compiledCodeEntryTable) &&
               kGlueDeoptimizeMethod == offsetof(VmGlobals, compiledCodeEntryTable) + 4);
 
