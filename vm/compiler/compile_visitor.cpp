@@ -8,10 +8,12 @@
 #include "vm/compiler/jit_codegen.h"
 #include "vm/compiler/jit_compiler.h"
 #include "vm/compiler/jit_frame.h"
+#include "vm/compiler/jit_memory.h"
 #include "vm/core/bytecode/bci_tables.h"
 #include "vm/core/interp/exception_dispatch.h"
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/method_helpers.h"
+#include "vm/core/interp/pool_resolution.h"
 #include "vm/core/model/basic_types.h"
 #include "vm/core/model/bytecodes.h"
 #include "vm/core/model/class_access.h"
@@ -25,23 +27,6 @@
 
 namespace {
 
-constexpr int32_t kSlotArrayLength = 10;
-constexpr int32_t kSlotLoadArray = 11;
-constexpr int32_t kSlotStoreArray = 12;
-constexpr int32_t kSlotGetField = 35;
-constexpr int32_t kSlotPutField = 36;
-constexpr int32_t kSlotGetStatic = 37;
-constexpr int32_t kSlotPutStatic = 38;
-constexpr int32_t kSlotNewObject = 45;
-constexpr int32_t kSlotNewArray = 46;
-constexpr int32_t kSlotNewObjectArray = 47;
-constexpr int32_t kSlotNewMultiArray = 48;
-constexpr int32_t kSlotCheckCast = 49;
-constexpr int32_t kSlotInstanceOf = 50;
-constexpr int32_t kSlotMonitorEnter = 51;
-constexpr int32_t kSlotMonitorExit = 52;
-constexpr int32_t kSlotFastGetField = 56;
-constexpr int32_t kSlotFastPutField = 57;
 constexpr int32_t kSlotIllegal = 60;
 
 bool isReturn(uint8_t op) { return op >= kOpIreturn && op <= kOpReturn; }
@@ -601,6 +586,262 @@ int32_t CompileVisitor::lookupSwitch(uint32_t table, int32_t defaultTarget, int3
   return 0;
 }
 
+namespace {
+
+// A class of the method's pool that is loaded already (and, for an
+// instance class, initialised when asked), or 0.
+VmRef loadedClass(const VmRef* method, uint32_t index, bool initialised) {
+  VmHandle pool;
+  vsHandle_push(&pool, vsRef_of(vsMethod_constantPool(vsRef_as<MethodRecord>(*method))));
+  ClassRecord* cls = vsConstantPool_lookupLoadedClass(&pool.object, index);
+  vsHandle_close(&pool);
+  if (cls == nullptr || (initialised && !vsClass_isArrayClass(cls) && !vsClass_isInitialized(cls))) return 0;
+  return vsRef_of(cls);
+}
+
+}  // namespace
+
+// The object operand of an access that is the null constant: the access
+// becomes the NullPointerException piece.
+bool CompileVisitor::nullObject(JitValue* object) {
+  if ((object->flags & kJitValueNull) == 0) return false;
+  jitValue_release(c, object);
+  jitCodeGen_nullPath(c);
+  return true;
+}
+
+int32_t CompileVisitor::arrayLength() {
+  JitValue array;
+  JitValue length;
+  jitValue_init(&array, kTypeObject);
+  jitValue_init(&length, kTypeInt);
+  popValue(&array);
+  if (nullObject(&array)) return 0;
+  jitCodeGen_arrayLength(c, &length, &array);
+  pushValue(&length);
+  return 0;
+}
+
+int32_t CompileVisitor::loadArray(int32_t type) {
+  JitValue index;
+  JitValue array;
+  JitValue element;
+  jitValue_init(&index, kTypeInt);
+  jitValue_init(&array, kTypeObject);
+  jitValue_init(&element, vsBasicType_stackType(type));
+  popValue(&index);
+  popValue(&array);
+  if (nullObject(&array)) {
+    jitValue_release(c, &index);
+    return 0;
+  }
+  jitCodeGen_loadElement(c, &element, &array, &index, type);
+  pushValue(&element);
+  return 0;
+}
+
+int32_t CompileVisitor::storeArray(int32_t type) {
+  JitValue value;
+  JitValue index;
+  JitValue array;
+  jitValue_init(&value, vsBasicType_stackType(type));
+  jitValue_init(&index, kTypeInt);
+  jitValue_init(&array, kTypeObject);
+  popValue(&value);
+  popValue(&index);
+  popValue(&array);
+  if (nullObject(&array)) {
+    jitValue_release(c, &index);
+    jitValue_release(c, &value);
+    return 0;
+  }
+  jitCodeGen_storeElement(c, &value, &array, &index, type);
+  return 0;
+}
+
+int32_t CompileVisitor::getField(uint32_t index) {
+  uint32_t offset = 0;
+  int32_t type = 0;
+  if (vsConstantPool_tryResolveField(&method.object, index, &offset, &type, false, true) == 0)
+    return deoptimize();
+  return fastGetField(type, offset);
+}
+
+int32_t CompileVisitor::putField(uint32_t index) {
+  uint32_t offset = 0;
+  int32_t type = 0;
+  if (vsConstantPool_tryResolveField(&method.object, index, &offset, &type, false, false) == 0)
+    return deoptimize();
+  return fastPutField(type, offset);
+}
+
+int32_t CompileVisitor::fastGetField(int32_t type, uint32_t byteOffset) {
+  JitValue object;
+  JitValue field;
+  jitValue_init(&object, kTypeObject);
+  jitValue_init(&field, vsBasicType_stackType(type));
+  popValue(&object);
+  if (nullObject(&object)) return 0;
+  jitCodeGen_loadField(c, &field, &object, static_cast<int32_t>(byteOffset), type, true);
+  pushValue(&field);
+  return 0;
+}
+
+int32_t CompileVisitor::fastPutField(int32_t type, uint32_t byteOffset) {
+  JitValue value;
+  JitValue object;
+  jitValue_init(&value, vsBasicType_stackType(type));
+  jitValue_init(&object, kTypeObject);
+  popValue(&value);
+  popValue(&object);
+  if (nullObject(&object)) {
+    jitValue_release(c, &value);
+    return 0;
+  }
+  jitCodeGen_storeField(c, &value, &object, static_cast<int32_t>(byteOffset), type, true);
+  return 0;
+}
+
+// A static field whose holder is initialised: its class record is the
+// base. Anything else is left to the interpreter, which resolves and
+// initialises.
+bool CompileVisitor::staticField(uint32_t index, VmHandle* holder, int32_t* offset, int32_t* type) {
+  const PoolEntry e = entryOf(&method.object, index);
+  const int32_t fieldType = e.tag - static_cast<int32_t>(kTagResolvedFieldBase);
+  if (fieldType < kTypeBoolean || fieldType > kTypeArray) return false;
+  ClassRecord* cls = vsClass_byId(e.value & 0xffff);
+  if (cls == nullptr || (!vsClass_isArrayClass(cls) && !vsClass_isInitialized(cls))) return false;
+  vsHandle_push(holder, vsRef_of(cls));
+  *offset = static_cast<int32_t>(e.value >> 16);
+  *type = fieldType;
+  return true;
+}
+
+int32_t CompileVisitor::getStatic(uint32_t index) {
+  VmHandle holder;
+  int32_t offset = 0;
+  int32_t type = 0;
+  if (!staticField(index, &holder, &offset, &type)) return deoptimize();
+  JitValue field;
+  jitValue_init(&field, vsBasicType_stackType(type));
+  jitCodeGen_loadStatic(c, &field, &holder.object, offset, type);
+  vsHandle_close(&holder);
+  pushValue(&field);
+  return 0;
+}
+
+int32_t CompileVisitor::putStatic(uint32_t index) {
+  VmHandle holder;
+  int32_t offset = 0;
+  int32_t type = 0;
+  if (!staticField(index, &holder, &offset, &type)) return deoptimize();
+  JitValue value;
+  jitValue_init(&value, vsBasicType_stackType(type));
+  popValue(&value);
+  jitCodeGen_storeStatic(c, &value, &holder.object, offset, type);
+  vsHandle_close(&holder);
+  return 0;
+}
+
+// A finalizable class is allocated by the interpreter.
+int32_t CompileVisitor::newObject(uint32_t index) {
+  VmHandle cls;
+  vsHandle_push(&cls, loadedClass(&method.object, index, true));
+  if (cls.object == 0 || vsClass_isArrayClass(vsRef_as<ClassRecord>(cls.object)) ||
+      (vsRef_as<ClassRecord>(cls.object)->classInfo->accessFlags & kClassFinalizable) != 0) {
+    vsHandle_close(&cls);
+    return deoptimize();
+  }
+  JitValue object;
+  jitCodeGen_newInstance(c, &object, &cls.object);
+  vsHandle_close(&cls);
+  pushValue(&object);
+  return 0;
+}
+
+int32_t CompileVisitor::newArray(int32_t arrayType) {
+  JitValue length;
+  JitValue array;
+  jitValue_init(&length, kTypeInt);
+  popValue(&length);
+  jitCodeGen_newArray(c, &array, &length, arrayType);
+  pushValue(&array);
+  return 0;
+}
+
+// The array class must exist already: the interpreter makes it.
+int32_t CompileVisitor::newObjectArray(uint32_t index) {
+  VmHandle arrayClass;
+  const VmRef element = loadedClass(&method.object, index, true);
+  vsHandle_push(&arrayClass, element == 0 ? 0 : vsRef_of(vsRef_as<ClassRecord>(element)->arrayClass.get()));
+  if (arrayClass.object == 0) {
+    vsHandle_close(&arrayClass);
+    return deoptimize();
+  }
+  JitValue length;
+  JitValue array;
+  jitValue_init(&length, kTypeInt);
+  popValue(&length);
+  jitCodeGen_newObjectArray(c, &array, &length, &arrayClass.object);
+  vsHandle_close(&arrayClass);
+  pushValue(&array);
+  return 0;
+}
+
+int32_t CompileVisitor::newMultiArray(uint32_t, uint32_t dimensions) {
+  jitCodeGen_multiNewArray(c, static_cast<int32_t>(dimensions));
+  return 0;
+}
+
+// checkcast and instanceof keep the object on the frame, where the slow
+// path's runtime entry reads it.
+int32_t CompileVisitor::typeCheck(uint32_t index, bool cast) {
+  VmHandle cls;
+  vsHandle_push(&cls, loadedClass(&method.object, index, false));
+  if (cls.object == 0) {
+    vsHandle_close(&cls);
+    return deoptimize();
+  }
+  const JitFrameEntry* top = jitFrame_entry(c->frame.object, jitFrame_head(c->frame.object)->top);
+  if (top->state != kJitInMemory && (top->flags & kJitValueNull) != 0) {
+    if (!cast) {
+      JitValue object;
+      jitValue_init(&object, kTypeObject);
+      popValue(&object);
+      jitValue_release(c, &object);
+      pushInt(0);
+    }
+  } else if (cast) {
+    jitCodeGen_checkCast(c, &cls.object);
+  } else {
+    jitCodeGen_instanceOf(c, &cls.object);
+  }
+  vsHandle_close(&cls);
+  return 0;
+}
+
+int32_t CompileVisitor::checkCast(uint32_t index) { return typeCheck(index, true); }
+
+int32_t CompileVisitor::instanceOf(uint32_t index) { return typeCheck(index, false); }
+
+int32_t CompileVisitor::monitor(bool enter) {
+  JitValue object;
+  jitValue_init(&object, kTypeObject);
+  popValue(&object);
+  if (nullObject(&object)) return 0;
+  const ArmCond cond = jitCodeGen_nullCheckBegin(c, &object);
+  jitCodeGen_nullCheckEnd(c, cond);
+  if (enter)
+    jitCodeGen_monitorEnter(c, &object);
+  else
+    jitCodeGen_monitorExit(c, &object);
+  return 0;
+}
+
+int32_t CompileVisitor::monitorEnter() { return monitor(true); }
+
+int32_t CompileVisitor::monitorExit() { return monitor(false); }
+
 int32_t CompileVisitor::notYet(int32_t slot) {
   missingSlot = slot;
   jitContext_fail(c);
@@ -608,21 +849,4 @@ int32_t CompileVisitor::notYet(int32_t slot) {
   return 0;
 }
 
-int32_t CompileVisitor::arrayLength() { return notYet(kSlotArrayLength); }
-int32_t CompileVisitor::loadArray(int32_t) { return notYet(kSlotLoadArray); }
-int32_t CompileVisitor::storeArray(int32_t) { return notYet(kSlotStoreArray); }
-int32_t CompileVisitor::getField(uint32_t) { return notYet(kSlotGetField); }
-int32_t CompileVisitor::putField(uint32_t) { return notYet(kSlotPutField); }
-int32_t CompileVisitor::getStatic(uint32_t) { return notYet(kSlotGetStatic); }
-int32_t CompileVisitor::putStatic(uint32_t) { return notYet(kSlotPutStatic); }
-int32_t CompileVisitor::newObject(uint32_t) { return notYet(kSlotNewObject); }
-int32_t CompileVisitor::newArray(int32_t) { return notYet(kSlotNewArray); }
-int32_t CompileVisitor::newObjectArray(uint32_t) { return notYet(kSlotNewObjectArray); }
-int32_t CompileVisitor::newMultiArray(uint32_t, uint32_t) { return notYet(kSlotNewMultiArray); }
-int32_t CompileVisitor::checkCast(uint32_t) { return notYet(kSlotCheckCast); }
-int32_t CompileVisitor::instanceOf(uint32_t) { return notYet(kSlotInstanceOf); }
-int32_t CompileVisitor::monitorEnter() { return notYet(kSlotMonitorEnter); }
-int32_t CompileVisitor::monitorExit() { return notYet(kSlotMonitorExit); }
-int32_t CompileVisitor::fastGetField(int32_t, uint32_t) { return notYet(kSlotFastGetField); }
-int32_t CompileVisitor::fastPutField(int32_t, uint32_t) { return notYet(kSlotFastPutField); }
 int32_t CompileVisitor::illegalInstruction() { return notYet(kSlotIllegal); }

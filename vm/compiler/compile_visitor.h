@@ -6,9 +6,8 @@
 // class not initialised) becomes a deoptimisation point: the interpreter
 // takes the frame over there.
 //
-// The instruction groups of memory access, allocation, type checks and
-// monitors are not compiled yet: meeting one fails the compilation for
-// good (status 1).
+// An undefined or cut-off instruction fails the compilation for good
+// (status 1).
 #pragma once
 
 #include <cstdint>
@@ -67,8 +66,6 @@ class CompileVisitor : public vsBytecodeClosure {
   int32_t branchAlways(int32_t target) override;
   int32_t tableSwitch(uint32_t table, int32_t defaultTarget, int32_t low, int32_t high) override;
   int32_t lookupSwitch(uint32_t table, int32_t defaultTarget, int32_t pairs) override;
-
-  // The groups compiled later.
   int32_t arrayLength() override;
   int32_t loadArray(int32_t type) override;
   int32_t storeArray(int32_t type) override;
@@ -88,7 +85,7 @@ class CompileVisitor : public vsBytecodeClosure {
   int32_t fastPutField(int32_t type, uint32_t byteOffset) override;
   int32_t illegalInstruction() override;
 
-  // The slot of the group that failed the compilation last (-1: none),
+  // The slot of the instruction that failed the compilation last (-1: none),
   // for the compile statistics.
   int32_t missingSlot = -1;
 
@@ -103,6 +100,10 @@ class CompileVisitor : public vsBytecodeClosure {
   int32_t inlineMath(int32_t op);
   void branchYield(int32_t target);
   int32_t comparePair(int32_t type, int32_t cond, int32_t target);
+  bool nullObject(JitValue* object);
+  bool staticField(uint32_t index, VmHandle* holder, int32_t* offset, int32_t* type);
+  int32_t typeCheck(uint32_t index, bool cast);
+  int32_t monitor(bool enter);
 
   JitContext* c;
 };

@@ -200,6 +200,34 @@ void exceptionPiece(JitContext* c, const JitWorkData& d) {
   jitCodeGen_throwOut(c, &e);
 }
 
+// The slow path of a store, cast or instance check: the runtime entry reads
+// its operands from the frame written back; instanceof's result goes into
+// the register the main line reads.
+void checkPiece(JitContext* c, const JitWorkData& d) {
+  bindHere(c, d.label);
+  struct Entry {
+    int32_t kind, slot, type;
+  };
+  constexpr Entry kEntries[] = {{kJitWorkStoreCheck, kRuntimeSlotArrayStoreCheck, kTypeVoid},
+                                {kJitWorkCast, kRuntimeSlotCheckCast, kTypeVoid},
+                                {kJitWorkInstance, kRuntimeSlotInstanceOf, kTypeInt}};
+  JitFrameScope scope;
+  jitFrame_saveAndWriteBack(c, &scope);
+  for (const Entry& e : kEntries)
+    if (e.kind == d.kind) jitCodeGen_callGlueWord(c, tableWord(e.slot), e.type);
+  const bool result = d.kind == kJitWorkInstance && d.regA >= 0;
+  const auto r = static_cast<uint32_t>(d.regA);
+  if (result) {
+    jitReg_addRef(c, r);
+    armAsm_movReg(&c->assembler, r, 0, false, ArmCond::AL);
+  }
+  jitFrame_restoreSaved(c, &scope);
+  if (result) jitReg_release(c, r);
+  int32_t back = d.label2;
+  armAsm_branch(&c->assembler, &back, false, ArmCond::AL);
+  armAsm_flushPool(&c->assembler, false);
+}
+
 // A run of bytecodes from the item's bci.
 void runPiece(JitContext* c, CompileVisitor* visitor, const JitWorkData& d, int32_t id) {
   ArmAssembler* a = &c->assembler;
@@ -320,6 +348,11 @@ VmRef compileOnce(const VmRef* method, uint32_t bci, int32_t factor, int32_t* st
           break;
         case kJitWorkException:
           exceptionPiece(&c, d);
+          break;
+        case kJitWorkStoreCheck:
+        case kJitWorkCast:
+        case kJitWorkInstance:
+          checkPiece(&c, d);
           break;
         case kJitWorkEntry:
           jitFrame_emitSiteMap(&c, &c.frame.object, static_cast<uint32_t>(d.bci), 0);

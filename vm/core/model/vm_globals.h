@@ -113,11 +113,18 @@ static_assert(offsetof(VmGlobals, reserved1332) == 1332);
 static_assert(sizeof(VmGlobals) % 256 == 0 && sizeof(VmGlobals) >= 1344);
 
 // The glue words among the helper routines: where compiled code enters the
-// VM (monitor enter and exit of a synchronized method, a runtime call with
-// an object result, the hand-over of a throw, a runtime call with any other
-// result, the int division: r0 by r1, quotient in r1, remainder in r0), and
-// the two deoptimisation entries.
+// VM (allocation of an instance, of an object array and of a primitive
+// array, monitor enter and exit of an object, monitor enter and exit of a
+// synchronized method, a runtime call with an object result, the hand-over
+// of a throw, a runtime call with any other result, the int division: r0
+// by r1, quotient in r1, remainder in r0), and the two deoptimisation
+// entries.
 enum VmGlueWord : uint32_t {
+  kGlueNewInstance = 1184,
+  kGlueNewObjectArray = 1188,
+  kGlueNewArray = 1192,
+  kGlueLockObject = 1196,
+  kGlueUnlockObject = 1200,
   kGlueMonitorEnter = 1204,
   kGlueMonitorExit = 1208,
   kGlueObjectCall = 1212,
@@ -127,7 +134,9 @@ enum VmGlueWord : uint32_t {
   kGlueDeoptimizeFrame = 1324,
   kGlueDeoptimizeMethod = 1328,
 };
-static_assert(kGlueMonitorEnter == offsetof(VmGlobals, helperRoutines) + 4 * 5 &&
+static_assert(kGlueNewInstance == offsetof(VmGlobals, helperRoutines) &&
+              kGlueUnlockObject == offsetof(VmGlobals, helperRoutines) + 4 * 4 &&
+              kGlueMonitorEnter == offsetof(VmGlobals, helperRoutines) + 4 * 5 &&
               kGlueCall == offsetof(VmGlobals, helperRoutines) + 4 * 9 &&
               kGlueDivide == offsetof(VmGlobals, helperRoutines) + 4 * 10);
 static_assert(kGlueDeoptimizeFrame == offsetof(VmGlobals, compiledCodeEntryTable) &&
