@@ -272,8 +272,14 @@ TEST_F(JitCallsTest, TheDriverCompilesWhatItCanAndRetiresWhatItCannot) {
             *armEnc_memImm(ArmCond::AL, false, true, kArmGlobalsReg, kArmPc, -13, ArmIndex::Offset));
   EXPECT_EQ(*vsRef_as<VmRef>(code.object + kCompiledCodeOwnerOffset), empty.object);
 
-  // A comparison and a branch are not compiled: the method fails for good.
+  // A comparison and a branch compile; an undefined opcode fails the
+  // method for good.
+  EXPECT_NE(jitCompiler_compile(&arithmetic.object, 0), 0u);
+  MethodRecord* abs = vsRef_as<MethodRecord>(arithmetic.object);
+  const uint8_t first = abs->code[0];
+  abs->code[0] = 186;
   EXPECT_EQ(jitCompiler_compile(&arithmetic.object, 0), 0u);
+  vsRef_as<MethodRecord>(arithmetic.object)->code[0] = first;
   EXPECT_FALSE(vsException_isPending());
   EXPECT_TRUE(vsMethodEntry_isNeverCompileWord(*vsRef_as<MethodRecord>(arithmetic.object)->entryWord.get()));
 
