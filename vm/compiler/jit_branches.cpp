@@ -9,10 +9,16 @@
 #include "vm/compiler/jit_frame.h"
 #include "vm/compiler/jit_registers.h"
 #include "vm/core/bytecode/bytecode_closure.h"
+#include "vm/core/model/basic_types.h"
 #include "vm/core/model/method_access.h"
 #include "vm/core/model/vm_globals.h"
+#include "vm/core/startup/vm_flags.h"
 
 namespace {
+
+// A forward branch this short (bytes past the next instruction) may be
+// compiled without a branch.
+constexpr int32_t kShortForward = 15;
 
 constexpr ArmCond kArmConditions[8] = {ArmCond::EQ, ArmCond::NE, ArmCond::EQ, ArmCond::NE,
                                        ArmCond::LT, ArmCond::LE, ArmCond::GT, ArmCond::GE};
@@ -65,6 +71,72 @@ struct SwitchTargets {
     for (size_t i = 0; i < bcis.size(); ++i) queueTarget(c, bcis[i], labels[i]);
   }
 };
+
+// The shapes of the code a short forward branch skips that compile
+// without the branch: one iinc, the increment made conditional.
+enum class Skipped { None, Increment };
+
+class ForwardBranchVisitor : public vsBytecodeClosure {
+ public:
+  int32_t prolog() override {
+    ++instructions;
+    accepted = false;
+    return 0;
+  }
+  int32_t epilog() override {
+    if (!accepted) refused = true;
+    return 0;
+  }
+  int32_t incrementLocal(uint32_t index, int32_t delta) override {
+    accepted = true;
+    shape = Skipped::Increment;
+    local = static_cast<int32_t>(index);
+    increment = delta;
+    return 0;
+  }
+  int32_t illegalInstruction() override {
+    refused = true;
+    return 0;
+  }
+
+  int32_t instructions = 0;
+  bool accepted = false;
+  bool refused = false;
+  Skipped shape = Skipped::None;
+  int32_t local = 0;
+  int32_t increment = 0;
+};
+
+// What the branch from the current instruction to target skips, when it is
+// one of the shapes above.
+void analyse(JitContext* c, int32_t targetBci, ForwardBranchVisitor* v) {
+  vsBytecodes_iterate(&c->method.object, static_cast<uint32_t>(c->nextBci), static_cast<uint32_t>(targetBci),
+                      v);
+  if (vsException_isPending() || v->refused || v->instructions != 1) v->shape = Skipped::None;
+}
+
+// The local plus the increment where the branch would not have been taken.
+void conditionalIncrement(JitContext* c, ArmCond notTaken, int32_t slot, int32_t increment) {
+  JitFrameEntry* e = jitFrame_entry(c->frame.object, slot);
+  if (e->type != kTypeInt && e->state == kJitInMemory) {
+    e->type = kTypeInt;
+    e->flags = 0;
+  }
+  const bool shared = e->state != kJitInMemory;
+  JitValue local;
+  jitValue_init(&local, kTypeInt);
+  vsVirtualFrame_loadSlot(c, &c->frame.object, slot, &local);
+  if (local.where == kJitWhereConstant)
+    jitValue_materialize(c, &local);
+  else if (shared)
+    jitValue_copyToFresh(c, &local);
+  jitFrame_clearConstant(c->frame.object, local.low);
+  if (armAsm_dataProcessingImm(asmOf(c), ArmOp::ADD, local.low, local.low, static_cast<uint32_t>(increment),
+                               nullptr, false, notTaken) == 0)
+    jitContext_fail(c);
+  vsVirtualFrame_storeSlot(&c->frame.object, slot, &local, kJitChanged);
+  jitValue_release(c, &local);
+}
 
 }  // namespace
 
@@ -138,6 +210,10 @@ void jitCodeGen_compareAndBranch(JitContext* c, int32_t cond, int32_t targetBci,
     return;
   }
   armAsm_checkPoolDeadline(asmOf(c));
+  ForwardBranchVisitor skipped;
+  if (vsVmFlags().OptimizeForwardBranches && c->nextBci >= 0 && targetBci > c->nextBci &&
+      targetBci - c->nextBci < kShortForward && cond >= 2)
+    analyse(c, targetBci, &skipped);
   jitValue_materialize(c, left);
   if (isConstant(right))
     compareConstant(c, left->low, right->low);
@@ -146,6 +222,15 @@ void jitCodeGen_compareAndBranch(JitContext* c, int32_t cond, int32_t targetBci,
         c, armEnc_dataProcessing(ArmCond::AL, ArmOp::CMP, true, 0, left->low, *armEnc_reg(right->low)));
   jitValue_release(c, left);
   jitValue_release(c, right);
+  switch (skipped.shape) {
+    case Skipped::Increment:
+      conditionalIncrement(c, jitBranch_armCondition(kJitConditionNegated[cond]), skipped.local,
+                           skipped.increment);
+      c->nextBci = targetBci;
+      return;
+    case Skipped::None:
+      break;
+  }
   jitCodeGen_branch(c, cond, targetBci);
 }
 

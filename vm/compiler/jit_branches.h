@@ -18,6 +18,10 @@
 //   6     greater      GT    4         5
 //   7     greater/eq   GE    5         4
 //
+// With OptimizeForwardBranches on, a branch less than 15 bytes forward
+// that skips a single iinc becomes the compare and a conditional add on
+// the local.
+//
 // Switches read their operand block in machine order. A tableswitch's
 // branch table is one run of words the literal pool must not split: a
 // pool that would fall due inside it is placed before it.

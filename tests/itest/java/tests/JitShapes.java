@@ -42,6 +42,16 @@ public final class JitShapes {
         Object ref;
     }
 
+    /** Listed apart, with short forward branches compiled without a branch. */
+    static final class Forward {
+        static int increment(int a, int b, int i) {
+            if (a < b) {
+                i++;
+            }
+            return i;
+        }
+    }
+
     static final class Lazy {
         static int x = 3;
     }
@@ -273,6 +283,7 @@ public final class JitShapes {
         int sum = three() + quarter(i - 20) + minusQuarter(i - 20) + modEight(i - 20) + seventh(i - 20);
         sum += fiveMinus(i) + shifts(i, 33) + narrow() + decidedTrue() + decidedFalse() + zeroFirst(i % 2);
         sum += table(9 + i % 5) + noPairs(i) + constantKey() + maths(i - 20) + sumTo(i);
+        sum += Forward.increment(i % 3, 1, i);
         try {
             sum += divideByZero();
         } catch (ArithmeticException e) {
