@@ -236,7 +236,16 @@ int32_t CompileVisitor::compileDirectCall(const VmRef* callee, bool hasReceiver)
     vsHandle_close(&target);
     return 0;
   }
-  if (const int32_t math = inlineMathOp(m, holder); math >= 0) {
+  // A getter's field is loaded in line (its null check on the receiver or
+  // the static getter's argument).
+  uint32_t getterOffset = 0;
+  int32_t getterType = 0;
+  if (vsMethod_isSimpleGetter(&target.object, &getterOffset, &getterType) != 0) {
+    vsHandle_close(&target);
+    return fastGetField(getterType, getterOffset);
+  }
+  m = vsRef_as<MethodRecord>(target.object);
+  if (const int32_t math = inlineMathOp(m, vsMethod_holderClass(m)); math >= 0) {
     vsHandle_close(&target);
     return inlineMath(math);
   }
