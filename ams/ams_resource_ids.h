@@ -3,6 +3,9 @@
 // them.
 #pragma once
 
+// The splash picture of the main window.
+#define IDB_AMS_SPLASH 12
+
 // Soft-key bars; 201 and 202 are the list window's, 201 with menu 201.
 #define IDR_AMS_LIST_MENUBAR 201
 #define IDR_AMS_MIDLET_MENUBAR 202

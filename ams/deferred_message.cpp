@@ -6,6 +6,13 @@ size_t DeferredMessageList::Add(const DeferredMessage& record) {
   return records_.size();
 }
 
+size_t DeferredMessageList::Replace(const DeferredMessage& record) {
+  std::erase_if(records_, [&record](const DeferredMessage& r) {
+    return r.trigger == record.trigger && r.message == record.message && r.target == record.target;
+  });
+  return Add(record);
+}
+
 void DeferredMessageList::Replay(UINT handled, const Poster& post) {
   // Only the records present now take part: `end` marks where they stop.
   size_t end = records_.size();

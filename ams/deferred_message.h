@@ -28,6 +28,9 @@ class DeferredMessageList {
 
   // Adds `record` at the end; the new count.
   size_t Add(const DeferredMessage& record);
+  // Adds `record` at the end in place of every record of the same trigger,
+  // target and message (the latest request wins); the new count.
+  size_t Replace(const DeferredMessage& record);
   // Posts the records waiting for `handled` (see above).
   void Replay(UINT handled, const Poster& post);
   size_t size() const { return records_.size(); }

@@ -509,6 +509,15 @@ LRESULT CVmWnd::OnCopyData(UINT, WPARAM, LPARAM lParam) {
 LRESULT CVmWnd::OnVmCmdAskResume(UINT, WPARAM, LPARAM) {
   std::u16string format;
   texts_.Pop(&format);
+  const int32_t state = VmStateGet();
+  if (state != kVmStatePaused && state != kVmStateSuspendRequested) {
+    // The manager answered the pause itself (its own question, or a resume
+    // or stop it posted) before this text arrived: there is nothing left to
+    // ask.
+    gResumeQuestionPending = 0;
+    TracePrintfW(u"CVmWnd::OnVmCmdAskResume(): not paused (state %d), the question is dropped\n", state);
+    return 0;
+  }
   VmApplicationRecord* app = VmAppRecord();
   if (format.empty() || app == nullptr) return 0;
   const std::u16string text = VmFormatResumeText(format, utf16(app->suite.name, sizeof app->suite.name));

@@ -184,6 +184,14 @@ int32_t joeComponent_defaultKeyFilter(const JoeKeyRecord* key) {
   return key->type == kJoeKeyClicked && key->code == kJoeKeySelect ? kJoeFilterActivate : 0;
 }
 
+int32_t joeComponent_defaultActiveKey(const JoeKeyRecord* key) {
+  if (key->type == kJoeKeyClicked && key->code == kJoeKeySelect &&
+      joeComponent_getActivateOnFocus(key->component) == 0) {
+    joeComponent_setState(key->component, kJoeStateFocused);
+  }
+  return 0;
+}
+
 void joeComponent_detach(int32_t handle, JoeComponentRecord* record) {
   // Only a container holds children: a component with no parent, or one
   // of another class, has nothing to leave.

@@ -118,6 +118,9 @@ int32_t joeComponent_initDefault(int32_t handle, JoeComponentRecord* record, Joe
                                  uint32_t owner, int32_t kind);
 // The default key filter: activate on the select key's click.
 int32_t joeComponent_defaultKeyFilter(const JoeKeyRecord* key);
+// The default active key handler: the select key's click ends the activity
+// (state 2) of a component without activate-on-focus. Always 0.
+int32_t joeComponent_defaultActiveKey(const JoeKeyRecord* key);
 // Removes the component from its parent container, when it has one.
 void joeComponent_detach(int32_t handle, JoeComponentRecord* record);
 // Takes the record out of the list and clears its tag.

@@ -1,14 +1,18 @@
-// The toolkit's start-up native and lifecycle hooks (see
-// component_natives.h).
+// The natives of JoeComponent and JoeMIDP, the start-up and the toolkit's
+// lifecycle hooks (see component_natives.h).
 #include "toolkit/component_natives.h"
 
 #include "ce/substrate/vm_sections.h"
 #include "ce/substrate/vm_word.h"
+#include "toolkit/component.h"
+#include "toolkit/drawing.h"
 #include "toolkit/gui_event_bridge.h"
+#include "toolkit/joe_defs.h"
 #include "toolkit/modules.h"
 #include "toolkit/service_table.h"
 #include "vm/core/natives/native_fields.h"
 #include "vm/core/natives/native_method.h"
+#include "vm/core/natives/native_roots.h"
 #include "vm/services/lifecycle/vm_hooks.h"
 
 namespace {
@@ -27,6 +31,32 @@ int32_t stopAll() {
 }
 
 void onStopped(VmPtr<VsVmHookTable>*) { stopAll(); }
+
+// The receiver's frame: the toolkit never calls Java, so no instance native
+// runs inside another and one frame serves them all.
+VS_VMBSS(NativeFrame) gReceiverFrame;
+VS_VMBSS(VmRef[1]) gReceiverSlots;
+
+// An instance native's call: its int arguments popped (kept in Java order),
+// then the receiver, rooted until the call ends.
+template <int32_t kCount>
+class InstanceCall {
+ public:
+  InstanceCall() {
+    for (int32_t i = kCount - 1; i >= 0; --i) args[i] = vsNativeMethod_popInt();
+    vsNativeMethod_pushLocalFrame(1, &gReceiverFrame, gReceiverSlots);
+    gReceiverSlots[0] = static_cast<VmRef>(vsNativeMethod_popInt());
+    handle = joeNative_getHandle(gReceiverSlots[0]);
+  }
+  ~InstanceCall() { vsNativeMethod_popLocalFrame(&gReceiverFrame); }
+  InstanceCall(const InstanceCall&) = delete;
+  InstanceCall& operator=(const InstanceCall&) = delete;
+
+  int32_t handle;
+  int32_t args[kCount > 0 ? kCount : 1] = {};
+};
+
+bool drawingStarted() { return (joeModules_word2() & joeModules_rows[kJoeRowDrawing].mask2) != 0; }
 
 }  // namespace
 
@@ -56,3 +86,112 @@ int32_t joeNatives_handleFieldId() { return gStart.handleFieldCell ? *gStart.han
 extern "C" void Java_com_vostel_joe_JoeComponent_startToolkit() {
   vsNativeMethod_setReturnInt(joeNatives_start(&joeServiceTable_vm));
 }
+
+int32_t joeNative_getHandle(VmWord object) {
+  return vsNativeMethod_getIntField(joeNatives_handleFieldId(), object);
+}
+
+void joeNative_callInt(int32_t (*function)(int32_t handle)) {
+  const InstanceCall<0> call;
+  vsNativeMethod_setReturnInt(function(call.handle));
+}
+
+void joeNative_callVoidInt(void (*function)(int32_t handle, int32_t value)) {
+  const InstanceCall<1> call;
+  function(call.handle, call.args[0]);
+}
+
+extern "C" void Java_com_vostel_joe_JoeComponent_nativeUIGraphicsInit() {
+  if (!drawingStarted() || joeScreen_refreshContext() != 0) {
+    vsNativeMethod_throwException("java/lang/OutOfMemoryError");
+    return;
+  }
+  vsNativeMethod_setReturnInt(1);
+}
+
+extern "C" void Java_com_vostel_joe_JoeComponent_nGetDefault() {
+  vsNativeMethod_setReturnInt(static_cast<int32_t>(joeComponent_getDefault(vsNativeMethod_popInt())));
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nScreenContext() {
+  vsNativeMethod_setReturnInt(joeScreen_getContext());
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nBroadcastInputMode() { joeComponent_broadcastInputMode(); }
+extern "C" void Java_com_vostel_joe_JoeComponent_nSetInputMode() {
+  joeComponent_setInputMode(vsNativeMethod_popInt());
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nFontId() {
+  const auto font = static_cast<VmRef>(vsNativeMethod_popInt());
+  vsNativeMethod_setReturnInt(vsNativeMethod_getFieldByName("_nId", "I", font));
+}
+
+extern "C" void Java_com_vostel_joe_JoeComponent_nKind() { joeNative_callInt(&joeComponent_getKind); }
+extern "C" void Java_com_vostel_joe_JoeComponent_nSetActivateOnFocus() {
+  joeNative_callVoidInt(&joeComponent_setActivateOnFocus);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nGetActivateOnFocus() {
+  joeNative_callInt(&joeComponent_getActivateOnFocus);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nSetState() {
+  joeNative_callVoidInt(&joeComponent_setState);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nGetState() { joeNative_callInt(&joeComponent_getState); }
+extern "C" void Java_com_vostel_joe_JoeComponent_nSetHAlign() {
+  joeNative_callVoidInt(&joeComponent_setHAlign);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nSetLocation() {
+  const InstanceCall<2> call;
+  joeComponent_setLocation(call.handle, call.args[0], call.args[1]);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nGetX() { joeNative_callInt(&joeComponent_getX); }
+extern "C" void Java_com_vostel_joe_JoeComponent_nGetY() { joeNative_callInt(&joeComponent_getY); }
+extern "C" void Java_com_vostel_joe_JoeComponent_nSetSize() {
+  const InstanceCall<2> call;
+  joeComponent_setSize(call.handle, call.args[0], call.args[1]);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nGetWidth() { joeNative_callInt(&joeComponent_getWidth); }
+extern "C" void Java_com_vostel_joe_JoeComponent_nGetHeight() { joeNative_callInt(&joeComponent_getHeight); }
+extern "C" void Java_com_vostel_joe_JoeComponent_nPreferredWidth() {
+  joeNative_callInt(&joeComponent_getPreferredWidth);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nPreferredHeight() {
+  joeNative_callInt(&joeComponent_getPreferredHeight);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nPreferredWidthFor() {
+  const InstanceCall<1> call;
+  vsNativeMethod_setReturnInt(joeComponent_getPreferredWidthFor(call.handle, call.args[0]));
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nPreferredHeightFor() {
+  const InstanceCall<1> call;
+  vsNativeMethod_setReturnInt(joeComponent_getPreferredHeightFor(call.handle, call.args[0]));
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nMinimumWidth() {
+  joeNative_callInt(&joeComponent_getMinimumWidth);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nMinimumHeight() {
+  joeNative_callInt(&joeComponent_getMinimumHeight);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nSetFont() { joeNative_callVoidInt(&joeComponent_setFont); }
+extern "C" void Java_com_vostel_joe_JoeComponent_nSetBoxFlag() {
+  joeNative_callVoidInt(&joeComponent_setBoxFlag);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nShow() { joeNative_callVoidInt(&joeComponent_show); }
+extern "C" void Java_com_vostel_joe_JoeComponent_nPaint() { joeNative_callVoidInt(&joeComponent_paint); }
+extern "C" void Java_com_vostel_joe_JoeComponent_nHide() {
+  const InstanceCall<0> call;
+  joeComponent_hide(call.handle);
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nKey() {
+  const InstanceCall<3> call;
+  const JoeKeyRecord key = {call.handle, call.args[0], call.args[1], call.args[2]};
+  vsNativeMethod_setReturnInt(joeComponent_key(&key));
+}
+extern "C" void Java_com_vostel_joe_JoeComponent_nPointer() {
+  const InstanceCall<4> call;
+  const JoePointerRecord pointer = {call.handle, {call.args[0], call.args[1], call.args[2], call.args[3]}};
+  vsNativeMethod_setReturnInt(joeComponent_pointer(&pointer));
+}
+
+#define JOE_DEFINE_CONSTANT_NATIVE(cls, method, value) \
+  extern "C" void Java_com_vostel_joe_##cls##_##method() { vsNativeMethod_setReturnInt(value); }
+JOE_CONSTANT_NATIVES(JOE_DEFINE_CONSTANT_NATIVE)
+#undef JOE_DEFINE_CONSTANT_NATIVE

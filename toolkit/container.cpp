@@ -63,6 +63,13 @@ int32_t containerDispatch(const JoeMessage* message) {
   return joeWord_toFunction<JoeClassHandler>(inner)(message);
 }
 
+// A Form's body paints its children; the rest is the container's.
+int32_t bodyInner(const JoeMessage* message) {
+  if (message->code == kJoeMsgPaint) joeContainer_paintChildren(message->component, message->args[0]);
+  return joeContainer_innerDefault(message);
+}
+int32_t bodyPointer(const JoePointerRecord*) { return 0; }
+
 }  // namespace
 
 int32_t joeContainer_moduleInit(int32_t, const char* const*) { return 0; }
@@ -71,7 +78,8 @@ int32_t joeContainer_moduleFin() { return 0; }
 int32_t joeContainer_init(int32_t handle, JoeContainerRecord* record, JoeClassHandler inner,
                           JoeKeyHandler activeKeyHandler, JoePointerHandler pointerHandler, uint32_t owner,
                           int32_t kind) {
-  joeComponent_initDefault(handle, &record->base, &containerDispatch, activeKeyHandler, pointerHandler, owner, kind);
+  joeComponent_initDefault(handle, &record->base, &containerDispatch, activeKeyHandler, pointerHandler, owner,
+                           kind);
   const int32_t children = joeVector_create();
   if (children == kJoeNoHandle) {
     joeComponent_unlink(&record->base);
@@ -82,6 +90,29 @@ int32_t joeContainer_init(int32_t handle, JoeContainerRecord* record, JoeClassHa
   record->children = children;
   record->focus = -1;
   return 1;
+}
+
+int32_t joeContainer_create(uint32_t owner) {
+  const int32_t h = joeHandle_alloc(kJoeContainerBytes);
+  if (h == kJoeNoHandle) return kJoeNoHandle;
+  auto* record = static_cast<JoeContainerRecord*>(joeHandle_lock(h));
+  const int32_t made =
+      joeContainer_init(h, record, &bodyInner, &joeContainer_key, &bodyPointer, owner, kJoeKindBody);
+  joeHandle_unlock(h);
+  if (made == 0) {
+    joeHandle_free(h);
+    return kJoeNoHandle;
+  }
+  return h;
+}
+
+void joeContainer_destroy(int32_t h) {
+  if (joeContainer_is(h) == 0) joeError_raise(kJoeErrorHandle);
+  auto* record = static_cast<JoeContainerRecord*>(joeObject_lock(h, kJoeComponentBaseBytes, containerTag()));
+  joeContainer_removeAll(h, record);
+  joeContainer_free(record);
+  joeHandle_unlock(h);
+  joeHandle_free(h);
 }
 
 void joeContainer_removeAll(int32_t handle, JoeContainerRecord* record) {
@@ -99,8 +130,8 @@ int32_t joeContainer_is(int32_t h) {
   // Every container has the dispatcher as its class handler, so only a
   // record large enough to hold the subclass tag is read there.
   const auto* record = static_cast<const JoeContainerRecord*>(joeObject_lock(h, 0, joeComponent_tag()));
-  const bool is =
-      record->base.classHandler == joeWord_fromFunction(&containerDispatch) && record->subclassTag == containerTag();
+  const bool is = record->base.classHandler == joeWord_fromFunction(&containerDispatch) &&
+                  record->subclassTag == containerTag();
   joeHandle_unlock(h);
   return is ? 1 : 0;
 }

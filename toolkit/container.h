@@ -15,6 +15,10 @@
 // with codes 27 (inserted, index), 28 (about to be removed, index),
 // 29 (removed, index) and 30 (focus, new index, old index).
 //
+// A Form's body is a plain container of kind kJoeKindBody made by
+// joeContainer_create: it paints its children on 14 and answers every
+// other message as a container does.
+//
 // A child has at most one container at a time; its parent word names it.
 // A child leaving its container (joeContainer_remove, or its own
 // joeComponent_detach when it is destroyed first) leaves no trace behind;
@@ -48,6 +52,10 @@ int32_t joeContainer_moduleFin();
 int32_t joeContainer_init(int32_t handle, JoeContainerRecord* record, JoeClassHandler inner,
                           JoeKeyHandler activeKeyHandler, JoePointerHandler pointerHandler, uint32_t owner,
                           int32_t kind);
+// A Form's body of the owner value: its handle, or -1 without memory.
+int32_t joeContainer_create(uint32_t owner);
+// Removes the body's children, takes it out of its own parent and frees it.
+void joeContainer_destroy(int32_t h);
 // Removes every child from the first, then leaves the container's own
 // parent.
 void joeContainer_removeAll(int32_t handle, JoeContainerRecord* record);

@@ -30,21 +30,31 @@ enum : int32_t {
   kJoeEventChanged = 0x10005,      // the native editor changed the content
   kJoeEventActivated = 0x10006,    // the component became active
   kJoeEventDeactivated = 0x10007,  // the component stopped being active
+  // A widget's value changed: the native text editor wrote its text back,
+  // select changed a list row (index, new state, old state), a button was
+  // pressed or released, a gauge's value changed, the date editor saved
+  // (year, month << 24 | day << 16 | hour << 8 | minute).
+  kJoeEventValueChanged = 0x10008,
 };
 
 // Component kinds, posted with every event.
 enum : int32_t {
   kJoeKindButton = 1,
+  kJoeKindCheckBox = 2,
+  kJoeKindRadioButton = 3,
   kJoeKindTicker = 4,
   kJoeKindLabel = 5,
   kJoeKindTitle = 6,
+  kJoeKindImplicitList = 7,
   kJoeKindTextBox = 8,
   kJoeKindGauge = 9,
   kJoeKindDateField = 10,
   kJoeKindPopupList = 11,
   kJoeKindCommandMenu = 12,
   kJoeKindPermissionDialog = 13,
+  kJoeKindListElement = 14,
   kJoeKindPopupWindow = 15,
+  kJoeKindBody = 16,  // a Form's body: a plain container of the item peers
   kJoeKindAlert = 20,
 };
 
@@ -70,6 +80,12 @@ enum : int32_t {
   kJoeKeySoft1 = 21,
   kJoeKeySoft2 = 22,
   kJoeKeySoft3 = 23,
+};
+
+// Results of a component's key entry: whether the key was used.
+enum : int32_t {
+  kJoeKeyIgnored = 0,
+  kJoeKeyConsumed = 1,
 };
 
 // Results of a key filter.
@@ -119,6 +135,55 @@ enum : int32_t {
   kJoeMsgClassFirst = 27,
 };
 
+// The toolkit's input modes: keys, or the pointer (text right-aligned).
+enum : int32_t {
+  kJoeInputModeKeys = 0,
+  kJoeInputModePointer = 1,
+};
+
+// The module defaults' indexes: the colours of MIDP's colour specifiers.
+enum : int32_t {
+  kJoeDefaultBackground = 0,
+  kJoeDefaultForeground = 1,
+  kJoeDefaultHighlightedBackground = 2,
+  kJoeDefaultHighlightedForeground = 3,
+  kJoeDefaultBorder = 4,
+  kJoeDefaultHighlightedBorder = 5,
+};
+
+// A boolean word of a record or a message: flags, visibility.
+enum : int32_t {
+  kJoeOff = 0,
+  kJoeOn = 1,
+};
+
+// Owner values: the word each Java peer passes to its component's create,
+// naming the screen or item that owns it. 261 (the permission dialog's
+// choice lists) and 273 (its title) are the dialog's own children.
+enum : int32_t {
+  kJoeOwnerCommandMenu = 257,
+  kJoeOwnerPopup = 258,
+  kJoeOwnerTicker = 259,
+  kJoeOwnerTitle = 260,
+  kJoeOwnerDialogList = 261,
+  kJoeOwnerLabel = 262,
+  kJoeOwnerAlert = 263,
+  kJoeOwnerTextBox = 264,
+  kJoeOwnerList = 265,
+  kJoeOwnerFormBody = 266,
+  kJoeOwnerStringItem = 267,
+  kJoeOwnerImageItem = 268,
+  kJoeOwnerSpacer = 269,
+  kJoeOwnerCustomItem = 270,
+  kJoeOwnerTextField = 271,
+  kJoeOwnerDateField = 272,
+  kJoeOwnerDialogTitle = 273,
+  kJoeOwnerChoiceGroup = 274,
+  kJoeOwnerGauge = 275,
+  kJoeOwnerPermissionDialog = 276,
+  kJoeOwnerAlertIndicator = 277,
+};
+
 // Alignments of text blocks and of a component's content.
 enum : int32_t {
   kJoeAlignCentre = 0,
@@ -129,6 +194,7 @@ enum : int32_t {
 // The graphics context's stroke styles.
 enum : uint32_t {
   kJoeStrokeSolid = 0,
+  kJoeStrokeDotted = 1,
 };
 
 // Glyph bitmap codes, one byte a pixel; any other value is transparent.
@@ -159,6 +225,216 @@ enum : int32_t {
   kJoeMsgContainerRemoving = 28,  // index
   kJoeMsgContainerRemoved = 29,   // index
   kJoeMsgContainerFocus = 30,     // new index, old index
+};
+
+// Text components: their class's message codes (sent with (new, old)
+// unless said), constraints, capital modes and the editor's limit.
+enum : int32_t {
+  kJoeMsgTextContent = 27,  // content handle
+  kJoeMsgTextMaxSize = 28,
+  kJoeMsgTextConstraint = 29,
+  kJoeMsgTextInputModeText = 30,  // new handle, old handle
+  kJoeMsgTextEditable = 31,
+  kJoeMsgTextPassword = 32,
+  kJoeMsgTextSensitive = 33,
+  kJoeMsgTextPredictive = 34,
+  kJoeMsgTextCapitalMode = 35,
+  kJoeMsgTextLineBreak = 36,
+  kJoeMsgTextTitle = 37,  // new handle, old handle
+  kJoeMsgTextInputModeFlag = 38,
+};
+enum : int32_t {
+  kJoeConstraintAny = 0,
+  kJoeConstraintEmail = 1,
+  kJoeConstraintNumeric = 2,
+  kJoeConstraintPhone = 3,
+  kJoeConstraintUrl = 4,
+  kJoeConstraintDecimal = 5,
+  kJoeConstraintLimit = 6,
+};
+inline constexpr int32_t kJoeCapitalModeLimit = 3;
+inline constexpr int32_t kJoeTextNoMaximum = -1;
+inline constexpr int32_t kJoeTextEditorLimit = 512;  // characters an editor holds
+// The text box's own message codes and its slot count.
+enum : int32_t {
+  kJoeMsgTextBoxCreated = 39,  // owner value
+  kJoeMsgTextBoxDestroyed = 40,
+  kJoeMsgTextBoxRequest42 = 42,
+  kJoeMsgTextBoxLines = 43,  // lines: answered by the default handler, past the slots
+  kJoeTextBoxSlots = 43,
+};
+// A list element's own message codes, sent to its class handler.
+enum : int32_t {
+  kJoeMsgElementCreated = 27,
+  kJoeMsgElementDestroying = 28,
+  kJoeMsgElementIndex = 29,    // new, old
+  kJoeMsgElementText = 30,     // string
+  kJoeMsgElementImage = 31,    // new, old; image of kind 0
+  kJoeMsgElementSurface = 32,  // new, old; image of kind 1 (an off-screen surface)
+  kJoeMsgElementChecked = 33,  // new, old
+  kJoeMsgElementFit = 34,      // new, old
+  kJoeMsgElementRows = 35,     // rows
+  kJoeElementSlots = 36,
+};
+
+// An item list's own message codes; 29 to 33 are its items' changes
+// (index first), 37 and 38 belong to the selection list on it, 39 and 40
+// to the widgets on that.
+enum : int32_t {
+  kJoeMsgListInserted = 27,     // index
+  kJoeMsgListDeleting = 28,     // index
+  kJoeMsgListItemText = 29,     // index, string
+  kJoeMsgListItemImage = 30,    // index, new, old
+  kJoeMsgListItemSurface = 31,  // index, new, old
+  kJoeMsgListItemFont = 32,     // index, new, old
+  kJoeMsgListItemChecked = 33,  // index, new, old
+  kJoeMsgListFit = 34,          // new, old
+  kJoeMsgListDeleted = 35,      // index
+  kJoeMsgListText = 36,         // string
+  kJoeMsgListSelection = 37,    // new, old
+  kJoeMsgListRowHeight = 38,    // rows
+  kJoeMsgListCreated = 39,      // owner value
+  kJoeMsgListDestroying = 40,
+  kJoeListWidgetSlots = 41,
+};
+
+// Item kinds of a list element (its row) and the text fit policies.
+enum : int32_t {
+  kJoeItemPlain = 0,
+  kJoeItemCheckBox = 1,
+  kJoeItemRadioButton = 2,
+  kJoeItemNumbered = 3,
+  kJoeItemKinds = 4,
+};
+enum : int32_t {
+  kJoeFitDefault = 0,
+  kJoeFitWrap = 1,
+  kJoeFitOneLine = 2,
+  kJoeFitPolicies = 3,
+};
+
+// Class messages of the title, label, ticker, button and gauge: created
+// (the owner value) and being destroyed.
+enum : int32_t {
+  kJoeMsgWidgetCreated = 27,
+  kJoeMsgWidgetDestroying = 28,
+};
+// The text of a title, label, ticker or button changed (the new string).
+inline constexpr int32_t kJoeMsgTextChanged = 29;
+// The ticker's own messages: a tick, the offset and the direction changed
+// (new, old).
+enum : int32_t {
+  kJoeMsgTickerTick = 30,
+  kJoeMsgTickerOffset = 31,
+  kJoeMsgTickerDirection = 32,
+};
+// The button's own messages: image and off-screen content (new, old),
+// pressed (new, old).
+enum : int32_t {
+  kJoeMsgButtonImage = 30,
+  kJoeMsgButtonOffScreen = 31,
+  kJoeMsgButtonPressed = 32,
+};
+// The gauge's own messages: mode, value, maximum (new, old); increment,
+// decrement and idle (argument, previous argument).
+enum : int32_t {
+  kJoeMsgGaugeMode = 29,
+  kJoeMsgGaugeValue = 30,
+  kJoeMsgGaugeMaximum = 31,
+  kJoeMsgGaugeIncrement = 32,
+  kJoeMsgGaugeDecrement = 33,
+  kJoeMsgGaugeIdle = 34,
+};
+// The alert's own messages (27 to 30 are its container's), and the codes
+// whose slots answer its view metrics.
+enum : int32_t {
+  kJoeMsgAlertCreated = 31,
+  kJoeMsgAlertDestroying = 32,
+  kJoeMsgAlertType = 33,
+  kJoeMsgAlertMessage = 34,
+  kJoeMsgAlertTitle = 35,
+  kJoeMsgAlertImage = 36,
+  kJoeMsgAlertOffScreen = 37,
+  kJoeMsgAlertGauge = 38,
+  kJoeMsgAlertTicker = 39,
+  kJoeMsgAlertViewportWidth = 40,
+  kJoeMsgAlertViewportHeight = 41,
+  kJoeMsgAlertClientWidth = 42,
+  kJoeMsgAlertClientHeight = 43,
+  kJoeMsgAlertViewX = 44,
+  kJoeMsgAlertViewY = 45,
+};
+
+// Alert types: none until set, then one of the five the Java peer maps
+// its alert types to.
+enum : int32_t {
+  kJoeAlertTypeNone = 0,
+  kJoeAlertTypeAlarm = 1,
+  kJoeAlertTypeConfirmation = 2,
+  kJoeAlertTypeError = 3,
+  kJoeAlertTypeInfo = 4,
+  kJoeAlertTypeWarning = 5,
+};
+
+// Kinds of a look (style) colour entry {kind, ARGB}: the colour itself, or
+// one of the component's two colours; the gauge's frames may also take its
+// bar or fill colour, the button's focus frame its text colour.
+enum : uint32_t {
+  kJoeLookLiteral = 1,
+  kJoeLookForeground = 2,
+  kJoeLookBackground = 3,
+  kJoeLookButtonText = 4,
+  kJoeLookGaugeBar = 4,
+  kJoeLookGaugeFill = 5,
+};
+
+// Gauge modes.
+enum : int32_t {
+  kJoeGaugeInteractive = 0,
+  kJoeGaugeRunning = 1,
+};
+// The date field: its message codes and slot count, its modes and lines,
+// the capacity of its two display texts and its margins.
+enum : int32_t {
+  kJoeMsgDateFieldCreated = 27,    // owner value
+  kJoeMsgDateFieldDestroyed = 28,  //
+  kJoeMsgDateFieldValue = 29,      // year, month << 24 | day << 16 | hour << 8 | minute, 1; or 0, 0, 0
+  kJoeMsgDateFieldMode = 30,       // new, old
+  kJoeMsgDateFieldLine = 31,       // new, old
+  kJoeMsgDateFieldLabel = 32,      // label string
+  kJoeDateFieldSlots = 33,
+};
+enum : int32_t {
+  kJoeDateModeDate = 1,
+  kJoeDateModeTime = 2,
+  kJoeDateModeBoth = 3,
+  kJoeDateLineDate = 1,
+  kJoeDateLineTime = 2,
+};
+inline constexpr int32_t kJoeDateTextCapacity = 64;
+inline constexpr int32_t kJoeDateFieldMargin = 2;
+inline constexpr uint8_t kJoeDateUnset = 255;  // month, day, hour and minute before a value
+// The date editor's font request, its years, its colours and soft-key arrow bits.
+inline constexpr int32_t kJoeDateEditorFontFace = 12;
+inline constexpr int32_t kJoeDateEditorFontStyle = 32;
+inline constexpr int32_t kJoeDateFirstYear = 1;
+inline constexpr int32_t kJoeDateLastYear = 9999;
+inline constexpr uint32_t kJoeDateEditorPaper = 0xFFFFFFFF;
+inline constexpr uint32_t kJoeDateEditorInk = 0;
+inline constexpr uint32_t kJoeDateEditorFocus = 0x88888888;
+enum : int32_t {
+  kJoeArrowUp = 1,
+  kJoeArrowDown = 2,
+  kJoeArrowRight = 4,
+  kJoeArrowLeft = 8,
+};
+static_assert((kJoeArrowUp | kJoeArrowDown | kJoeArrowRight) == 7 &&
+              (kJoeArrowUp | kJoeArrowDown | kJoeArrowLeft) == 11);
+// Outline modes of a focused line.
+enum : int32_t {
+  kJoeOutlineDotted = 1,
+  kJoeOutlineSolid = 2,
+  kJoeOutlineNone = 3,
 };
 
 // Bit of state word 1 set once the platform part (the native editors) has

@@ -1,14 +1,31 @@
 // The module registry (see modules.h).
 #include "toolkit/modules.h"
 
+#include <cstring>
+
 #include "ce/substrate/vm_sections.h"
 #include "ce/substrate/vm_word.h"
+#include "toolkit/alert.h"
+#include "toolkit/button.h"
+#include "toolkit/check_box.h"
 #include "toolkit/component.h"
 #include "toolkit/container.h"
+#include "toolkit/date_field.h"
 #include "toolkit/drawing.h"
 #include "toolkit/event.h"
+#include "toolkit/gauge.h"
+#include "toolkit/implicit_list.h"
+#include "toolkit/item_list.h"
+#include "toolkit/label.h"
+#include "toolkit/list_box.h"
+#include "toolkit/list_element.h"
+#include "toolkit/radio_button.h"
 #include "toolkit/string.h"
+#include "toolkit/text_box.h"
+#include "toolkit/text_component.h"
 #include "toolkit/text_editor.h"
+#include "toolkit/ticker.h"
+#include "toolkit/title.h"
 
 namespace {
 
@@ -31,8 +48,38 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeScreen_moduleInit;
     case kJoeRowComponent:
       return joeComponent_moduleInit;
+    case kJoeRowDateField:
+      return joeDateField_moduleInit;
     case kJoeRowContainer:
       return joeContainer_moduleInit;
+    case kJoeRowTextComponent:
+      return joeText_moduleInit;
+    case kJoeRowTextBox:
+      return joeTextBox_moduleInit;
+    case kJoeRowListElement:
+      return joeListElement_moduleInit;
+    case kJoeRowList:
+      return joeItemList_moduleInit;
+    case kJoeRowListBox:
+      return joeListBox_moduleInit;
+    case kJoeRowCheckBox:
+      return joeCheckBox_moduleInit;
+    case kJoeRowRadioButton:
+      return joeRadioButton_moduleInit;
+    case kJoeRowImplicitList:
+      return joeImplicitList_moduleInit;
+    case kJoeRowButton:
+      return joeButton_moduleInit;
+    case kJoeRowTicker:
+      return joeTicker_moduleInit;
+    case kJoeRowLabel:
+      return joeLabel_moduleInit;
+    case kJoeRowTitle:
+      return joeTitle_moduleInit;
+    case kJoeRowGauge:
+      return joeGauge_moduleInit;
+    case kJoeRowAlert:
+      return joeAlert_moduleInit;
     default:
       return joeService_moduleInit;
   }
@@ -47,8 +94,38 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeScreen_moduleFin;
     case kJoeRowComponent:
       return joeComponent_moduleFin;
+    case kJoeRowDateField:
+      return joeDateField_moduleFin;
     case kJoeRowContainer:
       return joeContainer_moduleFin;
+    case kJoeRowTextComponent:
+      return joeText_moduleFin;
+    case kJoeRowTextBox:
+      return joeTextBox_moduleFin;
+    case kJoeRowListElement:
+      return joeListElement_moduleFin;
+    case kJoeRowList:
+      return joeItemList_moduleFin;
+    case kJoeRowListBox:
+      return joeListBox_moduleFin;
+    case kJoeRowCheckBox:
+      return joeCheckBox_moduleFin;
+    case kJoeRowRadioButton:
+      return joeRadioButton_moduleFin;
+    case kJoeRowImplicitList:
+      return joeImplicitList_moduleFin;
+    case kJoeRowButton:
+      return joeButton_moduleFin;
+    case kJoeRowTicker:
+      return joeTicker_moduleFin;
+    case kJoeRowLabel:
+      return joeLabel_moduleFin;
+    case kJoeRowTitle:
+      return joeTitle_moduleFin;
+    case kJoeRowGauge:
+      return joeGauge_moduleFin;
+    case kJoeRowAlert:
+      return joeAlert_moduleFin;
     default:
       return joeService_moduleFin;
   }
@@ -101,6 +178,13 @@ int32_t joeModules_finAll() {
     if (result < 0) return result;
     gRegistry.word1 &= ~row.mask1;
     gRegistry.word2 &= ~row.mask2;
+  }
+  return 0;
+}
+
+int32_t joeModules_hasOption(int32_t count, const char* const* options, const char* option) {
+  for (int32_t i = 0; options != nullptr && i < count; ++i) {
+    if (options[i] != nullptr && std::strcmp(options[i], option) == 0) return 1;
   }
   return 0;
 }

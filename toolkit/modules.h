@@ -39,5 +39,8 @@ int32_t joeModules_initRows(const JoeModuleRecord* rows, int32_t count, const ch
 // result, which leaves that module and those below it started.
 int32_t joeModules_finAll();
 
+// 1 when the start's option list holds the option, else 0.
+int32_t joeModules_hasOption(int32_t count, const char* const* options, const char* option);
+
 uint32_t joeModules_word1();
 uint32_t joeModules_word2();

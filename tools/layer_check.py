@@ -58,6 +58,8 @@ TOOLKIT = "toolkit"
 TOOLKIT_SEES = ("toolkit/", "ce/substrate/")
 TOOLKIT_GLUE = {
     "toolkit/component_natives.cpp",
+    "toolkit/container_natives.cpp",
+    "toolkit/date_editor.cpp",
     "toolkit/event_natives.cpp",
     "toolkit/gui_event_bridge.cpp",
     "toolkit/service_table.cpp",

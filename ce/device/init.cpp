@@ -3,17 +3,16 @@
 
 #include <errno.h>
 #include <limits.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <cstring>
-
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
 #include "ce/base/codepage.h"
 #include "ce/base/crt_string.h"
@@ -46,6 +45,8 @@ struct RegistryDefault {
 const RegistryDefault kDefaults[] = {
     {HKEY_CURRENT_USER, u"Software\\Vostel", u"Vostel_Dir", REG_SZ, u"\\Program Files\\Vostel", 0},
     {HKEY_CURRENT_USER, u"Software\\Vostel", u"TraceLog", REG_DWORD, nullptr, 0},
+    // The application manager starts the VM program itself.
+    {HKEY_CURRENT_USER, u"Software\\Vostel", u"Ams_Run_Vm", REG_DWORD, nullptr, 1},
     {HKEY_LOCAL_MACHINE, u"Device", u"UILanguage", REG_DWORD, nullptr, 0x0409},
     {HKEY_LOCAL_MACHINE, u"Device\\Phone", u"SmscAddress", REG_SZ, u"127.0.0.1:5300", 0},
     {HKEY_LOCAL_MACHINE, u"Device\\Audio", u"Backend", REG_SZ, u"sdl", 0},
@@ -61,10 +62,11 @@ struct ProgramLink {
 };
 
 // The device's programs, each added with the subsystem that builds it.
-constexpr std::array<ProgramLink, 3> kProgramLinks{{
+constexpr std::array<ProgramLink, 4> kProgramLinks{{
     {"\\Windows\\Sentrel.exe", "Sentrel"},
     {"\\Windows\\iexplore.exe", "cebrowser"},
     {"\\Program Files\\Vostel\\Vostel_VM.exe", "Vostel_VM"},
+    {"\\Program Files\\Vostel\\Vostel_AMS.exe", "Vostel_AMS"},
 }};
 
 // Links cePath to the host file target unless something is there already.
@@ -76,8 +78,7 @@ int lLinkOne(const std::string& cePath, const std::string& target) {
     return 1;
   }
   struct stat st;
-  if (lstat(host.c_str(), &st) == 0)
-    return 0;
+  if (lstat(host.c_str(), &st) == 0) return 0;
   char absolute[PATH_MAX];
   if (realpath(target.c_str(), absolute) == nullptr || symlink(absolute, host.c_str()) != 0) {
     std::fprintf(stderr, "cedevice init: cannot link %s to %s: %s\n", cePath.c_str(), target.c_str(),
@@ -177,14 +178,14 @@ int vsCeDevice_init(const std::string& root, const CeDeviceInitOptions& options)
 int vsCeDevice_link(const std::string& root, const std::string& bin,
                     const std::vector<std::pair<std::string, std::string>>& extra) {
   setenv("CE_ROOT", root.c_str(), 1);
+  // The explicit links come first: a path that one names keeps its file
+  // instead of the table's program.
+  for (const auto& [cePath, file] : extra)
+    if (lLinkOne(cePath, file) != 0) return 1;
   const std::string directory = bin.substr(0, bin.rfind('/') + 1);
   for (const ProgramLink& row : kProgramLinks) {
     const std::string program = directory + row.program;
-    if (access(program.c_str(), X_OK) == 0 && lLinkOne(row.cePath, program) != 0)
-      return 1;
+    if (access(program.c_str(), X_OK) == 0 && lLinkOne(row.cePath, program) != 0) return 1;
   }
-  for (const auto& [cePath, file] : extra)
-    if (lLinkOne(cePath, file) != 0)
-      return 1;
   return 0;
 }

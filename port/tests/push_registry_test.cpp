@@ -119,7 +119,11 @@ class PushRegistryTest : public ::testing::Test {
     ASSERT_TRUE(centre_->started());
     root_ = new CeDeviceRoot();
     ASSERT_EQ(vsCeDevice_init(root_->path(), {kPhone, centre_->address()}), 0);
-    ASSERT_EQ(vsCeDevice_link(root_->path(), vsCeTest_selfDirectory() + "/../bin/cedevice", {}), 0);
+    // A message to a registered port starts the manager with "-N": here a
+    // program that ends at once, so no manager and VM outlive the suite.
+    ASSERT_EQ(vsCeDevice_link(root_->path(), vsCeTest_selfDirectory() + "/../bin/cedevice",
+                              {{"\\Program Files\\Vostel\\Vostel_AMS.exe", "/bin/true"}}),
+              0);
     ASSERT_EQ(ojms_init(), 0);
     pushId_ = install("Push");
     ASSERT_GE(pushId_, 0);

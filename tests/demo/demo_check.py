@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Plays the demo suite under midprun with its key script and checks it.
 
-    demo_check.py MIDPRUN SUITE_DIR GOLDEN_DIR OUT_DIR
+    demo_check.py MIDPRUN SUITE_DIR GOLDEN_DIR OUT_DIR TEXT_LAYER
 
 MIDPRUN is midprun's command, its words joined by commas (an emulator
 first in a cross tree). The run posts the keys of KEYS at the demo's marker
 lines and takes the shots of SHOTS there; then its output must equal
 golden/demo.out, its soft-key lines (standard error's "JkSoftkey..."
 lines) golden/demo.softkeys, and each shot golden/NAME.png as well as the
-hand-computed pixels beside it. VS_REBASELINE=1 rewrites the goldens (the
+hand-computed pixels beside it; a shot with text (TEXT_SHOTS) is compared
+with its golden only on the GDI's text layer (TEXT_LAYER gdi; cells, the
+test port's fixed cells, checks its pixels only). VS_REBASELINE=1 rewrites the goldens (the
 pixels still hold). A failure names what differs and where first.
 """
 import os
@@ -23,7 +25,8 @@ LEFT, RIGHT, DOWN, SELECT, SOFT1, SOFT2, POUND = 16, 18, 19, 20, 21, 22, 11
 
 
 def press(key):
-    return ["key:0,%d,0" % key, "key:1,%d,0" % key]
+    """A key as the device sends it: pressed, clicked, released."""
+    return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
 
 
 # The keys posted at each marker. Phase 1: the ship moves right, fires on
@@ -33,7 +36,7 @@ def press(key):
 # 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: the
 # left soft key ("State"), then the right one ("Quit").
 KEYS = {
-    "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:1,18,0"],
+    "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:3,18,0", "key:1,18,0"],
     "c4": press(SELECT), "c5": press(LEFT), "c6": press(POUND),
     "g0": press(RIGHT), "g1": press(RIGHT), "g2": press(RIGHT), "g3": press(DOWN), "g4": press(DOWN),
     "g5": press(DOWN), "g6": press(DOWN), "g7": press(LEFT), "g8": press(POUND),
@@ -82,9 +85,17 @@ SHOTS = {
     "g8": (240, 294, [
         "115,142=" + WHITE, "123,142=" + RED, "200,170=" + BLUE, "167,139=" + BLUE, "166,139=" + GRASS,
         "10,290=" + GREY, "10,282=" + GRASS, "146,158=" + MAGENTA, "143,158=" + GRASS]),
-    # The Form: the screen background.
-    "f0": (240, 274, ["0,0=" + WHITE, "120,137=" + WHITE, "239,273=" + WHITE]),
+    # The Form: the score's text on the first row (16 rows of the default
+    # font); the widgets still to come take rows of no height; the 8 x 8
+    # badge (blue where x + y is even) and the 10 x 4 spacer share the next
+    # row, centred by the badge: 18 pixels from x 111, the badge at y 16.
+    "f0": (240, 274, ["0,0=" + WHITE, "111,16=" + BLUE, "112,16=" + WHITE, "118,23=" + BLUE, "110,16=" + WHITE,
+                      "119,16=" + WHITE, "111,24=" + WHITE, "111,15=" + WHITE, "239,273=" + WHITE]),
 }
+
+
+# The shots that show text, whose glyphs differ between the text layers.
+TEXT_SHOTS = {"f0"}
 
 
 def compare_text(what, golden, actual):
@@ -108,10 +119,10 @@ def compare_text(what, golden, actual):
 
 
 def main(argv):
-    if len(argv) != 5:
+    if len(argv) != 6 or argv[5] not in ("gdi", "cells"):
         print(__doc__.strip().splitlines()[2].strip())
         return 2
-    midprun, suites, golden, out = argv[1].split(","), argv[2], argv[3], argv[4]
+    midprun, suites, golden, out, layer = argv[1].split(","), argv[2], argv[3], argv[4], argv[5]
     os.makedirs(out, exist_ok=True)
     command = midprun + ["--jad", os.path.join(suites, "demo.jad"), "--jar", os.path.join(suites, "demo.jar")]
     for marker, posts in KEYS.items():
@@ -127,8 +138,8 @@ def main(argv):
     softkeys = "".join(line + "\n" for line in done.stderr.splitlines() if line.startswith("JkSoftkey"))
     failures += compare_text("soft keys", os.path.join(golden, "demo.softkeys"), softkeys)
     for marker, (width, height, points) in SHOTS.items():
-        failures += ppm_points.check(os.path.join(out, marker + ".ppm"), width, height, points,
-                                     os.path.join(golden, marker + ".png"))
+        png = None if marker in TEXT_SHOTS and layer != "gdi" else os.path.join(golden, marker + ".png")
+        failures += ppm_points.check(os.path.join(out, marker + ".ppm"), width, height, points, png)
     for line in failures:
         print(line)
     if failures:

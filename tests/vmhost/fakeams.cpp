@@ -18,11 +18,11 @@
 // of the protocol or a number), then the next waits. Actions: start:W
 // (VM_CMD_START_MIDLET with wParam W), suspend, resume, stop, kill
 // (VM_CMD_KILL_VM_PROCESS), destroy (WM_DESTROY to the VM), activate (its
-// own window to the foreground), activatevm, quit (destroys its window:
-// the program ends, so a test waits for the class to be gone).
-#include <fcntl.h>
-#include <unistd.h>
-
+// own window to the foreground), activatevm, text (sends the text as
+// above, after the actions before it: with "withhold", the order of a
+// manager that answers the pause before the VM shows its question), quit
+// (destroys its window: the program ends, so a test waits for the class to
+// be gone).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,40 +33,25 @@
 #include "ce/user/queue.h"
 #include "ce/user/window.h"
 #include "port/host/vm_messages.h"
+#include "tests/support/protocol_log.h"
 
 namespace {
 
-struct Trigger {
-  UINT message;
-  std::vector<std::string> actions;
-};
-
-int gLog = -1;
+ProtocolLog gLog;
 HWND gSelf = nullptr;
 HWND gVm = nullptr;
 bool gQuiet = false;
 bool gWithhold = false;
-std::vector<Trigger> gTriggers;
+std::vector<ProtocolTrigger> gTriggers;
 size_t gNext = 0;
 
-std::string value(uintptr_t v) {
-  if (gVm != nullptr && v == reinterpret_cast<uintptr_t>(gVm)) return "VM";
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(v));
-  return text;
-}
-
-void logLine(UINT message, WPARAM wParam, LPARAM lParam) {
-  VmMessageNameBuffer buffer;
-  const std::string line = vsCeCodepage_utf8(VmMessageGetName(message, &buffer)) + " " + value(wParam) + " " +
-                           value(static_cast<uintptr_t>(lParam)) + "\n";
-  if (gLog >= 0 && write(gLog, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::exit(3);
-}
-
-UINT messageId(const std::string& name) {
-  for (const VmMessageEntry& e : kVmMessages)
-    if (e.name != nullptr && vsCeCodepage_utf8(e.name) == name) return e.id;
-  return static_cast<UINT>(std::strtoul(name.c_str(), nullptr, 0));
+void sendResumeText() {
+  static const char16_t kText[] = u"Resume %s?";
+  COPYDATASTRUCT data{};
+  data.dwData = kVmCopyDataResumeText;
+  data.cbData = static_cast<DWORD>((sizeof kText / sizeof kText[0] - 1) * sizeof(char16_t));
+  data.lpData = const_cast<char16_t*>(kText);
+  SendMessageW(gVm, WM_COPYDATA, reinterpret_cast<WPARAM>(gSelf), reinterpret_cast<LPARAM>(&data));
 }
 
 void perform(const std::string& action) {
@@ -86,18 +71,11 @@ void perform(const std::string& action) {
     SetForegroundWindow(gSelf);
   } else if (action == "activatevm") {
     SetForegroundWindow(gVm);
+  } else if (action == "text") {
+    sendResumeText();
   } else if (action == "quit") {
     DestroyWindow(gSelf);
   }
-}
-
-void sendResumeText() {
-  static const char16_t kText[] = u"Resume %s?";
-  COPYDATASTRUCT data{};
-  data.dwData = kVmCopyDataResumeText;
-  data.cbData = static_cast<DWORD>((sizeof kText / sizeof kText[0] - 1) * sizeof(char16_t));
-  data.lpData = const_cast<char16_t*>(kText);
-  SendMessageW(gVm, WM_COPYDATA, reinterpret_cast<WPARAM>(gSelf), reinterpret_cast<LPARAM>(&data));
 }
 
 LRESULT amsProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -106,8 +84,11 @@ LRESULT amsProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message < WM_USER) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == VM_NOTIFY_CREATE_VM_PROCESS) gVm = reinterpret_cast<HWND>(wParam);
-  logLine(message, wParam, lParam);
+  if (message == VM_NOTIFY_CREATE_VM_PROCESS) {
+    gVm = reinterpret_cast<HWND>(wParam);
+    gLog.SetPeer(gVm, "VM");
+  }
+  gLog.Message(message, wParam, lParam);
   if (message == VM_NOTIFY_CREATE_VM_PROCESS && !gQuiet) PostMessageW(gVm, VM_CMD_GET_STATE, 0, 0);
   if (message == AMS_CMD_GET_RESUME_TEXT && !gWithhold) sendResumeText();
   if (gNext < gTriggers.size() && gTriggers[gNext].message == message) {
@@ -117,31 +98,19 @@ LRESULT amsProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-std::vector<std::string> split(const std::string& text, char at) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (;;) {
-    const size_t end = text.find(at, from);
-    out.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
-    if (end == std::string::npos) return out;
-    from = end + 1;
-  }
-}
-
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
-  const std::vector<std::string> args = split(vsCeCodepage_utf8(commandLine), ' ');
+  const std::vector<std::string> args = ProtocolSplit(vsCeCodepage_utf8(commandLine), ' ');
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "log" && i + 1 < args.size()) {
-      gLog = open(args[++i].c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      gLog.Open(args[++i]);
     } else if (args[i] == "quiet") {
       gQuiet = true;
     } else if (args[i] == "withhold") {
       gWithhold = true;
     } else if (args[i] == "on" && i + 2 < args.size()) {
-      const UINT id = messageId(args[i + 1]);
-      gTriggers.push_back({id, split(args[i + 2], ',')});
+      gTriggers.push_back({ProtocolMessageId(args[i + 1]), ProtocolSplit(args[i + 2], ',')});
       i += 2;
     } else if (!args[i].empty()) {
       std::fprintf(stderr, "fakeams: unknown argument %s\n", args[i].c_str());

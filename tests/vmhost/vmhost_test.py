@@ -363,6 +363,34 @@ def case_resume_asked_once(d):
     return lines
 
 
+def answered_before_text(d, case, answer, after):
+    """The manager answers the pause (posts `answer`) before it sends the
+    question's text: the VM, no longer paused when the text comes, drops it
+    and shows no question of its own."""
+    suite = d.install("runner")
+    d.ams("withhold", "on", "VM_NOTIFY_GET_STATE", "start:%d" % suite, "on", "1133", answer + ",text",
+          "on", after, "destroy", "on", "VM_NOTIFY_KILL_VM_PROCESS", "quit")
+    vm = d.vm()
+    d.wait("--foreground", "--class", "Vostel_VM")
+    d.home_twice(case)
+    d.gone("Vostel_AMS")
+    d.exited(vm)
+    trace = d.trace()
+    expect_in(case, trace, "the trace", ["VM Callback: JK_VMEVENT_VMSUSPENDED received\n",
+                                         "CVmWnd::OnVmCmdAskResume(): not paused (state "])
+    if "WM_COPYDATA" in trace or trace.count("OnVmCmdAskResume") != 1:
+        raise Failure("%s: the text was not dropped once:\n%s" % (case, trace[-3000:]))
+    return None
+
+
+def case_resume_before_text(d):
+    return answered_before_text(d, "resume_before_text", "resume", "VM_NOTIFY_RESUME_MIDLET")
+
+
+def case_stop_before_text(d):
+    return answered_before_text(d, "stop_before_text", "stop", "VM_NOTIFY_STOP_MIDLET")
+
+
 def case_no_ams(d):
     suite = d.install("runner")
     vm = d.vm("-R %d_0" % suite)
@@ -674,7 +702,10 @@ DEMO_ROCKS = ["150,267=" + LIME, "140,267=" + BLACK, "110,267=" + BLACK, "41,147
 # eye at x 114-117, the pool from x 167, drone 1's centre at (146, 184).
 DEMO_FIELD = ["117,170=" + WHITE, "123,168=" + RED, "200,196=" + BLUE, "167,165=" + BLUE, "166,165=" + GRASS,
               "146,184=" + MAGENTA, "143,184=" + GRASS]
-DEMO_FORM = ["0,26=" + WHITE, "120,163=" + WHITE, "239,272=" + WHITE]
+# The Form below the 26-row menu bar: the 8 x 8 badge at (111, 16) of the
+# body, blue where x + y is even (see tests/demo/demo_check.py).
+DEMO_FORM = ["0,26=" + WHITE, "111,42=" + BLUE, "112,42=" + WHITE, "118,49=" + BLUE, "110,42=" + WHITE,
+             "111,50=" + WHITE, "239,272=" + WHITE]
 DEMO_ITEMS = ["StringItem Score 10\n", "TextField Name pilot size 5 max 16 constraints 0\n",
               "ChoiceGroup Ship 3 selected 1 Comet\n", "Gauge Fuel 7/10 interactive false\n",
               "DateField Date 1728000000000 mode 1\n", "ImageItem Badge 8x8 layout 3 alt badge\n",

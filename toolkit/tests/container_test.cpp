@@ -233,4 +233,34 @@ TEST_F(ContainerTest, DestroyInEitherOrder) {
   destroyContainer(outer);
 }
 
+// A Form's body: a container of its own kind whose paint paints the
+// children, each clipped; destroying it lets the children go.
+TEST_F(ContainerTest, ABodyPaintsItsChildren) {
+  const int32_t body = joeContainer_create(kJoeOwnerFormBody);
+  ASSERT_NE(body, kJoeNoHandle);
+  EXPECT_EQ(joeContainer_is(body), 1);
+  EXPECT_EQ(joeComponent_getKind(body), kJoeKindBody);
+  EXPECT_EQ(joeComponent_getOwner(body), static_cast<uint32_t>(kJoeOwnerFormBody));
+  joeComponent_setLocation(body, 0, 20);
+  joeComponent_setSize(body, 240, 100);
+  const int32_t red = makePainter(10, 30, 20, 20, 0xFFFF0000);
+  const int32_t cut = makePainter(50, 110, 20, 20, 0xFF0000FF);  // half below the body
+  ASSERT_EQ(joeContainer_insert(body, 0, red), 0);
+  ASSERT_EQ(joeContainer_insert(body, 1, cut), 0);
+  paint(body);
+  EXPECT_PIXEL(15, 35, 0xF80000);
+  EXPECT_PIXEL(55, 115, 0x0000F8);
+  EXPECT_NE(pixel(55, 125), 0x0000F8u);  // clipped to the body
+  EXPECT_NE(pixel(5, 35), 0xF80000u);    // clipped to the child
+  joeContainer_setFocus(body, 1);
+  EXPECT_EQ(joeComponent_getState(cut), kJoeStateFocused);
+
+  joeContainer_destroy(body);
+  EXPECT_EQ(joeComponent_getParent(red), kJoeNoParent);
+  EXPECT_EQ(joeComponent_getParent(cut), kJoeNoParent);
+  destroy(red);
+  destroy(cut);
+  EXPECT_TOOLKIT_ERROR(joeContainer_destroy(make()), 4);
+}
+
 }  // namespace container_test

@@ -78,8 +78,12 @@
 // --on NAME step runs in the order given: "post KIND:WORDS" posts the event
 // once, "shot FILE" writes the current rectangle as --screenshot does. A
 // MIDlet that prints a marker and then waits for its next key is thus
-// driven without timing. A step whose marker never came ("step NAME never
-// came"), a refused post or an unwritten shot makes the exit status 2.
+// driven without timing. The VM's key queue holds only a few events, so a
+// post it refuses, and every later one while any waits, is queued in order
+// for a host thread that posts each as --post does. A step whose marker
+// never came ("step NAME never came"), a post still waiting when the run
+// ends ("step NAME: the event still waited at the end") or an unwritten
+// shot makes the exit status 2.
 // Before the start "heap 0xADDR SIZE" goes to
 // standard error, at the end "result R" to standard output. The VM's trace
 // and the test port's lines go to standard error, the console to standard
@@ -217,6 +221,48 @@ struct Step {
 // whether one failed.
 std::vector<Step> gSteps;
 std::atomic<bool> gStepFailed{false};
+
+// The step posts that wait, in order: the console hook queues a post here
+// when the VM refuses it or others wait; the step poster takes the first
+// off only once it has been accepted, so a later post never overtakes.
+std::mutex gWaitingLock;
+std::condition_variable gWaitingArrived;
+std::deque<const Step*> gWaitingPosts;  // guarded by gWaitingLock
+std::atomic<bool> gRunEnded{false};
+
+// A step's post: at once while none waits, else behind the waiting ones.
+void postStep(const Step& step) {
+  std::lock_guard<std::mutex> guard(gWaitingLock);
+  if (gWaitingPosts.empty() && vsLauncherPost_once(step.post) != 0) return;
+  gWaitingPosts.push_back(&step);
+  gWaitingArrived.notify_one();
+}
+
+// The step poster's thread: each waiting post until accepted or the run ends.
+void postWaitingSteps() {
+  for (;;) {
+    const Step* step;
+    {
+      std::unique_lock<std::mutex> guard(gWaitingLock);
+      gWaitingArrived.wait(guard, [] { return !gWaitingPosts.empty() || gRunEnded.load(); });
+      if (gWaitingPosts.empty()) return;
+      step = gWaitingPosts.front();
+    }
+    if (!vsLauncherPost_until(step->post, &gRunEnded)) return;
+    std::lock_guard<std::mutex> guard(gWaitingLock);
+    gWaitingPosts.pop_front();
+  }
+}
+
+// Ends the step poster once the run is over.
+void endStepPoster(std::thread* poster) {
+  {
+    std::lock_guard<std::mutex> guard(gWaitingLock);
+    gRunEnded = true;
+    gWaitingArrived.notify_one();
+  }
+  if (poster->joinable()) poster->join();
+}
 
 [[noreturn]] void usage(const char* message) {
   std::fprintf(stderr, "midprun: %s\n", message);
@@ -789,16 +835,20 @@ void runSteps(const std::string& line) {
     if (step.shot && !writeScreenshot(step.file.c_str())) {
       std::fprintf(stderr, "midprun: cannot write %s\n", step.file.c_str());
       gStepFailed = true;
-    } else if (!step.shot && vsLauncherPost_once(step.post) == 0) {
-      std::fprintf(stderr, "midprun: step %s: the event was refused\n", name.c_str());
-      gStepFailed = true;
+    } else if (!step.shot) {
+      postStep(step);
     }
   }
 }
 
-// After the run: false when a step failed or its marker never came.
+// After the run: false when a step failed, its marker never came or its
+// post still waited.
 bool stepsDone() {
   bool done = !gStepFailed.load();
+  for (const Step* step : gWaitingPosts) {
+    std::fprintf(stderr, "midprun: step %s: the event still waited at the end\n", step->name.c_str());
+    done = false;
+  }
   for (const Step& step : gSteps)
     if (!step.came) {
       std::fprintf(stderr, "midprun: step %s never came\n", step.name.c_str());
@@ -947,7 +997,11 @@ int main(int argc, char** argv) {
   // the events it would take do nothing, and no thread is started for them.
   std::thread controller;
   if (options.twice || !options.triggers.empty()) controller = std::thread(control, &run);
-  if (!gSteps.empty()) vsTestPort_setConsoleLineHook(runSteps);
+  std::thread stepPoster;
+  if (!gSteps.empty()) {
+    stepPoster = std::thread(postWaitingSteps);
+    vsTestPort_setConsoleLineHook(runSteps);
+  }
   LowThread thread;
   if (!vsLowThread_start(&thread, vmThread, &run, kVmStackBytes)) {
     std::fprintf(stderr, "midprun: cannot start the VM thread\n");
@@ -971,6 +1025,7 @@ int main(int argc, char** argv) {
     vsTestPort_putLine("second run %d", second.result);
   }
   vsTestPort_setConsoleLineHook(nullptr);
+  endStepPoster(&stepPoster);
 #if VS_MIDPRUN_SMS
   WapSms_finish();
 #endif

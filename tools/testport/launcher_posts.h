@@ -5,9 +5,10 @@
 // vsLauncherPost_parse reads one (false for any other text: an unknown
 // kind, a word that is no int32, or the wrong word count);
 // vsLauncherPost_once posts it through its poster (the poster's answer,
-// 1 when queued); vsLauncherPost_all posts each in order from the calling
-// host thread, each again and again (yielding between tries) until a
-// poster accepts it, and stops early once runEnded is set.
+// 1 when queued); vsLauncherPost_until posts one again and again from the
+// calling host thread (yielding between tries) until its poster accepts it
+// (true) or runEnded is set (false); vsLauncherPost_all posts each in order
+// so, and stops early once runEnded is set.
 #pragma once
 
 #include <atomic>
@@ -23,4 +24,5 @@ struct LauncherPost {
 
 bool vsLauncherPost_parse(const char* text, LauncherPost* out);
 int32_t vsLauncherPost_once(const LauncherPost& post);
+bool vsLauncherPost_until(const LauncherPost& post, const std::atomic<bool>* runEnded);
 void vsLauncherPost_all(const std::vector<LauncherPost>* posts, const std::atomic<bool>* runEnded);

@@ -17,10 +17,15 @@ int32_t vsLauncherPost_once(const LauncherPost& post) {
   return 0;
 }
 
+bool vsLauncherPost_until(const LauncherPost& post, const std::atomic<bool>* runEnded) {
+  while (vsLauncherPost_once(post) == 0) {
+    if (runEnded->load()) return false;
+    sched_yield();
+  }
+  return true;
+}
+
 void vsLauncherPost_all(const std::vector<LauncherPost>* posts, const std::atomic<bool>* runEnded) {
   for (const LauncherPost& post : *posts)
-    while (vsLauncherPost_once(post) == 0) {
-      if (runEnded->load()) return;
-      sched_yield();
-    }
+    if (!vsLauncherPost_until(post, runEnded)) return;
 }

@@ -133,6 +133,12 @@ constexpr uint32_t kDefaultMemory = 4194304;
 constexpr uint32_t kMaxMemory = 256u << 20;
 constexpr size_t kVmStackBytes = size_t{8} << 20;
 constexpr int kUsageError = 2;
+// ARM builds run the code the compiler makes; others only list it.
+#if defined(__arm__)
+constexpr bool kCompiledCodeRuns = true;
+#else
+constexpr bool kCompiledCodeRuns = false;
+#endif
 // The longest wait between two steps of a slave VM.
 constexpr int64_t kSlaveLongestWaitMs = 1000;
 
@@ -466,10 +472,17 @@ void* runVm(void* arg) {
   vsVm_setVmId(1);
   vsVm_setInspection(in->options->inspection);
   if (in->options->gcStress) vsGC_stress = GcStress{1, 1, 1, 0};
-  if (in->options->jitRequests) jitPolicy_setCompileCall(printCompileRequest);
+  if (in->options->jitRequests) {
+    jitPolicy_setCompileCall(printCompileRequest);
+  } else if (kCompiledCodeRuns) {
+    // Compiled code runs here: the compiler installs what it compiles.
+    jitCompiler_start();
+  }
   if (in->options->jitListing != nullptr || in->options->jitStats) {
     jitCompiler_start();
-    jitCompiler_setCompileOnly(true);
+    // A listing shows code compiled and dropped (the same methods in
+    // every tree); the statistics alone count a run's own compilations.
+    jitCompiler_setCompileOnly(!kCompiledCodeRuns || in->options->jitListing != nullptr);
     listingPrefixes = in->options->jitListing;
     if (listingPrefixes != nullptr) jitCompiler_setListingHook(printListing);
   }

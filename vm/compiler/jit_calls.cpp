@@ -5,7 +5,7 @@
 #include "vm/compiler/jit_compiler.h"
 #include "vm/compiler/jit_frame.h"
 #include "vm/compiler/jit_registers.h"
-#include "vm/core/interp/native_calls.h"
+#include "vm/core/interp/compiled_calls.h"
 #include "vm/core/interp/runtime_entries.h"
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/model/basic_types.h"
@@ -72,8 +72,12 @@ const VmRef* frameOf(JitContext* c) { return &c->frame.object; }
 
 int32_t topSlot(JitContext* c) { return jitFrame_head(c->frame.object)->top; }
 
+// The register a call transfers through: never lr, which the call's
+// ADD lr, pc writes before the transfer reads it.
 uint32_t reserveCallRegister(JitContext* c) {
+  jitReg_claim(c, kArmLr);
   const int32_t r = jitReg_allocate(c);
+  jitReg_release(c, kArmLr);
   return r < 0 ? 1 : static_cast<uint32_t>(r);
 }
 
@@ -378,18 +382,19 @@ void jitCodeGen_callNativeBody(JitContext* c, int32_t resultType, uint32_t funct
   jitFrame_writeBackAll(c, frameOf(c));
   ArmAssembler* a = asmOf(c);
   // The native-call stub of the result's stack type (a void or an int
-  // kind besides the five).
+  // kind besides the five), behind its adapter: the glue passes the
+  // thread slot, the stub takes the VM globals.
   struct Stub {
     int32_t type;
     const void* function;
   };
   const Stub stubs[] = {
-      {kTypeFloat, reinterpret_cast<const void*>(&vsNativeCall_float)},
-      {kTypeDouble, reinterpret_cast<const void*>(&vsNativeCall_double)},
-      {kTypeLong, reinterpret_cast<const void*>(&vsNativeCall_long)},
-      {kTypeObject, reinterpret_cast<const void*>(&vsNativeCall_object)},
-      {kTypeVoid, reinterpret_cast<const void*>(&vsNativeCall_void)},
-      {kTypeInt, reinterpret_cast<const void*>(&vsNativeCall_int)},
+      {kTypeFloat, reinterpret_cast<const void*>(&vsCompiled_nativeCallFloat)},
+      {kTypeDouble, reinterpret_cast<const void*>(&vsCompiled_nativeCallDouble)},
+      {kTypeLong, reinterpret_cast<const void*>(&vsCompiled_nativeCallLong)},
+      {kTypeObject, reinterpret_cast<const void*>(&vsCompiled_nativeCallObject)},
+      {kTypeVoid, reinterpret_cast<const void*>(&vsCompiled_nativeCallVoid)},
+      {kTypeInt, reinterpret_cast<const void*>(&vsCompiled_nativeCallInt)},
   };
   const int32_t stackType = resultType == kTypeVoid ? kTypeVoid : vsBasicType_stackType(resultType);
   uint32_t stub = 0;

@@ -219,6 +219,21 @@ TEST_F(JitCallsTest, TheReturnTearsTheFrameDownAndSetsR2OnlyWhenItIsNotKnown) {
   }
 }
 
+// A virtual call of table slot `index` of a one-argument method on the
+// receiver that r7 holds.
+void callVirtualOnR7(Compilation* comp, uint32_t index) {
+  VmHandle declared;
+  vsHandle_push(&declared, vsJavaHeap_newMethod(1));
+  vsRef_as<MethodRecord>(declared.object)->parameterWords = 1;
+  JitValue receiver;
+  jitValue_init(&receiver, kTypeObject);
+  jitReg_addRef(&comp->c, 7);
+  jitValue_setRegister(&comp->c, &receiver, kTypeObject, 7);
+  jitFrame_push(&comp->c, &comp->c.frame.object, &receiver);
+  jitCodeGen_callVirtual(&comp->c, &declared.object, index, kTypeVoid);
+  vsHandle_close(&declared);
+}
+
 TEST_F(JitCallsTest, AVirtualCallReachesTableSlotsPastALoadsOffsetThroughItsRegister) {
   struct Case {
     uint32_t index;
@@ -226,15 +241,7 @@ TEST_F(JitCallsTest, AVirtualCallReachesTableSlotsPastALoadsOffsetThroughItsRegi
   } cases[] = {{10, false}, {1014, false}, {1015, true}};
   for (const Case& k : cases) {
     Compilation comp(kMethodStatic, 0, 0, 4);
-    VmHandle declared;
-    vsHandle_push(&declared, vsJavaHeap_newMethod(1));
-    vsRef_as<MethodRecord>(declared.object)->parameterWords = 1;
-    JitValue receiver;
-    jitValue_init(&receiver, kTypeObject);
-    jitReg_addRef(&comp.c, 7);
-    jitValue_setRegister(&comp.c, &receiver, kTypeObject, 7);
-    jitFrame_push(&comp.c, &comp.c.frame.object, &receiver);
-    jitCodeGen_callVirtual(&comp.c, &declared.object, k.index, kTypeVoid);
+    callVirtualOnR7(&comp, k.index);
     const std::vector<uint32_t> w = comp.words();
     const uint32_t offset = (k.index + 9) * 4;
     bool direct = false;
@@ -249,7 +256,25 @@ TEST_F(JitCallsTest, AVirtualCallReachesTableSlotsPastALoadsOffsetThroughItsRegi
     EXPECT_EQ(direct, !k.throughRegister) << k.index << ": " << hex(w);
     EXPECT_EQ(viaAdd, k.throughRegister) << k.index << ": " << hex(w);
     EXPECT_TRUE(jitContext_ok(&comp.c)) << k.index;
-    vsHandle_close(&declared);
+  }
+}
+
+TEST_F(JitCallsTest, ACallNeverTransfersThroughTheLinkRegisterItsReturnAddressTakes) {
+  // The allocator's cursor on every register of its cycle: the next one
+  // handed out is each register in turn, lr (after r12) among them.
+  for (const uint32_t last : {0u, 1u, 2u, 3u, 4u, 7u, 8u, 9u, 10u, 12u, 14u}) {
+    Compilation comp(kMethodStatic, 0, 0, 4);
+    comp.c.freeCursor = static_cast<int32_t>(last);
+    callVirtualOnR7(&comp, 10);
+    const std::vector<uint32_t> w = comp.words();
+    int32_t transfers = 0;
+    for (uint32_t word : w)
+      if ((word & 0xFFF0FFFFu) == 0xE280F014u) {  // ADD pc, rX, #20
+        ++transfers;
+        EXPECT_NE((word >> 16) & 0xF, 14u) << "after r" << last << ": " << hex(w);
+      }
+    EXPECT_EQ(transfers, 1) << hex(w);
+    EXPECT_TRUE(jitContext_ok(&comp.c)) << last;
   }
 }
 

@@ -18,6 +18,11 @@
 #include "vm/core/interp/jit_policy.h"
 #include "vm/core/interp/method_entries.h"
 
+extern "C" {
+extern const uint8_t vsMethodAccessorNull[];
+extern const uint8_t vsMethodAccessorLongTail[];
+}
+
 namespace {
 
 constexpr const char* kTrap = ".word 0xe7f000f0";
@@ -49,13 +54,28 @@ Case record(const char* name, MethodEntryKind kind, const std::vector<std::strin
   return c;
 }
 
-std::vector<std::string> accessor(const char* load) {
-  return {"ldr r12, [r6], #4", line("ldrh r1, [r0, #%ld]", VS_METHOD_ACCESSOR_OFFSET),
-          std::string(load) + " r0, [r12, r1]", "mov r2, #1", "bx lr"};
-}
-
 long distance(const void* to, const void* from) {
   return static_cast<long>(reinterpret_cast<intptr_t>(to) - reinterpret_cast<intptr_t>(from));
+}
+
+// The address of a record's word i.
+const uint8_t* recordWord(MethodEntryKind kind, uint32_t i) {
+  return vsMethodEntries + static_cast<uint32_t>(kind) * kMethodEntryRecordBytes + 4 * i;
+}
+
+// An accessor's first words: the receiver popped, a null one to the
+// common path (word 7 of the record).
+std::vector<std::string> accessorHead(MethodEntryKind kind) {
+  return {"ldr r12, [r6], #4", "cmp r12, #0",
+          line("beq .%+ld", distance(reinterpret_cast<const void*>(&vsMethodAccessorNull), recordWord(kind, 7))),
+          line("ldrh r1, [r0, #%ld]", VS_METHOD_ACCESSOR_OFFSET)};
+}
+
+std::vector<std::string> accessor(MethodEntryKind kind, const char* load) {
+  std::vector<std::string> text = accessorHead(kind);
+  for (const char* l : {"r0, [r12, r1]", "mov r2, #1", "bx lr"})
+    text.push_back(l[0] == 'r' ? std::string(load) + " " + l : std::string(l));
+  return text;
 }
 
 }  // namespace
@@ -73,18 +93,23 @@ int main() {
                       {"entryExtraLocals3", kEntryExtraLocals3},
                       {"entryExtraLocals4", kEntryExtraLocals4}};
   for (const auto& k : kInterpreted) cases.push_back(record(k.name, k.kind, {bridge}));
-  cases.push_back(record("accessorByte", kEntryAccessorByte, accessor("ldrsb")));
-  cases.push_back(record("accessorShort", kEntryAccessorShort, accessor("ldrsh")));
-  cases.push_back(record("accessorChar", kEntryAccessorChar, accessor("ldrh")));
-  cases.push_back(record("accessorWord", kEntryAccessorWord, accessor("ldr")));
-  cases.push_back(record("accessorLong", kEntryAccessorLong,
-                         {"ldr r12, [r6], #4", line("ldrh r1, [r0, #%ld]", VS_METHOD_ACCESSOR_OFFSET),
-                          "add r12, r12, r1", "ldr r0, [r12]", "ldr r1, [r12, #4]", "mov r2, #2", "bx lr"}));
-  // The kinds whose code comes with the bridge from compiled code.
+  cases.push_back(record("accessorByte", kEntryAccessorByte, accessor(kEntryAccessorByte, "ldrsb")));
+  cases.push_back(record("accessorShort", kEntryAccessorShort, accessor(kEntryAccessorShort, "ldrsh")));
+  cases.push_back(record("accessorChar", kEntryAccessorChar, accessor(kEntryAccessorChar, "ldrh")));
+  cases.push_back(record("accessorWord", kEntryAccessorWord, accessor(kEntryAccessorWord, "ldr")));
+  std::vector<std::string> longAccessor = accessorHead(kEntryAccessorLong);
+  longAccessor.push_back("add r12, r12, r1");
+  longAccessor.push_back(line("b .%+ld", distance(reinterpret_cast<const void*>(&vsMethodAccessorLongTail),
+                                                  recordWord(kEntryAccessorLong, 10))));
+  cases.push_back(record("accessorLong", kEntryAccessorLong, longAccessor));
+  cases.push_back(Case{"accessorNull", {"sub r6, r6, #4", bridge}, vsMethodAccessorNull});
+  cases.push_back(
+      Case{"accessorLongTail", {"ldr r0, [r12]", "ldr r1, [r12, #4]", "mov r2, #2", "bx lr"}, vsMethodAccessorLongTail});
+  // The intrinsics and native-direct entries go on through the bridge.
   for (uint32_t kind = static_cast<uint32_t>(kEntryAccessorLong) + 1; kind < kMethodEntryKindCount;
        ++kind)
     cases.push_back(record(vsMethodEntry_name(static_cast<MethodEntryKind>(kind)),
-                           static_cast<MethodEntryKind>(kind), {}));
+                           static_cast<MethodEntryKind>(kind), {bridge}));
 
   // The stub area: the lead, the counting stubs, the final stub, the
   // compile-on-call stub, then the final stub's body.

@@ -165,7 +165,18 @@ void vsImage_visitRoots(VsWordVisitor fn, void* context) {
   HeldRoots& held = heldRoots;
   if (held.state == kHeldKept) {
     const HeapWord<EveryWord> visit{{fn, context}, vsImage_bounds};
-    for (uint32_t i = 0; i < held.count; ++i) visit(vsWord_toPointer<VmWord>(heldWords[i]));
+    // A method-entry word counts only while it holds compiled code: the
+    // collection's ageing may have given its method an interpreter entry
+    // (an address in the program) since the first walk.
+    const VmWord entries = vsImage_state.entryTable;
+    const uint32_t entryBytes = vsImage_state.entrySize;
+    const VmWord heapLow = vsVmGlobals.heapLow;
+    const uint32_t heapSize = vsVmGlobals.heapHigh - heapLow;
+    for (uint32_t i = 0; i < held.count; ++i) {
+      VmWord* word = vsWord_toPointer<VmWord>(heldWords[i]);
+      if (heldWords[i] - entries < entryBytes && *word - heapLow >= heapSize) continue;
+      visit(word);
+    }
     return;
   }
   if (held.state != kHeldEmpty) {

@@ -46,13 +46,17 @@ bool releaseLocks(const FrameIterator* it) {
   return balanced;
 }
 
-// The frame catches at the handler: it becomes the thread's top frame.
+// The frame catches at the handler: it becomes the thread's top frame,
+// interpreted (a compiled one is deoptimised there), and no compiled
+// transition is left on top.
 void enterHandler(ThreadRecord* t, const FrameIterator* it, int32_t handler) {
+  if (vsFrame_isCompiled(it)) vsFrame_deoptimize(it, false);
   InterpreterFrame* f = vsFrame_atPointer(it->framePointer);
   f->savedBcp = vsWord_fromPointer(vsFrame_method(it)->code + handler);
   if (it->continuation != 0) *vsWord_toPointer<VmWord>(it->continuation) = vsInterpreter_continueAtSavedBcpToken();
   t->savedFramePointer = it->framePointer;
   t->savedLocals = f->monitorBottom;
+  t->compiledTransition = 0;
 }
 
 // Nothing catches: the bottom guard frame becomes the top and returns with
@@ -67,6 +71,7 @@ void leaveAtBottom(ThreadRecord* t, const FrameIterator* it, VmRef exception) {
   g->nextCall = 0;
   t->savedFramePointer = it->framePointer;
   t->savedLocals = vsWord_fromPointer(&g->nextCall);
+  t->compiledTransition = 0;
 }
 
 }  // namespace

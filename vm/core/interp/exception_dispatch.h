@@ -10,8 +10,9 @@
 //   - the top frame is skipped when it is a stack-growth temporary frame;
 //   - a guard frame leads into the chunk it interrupted, unless it is the
 //     bottom of the stack;
-//   - each interpreted frame's method is searched at the frame's bci (none
-//     for the thread-kill object, which no frame catches);
+//   - each frame's method is searched at the frame's bci (a compiled
+//     frame's is its site word's; none for the thread-kill object, which
+//     no frame catches);
 //   - a frame without a handler releases its lock records. A synchronized
 //     method's own record (record 0) must hold its object and every other
 //     record must be free; otherwise the exception becomes a new
@@ -20,8 +21,9 @@
 //   - a catch class that cannot be resolved turns its resolution error into
 //     the exception, once per dispatch, and the same frame is searched
 //     again; a later failure ends that frame's search without a handler;
-//   - caught: the frame becomes the thread's top frame (in-runtime frame
-//     pointer) with an empty operand stack (in-runtime stack pointer = its
+//   - caught: the frame (a compiled one deoptimised) becomes the thread's
+//     top frame (in-runtime frame pointer; no compiled transition) with an
+//     empty operand stack (in-runtime stack pointer = its
 //     monitor-area bottom), its saved bytecode pointer at the handler and
 //     its continuation the interpreter's continueAtSavedBcp; the exception
 //     is returned;

@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "vm/core/bytecode/tag_stack.h"
+#include "vm/core/interp/call_site_map.h"
+#include "vm/core/interp/interpreter.h"
 #include "vm/core/interp/interpreter_frames.h"
 #include "vm/core/interp/runtime_entries.h"
+#include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/java_heap.h"
 #include "vm/core/model/bytecodes.h"
 #include "vm/core/model/handles.h"
@@ -60,6 +63,81 @@ inline VmWord bcpAddress(const InterpreterFrame* f) {
 
 inline VmWord shifted(VmWord word, int32_t distance) { return word + static_cast<VmWord>(distance); }
 
+// ---- compiled frames --------------------------------------------------
+// A frame is compiled when the word before its continuation is not 0: the
+// site word that compiled code keeps after each call site and before each
+// entry point (tokens are preceded by 0). In the collection form its
+// continuation is the offset from its block with bit 0 set (code addresses
+// and tokens are word-aligned) and its method word holds the block.
+constexpr VmWord kCompiledOffsetBit = 1;
+
+inline VmWord continuationOf(const FrameIterator* it) {
+  return it->continuation == 0 ? 0 : *vsWord_toPointer<VmWord>(it->continuation);
+}
+
+bool compiledFrame(const FrameIterator* it) {
+  const VmWord c = continuationOf(it);
+  if (c == 0) return false;
+  return (c & kCompiledOffsetBit) != 0 || vsWord_toPointer<VmWord>(c)[-1] != 0;
+}
+
+inline VmWord* frameWords(const FrameIterator* it) { return vsWord_toPointer<VmWord>(it->framePointer); }
+
+// The site word's address, and the block it lies in.
+VmWord siteAddress(const FrameIterator* it) {
+  const VmWord c = continuationOf(it);
+  if ((c & kCompiledOffsetBit) != 0) return frameWords(it)[-1] + (c & ~kCompiledOffsetBit) - 4;
+  return c - 4;
+}
+
+inline uint32_t siteWord(const FrameIterator* it) { return *vsWord_toPointer<uint32_t>(siteAddress(it)); }
+
+VmWord blockOf(const FrameIterator* it) {
+  const VmWord site = siteAddress(it);
+  return site - vsCallSite_position(*vsWord_toPointer<uint32_t>(site)) - kCompiledCodeHeadBytes;
+}
+
+inline MethodRecord* compiledMethod(const FrameIterator* it) {
+  return vsWord_toPointer<MethodRecord>(vsWord_toPointer<VmWord>(blockOf(it) + kCompiledCodeOwnerOffset)[0]);
+}
+
+// Only a synchronized method or one with monitors has lock records, and
+// keeps its monitor-area bottom in its frame.
+inline bool keepsMonitorBottom(const MethodRecord* m) {
+  return (m->accessFlags & (kMethodSynchronized | kMethodHasMonitors)) != 0;
+}
+
+VmWord compiledMonitorBottom(const FrameIterator* it) {
+  const VmWord empty = it->framePointer - kFrameBytesBelowFp;
+  return keepsMonitorBottom(compiledMethod(it)) ? frame(it)->monitorBottom : empty;
+}
+
+// The callee's argument words on top of a compiled frame's operands: those
+// of the bridge's call while its transition is the thread's top (word 16),
+// else none (a callee's frame holds its own arguments).
+uint32_t outgoingWords(const FrameIterator* it) {
+  const ThreadRecord* t = vsRef_as<ThreadRecord>(it->thread);
+  return t->compiledTransition != 0 && it->continuation == t->compiledTransition + 4 ? t->interpreterWord16 : 0;
+}
+
+// Whether slot s (locals first, then the operands from the bottom) of a
+// compiled frame with `slots` visible slots holds a reference: the short
+// site word counts reference bits from the top down, the long one keeps
+// a tag per slot.
+bool compiledSlotIsReference(const FrameIterator* it, uint32_t s, uint32_t slots) {
+  const uint32_t word = siteWord(it);
+  if (vsCallSite_isShort(word))
+    return vsCallSite_shortIsReference(word, static_cast<int32_t>(outgoingWords(it)),
+                                       static_cast<int32_t>(slots - 1 - s));
+  const uint32_t* site = vsWord_toPointer<const uint32_t>(siteAddress(it));
+  if (static_cast<int32_t>(s) >= vsCallSite_slotCount(site)) return false;
+  return vsCallSite_tagAt(site, static_cast<int32_t>(s)) == kSiteTagReference;
+}
+
+inline uint32_t compiledSlots(const FrameIterator* it) {
+  return compiledMethod(it)->maxLocals + (compiledMonitorBottom(it) - it->stackPointer) / 4;
+}
+
 // Bytes of the instructions whose saved bytecode pointer may be advanced
 // past; 0 for the others.
 uint32_t advanceLength(uint8_t op) {
@@ -79,6 +157,12 @@ void vsFrameIterator_open(FrameIterator* it, VmRef thread) {
   it->framePointer = t->savedFramePointer;
   it->stackPointer = t->savedLocals;
   it->continuation = 0;
+  if (t->compiledTransition != 0) {
+    // A compiled top frame: its continuation is in the transition below
+    // its operands.
+    it->continuation = t->compiledTransition + 4;
+    it->stackPointer = t->compiledTransition + 4 * kCompiledTransitionWords;
+  }
   it->previous = vsVmGlobals.frameIterators;
   vsVmGlobals.frameIterators = vsWord_fromPointer(it);
 }
@@ -98,22 +182,37 @@ void vsFrameIterator_shiftAll(VmRef thread, int32_t distance) {
   }
 }
 
-bool vsFrame_isCompiled(const FrameIterator*) { return false; }
+bool vsFrame_isCompiled(const FrameIterator* it) { return compiledFrame(it); }
 
-MethodRecord* vsFrame_method(const FrameIterator* it) { return vsWord_toPointer<MethodRecord>(frame(it)->method); }
+MethodRecord* vsFrame_method(const FrameIterator* it) {
+  if (compiledFrame(it)) return compiledMethod(it);
+  return vsWord_toPointer<MethodRecord>(frame(it)->method);
+}
+
+VmRef vsFrame_compiledBlock(const FrameIterator* it) { return blockOf(it); }
 
 uint32_t vsFrame_bci(const FrameIterator* it) {
+  if (compiledFrame(it)) return vsCallSite_bci(siteWord(it));
   return bcpAddress(frame(it)) - vsWord_fromPointer(vsFrame_method(it)->code);
 }
 
 uint32_t vsFrame_localCount(const FrameIterator* it) {
+  if (compiledFrame(it)) return compiledMethod(it)->maxLocals;
   return (frame(it)->localsPointer - it->framePointer) / 4 - 1;
 }
 
-uint32_t vsFrame_stackDepth(const FrameIterator* it) { return (frame(it)->monitorBottom - it->stackPointer) / 4; }
+uint32_t vsFrame_stackDepth(const FrameIterator* it) {
+  const VmWord bottom = compiledFrame(it) ? compiledMonitorBottom(it) : frame(it)->monitorBottom;
+  return (bottom - it->stackPointer) / 4;
+}
+
+VmWord vsFrame_localsPointer(const FrameIterator* it) {
+  if (compiledFrame(it)) return it->framePointer + 4 + 4 * VmWord{compiledMethod(it)->maxLocals};
+  return frame(it)->localsPointer;
+}
 
 VmWord* vsFrame_localAt(const FrameIterator* it, uint32_t i) {
-  return vsWord_toPointer<VmWord>(frame(it)->localsPointer - 4 * i);
+  return vsWord_toPointer<VmWord>(vsFrame_localsPointer(it) - 4 * i);
 }
 
 VmWord* vsFrame_stackAt(const FrameIterator* it, uint32_t i) {
@@ -121,6 +220,7 @@ VmWord* vsFrame_stackAt(const FrameIterator* it, uint32_t i) {
 }
 
 uint32_t vsFrame_lockRecordCount(const FrameIterator* it) {
+  if (compiledFrame(it) && !keepsMonitorBottom(compiledMethod(it))) return 0;
   return vsFrame_lockRecordCountAt(it->framePointer);
 }
 
@@ -136,11 +236,11 @@ bool vsFrame_isStackBottom(const FrameIterator* it) {
   return it->framePointer == 0 || vsGuardFrame_atPointer(it->framePointer)->interruptedFramePointer == 0;
 }
 
-bool vsFrame_isGrowthFrame(const FrameIterator* it) { return isGrowthBcp(frame(it)); }
+bool vsFrame_isGrowthFrame(const FrameIterator* it) { return !compiledFrame(it) && isGrowthBcp(frame(it)); }
 
 void vsFrame_caller(FrameIterator* it) {
   const InterpreterFrame* f = frame(it);
-  it->stackPointer = f->localsPointer + 4;
+  it->stackPointer = vsFrame_localsPointer(it) + 4;
   it->continuation = vsWord_fromPointer(&f->returnToken);
   it->framePointer = f->callerFramePointer;
 }
@@ -150,9 +250,21 @@ void vsFrame_nextChunk(FrameIterator* it) {
   it->stackPointer = g->interruptedStackPointer;
   it->continuation = vsWord_fromPointer(&g->returnToken);
   it->framePointer = g->interruptedFramePointer;
+  if (g->returnToken == vsInterpreter_resumeCompiledToken()) {
+    // The interrupted frame is compiled and goes on from the transition
+    // its glue call left just above the guard frame.
+    it->continuation = g->interruptedStackPointer + 4;
+    it->stackPointer = g->interruptedStackPointer + 4 * kCompiledTransitionWords;
+  }
 }
 
 uint8_t vsFrame_currentBytecode(FrameIterator* it, bool advance, const uint8_t** address) {
+  if (compiledFrame(it)) {
+    // A compiled frame's bci is its site's; only deoptimisation moves it.
+    const uint8_t* at = vsFrame_method(it)->code + vsFrame_bci(it);
+    if (address != nullptr) *address = at;
+    return *at;
+  }
   InterpreterFrame* f = frame(it);
   const uint8_t* bcp = vsWord_toPointer<const uint8_t>(bcpAddress(f));
   const uint8_t op = *bcp;
@@ -163,10 +275,13 @@ uint8_t vsFrame_currentBytecode(FrameIterator* it, bool advance, const uint8_t**
 
 void vsFrame_relocate(const FrameIterator* it, int32_t distance, bool withRecords) {
   InterpreterFrame* f = frame(it);
+  const bool compiled = compiledFrame(it);
+  const bool records = !compiled || keepsMonitorBottom(compiledMethod(it));
   if (f->callerFramePointer != 0) f->callerFramePointer = shifted(f->callerFramePointer, distance);
-  f->localsPointer = shifted(f->localsPointer, distance);
-  f->monitorBottom = shifted(f->monitorBottom, distance);
-  if (!withRecords) return;
+  // A compiled frame keeps no other stack address but its monitor bottom.
+  if (!compiled) f->localsPointer = shifted(f->localsPointer, distance);
+  if (records) f->monitorBottom = shifted(f->monitorBottom, distance);
+  if (!withRecords || !records) return;
   const uint32_t count = vsFrame_lockRecordCount(it);
   for (uint32_t i = 0; i < count; ++i) {
     LockRecord* r = vsFrame_lockRecordAt(it, i);
@@ -179,6 +294,22 @@ void vsFrame_relocate(const FrameIterator* it, int32_t distance, bool withRecord
 }
 
 bool vsFrame_inCollectionForm() { return vsFrame_collectionForm != 0; }
+
+void vsFrame_deoptimize(const FrameIterator* it, bool atCall) {
+  VS_ASSERT(compiledFrame(it) && (continuationOf(it) & kCompiledOffsetBit) == 0,
+            "only a compiled frame outside a collection is deoptimised");
+  MethodRecord* method = compiledMethod(it);
+  const uint32_t bci = vsCallSite_bci(siteWord(it));
+  InterpreterFrame* f = frame(it);
+  f->localsPointer = vsFrame_localsPointer(it);
+  if (!keepsMonitorBottom(method)) f->monitorBottom = it->framePointer - kFrameBytesBelowFp;
+  f->savedBcp = vsWord_fromPointer(method->code + bci);
+  f->poolBase = vsWord_fromPointer(vsMethod_constantPool(method)->entries);
+  f->method = vsRef_of(method);
+  *vsWord_toPointer<VmWord>(it->continuation) =
+      atCall ? vsInterpreter_afterInvokeToken(advanceLength(method->code[bci]) == 5 ? 5 : 3)
+             : vsInterpreter_continueAtSavedBcpToken();
+}
 
 namespace {
 
@@ -240,6 +371,17 @@ uint32_t typedSlots(const FrameIterator* it, uint32_t top, uint32_t locals) {
 
 uint32_t vsFrame_slotTypes(const FrameIterator* it, const uint8_t** types) {
   *types = nullptr;
+  if (compiledFrame(it)) {
+    // The site's types, in the shared tag array when it has room (no
+    // allocation here).
+    const uint32_t slots = compiledSlots(it);
+    const VmRef array = vsVmGlobals.stackMapTags;
+    if (array == 0 || static_cast<uint32_t>(vsRef_as<ByteArray>(array)->length) < slots) return 0;
+    auto* out = reinterpret_cast<uint8_t*>(vsRef_as<ByteArray>(array)->elements);
+    for (uint32_t s = 0; s < slots; ++s) out[s] = compiledSlotIsReference(it, s, slots) ? kSlotReference : kSlotOther;
+    *types = out;
+    return slots;
+  }
   const InterpreterFrame* f = frame(it);
   const uint32_t bci = vsFrame_bci(it);
   if (const HeldTypeEntry* e = findHeldTypes(f->method, bci)) {
@@ -266,18 +408,37 @@ uint32_t vsFrame_slotTypes(const FrameIterator* it, const uint8_t** types) {
   return count;
 }
 
+namespace {
+
+// The slots of a compiled frame that its site word marks as references.
+void visitCompiledSlots(const FrameIterator* it, VsWordVisitor fn, void* context) {
+  const uint32_t locals = compiledMethod(it)->maxLocals;
+  const uint32_t slots = compiledSlots(it);
+  const VmWord bottom = compiledMonitorBottom(it);
+  for (uint32_t s = 0; s < slots; ++s) {
+    if (!compiledSlotIsReference(it, s, slots)) continue;
+    fn(s < locals ? vsFrame_localAt(it, s) : vsWord_toPointer<VmWord>(bottom - 4 * (s - locals + 1)), context);
+  }
+}
+
+}  // namespace
+
 void vsFrame_visitRoots(const FrameIterator* it, VsWordVisitor fn, void* context) {
   InterpreterFrame* f = frame(it);
-  fn(&f->method, context);
-  const uint8_t* types = nullptr;
-  const uint32_t typed = vsFrame_slotTypes(it, &types);
-  if (types == nullptr) vsVm_fatal("a frame's slots cannot be typed");
-  const uint32_t locals = vsRef_as<MethodRecord>(f->method)->maxLocals;
-  for (uint32_t k = 0; k < typed; ++k) {
-    if (types[k] != kSlotReference) continue;
-    VmWord* slot = k < locals ? vsFrame_localAt(it, k)
-                              : vsWord_toPointer<VmWord>(f->monitorBottom - 4 * (k - locals + 1));
-    fn(slot, context);
+  if (compiledFrame(it)) {
+    visitCompiledSlots(it, fn, context);
+  } else {
+    fn(&f->method, context);
+    const uint8_t* types = nullptr;
+    const uint32_t typed = vsFrame_slotTypes(it, &types);
+    if (types == nullptr) vsVm_fatal("a frame's slots cannot be typed");
+    const uint32_t locals = vsRef_as<MethodRecord>(f->method)->maxLocals;
+    for (uint32_t k = 0; k < typed; ++k) {
+      if (types[k] != kSlotReference) continue;
+      VmWord* slot = k < locals ? vsFrame_localAt(it, k)
+                                : vsWord_toPointer<VmWord>(f->monitorBottom - 4 * (k - locals + 1));
+      fn(slot, context);
+    }
   }
   const uint32_t records = vsFrame_lockRecordCount(it);
   for (uint32_t i = 0; i < records; ++i) {
@@ -293,6 +454,12 @@ void vsFrame_visitRoots(const FrameIterator* it, VsWordVisitor fn, void* context
     fn(reinterpret_cast<VmWord*>(&r->nearCopy.classRecord), context);
     fn(reinterpret_cast<VmWord*>(&r->nearCopy.classInfo), context);
   }
+  if (compiledFrame(it)) {
+    // Its block last (the reads above go through it): in the method word
+    // in the collection form, else a copy, visited for checks only.
+    VmWord block = blockOf(it);
+    fn((continuationOf(it) & kCompiledOffsetBit) != 0 ? &f->method : &block, context);
+  }
 }
 
 void vsFrame_visitGuardWords(const FrameIterator* it, VsWordVisitor fn, void* context) {
@@ -304,8 +471,18 @@ void vsFrame_visitGuardWords(const FrameIterator* it, VsWordVisitor fn, void* co
 
 void vsFrame_prepareForCollection(const FrameIterator* it) {
   InterpreterFrame* f = frame(it);
-  const VmWord flags = isGrowthBcp(f) ? kGrowthFrameBit : 0;
-  f->savedBcp = ((bcpAddress(f) - codeOf(f)) & kOffsetFormMask) | flags;
+  if (compiledFrame(it)) {
+    // The continuation becomes an offset from its block, which the method
+    // word holds for the collector; the block runs, so it is kept young.
+    const VmWord block = blockOf(it);
+    VmWord* continuation = vsWord_toPointer<VmWord>(it->continuation);
+    *continuation = (*continuation - block) | kCompiledOffsetBit;
+    f->method = block;
+    vsCompiledCode_markEntered(block);
+  } else {
+    const VmWord flags = isGrowthBcp(f) ? kGrowthFrameBit : 0;
+    f->savedBcp = ((bcpAddress(f) - codeOf(f)) & kOffsetFormMask) | flags;
+  }
   const uint32_t records = vsFrame_lockRecordCount(it);
   for (uint32_t i = 0; i < records; ++i) {
     LockRecord* r = vsFrame_lockRecordAt(it, i);
@@ -317,9 +494,15 @@ void vsFrame_prepareForCollection(const FrameIterator* it) {
 
 void vsFrame_finishCollection(const FrameIterator* it) {
   InterpreterFrame* f = frame(it);
-  const VmWord address = codeOf(f) + (f->savedBcp & kOffsetFormMask);
-  f->savedBcp = (f->savedBcp & kGrowthFrameBit) != 0 ? address | kGrowthFrameBit : address;
-  f->poolBase = vsWord_fromPointer(vsMethod_constantPool(vsWord_toPointer<MethodRecord>(f->method))->entries);
+  if (compiledFrame(it)) {
+    // The continuation follows its (moved) block.
+    VmWord* continuation = vsWord_toPointer<VmWord>(it->continuation);
+    *continuation = f->method + (*continuation & ~kCompiledOffsetBit);
+  } else {
+    const VmWord address = codeOf(f) + (f->savedBcp & kOffsetFormMask);
+    f->savedBcp = (f->savedBcp & kGrowthFrameBit) != 0 ? address | kGrowthFrameBit : address;
+    f->poolBase = vsWord_fromPointer(vsMethod_constantPool(vsWord_toPointer<MethodRecord>(f->method))->entries);
+  }
   const uint32_t records = vsFrame_lockRecordCount(it);
   for (uint32_t i = 0; i < records; ++i) {
     LockRecord* r = vsFrame_lockRecordAt(it, i);

@@ -17,7 +17,21 @@
 // addresses each one holds. Close them in the reverse order of opening.
 // Every iterator is 6 words; the thread word is a reference.
 //
-// Every frame is interpreted until compiled code exists.
+// A compiled frame (jit_codegen.h has its layout) shares the interpreted
+// frame's caller frame pointer, continuation and locals; the word before
+// its continuation (an address in its code) is the site word of its call
+// site or entry point, not 0 as before a token (call_site_map.h): its
+// method (the block's owner, the block found from the site word's
+// position), bci and slot tags come from there. Its locals end at FP + 8 +
+// 4n. Of its five VM words only the monitor-area bottom (FP - 20) is kept,
+// by a method that is synchronized or has monitors; another has no lock
+// records and its operands start below FP - 20. The top frame is compiled
+// when thread-record word 23 names the transition of a glue call; a guard
+// frame whose return word is the resume-compiled token interrupted a
+// compiled frame whose transition lies just above it. In the collection
+// form a compiled frame's continuation is its offset from its block with
+// bit 0 set, and its method word holds the block, which the collector
+// visits and moves; the block is marked as entered (kept young).
 //
 // The collector's view of a frame. Between vsThreadStacks_prepareForCollection
 // and vsThreadStacks_finishCollection (gc_hooks.h) every live frame is in its
@@ -90,8 +104,24 @@ void vsFrame_nextChunk(FrameIterator* it);
 // athrow, the saved bytecode pointer moves past it.
 uint8_t vsFrame_currentBytecode(FrameIterator* it, bool advance, const uint8_t** address);
 
+// The compiled-code block of a compiled frame (outside a collection).
+VmRef vsFrame_compiledBlock(const FrameIterator* it);
+// The address of local 0 (local i at it - 4i).
+VmWord vsFrame_localsPointer(const FrameIterator* it);
+// Makes a compiled frame (outside a collection) an interpreted one at the
+// bci of its site word: writes its method, pool base, locals pointer and
+// saved bytecode pointer, and its monitor-area bottom unless the method
+// keeps its own (synchronized or with monitors). Its continuation becomes
+// the after-invoke token for a frame waiting in a call (atCall: it goes on
+// with the callee's results), else the continue-at-bcp token (at a
+// transition or a handler: the instruction runs with the operands compiled
+// code wrote back).
+void vsFrame_deoptimize(const FrameIterator* it, bool atCall);
+
 // Adds distance to the frame's saved caller frame pointer (unless 0), its
-// locals pointer and its monitor-area bottom. With records, every lock
+// locals pointer and its monitor-area bottom (of a compiled frame only the
+// caller frame pointer, and the monitor-area bottom and records of a method
+// that keeps them). With records, every lock
 // record that holds its object's lock also has the object's header moved
 // to the record's new near copy.
 void vsFrame_relocate(const FrameIterator* it, int32_t distance, bool withRecords);

@@ -21,6 +21,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "vm/core/interp/compiled_calls.h"
 #include "vm/core/interp/exception_dispatch.h"
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/host_arithmetic.h"
@@ -69,9 +70,20 @@ enum Token : uint32_t {
   kTokenAfterNative = 9,       // guard frame: finish the interrupted native's return
   kTokenRuntimeReturn = 11,    // guard frame: return to the runtime
   kTokenThreadStart = 13,      // first frames, guard frame: the thread's start and end
+  kTokenResumeCompiled = 15,   // guard frame: the compiled frame goes on from its transition above it
 };
-const VmWord kTokens[14] = {0, 1, 0, 3, 0, 5, 0, 7, 0, 9, 0, 11, 0, 13};
-inline VmWord token(Token t) { return vsWord_fromPointer(&kTokens[t]); }
+#if defined(__arm__)
+// On ARM each token is a return point of compiled code into the loop
+// (compiled_calls.S).
+extern "C" const VmWord vsInterpreter_tokens[16];
+inline const VmWord* tokenTable() { return vsInterpreter_tokens; }
+#else
+const VmWord kTokens[16] = {0, 1, 0, 3, 0, 5, 0, 7, 0, 9, 0, 11, 0, 13, 0, 15};
+inline const VmWord* tokenTable() { return kTokens; }
+#endif
+inline VmWord token(Token t) { return vsWord_fromPointer(&tokenTable()[t]); }
+// True for a token; false for a continuation in compiled code.
+inline bool isToken(VmWord word) { return word - vsWord_fromPointer(tokenTable()) < 16 * 4; }
 inline VmWord tokenAfterInvoke3() { return token(kTokenAfterInvoke3); }
 inline VmWord tokenAfterInvoke5() { return token(kTokenAfterInvoke5); }
 inline VmWord tokenPendingCall() { return token(kTokenPendingCallReturn); }
@@ -79,6 +91,7 @@ inline VmWord tokenContinueAtSavedBcp() { return token(kTokenContinueAtSavedBcp)
 inline VmWord tokenAfterNative() { return token(kTokenAfterNative); }
 inline VmWord tokenRuntimeReturn() { return token(kTokenRuntimeReturn); }
 inline VmWord tokenThreadStart() { return token(kTokenThreadStart); }
+inline VmWord tokenResumeCompiled() { return token(kTokenResumeCompiled); }
 
 
 // The loop's registers point only into VM memory (see vsWord_fromLowPointer).
@@ -467,6 +480,8 @@ void run(Mode mode) {
   VmWord result0 = 0, result1 = 0;
   // The value a fused handler passes on to double_chain.
   DoubleValue chained{};
+  // The callee came through the bridge: its ladder stub ran in ARM code.
+  bool bridged = false;
 
 #define DISPATCH() goto* hostDispatch[*bcp]
 // The next step of double_chain, by the chain kind of the instruction at
@@ -600,6 +615,14 @@ resume_current : {
   const VmWord continuation = sp[1];
   sp += kTransitionWords;
   if (continuation == tokenThreadStart()) goto thread_start;
+#if defined(__arm__)
+  if (!isToken(continuation)) {
+    // Switched out at a glue call: its transition is the top.
+    sp -= kCompiledTransitionWords;
+    thread->compiledTransition = w(sp);
+    goto compiled_transition;
+  }
+#endif
   if (continuation != tokenContinueAtSavedBcp() && continuation != tokenAfterNative())
     vsVm_fatal("a thread continues in compiled code");
   RELOAD_FRAME();
@@ -720,6 +743,18 @@ guard_done : {
     return;
   }
   if (back == tokenThreadStart()) goto thread_steps;
+#if defined(__arm__)
+  if (back == tokenResumeCompiled()) {
+    // The compiled frame's transition lies just above the guard frame.
+    thread->resultLow = g->savedResults[0];
+    thread->resultHigh = g->savedResults[1];
+    vsJavaHeap_storeReference(&thread->interpreterReference17, g->savedResults[2]);
+    thread->compiledTransition = w(sp);
+    goto compiled_transition;
+  }
+#else
+  if (back == tokenResumeCompiled()) vsVm_fatal("a thread continues in compiled code");
+#endif
   thread->resultLow = g->savedResults[0];
   thread->resultHigh = g->savedResults[1];
   vsJavaHeap_storeReference(&thread->interpreterReference17, g->savedResults[2]);
@@ -735,7 +770,13 @@ guard_done : {
 // callee and returnToken set; sp at the last argument.
 invoke : {
   const VmWord entry = *callee->entryWord.get();
-  if (const uint32_t stub = vsMethodEntry_stubOfWord(entry); stub != 0) {
+  const bool viaBridge = bridged;
+  bridged = false;
+  if (const uint32_t stub = vsMethodEntry_stubOfWord(entry); stub != 0 && viaBridge) {
+    // The stub's ARM code counted already.
+    calleeExtra = static_cast<int32_t>(callee->maxLocals) - callee->parameterWords;
+    goto enter_interpreted;
+  } else if (stub != 0) {
     // The counting ladder: a counting stub moves the method one stub on, the
     // final stub asks the policy and the compile-on-call stub asks for the
     // compilation, which the yield point at the method's entry performs;
@@ -954,6 +995,9 @@ invoke : {
       goto deliver_results;
     }
     default:
+#if defined(__arm__)
+      if (vsMethod_isCompiled(callee)) goto enter_compiled;
+#endif
       vsVm_fatal("jump through an entry word of no known kind");
   }
 }
@@ -976,6 +1020,10 @@ enter_interpreted : {
     vsHandle_close(&method);
     thread = currentThread();
     if (!grown) goto throw_pending;
+#if defined(__arm__)
+    // A compiled caller's continuation follows its moved code.
+    if (thread->compiledTransition != 0) returnToken = p<VmWord>(thread->compiledTransition)[1];
+#endif
   }
   VmWord* newLp = sp + params - 1;
   sp -= calleeExtra;
@@ -989,6 +1037,8 @@ enter_interpreted : {
   f->method = vsRef_of(callee);
   f->callerFramePointer = w(fp);
   f->returnToken = returnToken;
+  // The callee's frame holds a compiled caller's continuation now.
+  thread->compiledTransition = 0;
   fp = &f->callerFramePointer;
   VS_ASSERT(w(sp) > stackLimit(), "the stack pointer stays above its limit");
   lp = newLp;
@@ -1018,6 +1068,20 @@ deliver_results:
     thread->resultHigh = result1;
     goto next_pending_call;
   }
+#if defined(__arm__)
+  if (!isToken(returnToken)) {
+    // A compiled caller goes on with the results in registers (a frameless
+    // callee's caller from its transition, where its code may have moved).
+    thread = currentThread();
+    if (thread->compiledTransition != 0) {
+      returnToken = p<VmWord>(thread->compiledTransition)[1];
+      thread->compiledTransition = 0;
+    }
+    CompiledState& s = vsCompiledState;
+    s = CompiledState{returnToken, result0, result1, resultCount, w(sp), w(fp), 0, 0, 0};
+    goto run_compiled;
+  }
+#endif
   if (resultCount == 2) {
     // One store: the caller reads the value as one (see separateWord).
     sp -= 2;
@@ -1056,6 +1120,17 @@ do_return : {
 // at fp they run after the dispatch, before the handler or before the
 // bottom guard frame returns.
 throw_pending:
+#if defined(__arm__)
+  thread = currentThread();
+  if (thread->compiledTransition != 0) {
+    // A compiled top frame throws as an interpreted one at its site.
+    vsRuntime_deoptimizeFrame(&vsVmGlobals.currentThread);
+    sp = p<VmWord>(thread->compiledTransition) + kCompiledTransitionWords;
+    fp = p<VmWord>(sp[-2]);
+    thread->compiledTransition = 0;
+    RELOAD_FRAME();
+  }
+#endif
   if (thread->pendingCalls != 0 && queuedCallsFrame != fp && p<VmWord>(w(fp))[1] != kGuardFrameTag) {
     queuedCallsFrame = fp;
     returnToken = tokenContinueAtSavedBcp();
@@ -1086,6 +1161,86 @@ throw_pending:
   // before the handler.
   if (thread->pendingCalls != 0) goto run_pending;
   DISPATCH();
+
+#if defined(__arm__)
+// ---- compiled code -------------------------------------------------------
+enter_compiled : {
+  // callee, returnToken set; sp at the last argument. An interpreted caller
+  // keeps its bytecode pointer in its frame for the walker.
+  if (returnToken == tokenAfterInvoke3() || returnToken == tokenAfterInvoke5()) FRAME()->savedBcp = w(bcp);
+  thread->savedLocals = w(sp);
+  thread->savedFramePointer = w(fp);
+  CompiledState& s = vsCompiledState;
+  s = CompiledState{*callee->entryWord.get() + kMethodEntryTrapBytes, vsRef_of(callee), 0, 0, w(sp), w(fp),
+                    returnToken, 0, 0};
+  goto run_compiled;
+}
+
+run_compiled : {
+  thread->interpreterWord16 = 0;
+  vsCompiled_run(&vsCompiledState);
+  const CompiledState& s = vsCompiledState;
+  thread = currentThread();
+  if (s.exit == VS_EXIT_RETURN) {
+    // Returned to a token with its results.
+    returnToken = s.lr;
+    resultCount = s.r2;
+    result0 = s.r0;
+    result1 = s.r1;
+    sp = p<VmWord>(s.r6);
+    fp = p<VmWord>(s.r11);
+    goto deliver_results;
+  }
+  sp = p<VmWord>(thread->compiledTransition);
+  fp = p<VmWord>(sp[0]);
+  if (s.exit == VS_EXIT_BRIDGE) {
+    // A call of an interpreted entry: the callee's kind runs; the
+    // transition stays until its frame holds the continuation.
+    callee = p<MethodRecord>(s.r0);
+    returnToken = sp[1];
+    sp += kCompiledTransitionWords;
+    // The walker reads the caller's slots with the callee's arguments.
+    thread->interpreterWord16 = callee->parameterWords;
+    bridged = true;
+    goto invoke;
+  }
+  goto compiled_transition;
+}
+
+compiled_transition : {
+  // A compiled top frame at its transition (sp; word 23 names it): it
+  // throws deoptimised, runs the pending calls under a guard frame that
+  // comes back here, gives way to another thread keeping the transition,
+  // or goes on.
+  if (vsException_isPending()) goto throw_pending;
+  if (thread->pendingCalls != 0) {
+    thread->compiledTransition = 0;
+    returnToken = tokenResumeCompiled();
+    goto push_guard;
+  }
+  if (vsRoot(kRootNextThread) != vsVmGlobals.currentThread) {
+    thread->stackPointer = w(sp);
+    thread->savedLocals = w(sp);
+    thread->savedFramePointer = w(fp);
+    vsScheduler_switchAfterNative();
+    goto resume_current;
+  }
+  const VmWord continuation = sp[1];
+  sp += kCompiledTransitionWords;
+  thread->compiledTransition = 0;
+  if (isToken(continuation)) {
+    // Deoptimised: the frame goes on interpreted at its saved bytecode.
+    RELOAD_FRAME();
+    DISPATCH();
+  }
+  const VmRef object = thread->interpreterReference17;
+  thread->interpreterReference17 = 0;
+  CompiledState& s = vsCompiledState;
+  s = CompiledState{continuation, object != 0 ? object : thread->resultLow, thread->resultHigh, 0, w(sp), w(fp), 0, 0,
+                    0};
+  goto run_compiled;
+}
+#endif
 
 // ---- handlers ------------------------------------------------------------
 op_unimplemented:
@@ -2475,3 +2630,7 @@ VmWord vsThreadStack_initFirstFrames(VmWord top) {
 }
 
 VmWord vsInterpreter_continueAtSavedBcpToken() { return tokenContinueAtSavedBcp(); }
+VmWord vsInterpreter_afterInvokeToken(uint32_t length) {
+  return length == 5 ? tokenAfterInvoke5() : tokenAfterInvoke3();
+}
+VmWord vsInterpreter_resumeCompiledToken() { return tokenResumeCompiled(); }

@@ -68,3 +68,9 @@ VmWord vsThreadStack_initFirstFrames(VmWord top);
 // saved bytecode pointer (where the exception dispatcher leaves a frame
 // that catches).
 VmWord vsInterpreter_continueAtSavedBcpToken();
+// The continuation word of an interpreted frame that goes on after its
+// invoke of `length` bytes (3 or 5) with the callee's results.
+VmWord vsInterpreter_afterInvokeToken(uint32_t length);
+// A guard frame's return word when the frame it interrupted is compiled
+// and goes on from the compiled transition just above the guard frame.
+VmWord vsInterpreter_resumeCompiledToken();

@@ -78,6 +78,11 @@ struct CallTransitionFrame {
 
 inline constexpr uint32_t kCallTransitionWords = 3;
 
+// Compiled transition (2 words) that a glue call out of compiled code
+// pushes below the frame's operands: {frame pointer, continuation}, the
+// continuation an address in compiled code just after a site word.
+inline constexpr uint32_t kCompiledTransitionWords = 2;
+
 // Bit 29 of a saved bytecode pointer marks the stack-growth temporary frame.
 inline constexpr VmWord kGrowthFrameBit = 1u << 29;
 

@@ -12,7 +12,9 @@
 // the interpreter bridge word of the globals ([r5, #1140]); the accessors
 // pop the receiver, load the field at the offset the method keeps in its
 // max-locals half-word into r0 (r0:r1 for two words), set r2 to the word
-// count and return. A counting stub stores its own address into the
+// count and return; a null receiver stays and goes on into the
+// interpreter, which raises NullPointerException. The intrinsics and the
+// native-direct entries go on into the interpreter as well. A counting stub stores its own address into the
 // method's entry word (so the method's entry becomes the next stub); the
 // final stub passes the method to the policy's decision and requests a
 // yield point on a yes; the compile-on-call stub requests one at once.
@@ -94,17 +96,13 @@ vsMethodStubs:
 .macro VS_ACCESSOR symbol, load
         VS_RECORD_HEAD \symbol
         ldr     r12, [r6], #4
+        cmp     r12, #0
+        beq     vsMethodAccessorNull
         ldrh    r1, [r0, #VS_METHOD_ACCESSOR_OFFSET]
         \load   r0, [r12, r1]
         mov     r2, #1
         bx      lr
-        VS_RECORD_TAIL \symbol, 20
-.endm
-
-// An entry whose code comes with the bridge: traps behind the head.
-.macro VS_TRAPPED symbol
-        VS_RECORD_HEAD \symbol
-        VS_RECORD_TAIL \symbol, 0
+        VS_RECORD_TAIL \symbol, 28
 .endm
 
         .text
@@ -123,29 +121,28 @@ vsMethodEntries:
         VS_ACCESSOR vsInterpreter_accessorWord, ldr
         VS_RECORD_HEAD vsInterpreter_accessorLong
         ldr     r12, [r6], #4
+        cmp     r12, #0
+        beq     vsMethodAccessorNull
         ldrh    r1, [r0, #VS_METHOD_ACCESSOR_OFFSET]
         add     r12, r12, r1
-        ldr     r0, [r12]
-        ldr     r1, [r12, #4]
-        mov     r2, #2
-        bx      lr
-        VS_RECORD_TAIL vsInterpreter_accessorLong, 28
-        VS_TRAPPED vsInterpreter_intrinsicMathSin
-        VS_TRAPPED vsInterpreter_intrinsicMathCos
-        VS_TRAPPED vsInterpreter_intrinsicMathTan
-        VS_TRAPPED vsInterpreter_intrinsicMathSqrt
-        VS_TRAPPED vsInterpreter_intrinsicMathCeil
-        VS_TRAPPED vsInterpreter_intrinsicMathFloor
-        VS_TRAPPED vsInterpreter_intrinsicBitsDoubleToLongBits
-        VS_TRAPPED vsInterpreter_intrinsicBitsLongBitsToDouble
-        VS_TRAPPED vsInterpreter_intrinsicBitsFloatToIntBits
-        VS_TRAPPED vsInterpreter_intrinsicBitsIntBitsToFloat
-        VS_TRAPPED vsInterpreter_intrinsicIndexOf
-        VS_TRAPPED vsInterpreter_intrinsicCompareTo
-        VS_TRAPPED vsInterpreter_intrinsicArraycopy
-        VS_TRAPPED vsInterpreter_entryNativeDirectVoid
-        VS_TRAPPED vsInterpreter_entryNativeDirectWord
-        VS_TRAPPED vsInterpreter_entryNativeDirectReference
+        b       vsMethodAccessorLongTail
+        VS_RECORD_TAIL vsInterpreter_accessorLong, 24
+        VS_INTERPRETED vsInterpreter_intrinsicMathSin
+        VS_INTERPRETED vsInterpreter_intrinsicMathCos
+        VS_INTERPRETED vsInterpreter_intrinsicMathTan
+        VS_INTERPRETED vsInterpreter_intrinsicMathSqrt
+        VS_INTERPRETED vsInterpreter_intrinsicMathCeil
+        VS_INTERPRETED vsInterpreter_intrinsicMathFloor
+        VS_INTERPRETED vsInterpreter_intrinsicBitsDoubleToLongBits
+        VS_INTERPRETED vsInterpreter_intrinsicBitsLongBitsToDouble
+        VS_INTERPRETED vsInterpreter_intrinsicBitsFloatToIntBits
+        VS_INTERPRETED vsInterpreter_intrinsicBitsIntBitsToFloat
+        VS_INTERPRETED vsInterpreter_intrinsicIndexOf
+        VS_INTERPRETED vsInterpreter_intrinsicCompareTo
+        VS_INTERPRETED vsInterpreter_intrinsicArraycopy
+        VS_INTERPRETED vsInterpreter_entryNativeDirectVoid
+        VS_INTERPRETED vsInterpreter_entryNativeDirectWord
+        VS_INTERPRETED vsInterpreter_entryNativeDirectReference
 vsMethodEntriesEnd:
         .if vsMethodEntriesEnd - vsMethodEntries - VS_METHOD_ENTRY_RECORD_BYTES * 27
         .error "one record per entry kind, in the list's order"
@@ -193,6 +190,23 @@ vsMethodStubFinalBody:
         strne   r1, [r5, #VS_GLOBALS_YIELD_WORD]
         ldr     pc, [r5, #VS_GLOBALS_INTERPRETER_BRIDGE]
         .size vsMethodStubFinalBody, . - vsMethodStubFinalBody
+
+// The accessors' common paths: a null receiver pushed back for the
+// interpreter, and the two words of a long field.
+        .globl vsMethodAccessorNull
+        .type vsMethodAccessorNull, %function
+vsMethodAccessorNull:
+        sub     r6, r6, #4
+        ldr     pc, [r5, #VS_GLOBALS_INTERPRETER_BRIDGE]
+        .size vsMethodAccessorNull, . - vsMethodAccessorNull
+        .globl vsMethodAccessorLongTail
+        .type vsMethodAccessorLongTail, %function
+vsMethodAccessorLongTail:
+        ldr     r0, [r12]
+        ldr     r1, [r12, #4]
+        mov     r2, #2
+        bx      lr
+        .size vsMethodAccessorLongTail, . - vsMethodAccessorLongTail
 
 #endif
 

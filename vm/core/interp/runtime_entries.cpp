@@ -2,6 +2,7 @@
 #include "vm/core/interp/runtime_entries.h"
 
 #include "vm/core/image/image_bounds.h"
+#include "vm/core/interp/compiled_calls.h"
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/frame_iterator.h"
 #include "vm/core/interp/jit_policy.h"
@@ -144,6 +145,37 @@ void vsRuntime_yieldCheck(VmWord* threadSlot) {
   vsHandle_close(&thread);
 }
 
+namespace {
+
+// The compiled frame at the thread's glue transition, interpreted from
+// its site's bci on; its method, or null when the top frame is not
+// compiled.
+MethodRecord* deoptimizeTop(VmRef thread) {
+  FrameIterator it;
+  vsFrameIterator_open(&it, thread);
+  MethodRecord* method = nullptr;
+  if (it.continuation != 0 && vsFrame_isCompiled(&it)) {
+    method = vsFrame_method(&it);
+    vsFrame_deoptimize(&it, false);
+  }
+  vsFrameIterator_close(&it);
+  return method;
+}
+
+}  // namespace
+
+void vsRuntime_deoptimizeFrame(VmWord* threadSlot) { deoptimizeTop(*threadSlot); }
+
+void vsRuntime_deoptimizeMethod(VmWord* threadSlot) {
+  // The method counts its way back up the ladder, whatever MixedMode
+  // says: with compile-on-call it would be compiled again at once, to
+  // meet the same point.
+  MethodRecord* method = deoptimizeTop(*threadSlot);
+  if (method == nullptr || !vsMethod_isCompiled(method)) return;
+  jitEntry_reset(method);
+  jitEntry_setCounting(method);
+}
+
 void vsRuntime_monitorEnterSlow(VmWord* threadSlot, LockRecord* record) {
   VmHandle thread;
   vsHandle_push(&thread, *threadSlot);
@@ -233,6 +265,7 @@ int64_t vsRuntime_lrem(int64_t dividend, int64_t divisor) { return divisor == -1
 
 void vsRuntime_fillEntryTable() {
   vsVmGlobals.interpreterBridge = vsMethodEntry_address(kEntryGeneral);
+  vsCompiled_installGlue();
   VmWord* t = vsVmGlobals.runtimeEntryTable;
   t[kRuntimeSlotGrowStack] = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_growStack));
   t[kRuntimeSlotYieldCheck] = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_yieldCheck));
@@ -252,6 +285,8 @@ void vsRuntime_fillEntryTable() {
   t[kRuntimeSlotArrayStoreCheck] = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_arrayStoreCheck));
   t[kRuntimeSlotLdiv] = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_ldiv));
   t[kRuntimeSlotLrem] = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_lrem));
+  vsVmGlobals.compiledCodeEntryTable[0] = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_deoptimizeFrame));
+  vsVmGlobals.compiledCodeEntryTable[1] = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_deoptimizeMethod));
   vsVmGlobals.faddRoutine = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_fadd));
   vsVmGlobals.fsubRoutine = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_fsub));
   vsVmGlobals.fmulRoutine = vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_fmul));

@@ -56,6 +56,12 @@ void vsRuntime_growStack(VmWord* threadSlot, VmWord neededStackPointer);
 void vsRuntime_yieldCheck(VmWord* threadSlot);
 // The contended halves of monitor enter and exit: the interpreter's fast
 // path has filled or freed the lock record (monitors.h).
+// The deoptimisation entries (VM globals 1324 and 1328, reached through
+// the glue): the compiled frame at the thread's glue transition goes on
+// interpreted at its site's bci; the method entry also takes the method
+// off its compiled code onto the first counting stub.
+void vsRuntime_deoptimizeFrame(VmWord* threadSlot);
+void vsRuntime_deoptimizeMethod(VmWord* threadSlot);
 void vsRuntime_monitorEnterSlow(VmWord* threadSlot, LockRecord* record);
 void vsRuntime_monitorExitSlow(VmWord* threadSlot, LockRecord* record);
 void vsRuntime_throwArrayIndex(VmWord* threadSlot);

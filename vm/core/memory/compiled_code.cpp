@@ -48,6 +48,11 @@ void vsCompiledCode_setAge(VmRef block, uint32_t age) {
   word = (word & kCompiledCodeSizeMask) | (kCompiledCodeAgedBase + (age & 0x1F)) << 24;
 }
 
+void vsCompiledCode_markEntered(VmRef block) {
+  uint32_t& word = vsRef_as<CompiledCodeBlock>(block)->sizeWord;
+  word = (word & kCompiledCodeSizeMask) | kCompiledCodeEntryAgeByte << 24;
+}
+
 void jitReloc_init(JitRelocReader* reader, const VmRef* code) {
   reader->code = code;
   reader->readPos = kCodeStart + static_cast<int32_t>(vsCompiledCode_contents(*code)) - 2;

@@ -69,6 +69,8 @@ uint32_t vsCompiledCode_contents(VmRef block);
 uint32_t vsCompiledCode_size(VmRef block);
 uint32_t vsCompiledCode_age(VmRef block);
 void vsCompiledCode_setAge(VmRef block, uint32_t age);
+// The mark an entry of the block stores (it runs: age 0, kept).
+void vsCompiledCode_markEntered(VmRef block);
 
 // Reader of a block's stream, from its first entry (the last unit of the
 // contents) down. It never reads below the code start: a stream that runs

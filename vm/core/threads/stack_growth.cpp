@@ -87,6 +87,7 @@ void vsThreadStack_relocate(VmRef thread, int32_t distance, bool withRecords) {
   };
   shift(t->savedLocals);
   shift(t->savedFramePointer);
+  shift(t->compiledTransition);
   // A running thread's saved stack pointer may still name a guard frame's
   // place below its saved locals, from a deeper call: anywhere in the chunk.
   if (t->stackPointer - (oldBase - length) <= length) t->stackPointer += static_cast<VmWord>(distance);
@@ -138,8 +139,13 @@ void shrinkStack(const VmRef* thread) {
   ThreadRecord* t = record(*thread);
   const StackChunk* c = vsRef_as<StackChunk>(t->stackChunk);
   if (c->length <= stackSize || t->savedFramePointer == 0 || increment == 0) return;
-  const MethodRecord* method = vsWord_toPointer<MethodRecord>(vsFrame_atPointer(t->savedFramePointer)->method);
-  const VmWord low = t->savedLocals - 4 * VmWord{method->maxStack};
+  // The top frame's method through the iterator (a compiled frame keeps
+  // none in its words); a guard frame on top needs no operand room.
+  FrameIterator top;
+  vsFrameIterator_open(&top, *thread);
+  const MethodRecord* method = vsFrame_isChunkEnd(&top) ? nullptr : vsFrame_method(&top);
+  vsFrameIterator_close(&top);
+  const VmWord low = t->savedLocals - 4 * VmWord{method != nullptr ? method->maxStack : 0u};
   const uint32_t used = vsThread_stackBase(*thread) - low;
   const uint32_t needed = used + padding + increment + kShrinkSlackBytes;
   const uint32_t keep = needed > stackSize ? needed : stackSize;

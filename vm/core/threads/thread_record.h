@@ -11,14 +11,21 @@
 //   6, 7  wake-up time, low, high   19, 20 native result, low, high
 //   8     lock record offset        21    re-entry data          (ref)
 //   9     deferred exception (ref)  22    waiting flag
-//   10    java.lang.Thread  (ref)   23    spare word
+//   10    java.lang.Thread  (ref)   23    compiled transition
 //   11    stack limit               24    cached re-entry array  (ref)
 //   12    pending calls     (ref)   25    spare reference        (ref)
 //
 // The collector finds the references through the kind's map in kinds.h;
 // the fields marked (ref) sit exactly on the map's words, which is checked
 // below. Words 16 to 18, 23 and 25 belong to the interpreter and later
-// users; they stay 0 until those define them.
+// users; they stay 0 until those define them. Word 23 is the address of
+// the two-word transition {frame pointer, continuation} that a glue call
+// out of compiled code pushed, while it is the thread's top: the top frame
+// is then compiled, its operands start 8 bytes above the transition, and
+// 0 otherwise. While the bridge's transition is the top (a compiled
+// caller's call of an interpreted entry, before the callee has a frame),
+// word 16 holds the callee's argument words on top of the caller's
+// operands (0 from each entry into compiled code).
 //
 // Queue links: a runnable thread is on the circular, doubly linked queue
 // of its priority (scheduler.h); the same links carry the waiting list and
@@ -59,7 +66,7 @@ struct ThreadRecord {
   VmWord resultHigh;
   VmRef reentryData;
   uint32_t waiting;
-  VmWord spareWord23;
+  VmWord compiledTransition;
   VmRef cachedReentryData;
   VmRef spareReference25;
 };
@@ -93,7 +100,7 @@ static_assert(thread_record_detail::referencesMatchKindMap());
 static_assert(offsetof(ThreadRecord, wakeTimeLow) == 6 * 4 && offsetof(ThreadRecord, stackLimit) == 11 * 4);
 static_assert(offsetof(ThreadRecord, stackPointer) == 14 * 4 && offsetof(ThreadRecord, flags) == 15 * 4);
 static_assert(offsetof(ThreadRecord, resultLow) == 19 * 4 && offsetof(ThreadRecord, resultHigh) == 20 * 4);
-static_assert(offsetof(ThreadRecord, waiting) == 22 * 4);
+static_assert(offsetof(ThreadRecord, waiting) == 22 * 4 && offsetof(ThreadRecord, compiledTransition) == 23 * 4);
 
 // java.lang.Thread as the VM reads it (word 0 is the header).
 struct JavaThreadObject {

@@ -3,9 +3,11 @@ package javax.microedition.lcdui;
 /**
  * An item the application draws and whose input it takes itself. The
  * content sizes come from the subclass; the key events this device
- * delivers are presses, releases, repeats and traversal. Items are laid
- * out and painted by the toolkit: until it holds them, no item is on the
- * screen, so invalidate and repaint have nothing to redo.
+ * delivers are presses, releases, repeats and traversal. The Form holding
+ * it lays it out (telling sizeChanged of each new content size), paints it
+ * translated to its content and clipped to what shows, and gives it the
+ * keys while it has the focus: UP and DOWN through traverse, the others
+ * translated to key codes.
  */
 public abstract class CustomItem extends Item {
     protected static final int TRAVERSE_HORIZONTAL = 1;
@@ -17,6 +19,10 @@ public abstract class CustomItem extends Item {
     protected static final int POINTER_RELEASE = 0x40;
     protected static final int POINTER_DRAG = 0x80;
     protected static final int NONE = 0;
+
+    /** The content size sizeChanged last told of, -1 before any. */
+    private int toldWidth = -1;
+    private int toldHeight = -1;
 
     protected CustomItem(String label) {
         super(label);
@@ -43,14 +49,22 @@ public abstract class CustomItem extends Item {
     }
 
     protected final void invalidate() {
+        super.invalidate();
     }
 
     protected abstract void paint(Graphics g, int w, int h);
 
     protected final void repaint() {
+        Screen o = owner;
+        if (o != null) {
+            o.repaintScreen();
+        }
     }
 
     protected final void repaint(int x, int y, int w, int h) {
+        if (w > 0 && h > 0) {
+            repaint();
+        }
     }
 
     protected boolean traverse(int dir, int viewportWidth, int viewportHeight, int[] visRect_inout) {
@@ -82,6 +96,40 @@ public abstract class CustomItem extends Item {
     }
 
     protected void hideNotify() {
+    }
+
+    boolean focusable() {
+        return true;
+    }
+
+    /** Presses, releases and repeats of keys other than UP and DOWN, as key codes. */
+    boolean keyItem(int type, int number) {
+        if (number == Form.KEY_UP || number == Form.KEY_DOWN || type == Display.KEY_CLICKED) {
+            return false;
+        }
+        int keyCode = Displayable.translateKeyCode(number);
+        if (type == Display.KEY_PRESSED) {
+            keyPressed(keyCode);
+        } else if (type == Display.KEY_RELEASED) {
+            keyReleased(keyCode);
+        } else {
+            keyRepeated(keyCode);
+        }
+        return true;
+    }
+
+    void paintItem(Graphics g, int w, int h) {
+        paint(g, w, h);
+    }
+
+    /** The layout gave the content w x h: sizeChanged when it differs from the last told. */
+    void contentSized(int w, int h) {
+        if (w == toldWidth && h == toldHeight) {
+            return;
+        }
+        toldWidth = w;
+        toldHeight = h;
+        sizeChanged(w, h);
     }
 
     int minimumContentWidth() {

@@ -1,5 +1,6 @@
 package javax.microedition.lcdui;
 
+import com.vostel.joe.JoeComponent;
 import com.vostel.micro.SystemOption;
 import com.vostel.micro.ui.ApplicationHooks;
 import java.util.Timer;
@@ -19,8 +20,12 @@ import javax.microedition.midlet.MIDlet;
  *   application's null displayable (a white canvas) is shown.
  * - Repaint requests are united into one region with one repaint event
  *   pending; a paint runs between the screen lock and unlock(true) through
- *   the display Graphics, reset with the region as clip, and paints run one
- *   at a time.
+ *   the display Graphics, and paints run one at a time. A canvas paints
+ *   with the region as clip; a screen is laid out first (before the lock),
+ *   then the toolkit's screen context is made afresh and the whole screen
+ *   painted.
+ * - Keys come with their kind and the platform's number: a canvas gets
+ *   presses, releases and repeats as key codes, a screen every kind.
  * - Serial calls run in the order given, after the pending repaint.
  */
 public class Display {
@@ -44,6 +49,12 @@ public class Display {
     static final int EVENT_SET_CURRENT = 1;
     static final int EVENT_COMMAND = 2;
     static final int EVENT_OVER_DONE = 3;
+
+    /** The kinds of key events: pressed, released, repeated, and clicked (posted just before a release). */
+    static final int KEY_PRESSED = 0;
+    static final int KEY_RELEASED = 1;
+    static final int KEY_REPEATED = 2;
+    static final int KEY_CLICKED = 3;
 
     private static final Vector displays = new Vector();
     private static Display active;
@@ -140,11 +151,17 @@ public class Display {
         request(alert, nextDisplayable);
     }
 
-    /** Shows the screen holding item; IllegalStateException when none or an alert holds it. */
+    /**
+     * Shows the screen holding item, focuses the item and scrolls to it;
+     * IllegalStateException when none or an alert holds it.
+     */
     public void setCurrentItem(Item item) {
         Screen owner = item.owner;
         if (owner == null || owner instanceof Alert) {
             throw new IllegalStateException();
+        }
+        if (owner instanceof Form) {
+            ((Form) owner).focusItem(item);
         }
         request(owner, null);
     }
@@ -173,6 +190,11 @@ public class Display {
     }
 
     public int getColor(int colorSpecifier) {
+        return systemColor(colorSpecifier);
+    }
+
+    /** The colour of a specifier (COLOR_BACKGROUND ...), as getColor answers it. */
+    static int systemColor(int colorSpecifier) {
         switch (colorSpecifier) {
         case COLOR_BACKGROUND:
         case COLOR_HIGHLIGHTED_FOREGROUND:
@@ -380,14 +402,18 @@ public class Display {
             }
             painter = Thread.currentThread();
             tellSize(d);
+            if (d instanceof Screen) {
+                layOut((Screen) d);
+            }
             OnScreenGraphics.lock();
             try {
-                graphics.reset(x0, y0, x1 - x0, y1 - y0);
                 if (d instanceof Canvas) {
+                    graphics.reset(x0, y0, x1 - x0, y1 - y0);
                     ((Canvas) d).callPaint(graphics);
                 } else {
-                    graphics.setColor(getColor(COLOR_BACKGROUND));
-                    graphics.fillRect(x0, y0, x1 - x0, y1 - y0);
+                    JoeComponent.nativeUIGraphicsInit();
+                    graphics.reset(0, 0, graphics.WIDTH, graphics.HEIGHT);
+                    ((Screen) d).paintScreen(graphics);
                 }
             } catch (Throwable e) {
                 e.printStackTrace();
@@ -399,6 +425,15 @@ public class Display {
                 applicationPainted = true;
                 UiEventHandler.applicationPainted();
             }
+        }
+    }
+
+    /** A screen lays out its content before the lock, when it must; a failure is printed. */
+    private static void layOut(Screen s) {
+        try {
+            s.layOut();
+        } catch (Throwable e) {
+            e.printStackTrace();
         }
     }
 
@@ -491,6 +526,8 @@ public class Display {
             old.shown = false;
             if (old instanceof Canvas) {
                 ((Canvas) old).callHideNotify();
+            } else {
+                ((Screen) old).hideScreen();
             }
         }
         shownDisplayable = d;
@@ -501,6 +538,8 @@ public class Display {
         tellSize(d);
         if (d instanceof Canvas) {
             ((Canvas) d).callShowNotify();
+        } else {
+            ((Screen) d).showScreen();
         }
         repaintAll();
         if (!applicationShown && nIsApplicationDisplayable(d)) {
@@ -607,6 +646,10 @@ public class Display {
             } else {
                 ((Canvas) d).callHideNotify();
             }
+        } else if (given) {
+            ((Screen) d).showScreen();
+        } else {
+            ((Screen) d).hideScreen();
         }
         if (given) {
             d.applySoftKeys();
@@ -615,41 +658,63 @@ public class Display {
     }
 
     /**
-     * A key event (kind 0 pressed, 1 released, 2 repeated) of the shown
-     * displayable: a soft key with a command fires it on release; the left
-     * soft key showing the command menu is the menu's; other keys go to a
-     * canvas.
+     * A key event (kind 0 pressed, 1 released, 2 repeated, 3 clicked; number
+     * the platform's key number) of the shown displayable: a soft key with a
+     * command fires it on release, unless a screen's widget holds the soft
+     * keys; the left soft key showing the command menu is the menu's. A
+     * canvas gets kinds 0-2 with the key code, a screen every kind with the
+     * number.
      */
-    void key(int kind, int keyCode) {
+    void key(int kind, int number) {
         Displayable d = shownDisplayable;
         if (d == null || !d.shown) {
             return;
         }
+        int keyCode = Displayable.translateKeyCode(number);
         Command command = null;
         boolean softKey = false;
-        if (keyCode == Displayable.softKeyCode(0)) {
-            command = d.leftCommand;
-            softKey = command != null || d.leftMenu;
-        } else if (keyCode == Displayable.softKeyCode(1)) {
-            command = d.rightCommand;
-            softKey = command != null;
+        if (!(d instanceof Screen && ((Screen) d).holdsSoftKeys())) {
+            if (keyCode == Displayable.softKeyCode(0)) {
+                command = d.leftCommand;
+                softKey = command != null || d.leftMenu;
+            } else if (keyCode == Displayable.softKeyCode(1)) {
+                command = d.rightCommand;
+                softKey = command != null;
+            }
         }
         if (softKey) {
-            if (command != null && kind == 1) {
-                UiEventHandler.post(EVENT_COMMAND, UiEventHandler.name(new Object[] {this, command, d}), 0, 0, 0);
+            if (command != null && kind == KEY_RELEASED) {
+                fireLater(command, d, d.commandItem(command));
             }
             return;
         }
         if (d instanceof Canvas) {
-            ((Canvas) d).key(kind, keyCode);
+            if (kind != KEY_CLICKED) {
+                ((Canvas) d).key(kind, keyCode);
+            }
+        } else {
+            ((Screen) d).keyScreen(kind, number);
         }
     }
 
+    /** Fires command of d, or of item when it is the item's, after the event in hand. */
+    void fireLater(Command command, Displayable d, Item item) {
+        UiEventHandler.post(EVENT_COMMAND, UiEventHandler.name(new Object[] {this, command, d, item}), 0, 0, 0);
+    }
+
     /**
-     * The command event: the displayable's listener gets the command; an
-     * alert without a listener of its own is dismissed.
+     * The command event: an item's command goes to its command listener;
+     * otherwise the displayable's listener gets the command, and an alert
+     * without a listener of its own is dismissed.
      */
-    void fire(Command command, Displayable d) {
+    void fire(Command command, Displayable d, Item item) {
+        if (item != null) {
+            ItemCommandListener l = item.commandListener();
+            if (l != null) {
+                l.commandAction(command, item);
+            }
+            return;
+        }
         CommandListener listener = d.commandListener;
         if (listener != null) {
             listener.commandAction(command, d);

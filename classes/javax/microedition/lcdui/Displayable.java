@@ -15,6 +15,7 @@ import java.util.Vector;
  */
 public abstract class Displayable {
     private static int[] typeOrder;
+    private static final Command[] NO_COMMANDS = new Command[0];
 
     final Vector commands = new Vector();
     CommandListener commandListener;
@@ -98,6 +99,16 @@ public abstract class Displayable {
         }
     }
 
+    /** The commands of the focused item, which join the displayable's own; none here. */
+    Command[] itemCommands() {
+        return NO_COMMANDS;
+    }
+
+    /** The item whose command c is (a focused item's, not the displayable's own), or null. */
+    Item commandItem(Command c) {
+        return null;
+    }
+
     /** The commands in the platform's type order, then by priority (stable). */
     Command[] sortedCommands() {
         if (typeOrder == null) {
@@ -105,8 +116,20 @@ public abstract class Displayable {
         }
         Command[] sorted;
         synchronized (commands) {
-            sorted = new Command[commands.size()];
+            Command[] extra = itemCommands();
+            int own = commands.size();
+            sorted = new Command[own + extra.length];
             commands.copyInto(sorted);
+            for (int i = 0; i < extra.length; i++) {
+                if (!commands.contains(extra[i])) {
+                    sorted[own++] = extra[i];
+                }
+            }
+            if (own < sorted.length) {
+                Command[] fewer = new Command[own];
+                System.arraycopy(sorted, 0, fewer, 0, own);
+                sorted = fewer;
+            }
         }
         for (int i = 1; i < sorted.length; i++) {
             Command c = sorted[i];

@@ -1,11 +1,19 @@
 package javax.microedition.lcdui;
 
+import com.vostel.joe.JoeComponent;
 import java.util.Vector;
 
 /**
  * Something a Form (or, for a Gauge, an Alert) holds: a label, a layout,
  * a locked preferred size, commands with their listener and a default
  * command.
+ *
+ * An item with a toolkit body has its peer (the widget), made in its
+ * constructor; an item drawn in Java (StringItem, ImageItem, Spacer,
+ * CustomItem) has none and paints in paintItem. labelPeer, when the item
+ * shows a label, is the child of the Form's body just before the peer.
+ * The Form asks the size hooks, focusable and keyItem; a change of what the
+ * item shows calls invalidate, which makes its Form lay out again.
  *
  * Invariants: owner is the one screen that holds the item, null while none
  * does; an item an Alert holds (its indicator) keeps its label, layout,
@@ -45,6 +53,16 @@ public abstract class Item {
     private int lockedHeight = -1;
     /** The Form or Alert holding the item. */
     Screen owner;
+    /** The item's widget, null for an item drawn in Java. */
+    JoeComponent peer;
+    /** The widget of the item's label, null while none is shown. */
+    JoeComponent labelPeer;
+    /** Where the owner's layout put the item: its block in the body's content, the label block's height. */
+    int layoutX;
+    int layoutY;
+    int layoutWidth;
+    int layoutHeight;
+    int labelHeight;
 
     Item(String label) {
         this.label = label;
@@ -53,6 +71,7 @@ public abstract class Item {
     public void setLabel(String label) {
         checkNotIndicator();
         this.label = label;
+        invalidate();
     }
 
     public String getLabel() {
@@ -67,6 +86,7 @@ public abstract class Item {
         checkNotIndicator();
         checkLayout(layout);
         this.layout = layout;
+        invalidate();
     }
 
     /** Adds cmd unless present; NullPointerException for null. */
@@ -77,6 +97,7 @@ public abstract class Item {
         }
         if (!commands.contains(cmd)) {
             commands.addElement(cmd);
+            commandsChanged();
         }
     }
 
@@ -85,7 +106,9 @@ public abstract class Item {
         if (cmd != null && cmd == defaultCommand) {
             defaultCommand = null;
         }
-        commands.removeElement(cmd);
+        if (commands.removeElement(cmd)) {
+            commandsChanged();
+        }
     }
 
     public void setItemCommandListener(ItemCommandListener l) {
@@ -115,6 +138,7 @@ public abstract class Item {
         }
         lockedWidth = width;
         lockedHeight = height;
+        invalidate();
     }
 
     public int getMinimumWidth() {
@@ -145,24 +169,100 @@ public abstract class Item {
         ((Form) owner).itemChanged(this);
     }
 
-    /** The least width the item's content needs; the toolkit measures content. */
+    /** The content's height at width: the locked height, else the content's; never below the minimum. */
+    int heightFor(int width) {
+        int h = lockedHeight != -1 ? lockedHeight : preferredContentHeight(width);
+        int min = getMinimumHeight();
+        return h > min ? h : min;
+    }
+
+    /** The least width the item's content needs: the peer's, else none. */
     int minimumContentWidth() {
-        return 0;
+        return peer != null ? peer.getMinimumWidth() : 0;
     }
 
-    /** The least height the item's content needs; the toolkit measures content. */
+    /** The least height the item's content needs: the peer's, else none. */
     int minimumContentHeight() {
-        return 0;
+        return peer != null ? peer.getMinimumHeight() : 0;
     }
 
-    /** The width the content asks for at height (-1: any); the minimum unless the item knows better. */
+    /** The label block's height at width: the label widget's, none while there is none. */
+    int labelHeightFor(int width) {
+        return labelPeer != null ? labelPeer.getPreferredHeight(Math.max(0, width)) : 0;
+    }
+
+    /**
+     * True when the item can take the focus: a peer unless disabled
+     * (StringItem and ImageItem: while they have commands).
+     */
+    boolean focusable() {
+        return peer != null && peer.getState() != JoeComponent.STATE_DISABLED;
+    }
+
+    boolean hasCommands() {
+        return !commands.isEmpty();
+    }
+
+    /** A key (type 0-3, the platform's number) of the focused item: true when the item used it. */
+    boolean keyItem(int type, int number) {
+        return peer != null && peer.key(type, number);
+    }
+
+    /** Paints an item drawn in Java: its content of w x h at the origin, clipped to what shows. */
+    void paintItem(Graphics g, int w, int h) {
+    }
+
+    /** What the item shows changed: its owner lays out again. */
+    void invalidate() {
+        Screen o = owner;
+        if (o != null) {
+            o.invalidateLayout();
+        }
+    }
+
+    /** The item's commands, in the order added. */
+    Command[] commandArray() {
+        synchronized (commands) {
+            Command[] a = new Command[commands.size()];
+            commands.copyInto(a);
+            return a;
+        }
+    }
+
+    boolean hasCommand(Command c) {
+        return commands.contains(c);
+    }
+
+    ItemCommandListener commandListener() {
+        return commandListener;
+    }
+
+    Command defaultCommand() {
+        return defaultCommand;
+    }
+
+    /** The item's commands changed: a Form holding it shows them when it has the focus. */
+    private void commandsChanged() {
+        Screen o = owner;
+        if (o instanceof Form) {
+            ((Form) o).itemCommandsChanged(this);
+        }
+    }
+
+    /** The width the content asks for at height (-1: any): the peer's, else the minimum. */
     int preferredContentWidth(int height) {
-        return minimumContentWidth();
+        if (peer == null) {
+            return minimumContentWidth();
+        }
+        return height < 0 ? peer.getPreferredWidth() : peer.getPreferredWidth(height);
     }
 
-    /** The height the content asks for at width (-1: any); the minimum unless the item knows better. */
+    /** The height the content asks for at width (-1: any): the peer's, else the minimum. */
     int preferredContentHeight(int width) {
-        return minimumContentHeight();
+        if (peer == null) {
+            return minimumContentHeight();
+        }
+        return width < 0 ? peer.getPreferredHeight() : peer.getPreferredHeight(width);
     }
 
     /** True while the item has no label, commands, command listener, layout or locked size. */

@@ -1,6 +1,7 @@
 package javax.microedition.lcdui;
 
 import com.vostel.joe.AbstractJoeGUIEvent;
+import com.vostel.joe.JoeComponent;
 
 /**
  * A toolkit event taken from the UI queue: the callback words {2,
@@ -34,8 +35,19 @@ final class JoeGUIEvent extends AbstractJoeGUIEvent {
         return componentHandle == NO_COMPONENT && eventID == EDIT_ENDED;
     }
 
-    /** Runs the event's response handler. */
+    /**
+     * Runs the event: its component's peer passes it to the peer's listener,
+     * then the response handler runs. An event whose handle has no live peer
+     * registered under the event's kind (the peer was collected, or the
+     * handle was reused since) is dropped, handler and all: the component it
+     * names is gone.
+     */
     void run() {
+        JoeComponent peer = JoeComponent.peerOf(componentHandle, kind);
+        if (peer == null) {
+            return;
+        }
+        peer.joeEvent(eventID, param1, param2, param3, param4);
         runHandler();
     }
 

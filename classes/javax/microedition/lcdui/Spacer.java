@@ -1,8 +1,9 @@
 package javax.microedition.lcdui;
 
 /**
- * Blank space of a least size between items. A spacer has no label and no
- * commands: setting them throws IllegalStateException.
+ * Blank space of a least size between items; it draws nothing and never
+ * takes the focus. A spacer has no label and no commands: setting them
+ * throws IllegalStateException.
  */
 public class Spacer extends Item {
     private int minWidth;
@@ -19,6 +20,7 @@ public class Spacer extends Item {
         }
         this.minWidth = minWidth;
         this.minHeight = minHeight;
+        invalidate();
     }
 
     public void addCommand(Command cmd) {

@@ -1,6 +1,12 @@
 package javax.microedition.lcdui;
 
-/** An item of text, shown plain, as a hyperlink or as a button. */
+/**
+ * An item of text, shown plain, as a hyperlink or as a button. Drawn here:
+ * the text wraps to the item's width at spaces, or inside a word too long
+ * for a line, and at line feeds. A hyperlink (and, until the toolkit has
+ * buttons, a button) is drawn and underlined in the highlighted background
+ * colour.
+ */
 public class StringItem extends Item {
     private String text;
     private final int appearanceMode;
@@ -23,6 +29,7 @@ public class StringItem extends Item {
 
     public void setText(String text) {
         this.text = text;
+        invalidate();
     }
 
     public int getAppearanceMode() {
@@ -32,9 +39,124 @@ public class StringItem extends Item {
     /** null selects the default font. */
     public void setFont(Font font) {
         this.font = font;
+        invalidate();
     }
 
     public Font getFont() {
         return font != null ? font : Font.getDefaultFont();
+    }
+
+    boolean focusable() {
+        return hasCommands();
+    }
+
+    /** The widest character: a line never needs less. */
+    int minimumContentWidth() {
+        String t = shown();
+        Font f = getFont();
+        int widest = 0;
+        for (int i = 0; i < t.length(); i++) {
+            widest = Math.max(widest, f.charWidth(t.charAt(i)));
+        }
+        return widest;
+    }
+
+    int minimumContentHeight() {
+        return shown().length() == 0 ? 0 : getFont().getHeight();
+    }
+
+    /** The widest line as the line feeds break the text. */
+    int preferredContentWidth(int height) {
+        String t = shown();
+        Font f = getFont();
+        int widest = 0;
+        int start = 0;
+        while (start <= t.length()) {
+            int end = t.indexOf('\n', start);
+            if (end < 0) {
+                end = t.length();
+            }
+            widest = Math.max(widest, f.substringWidth(t, start, end - start));
+            start = end + 1;
+        }
+        return widest;
+    }
+
+    int preferredContentHeight(int width) {
+        String t = shown();
+        if (t.length() == 0) {
+            return 0;
+        }
+        if (width < 0) {
+            width = preferredContentWidth(-1);
+        }
+        return lineCount(t, getFont(), width) * getFont().getHeight();
+    }
+
+    void paintItem(Graphics g, int w, int h) {
+        String t = shown();
+        Font f = getFont();
+        boolean link = appearanceMode != PLAIN;
+        g.setFont(f);
+        g.setColor(Display.systemColor(link ? Display.COLOR_HIGHLIGHTED_BACKGROUND : Display.COLOR_FOREGROUND));
+        int lineHeight = f.getHeight();
+        int y = 0;
+        int start = 0;
+        while (start < t.length() && y < h) {
+            int end = lineEnd(t, start, f, w);
+            int shownEnd = end;
+            while (shownEnd > start && (t.charAt(shownEnd - 1) == ' ' || t.charAt(shownEnd - 1) == '\n')) {
+                shownEnd--;
+            }
+            g.drawSubstring(t, start, shownEnd - start, 0, y, Graphics.TOP | Graphics.LEFT);
+            if (link) {
+                int lineWidth = f.substringWidth(t, start, shownEnd - start);
+                g.drawLine(0, y + lineHeight - 1, lineWidth - 1, y + lineHeight - 1);
+            }
+            y += lineHeight;
+            start = end;
+        }
+    }
+
+    private String shown() {
+        return text != null ? text : "";
+    }
+
+    private static int lineCount(String t, Font f, int width) {
+        int lines = 0;
+        for (int start = 0; start < t.length(); start = lineEnd(t, start, f, width)) {
+            lines++;
+        }
+        return lines;
+    }
+
+    /**
+     * Where the line from start ends (past its line feed or the spaces it
+     * breaks at): the most whole words that fit in width, else the most
+     * characters, at least one.
+     */
+    static int lineEnd(String t, int start, Font f, int width) {
+        int n = t.length();
+        int x = 0;
+        int lastBreak = -1;
+        for (int i = start; i < n; i++) {
+            char c = t.charAt(i);
+            if (c == '\n') {
+                return i + 1;
+            }
+            if (c == ' ') {
+                lastBreak = i + 1;
+                x += f.charWidth(c);
+                continue;
+            }
+            x += f.charWidth(c);
+            if (x > width) {
+                if (lastBreak > start) {
+                    return lastBreak;
+                }
+                return i > start ? i : i + 1;
+            }
+        }
+        return n;
     }
 }

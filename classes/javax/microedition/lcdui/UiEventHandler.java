@@ -8,8 +8,9 @@ import java.util.Vector;
  * The thread of the user-interface events, started when this class is
  * initialised (before the application is made). It hands each event of the
  * UI queues to the active display:
- *   {0, kind, key, char}  a key: kinds 0-2 pressed, released, repeated
- *                         (kind 3, a character, is dropped);
+ *   {0, kind, key, char}  a key: kinds 0-2 pressed, released, repeated,
+ *                         3 clicked (just before the release), with the
+ *                         platform's key number;
  *   {1, kind, x, y}       a pointer event: none is offered here;
  *   {2, component, kind, code, p1..p4, type, handler}
  *                         a toolkit event: to the active display, or
@@ -38,7 +39,6 @@ final class UiEventHandler extends UiEventThread {
     private static final int SIZE = 6;
     private static final int GIVEN = 7;
     private static final int TAKEN = 8;
-    private static final int CHARACTER = 3;
 
     /** The most keys held before the application's first displayable (the key queue's share). */
     private static final int HELD_KEYS = 16;
@@ -133,8 +133,8 @@ final class UiEventHandler extends UiEventThread {
             return;
         }
         if (words[0] == KEY) {
-            if (count >= 3 && words[1] != CHARACTER) {
-                key(display, words[1], Displayable.translateKeyCode(words[2]));
+            if (count >= 3) {
+                key(display, words[1], words[2]);
             }
             return;
         }
@@ -171,14 +171,14 @@ final class UiEventHandler extends UiEventThread {
     }
 
     /** A key for the display, held while the application has shown nothing yet. */
-    private static void key(Display display, int kind, int keyCode) {
+    private static void key(Display display, int kind, int number) {
         if (display == null || !display.showsApplication()) {
             if (heldKeys.size() < HELD_KEYS) {
-                heldKeys.addElement(new int[] {kind, keyCode});
+                heldKeys.addElement(new int[] {kind, number});
             }
             return;
         }
-        display.key(kind, keyCode);
+        display.key(kind, number);
     }
 
     /**
@@ -213,7 +213,7 @@ final class UiEventHandler extends UiEventThread {
             ((Display) o[0]).show((Displayable) o[1], (Displayable) o[2]);
             break;
         case Display.EVENT_COMMAND:
-            ((Display) o[0]).fire((Command) o[1], (Displayable) o[2]);
+            ((Display) o[0]).fire((Command) o[1], (Displayable) o[2], (Item) o[3]);
             break;
         case Display.EVENT_OVER_DONE:
             ((Display) o[0]).overDone(((Integer) o[1]).intValue());

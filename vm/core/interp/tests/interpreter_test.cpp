@@ -16,6 +16,7 @@
 #include "tools/testport/test_port.h"
 #include "tools/romizer/tests/romizer_fail_double.h"
 #include "vm/core/bytecode/verifier.h"
+#include "vm/core/interp/call_site_map.h"
 #include "vm/core/interp/exception_dispatch.h"
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/frame_iterator.h"
@@ -25,6 +26,7 @@
 #include "vm/core/interp/interpreter_frames.h"
 #include "vm/core/interp/method_entries.h"
 #include "vm/core/interp/method_helpers.h"
+#include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_front.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/object_size.h"
@@ -1743,6 +1745,358 @@ TEST_F(RewriteTest, AFailedResolutionChangesNeitherCodeNorEntry) {
   EXPECT_EQ(calls->code[hidden.bci], kOpInvokespecial);
   EXPECT_EQ(vsConstantPool_tagAt(pool, hidden.index), tag);
   EXPECT_EQ(pool->entries[hidden.index], 0xffff0000u | (word & 0xffff));
+}
+
+
+// Compiled frames laid by hand below the test thread's first frames, over
+// a bottom guard frame:
+//
+//   A  Unwind.divide, compiled, waiting in a call of B at bci 2 (short
+//      site word, k = 2): locals {5, 6, 9}, operands {x (reference), 7}
+//   B  Unwind.nest (static synchronized), compiled, at a glue call at bci 1
+//      (long site word): locals {11, 22, 33}, its lock record holding y, operands
+//      {long 0x1111:0x2222, z (reference)}
+//   T  B's glue transition {fpB, continuation}; either the thread's top
+//      (word 23) or under a guard frame that returns to it.
+//
+// The five VM words of a compiled frame hold a filler that nothing may
+// read or change, but B's monitor-area bottom (and a collection's block in
+// the method word).
+struct CompiledFrameRoots {
+  VmHandle garbage, a, b, x, y, z;
+};
+VS_VMBSS(CompiledFrameRoots) gCompiledFrameRoots{};
+
+class CompiledFrameTest : public UnwindTest {
+ protected:
+  static constexpr VmWord kFiller = 0xeeeeee00u;
+  static constexpr uint32_t kSiteA = 16;  // site word positions in the blocks
+  static constexpr uint32_t kBciA = 2;
+  static constexpr uint32_t kBciB = 1;
+
+  void SetUp() override {
+    UnwindTest::SetUp();
+    if (HasFatalFailure()) return;
+    vsHandle_push(&roots().garbage, vsJavaHeap_newIntArray(4096));
+    vsHandle_push(&roots().a, vsRef_of(method("interp/Unwind", "divide", "(II)I")));
+    vsHandle_push(&roots().b, vsRef_of(method("interp/Unwind", "nest", "(II)I")));
+    ASSERT_EQ(vsRef_as<MethodRecord>(roots().a.object)->maxLocals, 3);
+    ASSERT_EQ(vsRef_as<MethodRecord>(roots().b.object)->maxLocals, 3);
+    ASSERT_NE(vsRef_as<MethodRecord>(roots().b.object)->accessFlags & kMethodSynchronized, 0);
+    vsHandle_push(&roots().x, newUnwind());
+    vsHandle_push(&roots().y, newUnwind());
+    vsHandle_push(&roots().z, newUnwind());
+    // A's block: its site word alone.
+    const uint8_t tagsA[] = {kSiteTagInt, kSiteTagInt, kSiteTagInt, kSiteTagReference,
+                             kSiteTagInt, kSiteTagInt, kSiteTagInt};
+    ASSERT_TRUE(vsCallSite_fitsShort(kBciA, kSiteA, 7, tagsA));
+    siteA_ = vsCallSite_shortWord(kBciA, kSiteA, 7, tagsA, 2);
+    const VmRef blockA = newBlock(roots().a.object);
+    codeWords(blockA)[kSiteA / 4] = siteA_;
+    // B's block: the tag map, then the long site word.
+    const uint8_t tagsB[] = {kSiteTagInt,  kSiteTagInt,      kSiteTagInt,
+                             kSiteTagLong, kSiteTagLongHigh, kSiteTagReference};
+    ASSERT_FALSE(vsCallSite_fitsShort(kBciB, 8, 6, tagsB));
+    const int32_t mapWords = vsCallSite_tagMapWords(6);
+    siteB_ = 8 + 4 * static_cast<uint32_t>(mapWords);
+    uint32_t map[4] = {};
+    ASSERT_LE(mapWords, 4);
+    vsCallSite_writeTagMap(map, 6, tagsB);
+    uint32_t word = 0;
+    ASSERT_TRUE(vsCallSite_longWord(kBciB, siteB_, &word));
+    const VmRef blockB = newBlock(roots().b.object);
+    for (int32_t w = 0; w < mapWords; ++w) codeWords(blockB)[siteB_ / 4 - 1 - w] = map[w];
+    codeWords(blockB)[siteB_ / 4] = word;
+    siteWordB_ = word;
+    vsCompiledCode_setAge(blockA, 5);
+    vsCompiledCode_setAge(blockB, 5);
+    blockA_ = blockA;
+    blockB_ = blockB;
+    lay(blockA, blockB);
+  }
+
+  void TearDown() override {
+    // The thread's top is its first frames again.
+    ThreadRecord* t = record();
+    t->compiledTransition = 0;
+    t->savedFramePointer = 0;
+    t->savedLocals = 0;
+    t->stackPointer = vsThread_stackBase(thread_) - firstFramesDepth_;
+    vsHandle_close(&roots().garbage);
+    UnwindTest::TearDown();
+  }
+
+  ThreadRecord* record() const { return vsRef_as<ThreadRecord>(thread_); }
+
+  static uint32_t* codeWords(VmRef block) { return vsRef_as<uint32_t>(block + kCompiledCodeHeadBytes); }
+
+  static VmRef newBlock(VmRef owner) {
+    VmHandle o;
+    vsHandle_push(&o, owner);
+    const VmRef block = vsJavaHeap_newCompiledCode(64);
+    vsJavaHeap_storeReference(vsRef_as<VmWord>(block + kCompiledCodeOwnerOffset), o.object);
+    vsHandle_close(&o);
+    return block;
+  }
+
+  void lay(VmRef blockA, VmRef blockB) {
+    ThreadRecord* t = record();
+    VmWord* sp = vsWord_toPointer<VmWord>(t->stackPointer);
+    sp -= kGuardFrameWords;
+    auto* bottom = reinterpret_cast<GuardFrame*>(sp);
+    *bottom = GuardFrame{0, 0, {0, 0, 0}, 0, 0, vsInterpreter_continueAtSavedBcpToken(), kGuardFrameTag};
+    const VmWord fp0 = vsWord_fromPointer(&bottom->returnToken);
+    // A: locals, return token, caller's fp, five words, operands.
+    *--sp = 5;
+    *--sp = 6;
+    *--sp = 9;
+    *--sp = vsInterpreter_continueAtSavedBcpToken();
+    *--sp = fp0;
+    fpA_ = vsWord_fromPointer(sp);
+    for (int i = 0; i < 5; ++i) *--sp = kFiller + static_cast<VmWord>(i);
+    *--sp = roots().x.object;
+    *--sp = 7;
+    // B: its two arguments are its first locals.
+    *--sp = 11;
+    *--sp = 22;
+    *--sp = 33;
+    *--sp = blockA + kCompiledCodeHeadBytes + kSiteA + 4;
+    *--sp = fpA_;
+    fpB_ = vsWord_fromPointer(sp);
+    for (int i = 0; i < 4; ++i) *--sp = kFiller + 8 + static_cast<VmWord>(i);
+    *--sp = fpB_ - 48;  // the monitor-area bottom: one record
+    sp -= kLockRecordWords;
+    std::memset(sp, 0, kLockRecordBytes);
+    auto* record = reinterpret_cast<LockRecord*>(sp);
+    record->object = roots().y.object;
+    ASSERT_EQ(vsMonitor_lock(&thread_, record), 1);
+    *--sp = 0x1111;
+    *--sp = 0x2222;
+    *--sp = roots().z.object;
+    *--sp = blockB + kCompiledCodeHeadBytes + siteB_ + 4;
+    *--sp = fpB_;
+    transition_ = vsWord_fromPointer(sp);
+    t->compiledTransition = transition_;
+    t->savedFramePointer = fpB_;
+    t->savedLocals = transition_;
+    t->stackPointer = transition_;
+  }
+
+  // The transition under a guard frame that goes on from it.
+  void guardOverTransition() {
+    ThreadRecord* t = record();
+    auto* g = vsWord_toPointer<GuardFrame>(transition_) - 1;
+    *g = GuardFrame{0, 0, {0, 0, 0}, fpB_, transition_, vsInterpreter_resumeCompiledToken(), kGuardFrameTag};
+    t->compiledTransition = 0;
+    t->savedFramePointer = vsWord_fromPointer(&g->returnToken);
+    t->savedLocals = vsWord_fromPointer(g);
+    t->stackPointer = vsWord_fromPointer(g);
+  }
+
+  struct Seen {
+    bool compiled;
+    MethodRecord* method;
+    uint32_t bci, depth, records;
+    std::vector<VmWord> locals, operands;
+    VmWord fp, continuation;
+  };
+  // The frames down to the bottom guard frame.
+  std::vector<Seen> walk() {
+    std::vector<Seen> out;
+    FrameIterator it;
+    vsFrameIterator_open(&it, thread_);
+    while (it.framePointer != 0) {
+      if (vsFrame_isChunkEnd(&it)) {
+        if (vsFrame_isStackBottom(&it)) break;
+        vsFrame_nextChunk(&it);
+        continue;
+      }
+      Seen s{vsFrame_isCompiled(&it), vsFrame_method(&it), vsFrame_bci(&it), vsFrame_stackDepth(&it),
+             vsFrame_lockRecordCount(&it), {}, {}, it.framePointer, it.continuation};
+      for (uint32_t i = 0; i < vsFrame_localCount(&it); ++i) s.locals.push_back(*vsFrame_localAt(&it, i));
+      for (uint32_t i = 0; i < s.depth; ++i) s.operands.push_back(*vsFrame_stackAt(&it, i));
+      out.push_back(s);
+      vsFrame_caller(&it);
+    }
+    vsFrameIterator_close(&it);
+    return out;
+  }
+
+  // Slot types as digits (1 reference, 2 other).
+  std::string typesOfTop(int32_t index) {
+    FrameIterator it;
+    vsFrameIterator_open(&it, thread_);
+    if (vsFrame_isChunkEnd(&it)) vsFrame_nextChunk(&it);
+    for (int32_t i = 0; i < index; ++i) vsFrame_caller(&it);
+    const uint8_t* types = nullptr;
+    const uint32_t n = vsFrame_slotTypes(&it, &types);
+    vsFrameIterator_close(&it);
+    std::string out;
+    for (uint32_t i = 0; i < n && types != nullptr; ++i) out += static_cast<char>('0' + types[i]);
+    return out;
+  }
+
+  VmWord* at(VmWord address) const { return vsWord_toPointer<VmWord>(address); }
+
+  // The handles live in VM memory (the fixture does not).
+  static CompiledFrameRoots& roots() { return gCompiledFrameRoots; }
+  uint32_t siteA_ = 0, siteB_ = 0, siteWordB_ = 0;
+  VmWord fpA_ = 0, fpB_ = 0, transition_ = 0;
+  VmRef blockA_ = 0, blockB_ = 0;
+};
+
+TEST_F(CompiledFrameTest, TheWalkerReadsCompiledFramesFromTheirSiteWords) {
+  for (const bool guarded : {false, true}) {
+    SCOPED_TRACE(guarded ? "a guard frame over the transition" : "the transition on top");
+    if (guarded) guardOverTransition();
+    const std::vector<Seen> frames = walk();
+    ASSERT_EQ(frames.size(), 2u);
+    const Seen& b = frames[0];
+    EXPECT_TRUE(b.compiled);
+    EXPECT_EQ(b.method, vsRef_as<MethodRecord>(roots().b.object));
+    EXPECT_EQ(b.bci, kBciB);
+    EXPECT_EQ(b.fp, fpB_);
+    EXPECT_EQ(b.continuation, transition_ + 4);
+    EXPECT_EQ(b.locals, (std::vector<VmWord>{11, 22, 33}));
+    EXPECT_EQ(b.operands, (std::vector<VmWord>{roots().z.object, 0x2222, 0x1111})) << "from the top";
+    EXPECT_EQ(b.records, 1u);
+    const Seen& a = frames[1];
+    EXPECT_TRUE(a.compiled);
+    EXPECT_EQ(a.method, vsRef_as<MethodRecord>(roots().a.object));
+    EXPECT_EQ(a.bci, kBciA);
+    EXPECT_EQ(a.continuation, fpB_ + 4);
+    EXPECT_EQ(a.locals, (std::vector<VmWord>{5, 6, 9}));
+    EXPECT_EQ(a.operands, (std::vector<VmWord>{7, roots().x.object})) << "the callee's arguments are its locals";
+    EXPECT_EQ(a.records, 0u) << "no monitors: its five words are not read";
+    // Types of locals then operands from the bottom: B's long site word
+    // has a tag each, A's short one reference bits above k = 2.
+    EXPECT_EQ(typesOfTop(0), "222221");
+    EXPECT_EQ(typesOfTop(1), "22212");
+  }
+}
+
+TEST_F(CompiledFrameTest, CollectionsMoveBlocksUnderFramesAndKeepThemYoung) {
+  const VmRef chunkBefore = record()->stackChunk;
+  const VmWord depthB = vsThread_stackBase(thread_) - fpB_;
+  const VmWord depthT = vsThread_stackBase(thread_) - transition_;
+  const VmWord contA = *at(fpB_ + 4), contB = *at(transition_ + 4);
+  const VmWord blockA = contA - kSiteA - 4 - kCompiledCodeHeadBytes;
+  const VmWord blockB = contB - siteB_ - 4 - kCompiledCodeHeadBytes;
+  // The garbage below the blocks and the stack: a compaction moves both.
+  roots().garbage.object = 0;
+  vsGC_requestFullCollection();
+  vsGC_collect(0);
+  thread_ = vsVmGlobals.currentThread;
+  ASSERT_NE(record()->stackChunk, chunkBefore) << "the stack moved";
+  const VmWord base = vsThread_stackBase(thread_);
+  const VmWord fpB = base - depthB, transition = base - depthT;
+  EXPECT_EQ(record()->compiledTransition, transition);
+  EXPECT_EQ(record()->savedFramePointer, fpB);
+  const VmWord fpA = *at(fpB);
+  const VmWord newContA = *at(fpB + 4), newContB = *at(transition + 4);
+  EXPECT_NE(newContA, contA) << "block A moved";
+  EXPECT_NE(newContB, contB) << "block B moved";
+  const VmWord movedA = newContA - kSiteA - 4 - kCompiledCodeHeadBytes;
+  const VmWord movedB = newContB - siteB_ - 4 - kCompiledCodeHeadBytes;
+  EXPECT_EQ(newContA - movedA, contA - blockA);
+  EXPECT_EQ(newContB - movedB, contB - blockB);
+  EXPECT_EQ(*at(newContA - 4), siteA_);
+  EXPECT_EQ(*at(newContB - 4), siteWordB_);
+  EXPECT_EQ(*at(movedA + kCompiledCodeOwnerOffset), roots().a.object);
+  EXPECT_EQ(*at(movedB + kCompiledCodeOwnerOffset), roots().b.object);
+  for (const VmWord block : {movedA, movedB})
+    EXPECT_EQ(vsRef_as<CompiledCodeBlock>(block)->sizeWord >> 24, kCompiledCodeEntryAgeByte)
+        << "a block under a frame runs: its entry mark, age 0";
+  // The references the site words name follow their objects; the others
+  // and the five words stay.
+  const std::vector<Seen> frames = walk();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].operands, (std::vector<VmWord>{roots().z.object, 0x2222, 0x1111}));
+  EXPECT_EQ(frames[1].operands, (std::vector<VmWord>{7, roots().x.object}));
+  EXPECT_EQ(frames[0].method, vsRef_as<MethodRecord>(roots().b.object));
+  EXPECT_EQ(frames[1].method, vsRef_as<MethodRecord>(roots().a.object));
+  EXPECT_EQ(*at(fpB - 20), fpB - 48) << "the monitor-area bottom moved with the stack";
+  EXPECT_EQ(vsWord_toPointer<LockRecord>(fpB - 48)->object, roots().y.object);
+  // The method word kept the block for the collector; the others stay.
+  EXPECT_EQ(*at(fpA - 4), movedA);
+  EXPECT_EQ(*at(fpB - 4), movedB);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(*at(fpA - 4 - 4 * static_cast<VmWord>(i)), kFiller + static_cast<VmWord>(i));
+  for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(*at(fpB - 4 - 4 * static_cast<VmWord>(i)), kFiller + 8 + static_cast<VmWord>(i));
+}
+
+TEST_F(CompiledFrameTest, ExceptionsUnwindCompiledFramesToAHandlerThatGoesOnInterpreted) {
+  MethodRecord* a = vsRef_as<MethodRecord>(roots().a.object);
+  const TableEntry entry = tableEntry(a, 0);
+  ASSERT_TRUE(entry.start <= kBciA && kBciA < entry.end) << "A waits inside its try";
+  VmHandle exception;
+  vsHandle_push(&exception, load(kArithmeticClass));
+  exception.object =
+      vsJavaHeap_newInstance(&exception.object, static_cast<uint32_t>(vsRef_as<ClassRecord>(exception.object)->instanceKind));
+  ASSERT_EQ(vsMonitor_lockState(roots().y.object), 1u);
+  for (const bool guarded : {false, true}) {
+    SCOPED_TRACE(guarded ? "a guard frame over the transition" : "the transition on top");
+    if (guarded) {
+      // Laid again below (no collection meanwhile: the blocks stay).
+      lay(blockA_, blockB_);
+      guardOverTransition();
+    }
+    EXPECT_EQ(vsException_dispatch(&vsVmGlobals.currentThread, exception.object), exception.object);
+    const ThreadRecord* t = record();
+    EXPECT_EQ(t->compiledTransition, 0u);
+    EXPECT_EQ(t->savedFramePointer, fpA_);
+    EXPECT_EQ(t->savedLocals, fpA_ - 20) << "an empty operand stack";
+    EXPECT_EQ(vsMonitor_lockState(roots().y.object), 0u) << "B's lock released on the way";
+    const InterpreterFrame* f = vsFrame_atPointer(fpA_);
+    EXPECT_EQ(f->method, roots().a.object);
+    EXPECT_EQ(f->savedBcp, vsWord_fromPointer(a->code + entry.handler));
+    EXPECT_EQ(*at(fpB_ + 4), vsInterpreter_continueAtSavedBcpToken());
+    const std::vector<Seen> frames = walk();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_FALSE(frames[0].compiled);
+    EXPECT_EQ(frames[0].bci, entry.handler);
+    EXPECT_EQ(frames[0].locals, (std::vector<VmWord>{5, 6, 9}));
+  }
+  vsHandle_close(&exception);
+}
+
+TEST_F(CompiledFrameTest, DeoptimisedFramesReadAsInterpretedFramesAtTheSameBci) {
+  const std::vector<Seen> before = walk();
+  MethodRecord* b = vsRef_as<MethodRecord>(roots().b.object);
+  vsMethod_setEntryAddress(b, *at(transition_ + 4) - siteB_ - 4);
+  ASSERT_TRUE(vsMethod_isCompiled(b));
+  vsVmFlags().UseCompiler = 1;
+  vsVmFlags().MixedMode = 0;
+  vsRuntime_deoptimizeMethod(&vsVmGlobals.currentThread);
+  EXPECT_EQ(vsMethodEntry_stubOfWord(*b->entryWord.get()), 1u) << "counting, not compiled on the next call";
+  EXPECT_EQ(*at(transition_ + 4), vsInterpreter_continueAtSavedBcpToken());
+  const InterpreterFrame* f = vsFrame_atPointer(fpB_);
+  EXPECT_EQ(f->method, roots().b.object);
+  EXPECT_EQ(f->savedBcp, vsWord_fromPointer(b->code + kBciB));
+  EXPECT_EQ(f->localsPointer, fpB_ + 4 + 4 * 3);
+  EXPECT_EQ(f->poolBase, vsWord_fromPointer(vsMethod_constantPool(b)->entries));
+  EXPECT_EQ(f->monitorBottom, fpB_ - 48) << "a synchronized method keeps its own";
+  // A, further down, waits in its call: after the invoke.
+  FrameIterator it;
+  vsFrameIterator_open(&it, thread_);
+  vsFrame_caller(&it);
+  ASSERT_TRUE(vsFrame_isCompiled(&it));
+  vsFrame_deoptimize(&it, true);
+  vsFrameIterator_close(&it);
+  EXPECT_EQ(*at(fpB_ + 4), vsInterpreter_afterInvokeToken(3));
+  EXPECT_EQ(vsFrame_atPointer(fpA_)->monitorBottom, fpA_ - 20) << "no records: the bottom is its own word";
+  const std::vector<Seen> after = walk();
+  ASSERT_EQ(after.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_FALSE(after[i].compiled) << i;
+    EXPECT_EQ(after[i].method, before[i].method) << i;
+    EXPECT_EQ(after[i].bci, before[i].bci) << i;
+    EXPECT_EQ(after[i].locals, before[i].locals) << i;
+    EXPECT_EQ(after[i].operands, before[i].operands) << i;
+    EXPECT_EQ(after[i].records, before[i].records) << i;
+  }
+  vsVmFlags().MixedMode = 1;
+  vsVmFlags().UseCompiler = 0;
 }
 
 }  // namespace
