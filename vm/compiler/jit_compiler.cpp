@@ -268,9 +268,8 @@ void runPiece(JitContext* c, CompileVisitor* visitor, const JitWorkData& d, int3
     } else if (ints(c->entryCounts.object)[bci] > 1 || (bci == d.bci && c->inLoopCopy == 0)) {
       // A join, or the start of a run: another run that reaches this
       // bci (a handler's, entered from an exception piece and from the
-      // VM) goes on here, with any value in each slot.
+      // VM) goes on here.
       jitFrame_writeBackAll(c, &c->frame.object);
-      jitFrame_forgetFacts(&c->frame.object);
       c->r2Words = -1;
       int32_t label = 0;
       armAsm_bind(a, &label);

@@ -325,11 +325,6 @@ void jitFrame_forget(const VmRef* frame) {
   head->constMask = 0;
 }
 
-void jitFrame_forgetFacts(const VmRef* frame) {
-  JitFrameHead* head = jitFrame_head(*frame);
-  for (int32_t i = 0; i < head->slots; ++i) jitFrame_entry(*frame, i)->flags = 0;
-}
-
 void jitFrame_clearConstant(VmRef frame, uint32_t r) {
   if (r < kJitRegisterCount) jitFrame_head(frame)->constMask &= ~(1u << r);
 }
@@ -731,7 +726,6 @@ VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci)
   JitFrameHead* head = jitFrame_head(copy);
   for (int32_t slot = head->locals; slot < head->slots; ++slot) *jitFrame_entry(copy, slot) = kEmptyEntry;
   for (int32_t slot = 0; slot < head->locals; ++slot) jitFrame_entry(copy, slot)->state = kJitInMemory;
-  jitFrame_forgetFacts(&copy);
   *jitFrame_entry(copy, head->locals) =
       JitFrameEntry{static_cast<int8_t>(kTypeObject), kJitWhereNowhere, kJitInMemory, 0, 0, 0};
   head->top = head->locals;

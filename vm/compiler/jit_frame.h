@@ -114,9 +114,6 @@ void jitFrame_writeBackAll(JitContext* c, const VmRef* frame);
 // Every state 0 and no known constants, without code (the memory frame is
 // known to be current).
 void jitFrame_forget(const VmRef* frame);
-// No slot keeps what one path knew of its value (null, not null, a
-// minimum length): at a join the other paths may bring any value.
-void jitFrame_forgetFacts(const VmRef* frame);
 // Register r no longer holds a known constant.
 void jitFrame_clearConstant(VmRef frame, uint32_t r);
 // A register holding the constant: one known to hold it, else a fresh one
