@@ -406,7 +406,13 @@ void JoeDateEditor_open(int32_t component) {
   JkVideoGetScreenInfo(info);
   e.screenWidth = JkOffScreenGetWidth(info[kJoeScreenInfoSurface]);
   e.screenHeight = JkOffScreenGetHeight(info[kJoeScreenInfoSurface]);
-  e.context = vsWord_fromPointer(JkGraphicsCreateContext(info[kJoeScreenInfoSurface]));
+  JkGraphicsContext* g = JkGraphicsCreateContext(info[kJoeScreenInfoSurface]);
+  if (g == kJkNoGraphicsContext) {
+    // Without a context nothing can be shown: the field stays editing and
+    // takes its keys as though no editor had opened.
+    return;
+  }
+  e.context = vsWord_fromPointer(g);
   e.font = vsWord_fromPointer(JkFontCreate(kJoeDateEditorFontFace, kJoeDateEditorFontStyle));
   e.component = component;
   if (joeDateField_isSet(component) != 0) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "port/kjava_gfx/jk_gfx_memory.h"
 #include "toolkit/date_field.h"
 #include "toolkit/tests/toolkit_fixture.h"
 
@@ -104,6 +105,20 @@ TEST_F(DateEditorTest, ADeferredCallAfterEditingEndedOpensNothing) {
   EXPECT_EQ(joeDateField_isEditing(h), 0);
   runDeferred(events[1]);
   EXPECT_EQ(JoeDateEditor_component(), kJoeNoHandle);
+}
+
+TEST_F(DateEditorTest, WithoutAGraphicsContextTheEditorStaysClosed) {
+  const int32_t h = field(kJoeDateModeDate, 2024, 9, 4);
+  click(h, kJoeKeySelect);
+  const std::vector<PostedEvent> events = takeEvents();
+  ASSERT_EQ(events.size(), 2u);
+  jkGfx_failAllocation(1);
+  runDeferred(events[1]);
+  jkGfx_failAllocation(0);
+  EXPECT_EQ(JoeDateEditor_component(), kJoeNoHandle);
+  EXPECT_EQ(joeDateField_isEditing(h), 1);
+  joeComponent_setState(h, kJoeStateNormal);
+  EXPECT_EQ(joeDateField_isEditing(h), 0);
 }
 
 TEST_F(DateEditorTest, LeavingTheActiveStateClosesTheEditorWithoutSaving) {
