@@ -499,4 +499,7 @@ void jitCompiler_setListingHook(JitListingHook hook) { driver.listing = hook; }
 
 void jitCompiler_setCompileOnly(bool compileOnly) { driver.compileOnly = compileOnly ? 1 : 0; }
 
-void jitCompiler_start() { jitPolicy_setCompileCall(&jitCompiler_compileAndInstall); }
+void jitCompiler_start() {
+  jitPolicy_setCompileCall(&jitCompiler_compileAndInstall);
+  vsJit_setCodeMovedCall(&jitCode_flushMoved);
+}

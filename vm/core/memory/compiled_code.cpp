@@ -17,6 +17,7 @@ namespace {
 static_assert(alignof(VmGlobals) % 256 == 0, "the globals base's low byte is the entries' age mark");
 
 VS_VMBSS(VsCompiledCodeAging) gAging{};
+VS_VMBSS(VsCompiledCodeMoved) gMoved{};
 
 // The entry-mark slots taken, a bit each.
 struct EntryMarkSlots {
@@ -163,6 +164,12 @@ int32_t jitReloc_findBci(VmRef block, uint32_t bci) {
 }
 
 void vsJit_setCollectorCalls(VsCompiledCodeAging aging) { gAging = aging; }
+
+void vsJit_setCodeMovedCall(VsCompiledCodeMoved moved) { gMoved = moved; }
+
+void jitCode_noteMoved(VmWord start, uint32_t bytes) {
+  if (gMoved != nullptr && bytes != 0) gMoved(start, bytes);
+}
 
 void jitReloc_forEachReference(VmRef block, VsWordVisitor visit, void* context) {
   if (vsCompiledCode_contents(block) == 0) return;

@@ -127,6 +127,14 @@ using VsCompiledCodeAging = void (*)(VmRef block);
 // Installs the compiler's call (null: none).
 void vsJit_setCollectorCalls(VsCompiledCodeAging aging);
 
+// The compiler's call after a compaction moved objects, compiled code
+// perhaps among them: [start, start + bytes) holds every moved word, whose
+// instruction cache is to be flushed (null: none, the default).
+using VsCompiledCodeMoved = void (*)(VmWord start, uint32_t bytes);
+void vsJit_setCodeMovedCall(VsCompiledCodeMoved moved);
+// The compaction's report of the range it moved objects into.
+void jitCode_noteMoved(VmWord start, uint32_t bytes);
+
 // The object scanner's step for a block: visit gets the address of every
 // code word that the stream's kind-1 entries name.
 void jitReloc_forEachReference(VmRef block, VsWordVisitor visit, void* context);
