@@ -195,10 +195,12 @@ CASES = {
     # the selection stays.
     "popups": ("tests.toolkit.Popups", [], [
         ("shown", "post", k) for k in click(DOWN) + click(SELECT) + click(DOWN) + click(SELECT)] + [
-        # The focused box (61 x 22 at 2, 0): black outer and grey inner
-        # frame, the glyph's grey corner at (2 + 3 + 45 + 1, 4), its tip.
-        ("chosen", "shot", 240, 274, ["2,0=000000", "3,1=808080", "62,21=000000", "63,0=f8f8f8",
-                                      "51,4=c0c0c0", "55,9=000000", "239,273=f8f8f8"]),
+        # The focused box (22 rows at 2, 0; 61 wide on the GDI's text
+        # layer, 80 on the fixed cells, whose glyph then sits further right):
+        # black outer and grey inner frame; the golden picture holds the
+        # glyph.
+        ("chosen", "shot", 240, 274, ["2,0=000000", "3,1=808080", "62,21=000000", "2,22=f8f8f8",
+                                      "239,273=f8f8f8"]),
     ] + [("chosen", "post", k) for k in click(SELECT) + click(SOFT1) + click(SOFT2)]),
     # List screens (Lists.java): an IMPLICIT list's select command, an
     # EXCLUSIVE and a MULTIPLE list's selection by keys, then the changes
