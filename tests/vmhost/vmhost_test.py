@@ -795,6 +795,9 @@ def case_demo(d):
         (["2"], "64,34=" + BLACK),  # "B" (its stem's top)
         (["soft1"], "16,30=" + WHITE),  # "OK": the box again
     ])
+    # "Done" once it is back on the bar (the top of its "D"): a key before
+    # it finds the editor's "OK" gone and no command there.
+    d.wait("--pixel", "45,306=000000")
     d.ce("key", d.root, "soft1")
     # The list: three downs (the cursor's frame around Europa), select,
     # which ends the phase.
