@@ -122,7 +122,8 @@ public class DateFields extends Forms implements ItemStateListener {
         System.out.println("@clockshot");
         System.out.println("@clockkeys");
         await(2);
-        painted();
+        // The editor's close repaints the field after the save's event.
+        settle();
         none.setDate(new Date(0));
         clock.setInputMode(DateField.DATE_TIME);
         painted();
