@@ -122,7 +122,11 @@ void joeNative_callVoidIntInt(void (*function)(int32_t handle, int32_t first, in
   function(call.handle, call.args[0], call.args[1]);
 }
 
-void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
+namespace {
+
+// Calls the setter with the string argument's characters (see callText);
+// the setter's answer, -1 when no buffer for the characters could be had.
+int32_t passText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
   vsNativeMethod_pushLocalFrame(2, &gPairFrame, gPairSlots);
   gPairSlots[1] = static_cast<VmRef>(vsNativeMethod_popInt());
   gPairSlots[0] = static_cast<VmRef>(vsNativeMethod_popInt());
@@ -139,6 +143,58 @@ void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars
   if (length == 0 || buffer != nullptr) result = setText(joeNative_getHandle(gPairSlots[0]), chars, length);
   if (buffer != nullptr) vsMemory_freePointer(buffer);
   vsNativeMethod_popLocalFrame(&gPairFrame);
+  return result;
+}
+
+}  // namespace
+
+void joeNative_callVoidInt5(void (*function)(int32_t handle, int32_t a, int32_t b, int32_t c, int32_t d,
+                                             int32_t e)) {
+  const InstanceCall<5> call;
+  function(call.handle, call.args[0], call.args[1], call.args[2], call.args[3], call.args[4]);
+}
+
+void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
+  vsNativeMethod_setReturnInt(passText(setText));
+}
+
+void joeNative_setText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
+  if (passText(setText) < 0) vsNativeMethod_throwException("java/lang/OutOfMemoryError");
+}
+
+namespace {
+VS_VMBSS(NativeFrame) gTextsFrame;
+VS_VMBSS(VmRef[kJoeNativeTexts + 1]) gTextsSlots;
+}  // namespace
+
+void joeNative_callTexts(int32_t ints, int32_t count, JoeTextsSetter setter) {
+  vsNativeMethod_pushLocalFrame(count + 1, &gTextsFrame, gTextsSlots);
+  for (int32_t i = count; i >= 1; --i) gTextsSlots[i] = static_cast<VmRef>(vsNativeMethod_popInt());
+  const int32_t value = ints > 0 ? vsNativeMethod_popInt() : 0;
+  gTextsSlots[0] = static_cast<VmRef>(vsNativeMethod_popInt());
+  static const uint16_t kEmpty = 0;
+  const uint16_t* chars[kJoeNativeTexts] = {};
+  uint16_t* buffers[kJoeNativeTexts] = {};
+  int32_t lengths[kJoeNativeTexts] = {};
+  bool copied = true;
+  for (int32_t i = 0; i < count; ++i) {
+    VmRef* text = &gTextsSlots[i + 1];
+    if (*text == 0) continue;
+    lengths[i] = vsNativeMethod_getStringLength(text);
+    chars[i] = &kEmpty;
+    if (lengths[i] == 0) continue;
+    buffers[i] = static_cast<uint16_t*>(vsMemory_allocPointer(2 * lengths[i]));
+    if (buffers[i] == nullptr) {
+      copied = false;
+      break;
+    }
+    vsNativeMethod_getStringRegion(text, 0, lengths[i], buffers[i]);
+    chars[i] = buffers[i];
+  }
+  const int32_t result = copied ? setter(joeNative_getHandle(gTextsSlots[0]), value, chars, lengths) : -1;
+  for (uint16_t* buffer : buffers)
+    if (buffer != nullptr) vsMemory_freePointer(buffer);
+  vsNativeMethod_popLocalFrame(&gTextsFrame);
   vsNativeMethod_setReturnInt(result);
 }
 

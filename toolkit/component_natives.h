@@ -42,10 +42,24 @@ void joeNative_callInt(int32_t (*function)(int32_t handle));
 void joeNative_callVoidInt(void (*function)(int32_t handle, int32_t value));
 int32_t joeNative_callIntInt(int32_t (*function)(int32_t handle, int32_t value));
 void joeNative_callVoidIntInt(void (*function)(int32_t handle, int32_t first, int32_t second));
+// (int, int, int, int, int) -> void (byte and short arguments come as ints).
+void joeNative_callVoidInt5(void (*function)(int32_t handle, int32_t a, int32_t b, int32_t c, int32_t d,
+                                             int32_t e));
 // (String) -> int over the receiver's handle: the setter gets the string's
 // characters, null characters for a null string (an empty string has a
 // pointer and length 0); -1 when no buffer for the characters could be had.
 void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length));
+// (String) -> void: the same, with OutOfMemoryError pending when the
+// setter answers a negative value.
+void joeNative_setText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length));
+// (int?, String x count) -> int over the receiver's handle, for setters of
+// several texts: `ints` is 0 or 1 leading int arguments, `count` at most
+// kJoeNativeTexts strings, each handed on as callText hands one; -1
+// without a call when a buffer could not be had.
+inline constexpr int32_t kJoeNativeTexts = 6;
+using JoeTextsSetter = int32_t (*)(int32_t handle, int32_t value, const uint16_t* const chars[],
+                                   const int32_t lengths[]);
+void joeNative_callTexts(int32_t ints, int32_t count, JoeTextsSetter setter);
 // (JoeComponent) -> int over the receiver's handle: the setter gets the
 // other peer's handle, -1 for null.
 void joeNative_callPeer(int32_t (*function)(int32_t handle, int32_t other));

@@ -30,26 +30,55 @@ def press(key):
     return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
 
 
+def clicks(*keys):
+    """Clicks alone, for a step of more than the three whole keys the VM's
+    key queue holds at once (an overflow would be posted later, at a time
+    the paints' order would then depend on): lists and choice groups move
+    and check on clicks, and no soft key is among them."""
+    return ["key:3,%d,0" % key for key in keys]
+
+
 # The keys posted at each marker. Phase 1: the ship moves right, fires on
 # an empty column, moves right twice (a press and a repeat), fires at the
 # rock of column 8 and moves left. Phase 2: right three times onto the
 # first drone, down four times beside the second (their boxes overlap by
 # 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: down
-# twice (the alert's text scrolls), the left soft key ("Go"). Phase 4: down
-# focuses the Thrust gauge, select takes it, right twice raises it to 4;
-# select leaves it, the left soft key ("State"), then the right one
-# ("Quit").
+# twice (the alert's text scrolls), the left soft key ("Go"). Phase 4:
+# select opens the editor on "ace", three rights reach its end, 9 four
+# times gives "Z", 0 ",", 2 twice "B", the left soft key "OK" writes back,
+# then "Done". Phase 5, the list: DOWN three times and SELECT choose
+# "Europa". Phase 6: down focuses the Thrust gauge, select takes it, right
+# twice raises it to 4; select leaves it, down focuses the "Name" field,
+# select opens its editor, five rights, 7 four times ("S"), "OK"; DOWN
+# focuses "Ship", SELECT activates it, DOWN and SELECT choose "Nova"; DOWN
+# focuses "Cargo", SELECT activates it and SELECT toggles "Ore"; DOWN and
+# SELECT toggle "Ice"; the left soft key ("End") leaves the group, DOWN
+# focuses the DateField and SELECT opens its editor; RIGHT and the right
+# soft key ("save") make it the 5th; the left soft key ("State"), then the
+# right one ("Quit").
 KEYS = {
     "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:3,18,0", "key:1,18,0"],
     "c4": press(SELECT), "c5": press(LEFT), "c6": press(POUND),
     "g0": press(RIGHT), "g1": press(RIGHT), "g2": press(RIGHT), "g3": press(DOWN), "g4": press(DOWN),
     "g5": press(DOWN), "g6": press(DOWN), "g7": press(LEFT), "g8": press(POUND),
     "a0": press(DOWN) * 2 + press(SOFT1),
-    "f0": press(DOWN) + press(SELECT) + press(RIGHT) * 2, "f1": press(SELECT) + press(SOFT1), "f2": press(SOFT2),
+    "t0": press(SELECT) + press(RIGHT) * 3 + press(9) * 4 + press(0) + press(2) * 2 + press(SOFT1) + press(SOFT1),
+    "l0": clicks(DOWN, DOWN, DOWN, SELECT),
+    "f0": press(DOWN) + press(SELECT) + press(RIGHT) * 2,
+    "h0": press(SELECT) + press(DOWN) + press(SELECT) + press(RIGHT) * 5 + press(7) * 4 + press(SOFT1),
+    "f1": clicks(DOWN, SELECT, DOWN, SELECT),
+    "s0": press(DOWN) + press(SELECT) + press(SELECT), "s1": press(DOWN) + press(SELECT),
+    "s2": press(SOFT1) + press(DOWN) + press(SELECT),
+    "d0": press(RIGHT) + press(SOFT2), "d1": press(SOFT1), "f2": press(SOFT2),
 }
 
 BLACK, WHITE, GREEN, ORANGE, YELLOW = "000000", "f8f8f8", "00f800", "f88000", "f8f800"
 RED, GRASS, BLUE, GREY, MAGENTA = "f80000", "008000", "0000f8", "808080", "f800f8"
+LIGHT = "c0c0c0"
+# A focused text box filling the body (240 x 274) under its title (rows
+# 0-18, the underline on 18): the box from row 19.
+BOX_FRAME = ["0,19=" + BLACK, "239,273=" + BLACK, "1,20=" + GREY, "2,21=" + BLACK, "238,272=" + LIGHT,
+             "3,22=" + WHITE, "120,200=" + WHITE]
 
 # Shots at markers: size and hand-computed pixels (X,Y=RRGGBB).
 # Phase 1 cells are 20 pixels, rocks fill a cell but its outer pixel, the
@@ -101,41 +130,72 @@ SHOTS = {
     # 72, its bar to x 22.
     "a1": (240, 274, ["3,18=" + BLACK, "1,265=" + BLACK, "22,265=" + BLACK, "23,265=" + WHITE,
                       "72,265=" + BLACK, "73,265=" + WHITE, "3,272=" + BLACK, "3,273=" + WHITE]),
+    # The TextBox fills the body under its title: the focused look's black
+    # outer frame, the sunken frame (grey, black, light grey at the bottom
+    # right) inset by one, white inside.
+    "t0": (240, 274, BOX_FRAME),
+    "t1": (240, 274, BOX_FRAME),
+    # The list fills the body under its title (from row 19): black outer
+    # frame, grey inner one (active), rows from (3, 22), 16 pixels high,
+    # the cursor row in a dotted black frame; Mars's icon red in a black
+    # frame, Titan's blue and yellow 4 x 4 squares (row 5, below Europa's
+    # two lines).
+    "l0": (240, 274, ["0,19=" + BLACK, "1,20=" + GREY, "2,21=" + WHITE, "3,22=" + BLACK, "4,22=" + WHITE,
+                      "3,38=" + BLACK, "4,39=" + RED, "3,102=" + BLUE, "7,103=" + YELLOW]),
+    # The cursor on Europa (row 3, two lines: y 70-101).
+    "l1": (240, 274, ["3,22=" + WHITE, "3,70=" + BLACK, "4,70=" + WHITE, "236,101=" + BLACK]),
     # The Form: the title "Pilot" over its underline (row 18), each item
-    # under its label (16 rows of the default font); the Thrust gauge (2 of
-    # 5) first, its bar to x 31; the widgets still to come take rows of no
-    # height under their labels; the Fuel gauge's bar (7 of 10) on rows
-    # 132-145; the 8 x 8 badge (blue where x + y is even) and the 10 x 4
-    # spacer share the last row, centred by the badge item, which is as
-    # wide as its label (on the GDI's text layer 36 pixels: the badge at
-    # (97, 179), in the golden).
+    # under its label (16 rows of the default font): the Thrust gauge (2 of
+    # 5) first, its frame on rows 36-49 from x 3, its bar to x 31; the score;
+    # the Name field's box at y 99, 236 x 23 (the font's height and 7)
+    # within the 2-pixel margins, its sunken frame inset by one; the groups
+    # Ship (from y 138) and Cargo (from y 212), 58 rows each, sunken while
+    # not focused; the Fuel gauge, the DateField, the badge and the spacer
+    # lie below the body's end.
     "f0": (240, 274, ["0,0=" + WHITE, "3,18=" + BLACK, "3,42=" + BLACK, "31,42=" + BLACK, "32,42=" + WHITE,
-                      "2,42=" + WHITE, "3,132=" + BLACK, "3,145=" + BLACK, "3,146=" + WHITE, "239,273=" + WHITE]),
+                      "2,42=" + WHITE, "2,99=" + WHITE, "3,100=" + GREY, "4,101=" + BLACK, "236,120=" + LIGHT,
+                      "2,138=" + WHITE, "3,139=" + BLACK, "2,212=" + WHITE, "3,213=" + BLACK, "239,273=" + WHITE]),
     # Thrust focused and taken, raised to 4: its bar to x 59, the focus
     # frame around it (x 2 and rows 35 and 50).
-    "f1": (240, 274, ["2,42=" + BLACK, "59,42=" + BLACK, "60,42=" + WHITE, "3,35=" + BLACK, "3,50=" + BLACK]),
+    "h0": (240, 274, ["2,42=" + BLACK, "59,42=" + BLACK, "60,42=" + WHITE, "3,35=" + BLACK, "3,50=" + BLACK]),
+    # The Name field focused after its edit: the black outer frame; Thrust
+    # left at 4, without the focus frame.
+    "f1": (240, 274, ["2,99=" + BLACK, "237,121=" + BLACK, "3,100=" + GREY, "4,101=" + BLACK,
+                      "236,120=" + LIGHT, "2,42=" + WHITE, "59,42=" + BLACK, "60,42=" + WHITE,
+                      "239,273=" + WHITE]),
+    # "Nova" chosen: Ship keeps the focus (black outer frame, grey inner).
+    "s0": (240, 274, ["2,138=" + BLACK, "3,139=" + GREY, "2,212=" + WHITE, "3,213=" + BLACK]),
+    # Cargo active (its "End" on the left soft key), Ore checked.
+    "s1": (240, 274, ["2,138=" + WHITE, "3,139=" + BLACK, "2,212=" + BLACK, "3,213=" + GREY]),
+    # The saved date, "Sat, 05 Oct 2024": the Form scrolled so that the
+    # focused DateField's black frame ends on the body's last row (rows 254
+    # to 273 from x 2), the Fuel gauge's bar (7 of 10) above it on rows
+    # 223-236, to x 52 in its frame to x 74.
+    "d1": (240, 274, ["2,253=" + WHITE, "2,254=" + BLACK, "2,273=" + BLACK, "52,230=" + BLACK,
+                      "53,230=" + WHITE, "74,230=" + BLACK]),
 }
 
 
 # The shots that show text, whose glyphs differ between the text layers.
-TEXT_SHOTS = {"a0", "a1", "f0", "f1"}
+TEXT_SHOTS = {"a0", "a1", "t0", "t1", "l0", "l1", "f0", "h0", "f1", "s0", "s1", "d1"}
 
 
 def softkey_lines(stderr):
-    """The soft-key lines of standard error ("JkSoftkey..."), with the scroll
-    mask reduced to what does not depend on how many paints the keys got:
-    in each run of operation lines only the operation-2 masks, each once in
-    a row, and none of 3 (more above and below), which shows only while the
-    view is between its ends."""
-    lines, run = [], []
+    """The soft-key lines of standard error ("JkSoftkey..."), with the
+    operations reduced to what does not depend on how many paints the keys
+    got: in each run of operation lines a line equal to the one kept last
+    for its operation is dropped, and so is the scroll mask 3 (more above
+    and below), which shows only while a view is between its ends."""
+    lines, run, last = [], [], {}
     for line in [line for line in stderr.splitlines() if line.startswith("JkSoftkey")] + [None]:
         if line is not None and line.startswith("JkSoftkeyPostOp"):
-            if line.startswith("JkSoftkeyPostOp2(") and line != "JkSoftkeyPostOp2(3)" and (
-                    not run or run[-1] != line):
+            operation = line[:line.index("(")]
+            if line != "JkSoftkeyPostOp2(3)" and last.get(operation) != line:
                 run.append(line)
+                last[operation] = line
             continue
         lines += run
-        run = []
+        run, last = [], {}
         if line is not None:
             lines.append(line)
     return "".join(line + "\n" for line in lines)

@@ -13,8 +13,8 @@ running gauge, which the check paints black before it compares). The run's outpu
 must equal golden/CASE.out, its toolkit trace (standard error's lines
 starting with "Jgur" or naming "GUIToolKit", the toolkit's own report of a
 failure) golden/CASE.trace, its soft-key lines (standard error's
-"JkSoftkey..." lines, the scroll masks reduced as the demo's check does)
-golden/CASE.softkeys, and each shot
+"JkSoftkey..." lines, the scroll masks reduced as the demo's check does,
+a bar painted again unchanged kept once) golden/CASE.softkeys, and each shot
 golden/CASE-MARKER.png as well as its pixels; the PNG goldens are compared
 on the GDI's text layer only (TEXT_LAYER gdi; cells, the test port's fixed
 cells, checks the pixels only). VS_REBASELINE=1 rewrites the goldens (the
@@ -29,15 +29,23 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "midprun"))
 sys.path.insert(0, os.path.join(HERE, "..", "demo"))
 import ppm_points  # noqa: E402
-from demo_check import compare_text, softkey_lines  # noqa: E402
+from demo_check import BOX_FRAME, compare_text, softkey_lines as scroll_mask_lines  # noqa: E402
 
 # Platform key numbers.
-LEFT, RIGHT, DOWN, SELECT, SOFT1, SOFT2 = 16, 18, 19, 20, 21, 22
+STAR, POUND, LEFT, UP, RIGHT, DOWN, SELECT, SOFT1, SOFT2 = 10, 11, 16, 17, 18, 19, 20, 21, 22
 
 
 def click(key):
     """A key as the device sends it: pressed, clicked, released."""
     return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
+
+
+def clicks(*keys):
+    """Clicks alone, for a step of more than the three whole keys the VM's
+    key queue holds at once (an overflow would be posted later, at a time
+    the paints' order would then depend on): lists move and check on
+    clicks."""
+    return ["key:3,%d,0" % key for key in keys]
 
 
 # CASE: (class, midprun options, steps).
@@ -87,6 +95,157 @@ CASES = {
         ("hostile", "shot", 240, 274, ["2,19=00f800", "51,28=00f800", "52,19=f8f8f8",
                                        "2,29=0000f8", "51,38=0000f8", "239,273=f8f8f8"]),
     ]),
+    # DateFields in a Form edited with the native editor (DateFields.java),
+    # all in Asia/Tokyo. Under the title (rows 0-18) each field takes rows
+    # of its own at x 2 under its label's 16: one line is 16 + 4 rows high
+    # (margins 2), so the fields Date, Time, Both and None start at 35, 71,
+    # 107 and 159 (Both has two lines). Only a field in state 2 or more has
+    # its frame (black) and the dotted outline of its focused line (from
+    # the content's corner, 2 in).
+    "date_fields": ("tests.toolkit.DateFields", [], [
+        ("fields", "shot", 240, 274, ["2,35=f8f8f8", "2,107=f8f8f8", "239,273=f8f8f8"]),
+    ] + [("open", "post", k) for k in click(DOWN) + click(SELECT)] + [
+        # The calendar over the whole screen: cells of the widest digit
+        # pair + 1 (14 + 1 on the GDI's text layer, 16 + 1 on the fixed
+        # cells), the 4th a Friday in the first week row under the year and
+        # the month (8 rows of 17 centred in 274: from 68); its grey box
+        # from x 143 or 146 to 157 or 162, so both hold these.
+        ("calendar", "shot", 240, 274, ["146,102=888888", "157,118=888888", "142,102=f8f8f8",
+                                        "163,102=f8f8f8", "150,101=f8f8f8"]),
+    ] + [("edit", "post", k) for k in click(RIGHT) + click(SOFT2)] + [
+        ("saved", "shot", 240, 274, ["2,35=000000", "2,54=000000", "2,55=f8f8f8", "4,37=000000",
+                                     "5,37=f8f8f8"]),
+    ] + [("reopen", "post", k) for k in click(SELECT)]
+      + [("back", "post", k) for k in click(RIGHT) + click(SOFT1)]
+      + [("lines", "post", k) for k in click(DOWN) * 3] + [
+        # DATE_TIME (rows 107 to 142) focused on its time line (from 125).
+        ("lines2", "shot", 240, 274, ["2,35=f8f8f8", "2,106=f8f8f8", "2,107=000000", "2,142=000000",
+                                      "2,143=f8f8f8", "4,125=000000", "5,125=f8f8f8"]),
+    ] + [("up", "post", k) for k in click(UP) * 2 + click(DOWN)] + [
+        # DATE_TIME focused again, on its date line (from 109).
+        ("up2", "shot", 240, 274, ["2,71=f8f8f8", "2,107=000000", "4,109=000000", "5,109=f8f8f8",
+                                   "4,125=f8f8f8"]),
+    ] + [("down", "post", k) for k in click(DOWN)]
+      + [("clock", "post", k) for k in click(SELECT)] + [
+        # The dial of radius 115 centred at (120, 126); the minute hand
+        # (86 long) points down at 30.
+        ("clockshot", "shot", 240, 274, ["120,126=000000", "120,212=000000", "120,213=f8f8f8",
+                                         "121,200=f8f8f8"]),
+    ] + [("clockkeys", "post", k) for k in click(UP) + click(SOFT2)] + [
+        # TIME became DATE_TIME: two lines from row 71, DATE_TIME from 123.
+        ("changed", "shot", 240, 274, ["2,122=f8f8f8", "2,123=000000", "2,158=000000", "2,159=f8f8f8"]),
+    ] + [("leave", "post", k) for k in click(SELECT)]
+      + [("again", "post", k) for k in click(SELECT)] + [
+        # DATE_TIME deleted while editing: the focus moves on to the last
+        # field, one line from row 123 under the TIME field's two.
+        ("left", "shot", 240, 274, ["2,123=000000", "2,142=000000", "2,143=f8f8f8", "120,200=f8f8f8"]),
+        ("hostile", "shot", 240, 274, ["2,0=f8f8f8", "239,273=f8f8f8"]),
+    ]),
+    # TextBox screens edited on the device (TextBoxes.java): select opens
+    # the editor, keypad keys, "OK" writes back, "Show" prints the content.
+    # The box fills the body under the title: the focused look's black
+    # outer frame, the sunken frame (grey, black, light grey at the bottom
+    # right) inset by one, white inside; masked text is a star every 8
+    # pixels.
+    "text_boxes": ("tests.toolkit.TextBoxes", [], [
+        ("plain", "shot", 240, 274, BOX_FRAME),
+    ] + [("type", "post", k) for k in click(SELECT) + click(RIGHT) * 3 + click(2) * 2 + click(3)
+         + click(SOFT1) + click(SOFT1)] + [
+        ("password", "shot", 240, 274, BOX_FRAME + ["7,26=000000", "39,26=000000", "47,26=f8f8f8"]),
+    ] + [("numeric", "post", k) for k in click(SELECT) + click(RIGHT) * 2 + click(STAR) + click(POUND)
+         + click(SOFT2) + click(3) + click(SOFT1) + click(SOFT1)]
+      + [("full", "post", k) for k in click(SELECT) + click(RIGHT) * 4 + click(2) + click(3)
+         + click(SOFT1) + click(SOFT1)]
+      + [("fixed", "post", k) for k in click(SELECT) + click(2) + click(SELECT) + click(SOFT1)] + [
+        ("replaced", "shot", 240, 274, BOX_FRAME),
+    ]),
+    # TextFields in a Form (TextFields.java): focus, the editor opened,
+    # typed in, the cursor moved down inside it, "OK": the listener's line;
+    # then hostile calls. Fields of 236 x 23 in the 2-pixel margins (the
+    # font's 16 rows and 7), each under its label's 16 rows, from 35 and 74
+    # below the title; the focused one has the black outer frame, the
+    # others the sunken frame inset by one.
+    "text_fields": ("tests.toolkit.TextFields", [], [
+        ("before", "shot", 240, 274, ["2,35=f8f8f8", "3,36=808080", "4,37=000000", "236,56=c0c0c0",
+                                      "3,75=808080", "120,150=f8f8f8"]),
+    ] + [("before", "post", k) for k in click(DOWN) + click(SELECT) + click(RIGHT) * 5 + click(2) + click(DOWN)
+         + click(SOFT1)] + [
+        ("after", "shot", 240, 274, ["2,35=000000", "237,57=000000", "3,36=808080", "3,75=808080"]),
+    ]),
+    # The command menu behind the left soft key (Menus.java): the Form's
+    # four commands under "Menu", digits and select fire them, addCommand
+    # and "Back" close it, a focused item's commands join it and go to its
+    # listener; a full-screen Canvas's menu starts with "<< Close >>".
+    "menus": ("tests.toolkit.Menus", [], [("open1", "post", k) for k in click(SOFT1)] + [
+        # The title's underline on the default font's 16th row, centred;
+        # the rows from 18 (the font's height and 2).
+        ("menu1", "shot", 240, 274, ["0,0=f8f8f8", "120,16=000000", "120,17=f8f8f8", "239,273=f8f8f8"]),
+    ] + [("menu1", "post", k) for k in click(3)]
+      + [("open2", "post", k) for k in click(SOFT1)]
+      + [("menu2", "post", k) for k in click(DOWN) + click(SELECT)]
+      + [("open3", "post", k) for k in click(SOFT1)]
+      + [("open5", "post", k) for k in click(DOWN) + click(SOFT1)] + [
+        # The focused link's two commands after the Form's five.
+        ("menu5", "shot", 240, 274, ["120,16=000000", "239,273=f8f8f8"]),
+    ] + [("menu5", "post", k) for k in click(SOFT1)]
+      + [("open6", "post", k) for k in click(SOFT1)]
+      + [("menu6", "post", k) for k in click(6)]
+      + [("open4", "post", k) for k in click(SOFT1)] + [
+        # Over the whole full screen; the close row's frame in its blue.
+        ("canvas", "shot", 240, 294, ["0,0=f8f8f8", "120,16=000000", "120,18=0000f8", "239,293=f8f8f8"]),
+    ] + [("canvas", "post", k) for k in click(1)]),
+    # A POPUP ChoiceGroup (Popups.java): opened, moved and chosen by keys,
+    # the closed box then shows the choice; opened again and cancelled,
+    # the selection stays.
+    "popups": ("tests.toolkit.Popups", [], [
+        ("shown", "post", k) for k in click(DOWN) + click(SELECT) + click(DOWN) + click(SELECT)] + [
+        # The focused box (22 rows at 2, 35, under the title and the label;
+        # 61 wide on the GDI's text layer, 80 on the fixed cells, whose glyph
+        # then sits further right): black outer and grey inner frame; the
+        # golden picture holds the glyph.
+        ("chosen", "shot", 240, 274, ["2,35=000000", "3,36=808080", "62,56=000000", "2,57=f8f8f8",
+                                      "239,273=f8f8f8"]),
+    ] + [("chosen", "post", k) for k in click(SELECT) + click(SOFT1) + click(SOFT2)]),
+    # List screens (Lists.java): an IMPLICIT list's select command, an
+    # EXCLUSIVE and a MULTIPLE list's selection by keys, then the changes
+    # of a shown list, each repainted. The list fills the body under the
+    # title (from row 19): black outer frame, grey inner one (active), rows
+    # from (3, 22), 16 pixels high (a 12 x 12 icon row too), the cursor row
+    # in a dotted black frame from x 3 to 236; the icons are framed in
+    # black.
+    "lists": ("tests.toolkit.Lists", [], [
+        ("i0", "shot", 240, 274, ["0,19=000000", "1,20=808080", "2,21=f8f8f8", "239,273=000000", "3,22=000000",
+                                  "4,22=f8f8f8", "3,38=000000", "4,39=f88000"]),
+    ] + [("i0", "post", k) for k in clicks(DOWN, DOWN, DOWN, SELECT)] + [
+        # The cursor on row 3 (Mars, y 70-85).
+        ("i1", "shot", 240, 274, ["3,22=f8f8f8", "3,70=000000", "4,71=f80000", "236,85=000000", "4,85=000000",
+                                  "5,85=f8f8f8"]),
+    ] + [("i1", "post", k) for k in click(SELECT) + click(SOFT1)]
+      + [("x0", "post", k) for k in click(DOWN) + click(SELECT) + click(SOFT1)]
+      + [("m0", "post", k) for k in clicks(SELECT, DOWN, DOWN, SELECT) + click(SOFT1)] + [
+        # Vulcan's green icon first; the cursor moved with Mars to row 4.
+        ("c1", "shot", 240, 274, ["3,22=000000", "4,23=00f800", "3,86=000000", "4,87=f80000"]),
+        # Mars deleted: Jupiter took row 4 and the cursor, no icon there.
+        ("c2", "shot", 240, 274, ["3,86=000000", "4,86=f8f8f8", "4,87=f8f8f8", "3,70=f8f8f8"]),
+        ("c3", "shot", 240, 274, ["4,39=0000f8", "3,86=000000"]),
+        ("c4", "shot", 240, 274, ["4,39=0000f8", "3,86=000000"]),
+        ("c5", "shot", 240, 274, ["4,39=0000f8", "3,86=000000"]),
+    ]),
+    # Choice groups in a Form (ChoiceGroups.java): focus, activation (the
+    # soft-key lines show "Cancel", then "End"), cursor and checks, the
+    # ItemStateListener, and the Form's soft keys back after each.
+    # The groups from (2, 35) and (2, 109), each under its label, 58 rows
+    # each: in the normal state the outer frame is the background's and the
+    # inner one black; Cargo active (g3) has a black outer and a grey inner
+    # frame.
+    "choice_groups": ("tests.toolkit.ChoiceGroups", [], [
+        ("g0", "shot", 240, 274, ["2,35=f8f8f8", "3,36=000000", "2,109=f8f8f8", "3,110=000000"]),
+    ] + [("g0", "post", k) for k in clicks(DOWN, SELECT, SOFT1) + click(SOFT1)]
+      + [("g1", "post", k) for k in click(SELECT) + click(DOWN) + click(SELECT)]
+      + [("g2", "post", k) for k in click(DOWN) + click(SELECT) + click(SELECT)] + [
+        ("g3", "shot", 240, 274, ["2,35=f8f8f8", "3,36=000000", "2,109=000000", "3,110=808080"]),
+    ] + [("g3", "post", k) for k in click(DOWN) + click(SELECT)]
+      + [("g4", "post", k) for k in click(SOFT1) + click(SOFT1)]),
     # Titles, tickers and labels (Chrome.java); the ticker's row, which
     # moves with the Display's timer, left out.
     "chrome": ("tests.toolkit.Chrome", [], [
@@ -169,6 +328,22 @@ def blank(path, rect):
 def trace_lines(stderr):
     return "".join(line + "\n" for line in stderr.splitlines()
                    if line.startswith("Jgur") or "GUIToolKit" in line)
+
+
+def softkey_lines(stderr):
+    """The soft-key lines as the demo reduces their scroll masks, a bar
+    painted again unchanged kept once: a bar (the lines up to its
+    JkSoftkeyPaint) equal to one of the two before it is dropped (a widget
+    may report twice a paint). How often a repaint pass runs depends on how
+    the display unites the requests in time."""
+    groups, group = [], []
+    for line in scroll_mask_lines(stderr).splitlines():
+        group.append(line + "\n")
+        if line == "JkSoftkeyPaint()":
+            if group not in groups[-2:]:
+                groups.append(group)
+            group = []
+    return "".join("".join(g) for g in groups + [group])
 
 
 def main(argv):

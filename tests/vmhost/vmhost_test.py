@@ -188,13 +188,15 @@ class Device:
 
 
 def first_missing(text, lines):
-    """The first of the lines that the text lacks in order, or None."""
+    """The first of the lines that the text lacks in order, or None. A
+    line's closing line feed may open the next one ("\n@t1\n", "\n@l0\n"
+    are found in "\n@t1\n@l0\n")."""
     at = 0
     for line in lines:
         found = text.find(line, at)
         if found < 0:
             return line
-        at = found + len(line)
+        at = found + len(line.rstrip("\n"))
     return None
 
 
@@ -710,15 +712,54 @@ DEMO_FIELD = ["117,170=" + WHITE, "123,168=" + RED, "200,196=" + BLUE, "167,165=
 ALERT_ORANGE = "FF8600"
 DEMO_ALERT = ["3,44=" + BLACK, "112,45=" + ALERT_ORANGE, "120,45=" + GRASS, "111,45=" + WHITE]
 DEMO_ALERT_END = ["1,291=" + BLACK, "22,291=" + BLACK, "23,291=" + WHITE, "72,291=" + BLACK]
-# The Form below the 26-row menu bar: the title's underline; the Thrust
-# gauge's bar (2 of 5) to x 31; the 8 x 8 badge at (97, 179) of the body,
-# blue where x + y is even (see tests/demo/demo_check.py). Thrust raised
-# to 4: its bar to x 59 inside the focus frame.
-DEMO_FORM = ["0,26=" + WHITE, "3,44=" + BLACK, "31,68=" + BLACK, "32,68=" + WHITE, "97,205=" + BLUE,
-             "98,205=" + WHITE, "104,212=" + BLUE, "96,205=" + WHITE, "97,213=" + WHITE, "239,272=" + WHITE]
+# The TextBox under its title (the box from row 45): the focused look's
+# frames (grey 848684, light grey C6C7C6).
+GREY, LIGHT = "848684", "C6C7C6"
+TEXTBOX_FRAME = ["0,45=" + BLACK, "1,46=" + GREY, "2,47=" + BLACK, "3,48=" + WHITE, "239,299=" + BLACK]
+# The text editor over a box's text area (the TextBox's from (4, 49), the
+# Name field's from (6, 129)): cells of 12 x 16 pixels, black with white
+# characters, the cursor's cell white with its character black.
+# The cursor on "Z" in the fourth cell: white at the cell's corners, the
+# "Z"'s top bar black; the empty fifth cell black.
+DEMO_EDITOR = ["40,49=" + WHITE, "51,64=" + WHITE, "41,53=" + BLACK, "45,53=" + BLACK, "52,49=" + BLACK,
+               "16,49=" + BLACK]
+# The list under its title (its body from row 45): the black outer frame,
+# the cursor's dotted frame around Europa's two lines (rows 96-127), Mars's
+# red icon.
+DEMO_LIST = ["0,45=" + BLACK, "236,127=" + BLACK, "3,96=" + BLACK, "4,65=" + RED]
+# The Form below the 26-row menu bar (see tests/demo/demo_check.py, whose
+# rows are 26 less): the title's underline; the Thrust gauge's bar (2 of 5)
+# to x 31; the Name field's box at (2, 125), 236 x 23, its sunken frame
+# inset by one (grey 848684, light grey C6C7C6); the choice groups Ship
+# and Cargo (58 rows each from 164 and 238, the inner frame black).
+DEMO_FORM = ["0,26=" + WHITE, "3,44=" + BLACK, "31,68=" + BLACK, "32,68=" + WHITE, "2,125=" + WHITE,
+             "3,126=" + GREY, "4,127=" + BLACK, "236,146=" + LIGHT, "3,165=" + BLACK, "3,239=" + BLACK,
+             "239,272=" + WHITE]
+# Thrust raised to 4: its bar to x 59 inside the focus frame.
 DEMO_GAUGE = ["59,68=" + BLACK, "60,68=" + WHITE, "3,61=" + BLACK, "3,76=" + BLACK]
-DEMO_ITEMS = ["state Thrust 3\n", "state Thrust 4\n"]
-
+# The field focused after its edit: its black outer frame; Thrust at 4
+# without the focus frame.
+DEMO_FORM_EDITED = ["2,125=" + BLACK, "237,147=" + BLACK, "3,126=" + GREY, "59,68=" + BLACK, "2,68=" + WHITE]
+# Cargo active ("End" on the left soft key): its outer frame black, Ship's
+# the background's again.
+DEMO_CHOICE = ["2,164=" + WHITE, "2,238=" + BLACK]
+# The date editor over the screen below the menu bar: October 2024 in
+# cells of 14 + 1 pixels, the grey box (0x888888, kept as 8C8E8C) on the
+# 4th (a Friday in the first week row), then on the 5th beside it.
+GREY_BOX = "8C8E8C"
+DEMO_CALENDAR = ["143,128=" + GREY_BOX, "157,144=" + GREY_BOX, "158,128=" + WHITE, "142,128=" + WHITE]
+DEMO_CALENDAR_5 = ["158,128=" + GREY_BOX, "172,144=" + GREY_BOX, "157,128=" + WHITE]
+# The Form after "save", scrolled to the DateField: focused, its black
+# frame on the body's last rows (280 to 299), showing the 5th.
+DEMO_DATE = ["2,279=" + WHITE, "2,280=" + BLACK, "2,299=" + BLACK]
+DEMO_ITEMS = ["textbox aceZ,B size 6\n", "list 3 Europa, the icy moon of Jupiter with its ocean selected 3\n",
+              "state Thrust 3\n", "state Thrust 4\n", "state Name pilotS\n", "state Ship Nova\n",
+              "state Cargo Ore\n", "state Cargo Ore,Ice\n", "state Date 1728086400000\n",
+              "Gauge Thrust 4/5 interactive true\n", "StringItem Score 10\n",
+              "TextField Name pilotS size 6 max 16 constraints 0\n", "ChoiceGroup Ship 3 selected 2 Nova\n",
+              "ChoiceGroup Cargo Ore,Ice\n", "Gauge Fuel 7/10 interactive false\n",
+              "DateField Date 1728086400000 mode 1\n", "ImageItem Badge 8x8 layout 3 alt badge\n",
+              "Spacer 10x4\n"]
 
 def demo_keys(d, case, keys, marker, first):
     """Sends each key, waiting for the marker line of the step it makes."""
@@ -727,13 +768,17 @@ def demo_keys(d, case, keys, marker, first):
         d.wait_trace(case, ["\n%s%d\n" % (marker, first + i)])
 
 
-def demo_batch(d, keys, pixels):
-    """Sends keys that print no marker (at most three), then waits for a
-    pixel they change."""
-    for key in keys:
-        d.ce("key", d.root, key)
-    if pixels:
-        d.wait(*[w for p in pixels for w in ("--pixel", p)])
+def demo_edit(d, batches):
+    """Sends each batch of keys, then waits for its pixel."""
+    for keys, pixel in batches:
+        d.ce("key", d.root, *keys)
+        d.wait("--pixel", pixel)
+
+
+def keys(d, names):
+    """Sends the keys, at most three (what the VM's key queue holds)."""
+    for name in names:
+        d.ce("key", d.root, name)
 
 
 def case_demo(d):
@@ -749,16 +794,83 @@ def case_demo(d):
     d.ce("key", d.root, "pound")
     d.wait_trace("demo", ["\n@a0\n"])
     d.screen("demo", "demo-alert", DEMO_ALERT)
-    demo_batch(d, ["down", "down"], DEMO_ALERT_END)
+    keys(d, ["down", "down"])
     d.screen("demo", "demo-alert-end", DEMO_ALERT_END)
     d.ce("key", d.root, "soft1")
-    d.wait_trace("demo", ["\n@f0\n"])
+    d.wait_trace("demo", ["\n@t0\n"])
+    d.screen("demo", "demo-textbox", TEXTBOX_FRAME)
+    # The TextBox "ace" edited: at most three clicks at a time (the VM's key
+    # queue holds ten events), each batch followed by a pixel its last key
+    # changes. A soft key goes alone: it can overtake the release of a
+    # digit sent with it, and the editor takes a digit on its release.
+    demo_edit(d, [
+        (["enter"], "16,49=" + BLACK),  # the editor open, the cursor on "a"
+        (["right"] * 3, "40,49=" + WHITE),  # the cursor past "ace"
+        (["9"] * 3, "43,61=" + BLACK),  # "Y" (the foot of its stem)
+    ])
+    d.ce("key", d.root, "9")
+    d.screen("demo", "demo-editor", DEMO_EDITOR)
+    demo_edit(d, [
+        (["0", "2"], "64,49=" + WHITE),  # "," accepted "Z", "A" the cursor's sixth cell
+        (["2"], "64,53=" + BLACK),  # "B" (its stem's top)
+        (["soft1"], "16,49=" + WHITE),  # "OK": the box again
+    ])
+    # "Done" once it is back on the bar (the top of its "D"): a key before
+    # it finds the editor's "OK" gone and no command there.
+    d.wait("--pixel", "45,306=000000")
+    d.ce("key", d.root, "soft1")
+    # The list: three downs (the cursor's frame around Europa), select,
+    # which ends the phase.
+    d.wait_trace("demo", ["\n@t1\n", "\n@l0\n"])
+    keys(d, ["down", "down", "down"])
+    d.wait("--pixel", "236,127=" + BLACK)
+    d.screen("demo", "demo-list", DEMO_LIST)
+    d.ce("key", d.root, "enter")
+    d.wait_trace("demo", ["\n@l1\n", "\n@f0\n"])
     d.screen("demo", "demo-form", DEMO_FORM)
-    demo_batch(d, ["down", "enter", "right"], ["40,68=" + BLACK])
+    # Thrust focused, taken and raised to 3, then to 4.
+    demo_edit(d, [(["down", "enter", "right"], "40,68=" + BLACK)])
     d.ce("key", d.root, "right")
-    d.wait_trace("demo", ["\n@f1\n"])
+    d.wait_trace("demo", ["\n@h0\n"])
     d.screen("demo", "demo-gauge", DEMO_GAUGE)
-    expect_in("demo", d.trace(), "the trace", DEMO_ITEMS)
+    # The Name field "pilot" edited the same way; the item state listener
+    # tells the script.
+    demo_edit(d, [
+        (["enter", "down"], "2,125=" + BLACK),  # the gauge left, the field focused: its black frame
+        (["enter"], "18,129=" + BLACK),  # the editor open over the field
+        (["right"] * 3, "42,129=" + WHITE),
+        (["right"] * 2, "66,129=" + WHITE),  # past "pilot"
+        (["7"] * 3, "70,137=" + BLACK),  # "R" (its leg)
+        (["7"], "67,137=" + BLACK),  # "S" (its middle)
+    ])
+    d.ce("key", d.root, "soft1")
+    d.wait_trace("demo", ["\n@f1\n"])
+    d.screen("demo", "demo-form-edited", DEMO_FORM_EDITED)
+    # Ship focused (its outer frame black) and active, the cursor on Nova,
+    # select; Cargo focused, active, Ore toggled; Ice; "End".
+    keys(d, ["down", "enter", "down"])
+    d.wait("--pixel", "2,164=" + BLACK)
+    d.ce("key", d.root, "enter")
+    d.wait_trace("demo", ["\n@s0\n"])
+    keys(d, ["down", "enter", "enter"])
+    d.wait_trace("demo", ["\n@s1\n"])
+    d.screen("demo", "demo-choice", DEMO_CHOICE)
+    keys(d, ["down", "enter"])
+    d.wait_trace("demo", ["\n@s2\n"])
+    # The date step: "End", down to the DateField, select opens the editor;
+    # right moves the day, the right soft key ("save") sets it.
+    keys(d, ["soft1", "down", "enter"])
+    d.screen("demo", "demo-calendar", DEMO_CALENDAR)
+    d.ce("key", d.root, "right")
+    d.screen("demo", "demo-calendar-5", DEMO_CALENDAR_5)
+    d.ce("key", d.root, "soft2")
+    d.wait_trace("demo", ["\n@d1\n"])
+    d.screen("demo", "demo-date", DEMO_DATE)
+    d.ce("key", d.root, "soft1")
+    d.wait_trace("demo", ["\n@f2\n"])
+    d.ce("key", d.root, "soft2")
+    d.exited(vm)
+    expect_in("demo", d.trace(), "the trace", DEMO_ITEMS + ["quit"])
     return None
 
 

@@ -13,7 +13,9 @@
 #include "toolkit/button.h"
 #include "toolkit/button_natives.h"
 #include "toolkit/check_box_natives.h"
+#include "toolkit/command_menu_natives.h"
 #include "toolkit/component_natives.h"
+#include "toolkit/confirm_natives.h"
 #include "toolkit/container.h"
 #include "toolkit/container_natives.h"
 #include "toolkit/drawing.h"
@@ -29,6 +31,7 @@
 #include "toolkit/list_box.h"
 #include "toolkit/list_box_natives.h"
 #include "toolkit/object.h"
+#include "toolkit/popup_list_natives.h"
 #include "toolkit/radio_button_natives.h"
 #include "toolkit/string.h"
 #include "toolkit/tests/peer_natives_fixture.h"
@@ -465,6 +468,9 @@ TEST_F(PeerNativesTest, WidgetLifecycleNatives) {
       JOE_LIFECYCLE(JoeAlert, kJoeOwnerAlert, kJoeKindAlert),
       JOE_LIFECYCLE(JoeButton, kJoeOwnerStringItem, kJoeKindButton),
       JOE_LIFECYCLE(JoeGauge, kJoeOwnerGauge, kJoeKindGauge),
+      JOE_LIFECYCLE(JoePopUpList, kJoeOwnerChoiceGroup, kJoeKindPopupList),
+      JOE_LIFECYCLE(JoeCommandMenu, kJoeOwnerCommandMenu, kJoeKindCommandMenu),
+      JOE_LIFECYCLE(JoeConfirm, kJoeOwnerPermissionDialog, kJoeKindPermissionDialog),
   };
 #undef JOE_LIFECYCLE
   for (const Case& c : cases) {

@@ -215,6 +215,58 @@ TEST_F(ToolkitFixture, TextComponentFieldsAreFoundAndRead) {
   }
 }
 
+// The check a TextComponent may hold: it records its arguments and refuses
+// the constraint 7.
+struct CheckCall {
+  int32_t constraints;
+  VmWord text;
+};
+std::vector<CheckCall> gChecks;
+int32_t refuseSeven(int32_t constraints, VmWord text) {
+  gChecks.push_back({constraints, text});
+  return constraints == 7 ? 0 : 1;
+}
+
+// TextComponent's fields: the stored check answers for new content (none
+// stored: every text passes), and the peer's handle reads through it.
+TEST_F(TextNativesTest, TextComponentCheckAndPeer) {
+  ASSERT_EQ(call(Java_javax_microedition_lcdui_TextComponent_initIDs, {}), 1);
+  object(2, "javax/microedition/lcdui/TextComponent");
+  string(3, "abc");
+  gChecks.clear();
+  struct Case {
+    LcduiTextCheck check;
+    int32_t constraints;
+    int32_t want;
+    size_t calls;
+  };
+  const Case cases[] = {
+      {nullptr, 7, 1, 0},      // none stored
+      {refuseSeven, 7, 0, 1},  // the check's refusal
+      {refuseSeven, 2, 1, 1},  // its acceptance
+      {nullptr, 7, 1, 0},      // taken away again
+  };
+  for (const Case& c : cases) {
+    const auto i = &c - cases;
+    gChecks.clear();
+    lcduiText_setExtraCheck(slot(2), c.check);
+    EXPECT_EQ(
+        call(Java_javax_microedition_lcdui_TextComponent_checkExtra, {slot(2), word(c.constraints), slot(3)}),
+        c.want)
+        << "case " << i;
+    ASSERT_EQ(gChecks.size(), c.calls) << "case " << i;
+    if (c.calls != 0) {
+      EXPECT_EQ(gChecks[0].constraints, c.constraints) << "case " << i;
+      EXPECT_EQ(gChecks[0].text, slot(3)) << "case " << i << ": the string itself";
+    }
+  }
+  EXPECT_EQ(lcduiText_textBoxHandle(slot(2)), kJoeNoHandle) << "no peer";
+  object(4, "com/vostel/joe/JoeTextBox");
+  setInt(4, "joeHandle", box_);
+  vsNativeMethod_setObjectFieldByName("joeTextBox", "Lcom/vostel/joe/JoeTextBox;", slot(2), slot(4));
+  EXPECT_EQ(lcduiText_textBoxHandle(slot(2)), box_);
+}
+
 // StringItem's break: the characters from start whose widths sum to at
 // most the width.
 TEST_F(ToolkitFixture, StringItemCountsTheCharactersThatFit) {
@@ -237,6 +289,14 @@ TEST_F(ToolkitFixture, StringItemCountsTheCharactersThatFit) {
       {slot(1), 1, all - 1, 2},  // one pixel short
       {slot(1), 1, 0, 0},
   };
+  // A Font bound to no port font measures as the default font, also for
+  // characters the port measures with the font itself.
+  const uint16_t accents[] = {0xE9, 0xE9};
+  const int32_t accentsWidth = joeFont_getCharsWidth(static_cast<int32_t>(font), accents, 2);
+  string(2, "\u00e9\u00e9");
+  EXPECT_EQ(call(Java_javax_microedition_lcdui_StringItem_charsFitting,
+                 {static_cast<VmWord>(-1), slot(2), 0, static_cast<VmWord>(accentsWidth)}),
+            2);
   for (const Case& c : cases) {
     EXPECT_EQ(call(Java_javax_microedition_lcdui_StringItem_charsFitting,
                    {font, c.text, static_cast<VmWord>(c.start), static_cast<VmWord>(c.width)}),

@@ -263,9 +263,21 @@ public abstract class Item {
         return peer != null && peer.key(type, number);
     }
 
-    /** True while the item's widget takes the soft keys too: an active one, but a button (active while focused). */
+    /**
+     * True while the item's widget (an open editor, an active peer) takes
+     * the soft keys too; a button is active while focused and takes none.
+     */
     boolean holdsSoftKeys() {
         return !(peer instanceof JoeButton) && Screen.isActive(peer);
+    }
+
+    /** True while the item's widget shows an editor over the whole screen: the display paints nothing. */
+    boolean coversScreen() {
+        return false;
+    }
+
+    /** The item leaves its screen: removed from it, or the screen hidden. */
+    void leaveScreen(boolean removed) {
     }
 
     /**

@@ -20,8 +20,10 @@ import javax.microedition.lcdui.Image;
 import javax.microedition.lcdui.ImageItem;
 import javax.microedition.lcdui.Item;
 import javax.microedition.lcdui.ItemStateListener;
+import javax.microedition.lcdui.List;
 import javax.microedition.lcdui.Spacer;
 import javax.microedition.lcdui.StringItem;
+import javax.microedition.lcdui.TextBox;
 import javax.microedition.lcdui.TextField;
 import javax.microedition.lcdui.game.GameCanvas;
 import javax.microedition.lcdui.game.LayerManager;
@@ -30,7 +32,7 @@ import javax.microedition.lcdui.game.TiledLayer;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * The demo suite: one MIDlet in three phases, each driven by keys alone.
+ * The demo suite: one MIDlet in five phases, each driven by keys alone.
  *
  *   1. A rock field on a Canvas: the ship on the bottom row moves LEFT and
  *      RIGHT, FIRE shoots the lowest rock of its column; after every key
@@ -42,18 +44,26 @@ import javax.microedition.midlet.MIDlet;
  *   3. An Alert "Launch" with an icon, a message longer than the screen
  *      and an indicator: DOWN scrolls it, its one command "Go" ends the
  *      phase.
- *   4. A Form with one item of each kind, an interactive gauge "Thrust"
- *      first, and two commands: the gauge's changes are printed, "State"
- *      prints every item's state, "Quit" ends the MIDlet.
+ *   4. A TextBox "Callsign" edited on the device: select opens the
+ *      editor, "OK" writes the text back, "Done" ends the phase.
+ *   5. An IMPLICIT List "Destination": selecting an element ends the
+ *      phase (its select command).
+ *   6. A Form with one item of each kind, an interactive gauge "Thrust"
+ *      first, and two commands: the gauge's changes are printed, its "Name"
+ *      field edited as the TextBox was, its choice groups changed (each
+ *      change printed, "state LABEL VALUE"), its DateField's day moved on
+ *      and saved; then "State" prints every item's state, "Quit" ends the
+ *      MIDlet.
  *
  * A game thread takes one key at a time from a queue the canvases'
  * keyPressed and keyRepeated fill, so a key sent at any moment is a step.
  * After each step the thread prints the state and a marker line "@cN"
- * (phase 1), "@gN" (phase 2), "@a0" and "@a1" (phase 3), "@f0" to "@f2"
- * (phase 4), flushed, at which
- * a driver may send the next key or take a shot. Every picture comes from
- * createRGBImage and plain fills: no text, so the screens are the same
- * whatever the fonts.
+ * (phase 1), "@gN" (phase 2), "@a0" and "@a1" (phase 3), "@t0" and "@t1"
+ * (phase 4), "@l0" and "@l1" (phase 5), "@f0", "@h0" (the gauge at 4),
+ * "@f1", "@sN" (a choice group's change), "@d0", "@d1" and "@f2" (phase
+ * 6), flushed, at which a driver may send the next key or take a shot.
+ * Every picture comes from createRGBImage and plain fills; the alert, the
+ * text box, the list and the form show text too.
  */
 public class Demo extends MIDlet implements Runnable, CommandListener, ItemStateListener {
     static final int POUND = Canvas.KEY_POUND;
@@ -65,12 +75,23 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
     private Form form;
     private Command state;
     private Command quit;
+    private final Item[] items = new Item[8];
+    private List destination;
+    /** Set once the list's select command ran (guarded by destination). */
+    private boolean listDone;
+    /** The choice groups' changes by the user not printed yet ("state LABEL VALUE" lines), oldest first. */
+    private final Vector changes = new Vector();
+    /** The changes the form's keys make to its choice groups: the ship, then the cargo twice. */
+    static final int CHANGES = 3;
+    private TextBox callsign;
+    private Command done;
+    /** The edits finished so far: the TextBox's "Done", the Name field's write-back. */
+    private int edits;
     private Command go;
     private Gauge thrust;
     /** Set by the alert's "Go" and the thrust's value 4 (guarded by keys). */
     private boolean launched;
     private boolean thrustReached;
-    private final Item[] items = new Item[7];
 
     protected void startApp() {
         if (display == null) {
@@ -90,6 +111,8 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
             rocks();
             field();
             alert();
+            textBox();
+            list();
             form();
         } catch (Throwable t) {
             System.out.println("unexpected " + t);
@@ -535,7 +558,107 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         marker("@a1");
     }
 
-    // ----- Phase 4: the form -----
+    // ----- Phase 4: the text box -----
+
+    private void textBox() throws InterruptedException {
+        callsign = new TextBox("Callsign", "ace", 12, TextField.ANY);
+        done = new Command("Done", Command.OK, 1);
+        callsign.addCommand(done);
+        callsign.setCommandListener(this);
+        display.setCurrent(callsign);
+        awaitShown(callsign);
+        awaitPainted();
+        marker("@t0");
+        awaitEdits(1);
+        awaitPainted();
+        System.out.println("textbox " + callsign.getString() + " size " + callsign.size());
+        marker("@t1");
+    }
+
+    /** An edit finished (the event thread). */
+    private void edited() {
+        synchronized (keys) {
+            edits++;
+            keys.notifyAll();
+        }
+    }
+
+    private void awaitEdits(int n) throws InterruptedException {
+        synchronized (keys) {
+            while (edits < n) {
+                keys.wait();
+            }
+        }
+    }
+
+    /** The DateFields the state listener was told of, in order. */
+    private final Vector dates = new Vector();
+
+    public void itemStateChanged(Item item) {
+        if (item == thrust) {
+            int value = thrust.getValue();
+            System.out.println("state " + item.getLabel() + " " + value);
+            if (value == 4) {
+                synchronized (keys) {
+                    thrustReached = true;
+                    keys.notifyAll();
+                }
+            }
+        } else if (item == items[1]) {
+            edited();
+        } else if (item instanceof ChoiceGroup) {
+            synchronized (changes) {
+                changes.addElement("state " + item.getLabel() + " " + value(item));
+                changes.notifyAll();
+            }
+        } else if (item instanceof DateField) {
+            System.out.println("state " + item.getLabel() + " " + ((DateField) item).getDate().getTime());
+            synchronized (dates) {
+                dates.addElement(item);
+                dates.notifyAll();
+            }
+        }
+    }
+
+    // ----- Phase 5: the list -----
+
+    /** Shows the list; its select command (the event thread) ends the phase. */
+    private void list() throws InterruptedException {
+        Image[] icons = new Image[6];
+        icons[1] = picture(12, 12, new Pixels() {
+            public int at(int x, int y) {
+                return x == 0 || y == 0 || x == 11 || y == 11 ? 0xFF000000 : 0xFFFF0000;
+            }
+        }, false);
+        icons[4] = picture(12, 12, new Pixels() {
+            public int at(int x, int y) {
+                return (x / 4 + y / 4) % 2 == 0 ? 0xFF0000FF : 0xFFFFFF00;
+            }
+        }, false);
+        destination = new List("Destination", Choice.IMPLICIT, new String[] {"Moon", "Mars", "Ceres",
+            "Europa, the icy moon of Jupiter with its ocean", "Titan", "Pluto"}, icons);
+        destination.setFitPolicy(Choice.TEXT_WRAP_ON);
+        destination.setCommandListener(this);
+        display.setCurrent(destination);
+        awaitShown(destination);
+        awaitPainted();
+        marker("@l0");
+        synchronized (destination) {
+            while (!listDone) {
+                destination.wait();
+            }
+        }
+        awaitPainted();
+        marker("@l1");
+    }
+
+    /** The select command: the chosen element is printed; the form follows. */
+    private void selected() {
+        int i = destination.getSelectedIndex();
+        System.out.println("list " + i + " " + destination.getString(i) + " selected " + i);
+    }
+
+    // ----- Phase 6: the form -----
 
     private void form() throws InterruptedException {
         form = new Form("Pilot");
@@ -546,16 +669,17 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         ChoiceGroup ship = new ChoiceGroup("Ship", Choice.EXCLUSIVE, new String[] {"Arrow", "Comet", "Nova"}, null);
         ship.setSelectedIndex(1, true);
         items[2] = ship;
-        items[3] = new Gauge("Fuel", false, 10, 7);
+        items[3] = new ChoiceGroup("Cargo", Choice.MULTIPLE, new String[] {"Ore", "Ice", "Fuel"}, null);
+        items[4] = new Gauge("Fuel", false, 10, 7);
         DateField date = new DateField("Date", DateField.DATE, TimeZone.getTimeZone("GMT"));
         date.setDate(new Date(20000L * 86400000L));
-        items[4] = date;
-        items[5] = new ImageItem("Badge", picture(8, 8, new Pixels() {
+        items[5] = date;
+        items[6] = new ImageItem("Badge", picture(8, 8, new Pixels() {
             public int at(int x, int y) {
                 return (x + y) % 2 == 0 ? 0xFF0000FF : 0xFFFFFFFF;
             }
         }, false), Item.LAYOUT_CENTER, "badge");
-        items[6] = new Spacer(10, 4);
+        items[7] = new Spacer(10, 4);
         for (int i = 0; i < items.length; i++) {
             form.append(items[i]);
         }
@@ -576,18 +700,35 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
             }
         }
         awaitPainted();
+        marker("@h0");
+        awaitEdits(2);
+        awaitPainted();
+        TextField name = (TextField) items[1];
+        System.out.println("state " + name.getLabel() + " " + name.getString());
         marker("@f1");
+        printChanges();
+        editDate();
     }
 
-    public void itemStateChanged(Item item) {
-        int value = ((Gauge) item).getValue();
-        System.out.println("state " + item.getLabel() + " " + value);
-        if (value == 4) {
-            synchronized (keys) {
-                thrustReached = true;
-                keys.notifyAll();
+    /**
+     * The date step: at "@f1" the driver focuses the DateField and opens
+     * its editor (DOWN, SELECT); once what those keys caused has run (the
+     * first serial call runs after the keys, the second after the events
+     * they made), "@d0" lets it move the day and save (RIGHT, the right
+     * soft key); the state listener prints the new value, and "@d1" comes
+     * once the Form is painted again.
+     */
+    private void editDate() throws InterruptedException {
+        awaitPainted();
+        awaitPainted();
+        marker("@d0");
+        synchronized (dates) {
+            while (dates.isEmpty()) {
+                dates.wait();
             }
         }
+        awaitPainted();
+        marker("@d1");
     }
 
     public void commandAction(Command c, Displayable d) {
@@ -596,6 +737,14 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
                 launched = true;
                 keys.notifyAll();
             }
+        } else if (c == List.SELECT_COMMAND && d == destination) {
+            selected();
+            synchronized (destination) {
+                listDone = true;
+                destination.notifyAll();
+            }
+        } else if (c == done) {
+            edited();
         } else if (c == state) {
             printItems();
             marker("@f2");
@@ -603,6 +752,35 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
             System.out.println("quit");
             notifyDestroyed();
         }
+    }
+
+    /** Prints each choice group change once painted, then a marker "@sN". */
+    private void printChanges() throws InterruptedException {
+        for (int n = 0; n < CHANGES; n++) {
+            String line;
+            synchronized (changes) {
+                while (changes.isEmpty()) {
+                    changes.wait();
+                }
+                line = (String) changes.elementAt(0);
+                changes.removeElementAt(0);
+            }
+            awaitPainted();
+            System.out.println(line);
+            marker("@s" + n);
+        }
+    }
+
+    /** A choice group's selected elements, by their strings. */
+    private static String value(Item item) {
+        ChoiceGroup g = (ChoiceGroup) item;
+        StringBuffer b = new StringBuffer();
+        for (int i = 0; i < g.size(); i++) {
+            if (g.isSelected(i)) {
+                b.append(b.length() > 0 ? "," : "").append(g.getString(i));
+            }
+        }
+        return b.length() > 0 ? b.toString() : "-";
     }
 
     private void printItems() {
@@ -616,15 +794,16 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         ChoiceGroup g = (ChoiceGroup) items[2];
         System.out.println("ChoiceGroup " + g.getLabel() + " " + g.size() + " selected " + g.getSelectedIndex()
             + " " + g.getString(g.getSelectedIndex()));
-        Gauge f = (Gauge) items[3];
+        System.out.println("ChoiceGroup " + items[3].getLabel() + " " + value(items[3]));
+        Gauge f = (Gauge) items[4];
         System.out.println("Gauge " + f.getLabel() + " " + f.getValue() + "/" + f.getMaxValue() + " interactive "
             + f.isInteractive());
-        DateField d = (DateField) items[4];
+        DateField d = (DateField) items[5];
         System.out.println("DateField " + d.getLabel() + " " + d.getDate().getTime() + " mode " + d.getInputMode());
-        ImageItem i = (ImageItem) items[5];
+        ImageItem i = (ImageItem) items[6];
         System.out.println("ImageItem " + i.getLabel() + " " + i.getImage().getWidth() + "x" + i.getImage().getHeight()
             + " layout " + i.getLayout() + " alt " + i.getAltText());
-        Spacer p = (Spacer) items[6];
+        Spacer p = (Spacer) items[7];
         System.out.println("Spacer " + p.getMinimumWidth() + "x" + p.getMinimumHeight());
     }
 }

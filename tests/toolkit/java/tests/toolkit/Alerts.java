@@ -25,7 +25,7 @@ import javax.microedition.lcdui.StringItem;
  *            indicator; the command fires;
  *   changed  the indicator's value changed while shown.
  */
-public class Alerts extends Steps implements CommandListener {
+public class Alerts extends Script implements CommandListener {
     private Command fire;
 
     void steps() throws InterruptedException {

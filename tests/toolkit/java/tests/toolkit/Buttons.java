@@ -17,7 +17,7 @@ import javax.microedition.lcdui.StringItem;
  *   image    down focuses the image button; select fires its default
  *            command, the right soft key its other one.
  */
-public class Buttons extends Steps implements ItemCommandListener {
+public class Buttons extends Script implements ItemCommandListener {
     void steps() throws InterruptedException {
         Form form = new Form("Buttons");
         StringItem push = new StringItem("Push", "Press me", Item.BUTTON);

@@ -18,7 +18,7 @@ import javax.microedition.lcdui.Ticker;
  *
  * The ticker moves with the Display's timer: the check leaves its row out.
  */
-public class Chrome extends Steps {
+public class Chrome extends Script {
     void steps() throws InterruptedException {
         Ticker ticker = new Ticker("News of the day: the ticker runs across the top of the screen");
         Form first = new Form("First title");

@@ -24,7 +24,7 @@ import javax.microedition.lcdui.ItemStateListener;
  *            by setValue; the running one (last) moves with the Display's
  *            timer and is left out of the shot.
  */
-public class Gauges extends Steps implements ItemStateListener, CommandListener {
+public class Gauges extends Script implements ItemStateListener, CommandListener {
     void steps() throws InterruptedException {
         Form form = new Form("Gauges");
         Gauge fixed = new Gauge("Fixed", false, 10, 3);

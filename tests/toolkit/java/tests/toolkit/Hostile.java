@@ -13,7 +13,7 @@ import javax.microedition.lcdui.Ticker;
  * maxima out of range and an interactive indicator. Each ends with its
  * MIDP exception or is done, and the run goes on.
  */
-public class Hostile extends Steps {
+public class Hostile extends Script {
     void steps() throws InterruptedException {
         Form form = new Form(repeat("Title ", 10000 / 6 + 1).substring(0, 10000));
         form.append(new StringItem(repeat("label ", 100000 / 6 + 1).substring(0, 100000), "under a long label"));
