@@ -188,13 +188,18 @@ class Device:
 
 
 def first_missing(text, lines):
-    """The first of the lines that the text lacks in order, or None."""
+    """The first of the lines that the text lacks in order, or None. The
+    newline that ends one line may also begin the next: a marker wanted as
+    newline, "@l0", newline follows the one before it directly when nothing
+    else was traced between them."""
     at = 0
     for line in lines:
         found = text.find(line, at)
         if found < 0:
             return line
         at = found + len(line)
+        if len(line) > 1 and line.endswith("\n"):
+            at -= 1
     return None
 
 
