@@ -786,8 +786,7 @@ def case_demo(d):
     d.screen("demo", "demo-textbox", TEXTBOX_FRAME)
     # The TextBox "ace" edited: at most three clicks at a time (the VM's key
     # queue holds ten events), each batch followed by a pixel its last key
-    # changes. A soft key goes alone: it can overtake the release of a
-    # digit sent with it, and the editor takes a digit on its release.
+    # changes.
     demo_edit(d, [
         (["enter"], "16,30=" + BLACK),  # the editor open, the cursor on "a"
         (["right"] * 3, "40,30=" + WHITE),  # the cursor past "ace"
