@@ -188,13 +188,18 @@ class Device:
 
 
 def first_missing(text, lines):
-    """The first of the lines that the text lacks in order, or None."""
+    """The first of the lines that the text lacks in order, or None. The
+    newline that ends one line may also begin the next: a marker wanted as
+    newline, "@l0", newline follows the one before it directly when nothing
+    else was traced between them."""
     at = 0
     for line in lines:
         found = text.find(line, at)
         if found < 0:
             return line
         at = found + len(line)
+        if len(line) > 1 and line.endswith("\n"):
+            at -= 1
     return None
 
 
@@ -781,8 +786,7 @@ def case_demo(d):
     d.screen("demo", "demo-textbox", TEXTBOX_FRAME)
     # The TextBox "ace" edited: at most three clicks at a time (the VM's key
     # queue holds ten events), each batch followed by a pixel its last key
-    # changes. A soft key goes alone: it can overtake the release of a
-    # digit sent with it, and the editor takes a digit on its release.
+    # changes.
     demo_edit(d, [
         (["enter"], "16,30=" + BLACK),  # the editor open, the cursor on "a"
         (["right"] * 3, "40,30=" + WHITE),  # the cursor past "ace"
