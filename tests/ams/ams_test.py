@@ -331,7 +331,9 @@ def case_list_levels(d):
     """Three suites, one of three MIDlets with an icon: enter on a suite of
     one MIDlet runs it; on trio it opens the MIDlet level, where the third
     row runs (2 << 16) | id; back returns to the suite level, row 0
-    selected. Up on the first row and down on the last change no menu."""
+    selected. Up on the first row and down on the last move nothing (that
+    they leave the menu as it was is the list window's unit case: every
+    suite here is the phone's, whose menus are alike)."""
     keypaint = install(d, "keypaint")
     trio = install(d, "trio", make_trio(d))
     install(d, "hello", d.args.midlets)

@@ -188,15 +188,18 @@ class Device:
 
 
 def first_missing(text, lines):
-    """The first of the lines that the text lacks in order, or None. A
-    line's closing line feed may open the next one ("\n@t1\n", "\n@l0\n"
-    are found in "\n@t1\n@l0\n")."""
+    """The first of the lines that the text lacks in order, or None. The
+    newline that ends one line may also begin the next: a marker wanted as
+    newline, "@l0", newline follows the one before it directly when nothing
+    else was traced between them."""
     at = 0
     for line in lines:
         found = text.find(line, at)
         if found < 0:
             return line
-        at = found + len(line.rstrip("\n"))
+        at = found + len(line)
+        if len(line) > 1 and line.endswith("\n"):
+            at -= 1
     return None
 
 
@@ -687,13 +690,13 @@ def case_probe_declined(d):
 
 # The demo on the product VM: the rock field at its start (also the screen
 # the run script writes), after the keys of each phase the phase's screen,
-# the alert and the Form with their soft keys, the Thrust gauge raised to
-# 4 (the device stops there: keys sent after that marker do not reach the
-# VM window, see the closing note). Each key waits for the step's marker
-# line in the trace, or a pixel it changes. The pictures are those of the demo's
-# midprun check moved down by the task bar (26 rows); the colours as the
-# screen keeps them (see KeyPaint's): black 000400, orange 0xFF8000
-# FF8600, grass 0x008000 008600, red FF0400.
+# the alert with its soft key "Go", the TextBox and its editor, the List,
+# the Form with its soft keys at each of its steps (the Thrust gauge raised
+# to 4, the Name field, the choice groups, the date), then "Quit". Each key
+# waits for the step's marker line in the trace, or a pixel it changes. The
+# pictures are those of the demo's midprun check moved down by the task
+# bar (26 rows); the colours as the screen keeps them (see KeyPaint's):
+# black 000400, orange 0xFF8000 FF8600, grass 0x008000 008600, red FF0400.
 BLACK, ORANGE, GRASS, RED = "000400", "FF8600", "008600", "FF0400"
 # Ship at column 5 (its wedge's bottom row at device row 285, the top at
 # 266), rocks at (2,0) (5,2) (3,6).
@@ -801,8 +804,7 @@ def case_demo(d):
     d.screen("demo", "demo-textbox", TEXTBOX_FRAME)
     # The TextBox "ace" edited: at most three clicks at a time (the VM's key
     # queue holds ten events), each batch followed by a pixel its last key
-    # changes. A soft key goes alone: it can overtake the release of a
-    # digit sent with it, and the editor takes a digit on its release.
+    # changes.
     demo_edit(d, [
         (["enter"], "16,49=" + BLACK),  # the editor open, the cursor on "a"
         (["right"] * 3, "40,49=" + WHITE),  # the cursor past "ace"
