@@ -7,7 +7,7 @@ MIDPRUN is midprun's command, its words joined by commas (an emulator
 first in a cross tree). The run posts the keys of KEYS at the demo's marker
 lines and takes the shots of SHOTS there; then its output must equal
 golden/demo.out, its soft-key lines (standard error's "JkSoftkey..."
-lines, the scroll masks reduced by softkey_lines) golden/demo.softkeys,
+lines, their operations reduced by softkey_lines) golden/demo.softkeys,
 and each shot golden/NAME.png as well as the
 hand-computed pixels beside it; a shot with text (TEXT_SHOTS) is compared
 with its golden only on the GDI's text layer (TEXT_LAYER gdi; cells, the
