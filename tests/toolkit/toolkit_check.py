@@ -240,6 +240,10 @@ CASES = {
         ("g3", "shot", 240, 274, ["2,0=f8f8f8", "3,1=000000", "2,58=000000", "3,59=808080"]),
     ] + [("g3", "post", k) for k in click(DOWN) + click(SELECT)]
       + [("g4", "post", k) for k in click(SOFT1) + click(SOFT1)]),
+    # Hostile calls on a shown List, a ChoiceGroup in a shown Form and the
+    # list peer itself (HostileLists.java): each throws or completes, the
+    # toolkit reports no error and the run ends.
+    "hostile_lists": ("tests.toolkit.HostileLists", [], []),
 }
 
 
