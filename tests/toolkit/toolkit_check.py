@@ -234,7 +234,8 @@ CASES = {
     # has a black outer and a grey inner frame.
     "choice_groups": ("tests.toolkit.ChoiceGroups", [], [
         ("g0", "shot", 240, 274, ["2,0=f8f8f8", "3,1=000000", "2,58=f8f8f8", "3,59=000000"]),
-    ] + [("g0", "post", k) for k in clicks(DOWN, SELECT, SOFT1) + click(SOFT1)]
+    ] + [("g0", "post", k) for k in clicks(DOWN, SELECT)]
+      + [("gc", "post", k) for k in clicks(SOFT1) + click(SOFT1)]
       + [("g1", "post", k) for k in click(SELECT) + click(DOWN) + click(SELECT)]
       + [("g2", "post", k) for k in click(DOWN) + click(SELECT) + click(SELECT)] + [
         ("g3", "shot", 240, 274, ["2,0=f8f8f8", "3,1=000000", "2,58=000000", "3,59=808080"]),
