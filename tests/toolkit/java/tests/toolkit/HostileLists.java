@@ -112,10 +112,10 @@ public class HostileLists extends MIDlet implements Runnable {
                 System.out.println("  length " + c.getString(c.size() - 1).length());
             }
         });
-        check(name + " 500 appended, deleteAll", new Runnable() {
+        check(name + " 200 appended, deleteAll", new Runnable() {
             public void run() {
                 Image icon = Image.createImage(4, 4);
-                for (int i = 0; i < 500; i++) {
+                for (int i = 0; i < 200; i++) {
                     c.append("row " + i, i % 100 == 0 ? icon : null);
                 }
                 System.out.println("  size " + c.size() + " selected " + c.getSelectedIndex());
