@@ -13,6 +13,7 @@
 #include "vm/core/natives/native_fields.h"
 #include "vm/core/natives/native_list.h"
 #include "vm/core/natives/native_method.h"
+#include "vm/services/lifecycle/vm_hooks.h"
 #include "vm/services/memory/memory_service.h"
 #include "vm/services/memory/trace_log.h"
 
@@ -31,8 +32,20 @@ struct DisplayManagerState {
   VmPtr<int32_t> uiGraphicsFields;
   int32_t stateFieldId;
   int32_t stateFieldLooked;
+  // The screen locks Java holds (OnScreenGraphics), and the stop hook that
+  // gives back those a thread still held when the run ended.
+  int32_t screenLocks;
+  int32_t screenHookSet;
+  VsVmHookTable screenHook;
 };
 VS_VMBSS(DisplayManagerState) gState{};
+
+// The run has ended with a paint pass between lock and unlock (its thread
+// ended mid-paint): the lock is given back, or the screen's owner waits on
+// it for ever. The half-painted frame is not shown.
+void releaseScreenLocks(VmPtr<VsVmHookTable>*) {
+  for (; gState.screenLocks > 0; --gState.screenLocks) JkVideoUnlock(0);
+}
 
 // A copy of the name in a block of the memory service, or null.
 const char* copyName(const char* name) {
@@ -141,9 +154,19 @@ extern "C" void Java_javax_microedition_lcdui_ScreenOption_nTerminate() {
 
 extern "C" void Java_javax_microedition_lcdui_ScreenOption_nIsAvailable() { vsNativeMethod_setReturnInt(0); }
 
-extern "C" void Java_javax_microedition_lcdui_OnScreenGraphics_nLock() { JkVideoLock(); }
+extern "C" void Java_javax_microedition_lcdui_OnScreenGraphics_nLock() {
+  if (gState.screenHookSet == 0) {
+    gState.screenHook = vsVmHooks_make(nullptr, nullptr, nullptr, &releaseScreenLocks);
+    if (vsVmHooks_register(&gState.screenHook) == 0)
+      vsTraceLog_error("[OnScreenGraphics] no stop hook: a lock held at the end stays held.\n");
+    gState.screenHookSet = 1;
+  }
+  JkVideoLock();
+  ++gState.screenLocks;
+}
 
 extern "C" void Java_javax_microedition_lcdui_OnScreenGraphics_nUnlock() {
+  if (gState.screenLocks > 0) --gState.screenLocks;
   JkVideoUnlock(vsNativeMethod_getParameterBoolean(1) != 0 ? 1 : 0);
 }
 

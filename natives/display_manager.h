@@ -57,7 +57,10 @@ extern "C" void Java_javax_microedition_lcdui_ScreenOption_nTerminate();
 // ScreenOption.nIsAvailable()Z: false.
 extern "C" void Java_javax_microedition_lcdui_ScreenOption_nIsAvailable();
 // OnScreenGraphics.nLock()V: JkVideoLock. nUnlock(Z)V: JkVideoUnlock with
-// the flag.
+// the flag. The locks Java holds are counted: a run that ends while a
+// thread is between the two (its paint pass cut off) gives them back with
+// JkVideoUnlock(0) when the VM stops, since the screen's owner would wait
+// on the lock for ever.
 extern "C" void Java_javax_microedition_lcdui_OnScreenGraphics_nLock();
 extern "C" void Java_javax_microedition_lcdui_OnScreenGraphics_nUnlock();
 // AlertType.nPlaySound(I)Z (static): JkDevicePlayAlertSound with the type;

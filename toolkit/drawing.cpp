@@ -148,12 +148,16 @@ void joeGfx_drawTextBlockAligned(int32_t graphics, int32_t string, int32_t x, in
   if (string == kJoeNoHandle || width < 1) return;
   const int32_t font = joeGraphics_getFont(graphics);
   const int32_t lineHeight = joeFont_getHeight(font);
+  int32_t clip[4];
+  joeGraphics_getClip(graphics, clip);
+  const int64_t clipBottom = int64_t{clip[1]} + clip[3];
   const uint16_t* chars = joeString_lockChars(string);
   const int32_t length = joeString_length(string);
-  for (int32_t start = 0;;) {
+  // Lines below the clip draw nothing: a long text costs what shows.
+  for (int32_t start = 0; y < clipBottom;) {
     const int32_t n = joeText_lineLengthOf(font, chars + start, length - start, width, true, false);
     if (n < 0) break;
-    const int32_t lineWidth = joeFont_getCharsWidth(font, chars + start, n);
+    const int32_t lineWidth = joeText_lineWidthOf(font, chars + start, n);
     int32_t at = x;
     if (alignment == kJoeAlignCentre) at = x + (width - lineWidth) / 2;
     if (alignment == kJoeAlignRight) at = x + width - lineWidth;

@@ -245,7 +245,12 @@ void tellList(int32_t h, int32_t code, int32_t a1, int32_t a2 = 0, int32_t a3 = 
 void drawLine(int32_t g, int32_t font, int32_t text, int32_t start, int32_t count, int32_t x, int32_t right,
               int32_t y) {
   if (count <= 0) return;
-  if (joeComponent_getInputMode() == 1) x = right - joeText_substringWidth(font, text, start, count);
+  if (joeComponent_getInputMode() == 1) {
+    // Right-aligned as the line shows: the spaces it ends with take no room.
+    const uint16_t* chars = joeString_lockChars(text);
+    x = right - joeText_lineWidthOf(font, chars + start, count);
+    joeString_unlockChars(text);
+  }
   joeGfx_drawSubstring(g, text, start, count, x, y);
 }
 
@@ -304,7 +309,10 @@ void paintContent(int32_t g, const Row& row, const JoeRect& content, int32_t lis
       y = content.y + row.imageHeight;
     }
   }
-  for (;;) {
+  int32_t clip[4];
+  joeGraphics_getClip(g, clip);
+  // Lines below the clip draw nothing: a long text costs what shows.
+  for (const int64_t clipBottom = int64_t{clip[1]} + clip[3]; y < clipBottom;) {
     const int32_t n = joeText_lineLength(font, row.r.text, start, width);
     if (n < 0) break;
     drawLine(g, font, row.r.text, start, n, x, x + width, y);

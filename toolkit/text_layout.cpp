@@ -2,6 +2,7 @@
 #include "toolkit/text_layout.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "toolkit/joe_defs.h"
 #include "toolkit/service.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr uint16_t kLineFeed = 10;
+constexpr uint16_t kSpace = ' ';
 constexpr uint16_t kStar = '*';
 
 // A string's characters, pinned for the lifetime of the view; -1 is empty.
@@ -56,7 +58,7 @@ void blockSizeOf(int32_t font, const uint16_t* chars, int32_t count, int32_t max
     const int32_t n = joeText_lineLengthOf(font, chars + at, count - at, maxWidth, true, false);
     if (n < 0) break;
     height += lineHeight;
-    width = std::max(width, std::min(joeFont_getCharsWidth(font, chars + at, n), maxWidth));
+    width = std::max(width, std::min(joeText_lineWidthOf(font, chars + at, n), maxWidth));
     at += n;
   }
   out[0] = width;
@@ -68,16 +70,34 @@ void blockSizeOf(int32_t font, const uint16_t* chars, int32_t count, int32_t max
 int32_t joeText_lineLengthOf(int32_t font, const uint16_t* chars, int32_t available, int32_t width, bool grow,
                              bool noForce) {
   if (available <= 0) return -1;
-  const uint16_t* feed = std::find(chars, chars + available, kLineFeed);
-  const int32_t toFeed = feed == chars + available ? available : static_cast<int32_t>(feed - chars) + 1;
   int32_t fit = joeFont_getCharsFitting(font, chars, available, width);
   if (fit < available && chars[fit] == kLineFeed) ++fit;
-  int32_t n = std::min(toFeed, fit);
+  // Only the characters that fit can hold the line's feed: a long text
+  // costs its line here, not all that follows.
+  const uint16_t* feed = std::find(chars, chars + fit, kLineFeed);
+  int32_t n = feed == chars + fit ? fit : static_cast<int32_t>(feed - chars) + 1;
+  if (n > 0 && n < available && chars[n - 1] != kLineFeed) {
+    // The line ends inside the text: at a space, which it takes along, or
+    // after the last space that fits; inside a word only when the word
+    // alone is wider than the line.
+    if (chars[n] == kSpace) {
+      ++n;
+    } else {
+      const std::reverse_iterator<const uint16_t*> from(chars + n), to(chars);
+      const auto space = std::find(from, to, kSpace);
+      if (space != to) n = static_cast<int32_t>(space.base() - chars);
+    }
+  }
   if (grow && n == 0) {
     while (n < available && joeFont_getCharsWidth(font, chars, n + 1) <= width) ++n;
     if (!noForce && n == 0) n = 1;
   }
   return n;
+}
+
+int32_t joeText_lineWidthOf(int32_t font, const uint16_t* chars, int32_t count) {
+  while (count > 0 && chars[count - 1] == kSpace) --count;
+  return joeFont_getCharsWidth(font, chars, count);
 }
 
 int32_t joeText_width(int32_t font, int32_t string) {

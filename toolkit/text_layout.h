@@ -1,9 +1,11 @@
 // Measuring and line breaking of toolkit strings with a font.
 //
 // A string -1 measures as empty. A line is the characters up to and
-// including its line feed, or as many as fit the width; the next line of
-// text that remains always has at least one character, so layout always
-// progresses. Ranges (start, count) must lie within the string (error 3).
+// including its line feed, or as many as fit the width, ended at a word:
+// after the last space that fits (a space just past the fitting characters
+// goes with the line), inside a word only when no space fits. The next
+// line of text that remains always has at least one character, so layout
+// always progresses. Ranges (start, count) must lie within the string (error 3).
 // Sizes come back as {width, height}.
 #pragma once
 
@@ -32,3 +34,6 @@ int32_t joeText_fitLength(int32_t font, int32_t string, int32_t start, int32_t w
 // in chars[0..available), -1 when available is 0.
 int32_t joeText_lineLengthOf(int32_t font, const uint16_t* chars, int32_t available, int32_t width, bool grow,
                              bool noForce);
+// The width of a line of chars[0..count) as it shows: without the spaces
+// it ends with.
+int32_t joeText_lineWidthOf(int32_t font, const uint16_t* chars, int32_t count);

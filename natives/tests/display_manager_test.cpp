@@ -14,6 +14,7 @@
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/natives/native_fields.h"
 #include "vm/services/lifecycle/lifecycle_state.h"
+#include "vm/services/lifecycle/vm_hooks.h"
 
 namespace {
 
@@ -108,6 +109,25 @@ TEST_F(DisplayManagerTest, ScreenNatives) {
   EXPECT_EQ(vsTestPort_stopCapture().trace,
             "JkDevicePlayAlertSound(0)\nJkDevicePlayAlertSound(4)\nJkDevicePlayAlertSound(5)\n"
             "JkDevicePlayAlertSound(-1)\n");
+}
+
+// A run that ends while a paint pass holds the screen (its thread cut off
+// between lock and unlock) gives the lock back when the VM stops: the
+// screen's owner tears the screen down under that lock afterwards. Only
+// the locks still held are given back, once.
+TEST_F(DisplayManagerTest, ScreenLocksHeldAtTheEndAreGivenBack) {
+  vsTestScreen_reset(240, 294, TestScreenFailure::None);
+  vsVmHooks_reset();
+  vsTestPort_startCapture();
+  for (int32_t i = 0; i < 3; ++i) invoke(Java_javax_microedition_lcdui_OnScreenGraphics_nLock, {0});
+  invoke(Java_javax_microedition_lcdui_OnScreenGraphics_nUnlock, {0, 1});
+  vsVmHooks_call(VsVmHookKind::Stopped);
+  vsVmHooks_call(VsVmHookKind::Stopped);
+  EXPECT_EQ(vsTestPort_stopCapture().trace,
+            "JkVideoLock()\nJkVideoLock()\nJkVideoLock()\nJkVideoUnlock(1)\n"
+            "JkVideoUnlock(0)\nJkVideoUnlock(0)\n");
+  EXPECT_EQ(vsTestScreen_lockCount(), vsTestScreen_unlockCount());
+  vsVmHooks_reset();
 }
 
 TEST_F(DisplayManagerTest, MidletStateAndUIGraphics) {

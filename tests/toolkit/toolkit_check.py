@@ -240,7 +240,8 @@ CASES = {
     # frame.
     "choice_groups": ("tests.toolkit.ChoiceGroups", [], [
         ("g0", "shot", 240, 274, ["2,35=f8f8f8", "3,36=000000", "2,109=f8f8f8", "3,110=000000"]),
-    ] + [("g0", "post", k) for k in clicks(DOWN, SELECT, SOFT1) + click(SOFT1)]
+    ] + [("g0", "post", k) for k in clicks(DOWN, SELECT)]
+      + [("gc", "post", k) for k in clicks(SOFT1) + click(SOFT1)]
       + [("g1", "post", k) for k in click(SELECT) + click(DOWN) + click(SELECT)]
       + [("g2", "post", k) for k in click(DOWN) + click(SELECT) + click(SELECT)] + [
         ("g3", "shot", 240, 274, ["2,35=f8f8f8", "3,36=000000", "2,109=000000", "3,110=808080"]),
@@ -307,6 +308,10 @@ CASES = {
     ]),
     # Hostile texts and values (Hostile.java).
     "hostile": ("tests.toolkit.Hostile", [], [("form", "shot", 240, 274, [])]),
+    # Hostile calls on a shown List, a ChoiceGroup in a shown Form and the
+    # list peer itself (HostileLists.java): each throws or completes, the
+    # toolkit reports no error and the run ends.
+    "hostile_lists": ("tests.toolkit.HostileLists", [], []),
 }
 
 

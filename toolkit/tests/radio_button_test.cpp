@@ -34,7 +34,7 @@ class GroupTest : public ListFixture {
   // implicit list's check follows its cursor), the cursor on row 1 with row
   // 0 scrolled above and row 5 below, so both arrows show.
   void fill(int32_t list) {
-    append(list, {u"Nova", u"Vega", u"Orion wide orbit cargo run", u"Lyra long haul beyond the rim", u"Wolf",
+    append(list, {u"Nova", u"Vega", u"Orion-wide-orbit-cargo-run", u"Lyra long haul beyond the rim", u"Wolf",
                   u"Rigel"});
     joeItemList_setItemImage(list, 1, 0, icon());
     // The row's own policy; its text again lays the list out.

@@ -58,6 +58,39 @@ TEST_F(TextLayoutTest, LineLengths) {
   EXPECT_TOOLKIT_ERROR(joeText_lineLength(font_, words, -1, wide), 3);
 }
 
+// Lines end at words: after the last space that fits, inside a word only
+// when the word alone is wider than the line.
+TEST_F(TextLayoutTest, LinesBreakAtSpaces) {
+  const int32_t text = this->text(u"ab cd efgh\nij");
+  struct Case {
+    const char16_t* fits;  // the characters that fit the width
+    int32_t start;
+    int32_t line;  // joeText_lineLength
+    int32_t fit;   // joeText_fitLength with a second width of 0
+  };
+  const Case cases[] = {
+      {u"ab cd e", 0, 6, 6},       // back to the space before "efgh"
+      {u"ab c", 0, 3, 3},          // back to the first space
+      {u"ab", 0, 3, 3},            // the space just past the fit goes with the line
+      {u"ab ", 0, 3, 3},           // the fit ends with the space
+      {u"efg", 6, 3, 3},           // "efgh" alone is wider: broken inside
+      {u"ab cd efgh", 0, 11, 11},  // the line feed ends the line
+      {u"efgh\nij", 6, 5, 5},      // a feed before the width's end
+      {u"i", 11, 1, 1},            // the last word, inside: no space in it
+  };
+  for (const Case& c : cases) {
+    const std::u16string fits(c.fits);
+    const std::string name =
+        "\"" + std::string(fits.begin(), fits.end()) + "\" from " + std::to_string(c.start);
+    EXPECT_EQ(joeText_lineLength(font_, text, c.start, widthOf(fits)), c.line) << name;
+    EXPECT_EQ(joeText_fitLength(font_, text, c.start, widthOf(fits), 0), c.fit) << name;
+  }
+  // A block of the width of "ab cd e" holds "ab cd " and "efgh\n", then "ij".
+  int32_t size[2];
+  joeText_blockSize(font_, text, widthOf(u"ab cd e"), size);
+  EXPECT_EQ(size[1], 3 * joeFont_getHeight(font_));
+}
+
 TEST_F(TextLayoutTest, Sizes) {
   const int32_t height = joeFont_getHeight(font_);
   const int32_t abc = text(u"abc");

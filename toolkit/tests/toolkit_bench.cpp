@@ -1,13 +1,18 @@
-// The native text editor under load, over the fixture's toolkit: an editor
-// open on a box the size of the screen's body takes 512 characters one
-// click at a time (keys 2 and 3 in turn, so that each click inserts, and
-// each redraws the area), then the cursor walks back up line by line to
-// the first.
+// The toolkit under load, over the fixture's toolkit:
+// - the native text editor: an editor open on a box the size of the
+//   screen's body takes 512 characters one click at a time (keys 2 and 3
+//   in turn, so that each click inserts, and each redraws the area), then
+//   the cursor walks back up line by line to the first;
+// - an implicit list of the body's size, active, gets 1,000 rows appended
+//   one by one (each insert lays every row out: the rows' height cache
+//   keeps that small), then the cursor walks down through them all.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 #include "ce/substrate/low_thread.h"
+#include "toolkit/implicit_list.h"
+#include "toolkit/item_list.h"
 #include "toolkit/tests/toolkit_fixture.h"
 #include "toolkit/text_box.h"
 #include "toolkit/text_editor.h"
@@ -15,6 +20,7 @@
 namespace {
 
 constexpr int32_t kCharacters = kJoeTextEditorLimit;
+constexpr int32_t kRows = 1000;
 constexpr int32_t kBodyWidth = 240, kBodyHeight = 274;
 
 // The fixture's toolkit outside a test run.
@@ -37,6 +43,15 @@ class EditorRig : public ToolkitFixture {
   }
   using ToolkitFixture::click;
   using ToolkitFixture::takeEvents;
+
+  // An active implicit list of the body's size (as a List shows it).
+  static int32_t openList() {
+    const int32_t list = joeImplicitList_create(1);
+    joeComponent_setSize(list, kBodyWidth, kBodyHeight);
+    joeComponent_setActivateOnFocus(list, 1);
+    joeComponent_setState(list, kJoeStateFocused);
+    return list;
+  }
 };
 
 int32_t cursor() {
@@ -69,6 +84,34 @@ void typeAndWalkBack(benchmark::State& state) {
   rig.stop();
 }
 BENCHMARK(typeAndWalkBack)->Unit(benchmark::kMillisecond);
+
+void appendAndWalkDown(benchmark::State& state) {
+  EditorRig rig;
+  rig.start();
+  static const uint16_t kText[] = {'R', 'o', 'w', ' ', 'o', 'f', ' ', 't', 'h', 'e', ' ', 'l', 'i', 's', 't'};
+  constexpr int32_t kTextLength = sizeof kText / sizeof kText[0];
+  for (auto _ : state) {
+    const int32_t list = EditorRig::openList();
+    if (joeComponent_getState(list) != kJoeStateActive) {
+      state.SkipWithError("the list is not active");
+      break;
+    }
+    for (int32_t i = 0; i < kRows; ++i) {
+      if (joeItemList_insert(list, i) != 0 || joeItemList_setItemText(list, i, kText, kTextLength) != 0) {
+        state.SkipWithError("a row was refused");
+        break;
+      }
+    }
+    for (int32_t i = 1; i < kRows; ++i) EditorRig::click(list, kJoeKeyDown);
+    if (joeItemList_isChecked(list, kRows - 1) == 0)
+      state.SkipWithError("the cursor did not reach the last row");
+    joeImplicitList_destroy(list);
+    EditorRig::takeEvents();
+  }
+  state.counters["rows"] = kRows;
+  rig.stop();
+}
+BENCHMARK(appendAndWalkDown)->Unit(benchmark::kMillisecond);
 
 constexpr size_t kStackBytes = size_t{32} << 20;
 

@@ -24,12 +24,22 @@ VmRef newArray(int32_t size, int32_t kind) {
   return vsNativeMethod_newByteArray(nullptr, size);
 }
 
-// The table whose slots 1 to 249 hold `handle`, or 0.
+bool holdsSlot(VmWord t, VmWord handle) {
+  const VmWord first = wordOf(&tableAt(t)->slots[1]);
+  const VmWord end = wordOf(&tableAt(t)->slots[kHandleTableSlots]);
+  return handle >= first && handle < end && (handle - first) % sizeof(VmRef) == 0;
+}
+
+// The table whose slots 1 to 249 hold `handle`, or 0: the last one found
+// first, since a caller walking its handles stays in one table for long.
 VmWord tableOfSlot(VmWord handle) {
+  const VmWord last = vsMemory_handleTables.found;
+  if (last != 0 && holdsSlot(last, handle)) return last;
   for (VmWord t = vsMemory_handleTables.list; t != 0; t = tableAt(t)->next) {
-    const VmWord first = wordOf(&tableAt(t)->slots[1]);
-    const VmWord end = wordOf(&tableAt(t)->slots[kHandleTableSlots]);
-    if (handle >= first && handle < end && (handle - first) % sizeof(VmRef) == 0) return t;
+    if (holdsSlot(t, handle)) {
+      vsMemory_handleTables.found = t;
+      return t;
+    }
   }
   return 0;
 }
@@ -99,6 +109,7 @@ int32_t releaseIfSpare(VmWord t) {
   }
   tableAt(predecessor)->next = table->next;
   if (vsMemory_handleTables.current == t) vsMemory_handleTables.current = 0;
+  if (vsMemory_handleTables.found == t) vsMemory_handleTables.found = 0;
   // Unreachable now: unpinned, the collector may take it back.
   vsObject_unpin(table->slots[0]);
   return 0;

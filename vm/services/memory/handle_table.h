@@ -16,8 +16,9 @@
 // counts the slots in use (slot 0 included), `hint` is a lower bound of the
 // first empty slot, the frame's length the highest slot used + 1. A table
 // other than the head whose used count falls to 1 is released when another
-// table also has a used count of 1. The list head and the current table
-// are VM variables: every run starts without tables.
+// table also has a used count of 1. The list head, the current table and
+// the table of the last lookup (tried first: handles used together lie
+// together) are VM variables: every run starts without tables.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +46,7 @@ static_assert(offsetof(HandleTable, hint) == 22 && offsetof(HandleTable, slots) 
 struct HandleTableState {
   VmWord list;     // the first table, 0 when there is none
   VmWord current;  // the table that took the last handle, or 0
+  VmWord found;    // the table that held the last handle looked up, or 0
 };
 
 extern VmVariable<HandleTableState> vsMemory_handleTables;

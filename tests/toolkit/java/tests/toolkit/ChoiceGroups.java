@@ -18,8 +18,9 @@ import javax.microedition.midlet.MIDlet;
  * command) is painted; the soft-key lines show each group's "Cancel" or
  * "End" while it is active and the Form's own soft keys after.
  *
- *   g0   DOWN focuses Ship, SELECT activates it, its "Cancel" leaves it
- *        unchanged; the left soft key's "Done" tells the script;
+ *   g0   DOWN focuses Ship, SELECT activates it;
+ *   gc   its "Cancel" leaves it unchanged; the left soft key's "Done"
+ *        tells the script;
  *   g1   SELECT, DOWN, SELECT choose Vega (the group leaves the active
  *        state on select);
  *   g2   DOWN focuses Cargo, SELECT activates it, SELECT checks Ore;
@@ -57,6 +58,13 @@ public class ChoiceGroups extends MIDlet implements Runnable, CommandListener, I
             f.setItemStateListener(this);
             Steps.show(display, f);
             System.out.println("@g0");
+            // The keys of @g0 are posted as the line is printed, before the
+            // first serial call; the activation they cause comes as an event
+            // of its own, before the second, which runs once the active
+            // group is painted: the bar shows "Cancel" before @gc presses it.
+            Steps.painted(display);
+            Steps.painted(display);
+            System.out.println("@gc");
             step("@g1");
             step("@g2");
             step("@g3");
