@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ams/ota_installer.h"
 #include "ams/vm_link.h"
 #include "ce/proc/process.h"
 #include "ce/testing/devroot.h"
@@ -29,6 +30,10 @@ class Recorder : public AmsWindowCalls {
     return nullptr;
   }
   BOOL Exists(HWND) override { return vmAlive; }
+  std::unique_ptr<cOtaInstThread> StartInstaller(const std::u16string&) override {
+    calls.push_back("install");
+    return nullptr;
+  }
   BOOL Post(HWND, UINT message, WPARAM wParam, LPARAM) override {
     VmMessageNameBuffer buffer;
     std::string name;
@@ -94,15 +99,20 @@ TEST_F(AmsWndRules, BusyRulesByStateAndKind) {
     uint32_t state;
     const char16_t* line;
     const char* calls;
+    uint32_t after;
   };
   const Case cases[] = {
-      {AmsWnd::kListShown, u"", "foreground"},
-      {AmsWnd::kListShown, u"-N 4", "foreground"},
-      {AmsWnd::kListShown, u"-I <\\a.jad>", ""},  // no installer yet: traced
-      {AmsWnd::kListShown, u"-R 3", ""},
-      {AmsWnd::kMidlet, u"", "activate"},
-      {AmsWnd::kMidlet, u"-I <\\a.jad>", "activate"},
-      {AmsWnd::kMidlet, u"-R 3", ""},
+      {AmsWnd::kListShown, u"", "foreground", AmsWnd::kListShown},
+      {AmsWnd::kListShown, u"-N 4", "foreground", AmsWnd::kListShown},
+      {AmsWnd::kListShown, u"-I <\\a.jad>", "install", AmsWnd::kInstalling},
+      {AmsWnd::kListShown, u"-R 3", "", AmsWnd::kListShown},
+      // The main window, then the installer's dialog (none here) forward.
+      {AmsWnd::kInstalling, u"", "foreground, foreground", AmsWnd::kInstalling},
+      {AmsWnd::kInstalling, u"-I <\\b.jad>", "foreground, foreground", AmsWnd::kInstalling},
+      {AmsWnd::kInstalling, u"-R 3", "", AmsWnd::kInstalling},
+      {AmsWnd::kMidlet, u"", "activate", AmsWnd::kMidlet},
+      {AmsWnd::kMidlet, u"-I <\\a.jad>", "activate", AmsWnd::kMidlet},
+      {AmsWnd::kMidlet, u"-R 3", "", AmsWnd::kMidlet},
   };
   for (const Case& c : cases) {
     recorder_.calls.clear();
@@ -111,7 +121,7 @@ TEST_F(AmsWndRules, BusyRulesByStateAndKind) {
     EXPECT_EQ(joined(recorder_.calls), c.calls)
         << "state " << c.state << ", line \""
         << std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line)) << "\"";
-    EXPECT_EQ(ams_->state, c.state);
+    EXPECT_EQ(ams_->state, c.after);
   }
 }
 
