@@ -898,16 +898,17 @@ def case_ota_sources(d):
     d.wait(*LIST_IN_FRONT)
     d.ams("-I <%sfiles/Remote.jad>" % d.args.server)
     d.installer(CONFIRM_RU % ("Remote", remote), YES_NO)
-    d.ams("-I <%sfiles/Remote.jad>" % d.args.server)
+    d.ams("-I <%sfiles/Remote.jad>" % d.args.server)  # only brings the installer forward
     d.next_trace(["AmsWnd::OnCommandLine() strCmdLine=-I <%sfiles/Remote.jad>\n" % d.args.server])
     d.wait(*INSTALLER_IN_FRONT)
     d.key("soft1")
     d.installer("Установка завершена. Запустить Remote?", YES_NO)
     d.key("soft2")
     d.wait(*LIST_IN_FRONT)
-    trace = d.trace()
-    if trace.count("cOtaInstThread::InstInstallFunc() return by") != 2:
-        raise Failure("ota_sources: a second install ran\n" + trace[-3000:])
+    with open(d.args.requests) as f:
+        asked = f.read().count("GET /files/Remote.jad\n")
+    if asked != 1:
+        raise Failure("ota_sources: the server was asked for the JAD %d times" % asked)
     if sorted(listed(d)) != ["Local", "Remote"]:
         raise Failure("ota_sources: listed %s" % listed(d))
     d.exit_ams()
@@ -969,8 +970,9 @@ def main():
     # One loopback server for the run: /files/NAME and /held/NAME serve the
     # cases' suites from this folder.
     args.files = tempfile.mkdtemp(prefix="ams-files-")
+    args.requests = os.path.join(args.files, "requests.log")
     server = subprocess.Popen([sys.executable, os.path.join(HERE, "..", "net", "netserver.py"), "http", "0",
-                               args.files], stdout=subprocess.PIPE, text=True)
+                               args.files, args.requests], stdout=subprocess.PIPE, text=True)
     args.server = server.stdout.readline().strip()
     try:
         return run_cases(p, args)
