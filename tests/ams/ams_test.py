@@ -518,9 +518,11 @@ def case_rules(d):
 
 def case_demo(d):
     """The demo suite in the product's VM program: listed; enter runs it
-    (@c0); pound twice reaches its Form (@f0), whose Quit ends it and the
-    list is back; run again, home twice asks the VM's resume question, No
-    stops the MIDlet and the list is back."""
+    (@c0); pound twice reaches its TextBox (@t0), whose Done leads to its
+    List (@l0), whose select leads to its Form (@f0), whose Quit ends it
+    and the list is back; run again, home
+    twice asks the VM's resume question, No stops the MIDlet and the list
+    is back."""
     install(d, "demo", d.args.demo)
     d.ams()
     d.announced()
@@ -531,7 +533,14 @@ def case_demo(d):
     d.key("pound")
     d.wait_vm_trace(["\n@c0\n", "\n@g0\n"])
     d.key("pound")
-    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@f0\n"])
+    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@t0\n"])
+    # The TextBox's "Done" once its soft key shows (a key before it finds
+    # no command there).
+    d.screen("demo-textbox", *VM_IN_FRONT)
+    d.key("soft1")
+    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@t0\n", "\n@l0\n"])
+    d.key("enter")  # the list's first element
+    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@t0\n", "\n@l0\n", "\n@f0\n"])
     d.screen("demo-form", *VM_IN_FRONT)  # its soft keys shown
     d.key("soft2")
     d.wait_trace(["AmsWnd::OnVmNotifyStopMidlet(): state=2\n"])

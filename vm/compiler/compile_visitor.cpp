@@ -1,13 +1,19 @@
 // The compile visitor (see compile_visitor.h).
 #include "vm/compiler/compile_visitor.h"
 
+#include <cstring>
+
+#include "vm/compiler/jit_arith.h"
+#include "vm/compiler/jit_branches.h"
 #include "vm/compiler/jit_codegen.h"
 #include "vm/compiler/jit_compiler.h"
 #include "vm/compiler/jit_frame.h"
+#include "vm/compiler/jit_memory.h"
 #include "vm/core/bytecode/bci_tables.h"
 #include "vm/core/interp/exception_dispatch.h"
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/method_helpers.h"
+#include "vm/core/interp/pool_resolution.h"
 #include "vm/core/model/basic_types.h"
 #include "vm/core/model/bytecodes.h"
 #include "vm/core/model/class_access.h"
@@ -16,39 +22,11 @@
 #include "vm/core/model/method_access.h"
 #include "vm/core/model/model_flags.h"
 #include "vm/core/model/signatures.h"
+#include "vm/core/model/symbols.h"
 #include "vm/core/model/well_known_symbols.h"
 
 namespace {
 
-constexpr int32_t kSlotIncrementLocal = 9;
-constexpr int32_t kSlotArrayLength = 10;
-constexpr int32_t kSlotLoadArray = 11;
-constexpr int32_t kSlotStoreArray = 12;
-constexpr int32_t kSlotNegate = 23;
-constexpr int32_t kSlotBooleanNot = 24;
-constexpr int32_t kSlotBinaryOp = 25;
-constexpr int32_t kSlotConvert = 26;
-constexpr int32_t kSlotBranchIf = 27;
-constexpr int32_t kSlotBranchIfIntCompare = 28;
-constexpr int32_t kSlotBranchIfRefCompare = 29;
-constexpr int32_t kSlotCompare = 30;
-constexpr int32_t kSlotBranchAlways = 31;
-constexpr int32_t kSlotTableSwitch = 33;
-constexpr int32_t kSlotLookupSwitch = 34;
-constexpr int32_t kSlotGetField = 35;
-constexpr int32_t kSlotPutField = 36;
-constexpr int32_t kSlotGetStatic = 37;
-constexpr int32_t kSlotPutStatic = 38;
-constexpr int32_t kSlotNewObject = 45;
-constexpr int32_t kSlotNewArray = 46;
-constexpr int32_t kSlotNewObjectArray = 47;
-constexpr int32_t kSlotNewMultiArray = 48;
-constexpr int32_t kSlotCheckCast = 49;
-constexpr int32_t kSlotInstanceOf = 50;
-constexpr int32_t kSlotMonitorEnter = 51;
-constexpr int32_t kSlotMonitorExit = 52;
-constexpr int32_t kSlotFastGetField = 56;
-constexpr int32_t kSlotFastPutField = 57;
 constexpr int32_t kSlotIllegal = 60;
 
 bool isReturn(uint8_t op) { return op >= kOpIreturn && op <= kOpReturn; }
@@ -56,6 +34,29 @@ bool isReturn(uint8_t op) { return op >= kOpIreturn && op <= kOpReturn; }
 int32_t wordsOf(int32_t type) { return type == kTypeLong || type == kTypeDouble ? 2 : 1; }
 
 int32_t resultTypeOf(const MethodRecord* m) { return vsSignature_basicType(vsMethod_signature(m), false); }
+
+bool nameIs(VmRef symbol, const char* text) {
+  return vsSymbol_equalsBytes(vsRef_as<VmSymbol>(symbol), reinterpret_cast<const uint8_t*>(text),
+                              static_cast<uint32_t>(std::strlen(text)));
+}
+
+constexpr int32_t kInlineAbs = 100;
+
+// A static method of the system math class compiled in line: abs of any
+// type, min and max of int and long; -1 for any other.
+int32_t inlineMathOp(const MethodRecord* m, const ClassRecord* holder) {
+  if ((m->accessFlags & kMethodStatic) == 0 ||
+      vsRef_of(vsClass_name(holder)) != vsWellKnown_symbol(kSymJavaLangMath))
+    return -1;
+  const int32_t type = resultTypeOf(m);
+  const VmRef name = vsMethod_name(m);
+  if (nameIs(name, "abs") && m->parameterWords == (type == kTypeLong || type == kTypeDouble ? 2 : 1))
+    return kInlineAbs;
+  if (type != kTypeInt && type != kTypeLong) return -1;
+  if (nameIs(name, "min")) return kJitMin;
+  if (nameIs(name, "max")) return kJitMax;
+  return -1;
+}
 
 }  // namespace
 
@@ -235,6 +236,19 @@ int32_t CompileVisitor::compileDirectCall(const VmRef* callee, bool hasReceiver)
     vsHandle_close(&target);
     return 0;
   }
+  // A getter's field is loaded in line (its null check on the receiver or
+  // the static getter's argument).
+  uint32_t getterOffset = 0;
+  int32_t getterType = 0;
+  if (vsMethod_isSimpleGetter(&target.object, &getterOffset, &getterType) != 0) {
+    vsHandle_close(&target);
+    return fastGetField(getterType, getterOffset);
+  }
+  m = vsRef_as<MethodRecord>(target.object);
+  if (const int32_t math = inlineMathOp(m, vsMethod_holderClass(m)); math >= 0) {
+    vsHandle_close(&target);
+    return inlineMath(math);
+  }
   const int32_t resultType = resultTypeOf(m);
   jitCodeGen_callJava(c, &target.object, hasReceiver);
   if (c->nextBci >= 0) jitCodeGen_pushCallResult(c, argWords, resultType, false);
@@ -370,6 +384,473 @@ int32_t CompileVisitor::throwException() {
   return 0;
 }
 
+// iinc: the local as an int plus the constant, stored back changed.
+int32_t CompileVisitor::incrementLocal(uint32_t index, int32_t delta) {
+  const auto slot = static_cast<int32_t>(index);
+  JitFrameEntry* e = jitFrame_entry(c->frame.object, slot);
+  if (e->type != kTypeInt && e->state == kJitInMemory) {
+    e->type = kTypeInt;
+    e->flags = 0;
+  }
+  JitValue local;
+  JitValue constant;
+  JitValue sum;
+  jitValue_init(&local, kTypeInt);
+  jitValue_init(&constant, kTypeInt);
+  jitValue_init(&sum, kTypeInt);
+  vsVirtualFrame_loadSlot(c, &c->frame.object, slot, &local);
+  jitValue_setInt(c, &constant, delta);
+  jitCodeGen_binaryInt(c, &sum, &local, &constant, kJitAdd);
+  vsVirtualFrame_storeSlot(&c->frame.object, slot, &sum, kJitChanged);
+  jitValue_release(c, &sum);
+  return 0;
+}
+
+// The operand of a unary operation popped, the result pushed.
+int32_t CompileVisitor::unary(int32_t type, int32_t op) {
+  JitValue operand;
+  JitValue result;
+  jitValue_init(&operand, type);
+  jitValue_init(&result, type);
+  popValue(&operand);
+  jitCodeGen_unary(c, &result, &operand, op);
+  pushValue(&result);
+  return 0;
+}
+
+int32_t CompileVisitor::negate(int32_t type) { return unary(type, kJitNegate); }
+
+int32_t CompileVisitor::booleanNot() { return unary(kTypeInt, kJitIsZero); }
+
+int32_t CompileVisitor::binaryOp(int32_t type, int32_t op) {
+  const bool shift = op == kJitShl || op == kJitShr || op == kJitUshr;
+  JitValue left;
+  JitValue right;
+  JitValue result;
+  jitValue_init(&right, shift ? kTypeInt : type);
+  jitValue_init(&left, type);
+  jitValue_init(&result, type);
+  popValue(&right);
+  popValue(&left);
+  switch (type) {
+    case kTypeInt:
+      jitCodeGen_binaryInt(c, &result, &left, &right, op);
+      break;
+    case kTypeLong:
+      jitCodeGen_binaryLong(c, &result, &left, &right, op);
+      break;
+    case kTypeFloat:
+      jitCodeGen_binaryFloat(c, &result, &left, &right, op);
+      break;
+    default:
+      jitCodeGen_binaryDouble(c, &result, &left, &right, op);
+      break;
+  }
+  // A division by the constant 0 ends the run without a result.
+  if (result.where != kJitWhereNowhere) pushValue(&result);
+  return 0;
+}
+
+int32_t CompileVisitor::convert(int32_t from, int32_t to) {
+  JitValue operand;
+  JitValue result;
+  jitValue_init(&operand, from);
+  jitValue_init(&result, vsBasicType_stackType(to));
+  popValue(&operand);
+  jitCodeGen_convert(c, &result, &operand, from, to);
+  pushValue(&result);
+  return 0;
+}
+
+// Math.abs, min and max in line: the arguments popped, the result pushed.
+int32_t CompileVisitor::inlineMath(int32_t op) {
+  JitValue right;
+  JitValue left;
+  JitValue result;
+  if (op == kInlineAbs) {
+    jitValue_init(&left, kJitNoValue);
+    popValue(&left);
+    jitValue_init(&result, left.type);
+    jitCodeGen_unary(c, &result, &left, kJitAbs);
+    pushValue(&result);
+    return 0;
+  }
+  jitValue_init(&right, kJitNoValue);
+  jitValue_init(&left, kJitNoValue);
+  popValue(&right);
+  popValue(&left);
+  jitValue_init(&result, left.type);
+  if (left.type == kTypeInt)
+    jitCodeGen_binaryInt(c, &result, &left, &right, op);
+  else
+    jitCodeGen_binaryLong(c, &result, &left, &right, op);
+  pushValue(&result);
+  return 0;
+}
+
+// A conditional branch: its yield point (a backward target, or the first
+// instruction of a run) comes before the operands leave the frame, so the
+// entry it makes describes the frame as the interpreter's yield leaves it.
+void CompileVisitor::branchYield(int32_t target) {
+  if (target <= c->bci || c->blockStartBci == c->bci) jitCodeGen_yieldPoint(c, false);
+}
+
+int32_t CompileVisitor::branchIf(int32_t cond, int32_t target) {
+  branchYield(target);
+  const bool reference = cond <= 1;
+  JitValue value;
+  JitValue zero;
+  jitValue_init(&value, reference ? kTypeObject : kTypeInt);
+  jitValue_init(&zero, reference ? kTypeObject : kTypeInt);
+  popValue(&value);
+  if (reference) {
+    VmRef none = 0;
+    jitValue_setObject(c, &zero, &none);
+  } else {
+    jitValue_setInt(c, &zero, 0);
+  }
+  jitCodeGen_compareAndBranch(c, cond, target, &value, &zero);
+  return 0;
+}
+
+int32_t CompileVisitor::comparePair(int32_t type, int32_t cond, int32_t target) {
+  branchYield(target);
+  JitValue left;
+  JitValue right;
+  jitValue_init(&right, type);
+  jitValue_init(&left, type);
+  popValue(&right);
+  popValue(&left);
+  jitCodeGen_compareAndBranch(c, cond, target, &left, &right);
+  return 0;
+}
+
+int32_t CompileVisitor::branchIfIntCompare(int32_t cond, int32_t target) {
+  return comparePair(kTypeInt, cond, target);
+}
+
+int32_t CompileVisitor::branchIfRefCompare(int32_t cond, int32_t target) {
+  return comparePair(kTypeObject, cond, target);
+}
+
+// lcmp is compiled with the conditional branch after it; before anything
+// else the frame is handed to the interpreter. Float and double compares
+// call the soft routines.
+int32_t CompileVisitor::compare(int32_t type, int32_t kind) {
+  JitValue left;
+  JitValue right;
+  JitValue result;
+  jitValue_init(&right, type);
+  jitValue_init(&left, type);
+  jitValue_init(&result, kTypeInt);
+  popValue(&right);
+  popValue(&left);
+  if (type != kTypeLong) {
+    jitCodeGen_compareFloat(c, &result, &left, &right, type, kind);
+    pushValue(&result);
+    return 0;
+  }
+  const MethodRecord* m = vsRef_as<MethodRecord>(method.object);
+  const uint32_t next = bci + 1 < m->codeLength ? m->code[bci + 1] : 0u;
+  const bool branchFollows = next >= kOpIfeq && next <= kOpIfle;
+  if (!branchFollows && (left.where != kJitWhereConstant || right.where != kJitWhereConstant)) {
+    pushValue(&left);
+    pushValue(&right);
+    jitCodeGen_deoptimizeFrame(c);
+    return 0;
+  }
+  jitCodeGen_compareLong(c, &result, &left, &right, next);
+  pushValue(&result);
+  return 0;
+}
+
+int32_t CompileVisitor::branchAlways(int32_t target) {
+  jitCodeGen_jumpTo(c, target);
+  return 0;
+}
+
+int32_t CompileVisitor::tableSwitch(uint32_t table, int32_t defaultTarget, int32_t low, int32_t high) {
+  JitValue key;
+  jitValue_init(&key, kTypeInt);
+  popValue(&key);
+  if (key.where == kJitWhereConstant) {
+    jitCodeGen_jumpTo(
+        c, jitBranch_tableTarget(c, table, defaultTarget, low, high, static_cast<int32_t>(key.low)));
+    return 0;
+  }
+  jitCodeGen_tableSwitch(c, &key, table, defaultTarget, low, high);
+  return 0;
+}
+
+int32_t CompileVisitor::lookupSwitch(uint32_t table, int32_t defaultTarget, int32_t pairs) {
+  JitValue key;
+  jitValue_init(&key, kTypeInt);
+  popValue(&key);
+  if (key.where == kJitWhereConstant) {
+    jitCodeGen_jumpTo(c,
+                      jitBranch_lookupTarget(c, table, defaultTarget, pairs, static_cast<int32_t>(key.low)));
+    return 0;
+  }
+  jitCodeGen_lookupSwitch(c, &key, table, defaultTarget, pairs);
+  return 0;
+}
+
+namespace {
+
+// A class of the method's pool that is loaded already (and, for an
+// instance class, initialised when asked), or 0.
+VmRef loadedClass(const VmRef* method, uint32_t index, bool initialised) {
+  VmHandle pool;
+  vsHandle_push(&pool, vsRef_of(vsMethod_constantPool(vsRef_as<MethodRecord>(*method))));
+  ClassRecord* cls = vsConstantPool_lookupLoadedClass(&pool.object, index);
+  vsHandle_close(&pool);
+  if (cls == nullptr || (initialised && !vsClass_isArrayClass(cls) && !vsClass_isInitialized(cls))) return 0;
+  return vsRef_of(cls);
+}
+
+}  // namespace
+
+// The object operand of an access that is the null constant: the access
+// becomes the NullPointerException piece.
+bool CompileVisitor::nullObject(JitValue* object) {
+  if ((object->flags & kJitValueNull) == 0) return false;
+  jitValue_release(c, object);
+  jitCodeGen_nullPath(c);
+  return true;
+}
+
+int32_t CompileVisitor::arrayLength() {
+  JitValue array;
+  JitValue length;
+  jitValue_init(&array, kTypeObject);
+  jitValue_init(&length, kTypeInt);
+  popValue(&array);
+  if (nullObject(&array)) return 0;
+  jitCodeGen_arrayLength(c, &length, &array);
+  pushValue(&length);
+  return 0;
+}
+
+int32_t CompileVisitor::loadArray(int32_t type) {
+  JitValue index;
+  JitValue array;
+  JitValue element;
+  jitValue_init(&index, kTypeInt);
+  jitValue_init(&array, kTypeObject);
+  jitValue_init(&element, vsBasicType_stackType(type));
+  popValue(&index);
+  popValue(&array);
+  if (nullObject(&array)) {
+    jitValue_release(c, &index);
+    return 0;
+  }
+  jitCodeGen_loadElement(c, &element, &array, &index, type);
+  pushValue(&element);
+  return 0;
+}
+
+int32_t CompileVisitor::storeArray(int32_t type) {
+  JitValue value;
+  JitValue index;
+  JitValue array;
+  jitValue_init(&value, vsBasicType_stackType(type));
+  jitValue_init(&index, kTypeInt);
+  jitValue_init(&array, kTypeObject);
+  popValue(&value);
+  popValue(&index);
+  popValue(&array);
+  if (nullObject(&array)) {
+    jitValue_release(c, &index);
+    jitValue_release(c, &value);
+    return 0;
+  }
+  jitCodeGen_storeElement(c, &value, &array, &index, type);
+  return 0;
+}
+
+int32_t CompileVisitor::getField(uint32_t index) {
+  uint32_t offset = 0;
+  int32_t type = 0;
+  if (vsConstantPool_tryResolveField(&method.object, index, &offset, &type, false, true) == 0)
+    return deoptimize();
+  return fastGetField(type, offset);
+}
+
+int32_t CompileVisitor::putField(uint32_t index) {
+  uint32_t offset = 0;
+  int32_t type = 0;
+  if (vsConstantPool_tryResolveField(&method.object, index, &offset, &type, false, false) == 0)
+    return deoptimize();
+  return fastPutField(type, offset);
+}
+
+int32_t CompileVisitor::fastGetField(int32_t type, uint32_t byteOffset) {
+  JitValue object;
+  JitValue field;
+  jitValue_init(&object, kTypeObject);
+  jitValue_init(&field, vsBasicType_stackType(type));
+  popValue(&object);
+  if (nullObject(&object)) return 0;
+  jitCodeGen_loadField(c, &field, &object, static_cast<int32_t>(byteOffset), type, true);
+  pushValue(&field);
+  return 0;
+}
+
+int32_t CompileVisitor::fastPutField(int32_t type, uint32_t byteOffset) {
+  JitValue value;
+  JitValue object;
+  jitValue_init(&value, vsBasicType_stackType(type));
+  jitValue_init(&object, kTypeObject);
+  popValue(&value);
+  popValue(&object);
+  if (nullObject(&object)) {
+    jitValue_release(c, &value);
+    return 0;
+  }
+  jitCodeGen_storeField(c, &value, &object, static_cast<int32_t>(byteOffset), type, true);
+  return 0;
+}
+
+// A static field whose holder is initialised: its class record is the
+// base. Anything else is left to the interpreter, which resolves and
+// initialises.
+bool CompileVisitor::staticField(uint32_t index, VmHandle* holder, int32_t* offset, int32_t* type) {
+  const PoolEntry e = entryOf(&method.object, index);
+  const int32_t fieldType = e.tag - static_cast<int32_t>(kTagResolvedFieldBase);
+  if (fieldType < kTypeBoolean || fieldType > kTypeArray) return false;
+  ClassRecord* cls = vsClass_byId(e.value & 0xffff);
+  if (cls == nullptr || (!vsClass_isArrayClass(cls) && !vsClass_isInitialized(cls))) return false;
+  vsHandle_push(holder, vsRef_of(cls));
+  *offset = static_cast<int32_t>(e.value >> 16);
+  *type = fieldType;
+  return true;
+}
+
+int32_t CompileVisitor::getStatic(uint32_t index) {
+  VmHandle holder;
+  int32_t offset = 0;
+  int32_t type = 0;
+  if (!staticField(index, &holder, &offset, &type)) return deoptimize();
+  JitValue field;
+  jitValue_init(&field, vsBasicType_stackType(type));
+  jitCodeGen_loadStatic(c, &field, &holder.object, offset, type);
+  vsHandle_close(&holder);
+  pushValue(&field);
+  return 0;
+}
+
+int32_t CompileVisitor::putStatic(uint32_t index) {
+  VmHandle holder;
+  int32_t offset = 0;
+  int32_t type = 0;
+  if (!staticField(index, &holder, &offset, &type)) return deoptimize();
+  JitValue value;
+  jitValue_init(&value, vsBasicType_stackType(type));
+  popValue(&value);
+  jitCodeGen_storeStatic(c, &value, &holder.object, offset, type);
+  vsHandle_close(&holder);
+  return 0;
+}
+
+// A finalizable class is allocated by the interpreter.
+int32_t CompileVisitor::newObject(uint32_t index) {
+  VmHandle cls;
+  vsHandle_push(&cls, loadedClass(&method.object, index, true));
+  if (cls.object == 0 || vsClass_isArrayClass(vsRef_as<ClassRecord>(cls.object)) ||
+      (vsRef_as<ClassRecord>(cls.object)->classInfo->accessFlags & kClassFinalizable) != 0) {
+    vsHandle_close(&cls);
+    return deoptimize();
+  }
+  JitValue object;
+  jitCodeGen_newInstance(c, &object, &cls.object);
+  vsHandle_close(&cls);
+  pushValue(&object);
+  return 0;
+}
+
+int32_t CompileVisitor::newArray(int32_t arrayType) {
+  JitValue length;
+  JitValue array;
+  jitValue_init(&length, kTypeInt);
+  popValue(&length);
+  jitCodeGen_newArray(c, &array, &length, arrayType);
+  pushValue(&array);
+  return 0;
+}
+
+// The array class must exist already: the interpreter makes it.
+int32_t CompileVisitor::newObjectArray(uint32_t index) {
+  VmHandle arrayClass;
+  const VmRef element = loadedClass(&method.object, index, true);
+  vsHandle_push(&arrayClass, element == 0 ? 0 : vsRef_of(vsRef_as<ClassRecord>(element)->arrayClass.get()));
+  if (arrayClass.object == 0) {
+    vsHandle_close(&arrayClass);
+    return deoptimize();
+  }
+  JitValue length;
+  JitValue array;
+  jitValue_init(&length, kTypeInt);
+  popValue(&length);
+  jitCodeGen_newObjectArray(c, &array, &length, &arrayClass.object);
+  vsHandle_close(&arrayClass);
+  pushValue(&array);
+  return 0;
+}
+
+int32_t CompileVisitor::newMultiArray(uint32_t, uint32_t dimensions) {
+  jitCodeGen_multiNewArray(c, static_cast<int32_t>(dimensions));
+  return 0;
+}
+
+// checkcast and instanceof keep the object on the frame, where the slow
+// path's runtime entry reads it.
+int32_t CompileVisitor::typeCheck(uint32_t index, bool cast) {
+  VmHandle cls;
+  vsHandle_push(&cls, loadedClass(&method.object, index, false));
+  if (cls.object == 0) {
+    vsHandle_close(&cls);
+    return deoptimize();
+  }
+  const JitFrameEntry* top = jitFrame_entry(c->frame.object, jitFrame_head(c->frame.object)->top);
+  if (top->state != kJitInMemory && (top->flags & kJitValueNull) != 0) {
+    if (!cast) {
+      JitValue object;
+      jitValue_init(&object, kTypeObject);
+      popValue(&object);
+      jitValue_release(c, &object);
+      pushInt(0);
+    }
+  } else if (cast) {
+    jitCodeGen_checkCast(c, &cls.object);
+  } else {
+    jitCodeGen_instanceOf(c, &cls.object);
+  }
+  vsHandle_close(&cls);
+  return 0;
+}
+
+int32_t CompileVisitor::checkCast(uint32_t index) { return typeCheck(index, true); }
+
+int32_t CompileVisitor::instanceOf(uint32_t index) { return typeCheck(index, false); }
+
+int32_t CompileVisitor::monitor(bool enter) {
+  JitValue object;
+  jitValue_init(&object, kTypeObject);
+  popValue(&object);
+  if (nullObject(&object)) return 0;
+  const ArmCond cond = jitCodeGen_nullCheckBegin(c, &object);
+  jitCodeGen_nullCheckEnd(c, cond);
+  if (enter)
+    jitCodeGen_monitorEnter(c, &object);
+  else
+    jitCodeGen_monitorExit(c, &object);
+  return 0;
+}
+
+int32_t CompileVisitor::monitorEnter() { return monitor(true); }
+
+int32_t CompileVisitor::monitorExit() { return monitor(false); }
+
 int32_t CompileVisitor::notYet(int32_t slot) {
   missingSlot = slot;
   jitContext_fail(c);
@@ -377,33 +858,4 @@ int32_t CompileVisitor::notYet(int32_t slot) {
   return 0;
 }
 
-int32_t CompileVisitor::incrementLocal(uint32_t, int32_t) { return notYet(kSlotIncrementLocal); }
-int32_t CompileVisitor::arrayLength() { return notYet(kSlotArrayLength); }
-int32_t CompileVisitor::loadArray(int32_t) { return notYet(kSlotLoadArray); }
-int32_t CompileVisitor::storeArray(int32_t) { return notYet(kSlotStoreArray); }
-int32_t CompileVisitor::negate(int32_t) { return notYet(kSlotNegate); }
-int32_t CompileVisitor::booleanNot() { return notYet(kSlotBooleanNot); }
-int32_t CompileVisitor::binaryOp(int32_t, int32_t) { return notYet(kSlotBinaryOp); }
-int32_t CompileVisitor::convert(int32_t, int32_t) { return notYet(kSlotConvert); }
-int32_t CompileVisitor::branchIf(int32_t, int32_t) { return notYet(kSlotBranchIf); }
-int32_t CompileVisitor::branchIfIntCompare(int32_t, int32_t) { return notYet(kSlotBranchIfIntCompare); }
-int32_t CompileVisitor::branchIfRefCompare(int32_t, int32_t) { return notYet(kSlotBranchIfRefCompare); }
-int32_t CompileVisitor::compare(int32_t, int32_t) { return notYet(kSlotCompare); }
-int32_t CompileVisitor::branchAlways(int32_t) { return notYet(kSlotBranchAlways); }
-int32_t CompileVisitor::tableSwitch(uint32_t, int32_t, int32_t, int32_t) { return notYet(kSlotTableSwitch); }
-int32_t CompileVisitor::lookupSwitch(uint32_t, int32_t, int32_t) { return notYet(kSlotLookupSwitch); }
-int32_t CompileVisitor::getField(uint32_t) { return notYet(kSlotGetField); }
-int32_t CompileVisitor::putField(uint32_t) { return notYet(kSlotPutField); }
-int32_t CompileVisitor::getStatic(uint32_t) { return notYet(kSlotGetStatic); }
-int32_t CompileVisitor::putStatic(uint32_t) { return notYet(kSlotPutStatic); }
-int32_t CompileVisitor::newObject(uint32_t) { return notYet(kSlotNewObject); }
-int32_t CompileVisitor::newArray(int32_t) { return notYet(kSlotNewArray); }
-int32_t CompileVisitor::newObjectArray(uint32_t) { return notYet(kSlotNewObjectArray); }
-int32_t CompileVisitor::newMultiArray(uint32_t, uint32_t) { return notYet(kSlotNewMultiArray); }
-int32_t CompileVisitor::checkCast(uint32_t) { return notYet(kSlotCheckCast); }
-int32_t CompileVisitor::instanceOf(uint32_t) { return notYet(kSlotInstanceOf); }
-int32_t CompileVisitor::monitorEnter() { return notYet(kSlotMonitorEnter); }
-int32_t CompileVisitor::monitorExit() { return notYet(kSlotMonitorExit); }
-int32_t CompileVisitor::fastGetField(int32_t, uint32_t) { return notYet(kSlotFastGetField); }
-int32_t CompileVisitor::fastPutField(int32_t, uint32_t) { return notYet(kSlotFastPutField); }
 int32_t CompileVisitor::illegalInstruction() { return notYet(kSlotIllegal); }

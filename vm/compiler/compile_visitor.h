@@ -6,9 +6,8 @@
 // class not initialised) becomes a deoptimisation point: the interpreter
 // takes the frame over there.
 //
-// The instruction groups of memory access, arithmetic, compares, branches,
-// switches, allocation, type checks and monitors are not compiled yet:
-// meeting one fails the compilation for good (status 1).
+// An undefined or cut-off instruction fails the compilation for good
+// (status 1).
 #pragma once
 
 #include <cstdint>
@@ -55,12 +54,7 @@ class CompileVisitor : public vsBytecodeClosure {
   int32_t fastInvokeVirtual(uint32_t index) override;
   int32_t fastInvokeDirect(uint32_t index) override;
   int32_t fastInvokeSuper(uint32_t index) override;
-
-  // The groups compiled later.
   int32_t incrementLocal(uint32_t index, int32_t delta) override;
-  int32_t arrayLength() override;
-  int32_t loadArray(int32_t type) override;
-  int32_t storeArray(int32_t type) override;
   int32_t negate(int32_t type) override;
   int32_t booleanNot() override;
   int32_t binaryOp(int32_t type, int32_t op) override;
@@ -72,6 +66,9 @@ class CompileVisitor : public vsBytecodeClosure {
   int32_t branchAlways(int32_t target) override;
   int32_t tableSwitch(uint32_t table, int32_t defaultTarget, int32_t low, int32_t high) override;
   int32_t lookupSwitch(uint32_t table, int32_t defaultTarget, int32_t pairs) override;
+  int32_t arrayLength() override;
+  int32_t loadArray(int32_t type) override;
+  int32_t storeArray(int32_t type) override;
   int32_t getField(uint32_t index) override;
   int32_t putField(uint32_t index) override;
   int32_t getStatic(uint32_t index) override;
@@ -88,7 +85,7 @@ class CompileVisitor : public vsBytecodeClosure {
   int32_t fastPutField(int32_t type, uint32_t byteOffset) override;
   int32_t illegalInstruction() override;
 
-  // The slot of the group that failed the compilation last (-1: none),
+  // The slot of the instruction that failed the compilation last (-1: none),
   // for the compile statistics.
   int32_t missingSlot = -1;
 
@@ -99,6 +96,14 @@ class CompileVisitor : public vsBytecodeClosure {
   int32_t deoptimize();
   int32_t compileDirectCall(const VmRef* callee, bool hasReceiver);
   int32_t compileVirtualCall(uint32_t classId, uint32_t tableIndex);
+  int32_t unary(int32_t type, int32_t op);
+  int32_t inlineMath(int32_t op);
+  void branchYield(int32_t target);
+  int32_t comparePair(int32_t type, int32_t cond, int32_t target);
+  bool nullObject(JitValue* object);
+  bool staticField(uint32_t index, VmHandle* holder, int32_t* offset, int32_t* type);
+  int32_t typeCheck(uint32_t index, bool cast);
+  int32_t monitor(bool enter);
 
   JitContext* c;
 };

@@ -200,6 +200,34 @@ void exceptionPiece(JitContext* c, const JitWorkData& d) {
   jitCodeGen_throwOut(c, &e);
 }
 
+// The slow path of a store, cast or instance check: the runtime entry reads
+// its operands from the frame written back; instanceof's result goes into
+// the register the main line reads.
+void checkPiece(JitContext* c, const JitWorkData& d) {
+  bindHere(c, d.label);
+  struct Entry {
+    int32_t kind, slot, type;
+  };
+  constexpr Entry kEntries[] = {{kJitWorkStoreCheck, kRuntimeSlotArrayStoreCheck, kTypeVoid},
+                                {kJitWorkCast, kRuntimeSlotCheckCast, kTypeVoid},
+                                {kJitWorkInstance, kRuntimeSlotInstanceOf, kTypeInt}};
+  JitFrameScope scope;
+  jitFrame_saveAndWriteBack(c, &scope);
+  for (const Entry& e : kEntries)
+    if (e.kind == d.kind) jitCodeGen_callGlueWord(c, tableWord(e.slot), e.type);
+  const bool result = d.kind == kJitWorkInstance && d.regA >= 0;
+  const auto r = static_cast<uint32_t>(d.regA);
+  if (result) {
+    jitReg_addRef(c, r);
+    armAsm_movReg(&c->assembler, r, 0, false, ArmCond::AL);
+  }
+  jitFrame_restoreSaved(c, &scope);
+  if (result) jitReg_release(c, r);
+  int32_t back = d.label2;
+  armAsm_branch(&c->assembler, &back, false, ArmCond::AL);
+  armAsm_flushPool(&c->assembler, false);
+}
+
 // A run of bytecodes from the item's bci.
 void runPiece(JitContext* c, CompileVisitor* visitor, const JitWorkData& d, int32_t id) {
   ArmAssembler* a = &c->assembler;
@@ -321,6 +349,11 @@ VmRef compileOnce(const VmRef* method, uint32_t bci, int32_t factor, int32_t* st
         case kJitWorkException:
           exceptionPiece(&c, d);
           break;
+        case kJitWorkStoreCheck:
+        case kJitWorkCast:
+        case kJitWorkInstance:
+          checkPiece(&c, d);
+          break;
         case kJitWorkEntry:
           jitFrame_emitSiteMap(&c, &c.frame.object, static_cast<uint32_t>(d.bci), 0);
           jitReloc_writeBci(&c.assembler.reloc, c.assembler.pos, static_cast<uint32_t>(d.bci));
@@ -366,6 +399,7 @@ VmRef compileOnce(const VmRef* method, uint32_t bci, int32_t factor, int32_t* st
   } else {
     *status = jitContext_ok(&c) ? kJitStatusOk : kJitStatusFailed;
     vsPendingException() = 0;
+    vsCompiledCode_releaseEntryMark(code.object);
     jitCode_compact(&code.object, 0, 0);
   }
   jitContext_fin(&c);
@@ -446,6 +480,7 @@ int32_t jitCompiler_compileAndInstall(MethodRecord* method, uint32_t bci) {
     driver.stats.compiled += 1;
     if (driver.listing != nullptr) driver.listing(&target.object, &code.object);
     if (driver.compileOnly != 0) {
+      vsCompiledCode_releaseEntryMark(code.object);
       jitEntry_setInterpreted(vsRef_as<MethodRecord>(target.object));
     } else {
       jitCode_flushInstructionCache(code.object);
@@ -464,4 +499,7 @@ void jitCompiler_setListingHook(JitListingHook hook) { driver.listing = hook; }
 
 void jitCompiler_setCompileOnly(bool compileOnly) { driver.compileOnly = compileOnly ? 1 : 0; }
 
-void jitCompiler_start() { jitPolicy_setCompileCall(&jitCompiler_compileAndInstall); }
+void jitCompiler_start() {
+  jitPolicy_setCompileCall(&jitCompiler_compileAndInstall);
+  vsJit_setCodeMovedCall(&jitCode_flushMoved);
+}

@@ -16,8 +16,10 @@
 // `index` at bci; 5 the entry point of bci (its site word, a bci record
 // and a branch to `label`); 6 the prolog's stack-overflow path (into the
 // interpreter's general entry); 7 the yield check's slow path (the runtime
-// entry, then back to `label2`). Kinds 2-4 (store, cast and instance
-// checks) come with the memory operations.
+// entry, then back to `label2`); 2, 3 and 4 the slow paths of the array
+// store check, checkcast and instanceof (the runtime entry with the
+// operands on the frame, instanceof's result moved into regA, then back to
+// `label2`).
 //
 // Failure is the pending-exception word: a buffer that fills up makes the
 // preallocated OutOfMemoryError pending, and every step returns at its
@@ -33,6 +35,9 @@
 enum JitWorkKind : int32_t {
   kJitWorkRun = 0,
   kJitWorkException = 1,
+  kJitWorkStoreCheck = 2,
+  kJitWorkCast = 3,
+  kJitWorkInstance = 4,
   kJitWorkEntry = 5,
   kJitWorkOverflow = 6,
   kJitWorkYield = 7,

@@ -86,6 +86,11 @@ void jitListing_print(const VsOutputStream* out, const VmRef* method, const VmRe
         if (kind == kKindMethod) {
           vsOutputStream_print(out, "method ");
           vsTypeText_printMethod(out, vsRef_as<MethodRecord>(w));
+        } else if (kind == kKindInstanceClass || kind == kKindObjectArrayClass ||
+                   kind == kKindTypeArrayClass) {
+          // A class record: the base of its statics, or a class operand.
+          vsOutputStream_print(out, "class ");
+          vsTypeText_printClassName(out, vsRef_as<ClassRecord>(w));
         } else {
           vsOutputStream_print(out, "object of ");
           vsTypeText_printClassName(out, vsObject_class(w));

@@ -15,7 +15,7 @@
 //                          another thread due or its frame deoptimised: its
 //                          transition stays, word 23 names it
 //
-// Glue calls (globals 1204-1220) push the transition {r11, lr} below r6,
+// Glue calls (globals 1184-1224) push the transition {r11, lr} below r6,
 // store its address as the thread's saved locals and word 23 (r11 as its
 // saved frame pointer), call r3 (or their own routine) with r0 = r5 + 1024
 // (the thread slot), keep the result in the thread's result words and go
@@ -166,6 +166,32 @@ vsCompiled_glueMonitorExit:
         b       glueRoutine
         .ltorg
         .size vsCompiled_glueMonitorExit, . - vsCompiled_glueMonitorExit
+
+// Glue words with their own routines: the arguments in r0 and r1 move up
+// one register for the thread slot.
+.macro GLUE_ROUTINE name, routine, kind
+        .globl vsCompiled_glue\name
+        .type vsCompiled_glue\name, %function
+vsCompiled_glue\name\():
+        PUSH_TRANSITION
+        mov     r2, r1
+        mov     r1, r0
+        ldr     r3, =\routine
+        mov     r4, #\kind
+        b       glueRoutine
+        .ltorg
+        .size vsCompiled_glue\name, . - vsCompiled_glue\name
+.endm
+        // r0 the class
+        GLUE_ROUTINE NewInstance, vsCompiled_newInstance, VS_GLUE_OBJECT
+        // r0 the array class, r1 the length (r2, the size, is not used)
+        GLUE_ROUTINE NewObjectArray, vsCompiled_newObjectArray, VS_GLUE_OBJECT
+        GLUE_ROUTINE NewArray, vsCompiled_newArray, VS_GLUE_OBJECT
+        // r0 the object
+        GLUE_ROUTINE LockObject, vsCompiled_lockObject, VS_GLUE_WORDS
+        GLUE_ROUTINE UnlockObject, vsCompiled_unlockObject, VS_GLUE_WORDS
+        // r0 by r1: the remainder comes back in r0, the quotient in r1
+        GLUE_ROUTINE Divide, vsCompiled_divide, VS_GLUE_WORDS
 
 // The hand-over of a throw: the exception in r1 becomes pending and the
 // loop unwinds.

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/interpreter_frames.h"
+#include "vm/core/interp/vm_errors.h"
+#include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/write_barrier.h"
 #include "vm/core/model/handles.h"
 #include "vm/core/model/roots.h"
@@ -76,6 +79,98 @@ void vsCompiled_monitorExit(VmWord*) {
   record->object = 0;
 }
 
+VmRef vsCompiled_newInstance(VmWord*, VmRef cls) {
+  VmHandle c;
+  vsHandle_push(&c, cls);
+  const VmRef object =
+      vsJavaHeap_newInstance(&c.object, static_cast<uint32_t>(vsRef_as<ClassRecord>(c.object)->instanceKind));
+  vsHandle_close(&c);
+  return object;
+}
+
+// The size compiled code computed is not used: the allocator checks the
+// length (negative, above the heap's limit) before it sizes the array.
+VmRef vsCompiled_newArray(VmWord*, VmRef arrayClass, int32_t length) {
+  VmHandle c;
+  vsHandle_push(&c, arrayClass);
+  const VmRef array = vsJavaHeap_newTypedArray(&c.object, length);
+  vsHandle_close(&c);
+  return array;
+}
+
+VmRef vsCompiled_newObjectArray(VmWord*, VmRef arrayClass, int32_t length) {
+  VmHandle c;
+  vsHandle_push(&c, arrayClass);
+  const VmRef array = vsJavaHeap_newArray(&c.object, length, 4);
+  vsHandle_close(&c);
+  return array;
+}
+
+uint64_t vsCompiled_divide(VmWord*, int32_t dividend, int32_t divisor) {
+  if (divisor == 0) {
+    vsException_raiseWithCode(kArithmeticClass, kErrDivideByZero);
+    return 0;
+  }
+  // MIN_VALUE / -1 wraps to MIN_VALUE with remainder 0.
+  const uint32_t quotient =
+      divisor == -1 ? 0u - static_cast<uint32_t>(dividend) : static_cast<uint32_t>(dividend / divisor);
+  const uint32_t remainder = divisor == -1 ? 0u : static_cast<uint32_t>(dividend % divisor);
+  return (static_cast<uint64_t>(quotient) << 32) | remainder;
+}
+
+void vsCompiled_lockObject(VmWord* threadSlot, VmRef object) {
+  if (object == 0) {
+    vsException_raiseWithCode(kNullPointerClass, 0);
+    return;
+  }
+  ThreadRecord* t = current();
+  const VmWord fp = t->savedFramePointer;
+  // The last free record met from the lowest up, unless one holds the
+  // object already, as the interpreter takes it.
+  const uint32_t count = vsFrame_lockRecordCountAt(fp);
+  LockRecord* free = nullptr;
+  for (uint32_t i = count; i-- > 0;) {
+    LockRecord* r = vsWord_toPointer<LockRecord>(vsFrame_lockRecordAddress(fp, i));
+    if (r->object == object) break;
+    if (r->object == 0) free = r;
+  }
+  if (free == nullptr) {
+    // A new lowest record: the operands, and the transition below them,
+    // move down 7 words (the frame's stack check reserved the room).
+    InterpreterFrame* f = vsFrame_atPointer(fp);
+    const VmWord from = t->compiledTransition;
+    std::memmove(vsWord_toPointer<VmWord>(from - kLockRecordBytes), vsWord_toPointer<VmWord>(from),
+                 f->monitorBottom - from);
+    t->compiledTransition = from - kLockRecordBytes;
+    t->savedLocals = t->compiledTransition;
+    f->monitorBottom -= kLockRecordBytes;
+    free = vsWord_toPointer<LockRecord>(f->monitorBottom);
+  }
+  VmHandle thread;
+  vsHandle_push(&thread, *threadSlot);
+  std::memset(free, 0, sizeof(LockRecord));
+  free->object = object;
+  vsMonitor_lock(&thread.object, free);
+  vsHandle_close(&thread);
+}
+
+void vsCompiled_unlockObject(VmWord*, VmRef object) {
+  if (object == 0) {
+    vsException_raiseWithCode(kNullPointerClass, 0);
+    return;
+  }
+  const VmWord fp = current()->savedFramePointer;
+  const uint32_t count = vsFrame_lockRecordCountAt(fp);
+  for (uint32_t i = count; i-- > 0;) {
+    LockRecord* r = vsWord_toPointer<LockRecord>(vsFrame_lockRecordAddress(fp, i));
+    if (r->object == object) {
+      vsMonitor_release(r);
+      return;
+    }
+  }
+  vsException_raiseWithCode(kIllegalMonitorStateClass, 0);
+}
+
 }  // extern "C"
 
 #if defined(__arm__)
@@ -86,6 +181,12 @@ void vsCompiled_glueMonitorExit();
 void vsCompiled_glueObjectCall();
 void vsCompiled_glueThrow();
 void vsCompiled_glueCall();
+void vsCompiled_glueNewInstance();
+void vsCompiled_glueNewObjectArray();
+void vsCompiled_glueNewArray();
+void vsCompiled_glueLockObject();
+void vsCompiled_glueUnlockObject();
+void vsCompiled_glueDivide();
 }
 
 namespace {
@@ -98,6 +199,12 @@ void vsCompiled_installGlue() {
   const auto at = [&](VmGlueWord word) -> VmWord& {
     return glue[(word - offsetof(VmGlobals, helperRoutines)) / 4];
   };
+  at(kGlueNewInstance) = routine(&vsCompiled_glueNewInstance);
+  at(kGlueNewObjectArray) = routine(&vsCompiled_glueNewObjectArray);
+  at(kGlueNewArray) = routine(&vsCompiled_glueNewArray);
+  at(kGlueLockObject) = routine(&vsCompiled_glueLockObject);
+  at(kGlueUnlockObject) = routine(&vsCompiled_glueUnlockObject);
+  at(kGlueDivide) = routine(&vsCompiled_glueDivide);
   at(kGlueMonitorEnter) = routine(&vsCompiled_glueMonitorEnter);
   at(kGlueMonitorExit) = routine(&vsCompiled_glueMonitorExit);
   at(kGlueObjectCall) = routine(&vsCompiled_glueObjectCall);

@@ -52,6 +52,19 @@ uint32_t vsCompiled_afterGlue(uint32_t r0, uint32_t r1, uint32_t kind);
 // record 48 bytes below the frame pointer of the glue call's frame.
 void vsCompiled_monitorEnter(VmWord* threadSlot, VmRef object);
 void vsCompiled_monitorExit(VmWord* threadSlot);
+// Allocation of an instance, a primitive array and an object array: the
+// object, or 0 with an exception pending.
+VmRef vsCompiled_newInstance(VmWord* threadSlot, VmRef cls);
+VmRef vsCompiled_newArray(VmWord* threadSlot, VmRef arrayClass, int32_t length);
+VmRef vsCompiled_newObjectArray(VmWord* threadSlot, VmRef arrayClass, int32_t length);
+// The int division: the quotient in the high word, the remainder in the
+// low; a zero divisor leaves ArithmeticException pending.
+uint64_t vsCompiled_divide(VmWord* threadSlot, int32_t dividend, int32_t divisor);
+// monitorenter and monitorexit of the glue call's compiled frame, on its
+// lock records as the interpreter keeps them: a new record moves the
+// operands and the transition down.
+void vsCompiled_lockObject(VmWord* threadSlot, VmRef object);
+void vsCompiled_unlockObject(VmWord* threadSlot, VmRef object);
 // The native-call stubs behind the glue, which passes the thread slot.
 void vsCompiled_nativeCallInt();
 void vsCompiled_nativeCallFloat();

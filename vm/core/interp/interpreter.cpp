@@ -193,19 +193,6 @@ inline bool icmpTaken(uint8_t op, int32_t a, int32_t b) {
 inline ThreadRecord* currentThread() { return p<ThreadRecord>(vsVmGlobals.currentThread); }
 inline VmWord stackLimit() { return vsVmGlobals.yieldWord & ~VmWord{1}; }
 
-#if !VS_HOST_ARITHMETIC
-// Java's float comparison on bit patterns: -1, 0, 1, or `nan` when either
-// side is a NaN; +0 equals -0.
-int32_t compareFloatBits(uint32_t a, uint32_t b, int32_t nan) {
-  if ((a & 0x7fffffffu) > 0x7f800000u || (b & 0x7fffffffu) > 0x7f800000u) return nan;
-  if (((a | b) & 0x7fffffffu) == 0) return 0;
-  // Sign-magnitude to an order-preserving signed value.
-  const int32_t x = (a & 0x80000000u) ? -static_cast<int32_t>(a & 0x7fffffffu) : static_cast<int32_t>(a);
-  const int32_t y = (b & 0x80000000u) ? -static_cast<int32_t>(b & 0x7fffffffu) : static_cast<int32_t>(b);
-  return x < y ? -1 : (x > y ? 1 : 0);
-}
-#endif
-
 // a op b for op dadd, dsub, dmul or ddiv. On the host build the value is
 // the host's result before the NaN rule, so that a chain of such
 // operations stays in registers; storeDouble applies the rule as the
@@ -445,7 +432,9 @@ struct StackPointers {
 bool growStack(ThreadRecord* thread, StackPointers* moved, uint32_t bytes) {
   VmWord*& sp = moved->sp;
   VmWord*& fp = moved->fp;
-  thread->savedLocals = w(sp);
+  // Below sp a compiled caller's transition may wait for the callee's
+  // frame (a call through the bridge): the lowest words that move.
+  thread->savedLocals = thread->compiledTransition != 0 ? thread->compiledTransition : w(sp);
   thread->savedFramePointer = w(fp);
   VmHandle held;
   vsHandle_push(&held, vsRef_of(thread));
@@ -1009,7 +998,15 @@ invoke : {
     }
     default:
 #if defined(__arm__)
-      if (vsMethod_isCompiled(callee)) goto enter_compiled;
+      if (vsMethod_isCompiled(callee)) {
+        // Through the bridge only from its own prolog's overflow piece: the
+        // method runs interpreted here, where the stack grows.
+        if (viaBridge) {
+          calleeExtra = static_cast<int32_t>(callee->maxLocals) - callee->parameterWords;
+          goto enter_interpreted;
+        }
+        goto enter_compiled;
+      }
 #endif
       vsVm_fatal("jump through an entry word of no known kind");
   }
@@ -1788,7 +1785,8 @@ op_lcmp : {
 #define FLOAT_COMPARE(a, b, unordered) \
   ((unordered) < 0 ? vsHostArithmetic_fcmpl(a, b) : vsHostArithmetic_fcmpg(a, b))
 #else
-#define FLOAT_COMPARE(a, b, unordered) compareFloatBits(a, b, unordered)
+#define FLOAT_COMPARE(a, b, unordered) \
+  ((unordered) < 0 ? vsRuntime_fcmpl(a, b) : vsRuntime_fcmpg(a, b))
 #endif
 op_fcmpl:
   sp[1] = static_cast<VmWord>(FLOAT_COMPARE(sp[1], sp[0], -1));

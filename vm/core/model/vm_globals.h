@@ -29,6 +29,8 @@
 //           fmul and fdiv
 //   1324    vsRuntime_deoptimizeFrame, 1328 vsRuntime_deoptimizeMethod
 //   1332    3 reserved words, 0
+//   1344    the entry-mark table, one byte per compiled block that has a
+//           slot, to the end of the block at 4096 (compiled_code.h)
 //
 // The offsets are fixed by generated code; unnamed words in between are
 // reserved for the interpreter's other globals. The block is 256-aligned and
@@ -74,6 +76,7 @@ struct alignas(256) VmGlobals {
   VmWord fdivRoutine;
   VmWord compiledCodeEntryTable[2];
   VmWord reserved1332[3];
+  uint8_t entryMarks[4096 - 1344];
 };
 
 inline constexpr uint32_t kRuntimeEntrySlots = 18;
@@ -110,23 +113,37 @@ static_assert(offsetof(VmGlobals, fdivRoutine) == 1320);
 static_assert(offsetof(VmGlobals, compiledCodeEntryTable) == 1324);
 static_assert(offsetof(VmGlobals, compiledCodeEntryTable) + 4 == 1328);
 static_assert(offsetof(VmGlobals, reserved1332) == 1332);
-static_assert(sizeof(VmGlobals) % 256 == 0 && sizeof(VmGlobals) >= 1344);
+static_assert(offsetof(VmGlobals, entryMarks) == 1344);
+// A byte store reaches the whole table from the base (12-bit offsets).
+static_assert(sizeof(VmGlobals) == 4096);
 
 // The glue words among the helper routines: where compiled code enters the
-// VM (monitor enter and exit of a synchronized method, a runtime call with
-// an object result, the hand-over of a throw, a runtime call with any other
-// result), and the two deoptimisation entries.
+// VM (allocation of an instance, of an object array and of a primitive
+// array, monitor enter and exit of an object, monitor enter and exit of a
+// synchronized method, a runtime call with an object result, the hand-over
+// of a throw, a runtime call with any other result, the int division: r0
+// by r1, quotient in r1, remainder in r0), and the two deoptimisation
+// entries.
 enum VmGlueWord : uint32_t {
+  kGlueNewInstance = 1184,
+  kGlueNewObjectArray = 1188,
+  kGlueNewArray = 1192,
+  kGlueLockObject = 1196,
+  kGlueUnlockObject = 1200,
   kGlueMonitorEnter = 1204,
   kGlueMonitorExit = 1208,
   kGlueObjectCall = 1212,
   kGlueThrow = 1216,
   kGlueCall = 1220,
+  kGlueDivide = 1224,
   kGlueDeoptimizeFrame = 1324,
   kGlueDeoptimizeMethod = 1328,
 };
-static_assert(kGlueMonitorEnter == offsetof(VmGlobals, helperRoutines) + 4 * 5 &&
-              kGlueCall == offsetof(VmGlobals, helperRoutines) + 4 * 9);
+static_assert(kGlueNewInstance == offsetof(VmGlobals, helperRoutines) &&
+              kGlueUnlockObject == offsetof(VmGlobals, helperRoutines) + 4 * 4 &&
+              kGlueMonitorEnter == offsetof(VmGlobals, helperRoutines) + 4 * 5 &&
+              kGlueCall == offsetof(VmGlobals, helperRoutines) + 4 * 9 &&
+              kGlueDivide == offsetof(VmGlobals, helperRoutines) + 4 * 10);
 static_assert(kGlueDeoptimizeFrame == offsetof(VmGlobals, compiledCodeEntryTable) &&
               kGlueDeoptimizeMethod == offsetof(VmGlobals, compiledCodeEntryTable) + 4);
 

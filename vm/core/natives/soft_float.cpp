@@ -41,21 +41,13 @@ constexpr uint32_t kGuardBits = 8;
 constexpr uint32_t kGuardHalf = 0x80;
 constexpr uint32_t kGuardMask = 0xFF;
 
-int32_t exponentOf(uint32_t f) {
-  return static_cast<int32_t>(f >> 23) & kMaxExponent;
-}
+int32_t exponentOf(uint32_t f) { return static_cast<int32_t>(f >> 23) & kMaxExponent; }
 
-bool isNaN(uint32_t f) {
-  return (f & kMagnitude) > kInfinity;
-}
+bool isNaN(uint32_t f) { return (f & kMagnitude) > kInfinity; }
 
-bool isZero(uint32_t f) {
-  return (f & kMagnitude) == 0;
-}
+bool isZero(uint32_t f) { return (f & kMagnitude) == 0; }
 
-uint32_t leadingZeros(uint32_t x) {
-  return static_cast<uint32_t>(__builtin_clz(x));
-}
+uint32_t leadingZeros(uint32_t x) { return static_cast<uint32_t>(__builtin_clz(x)); }
 
 // A finite non-zero operand as exponent and 24-bit significand.
 struct Unpacked {
@@ -101,6 +93,17 @@ uint32_t roundAndPack(uint32_t sign, int32_t e, uint32_t sig) {
     ++m;  // a tie rounds to the even neighbour
   }
   return sign | ((static_cast<uint32_t>(e - 1) << 23) + m);
+}
+
+// Java's float comparison on bit patterns: -1, 0, 1, or `nan` when either
+// side is a NaN; +0 equals -0.
+int32_t compareFloatBits(uint32_t a, uint32_t b, int32_t nan) {
+  if ((a & 0x7fffffffu) > 0x7f800000u || (b & 0x7fffffffu) > 0x7f800000u) return nan;
+  if (((a | b) & 0x7fffffffu) == 0) return 0;
+  // Sign-magnitude to an order-preserving signed value.
+  const int32_t x = (a & 0x80000000u) ? -static_cast<int32_t>(a & 0x7fffffffu) : static_cast<int32_t>(a);
+  const int32_t y = (b & 0x80000000u) ? -static_cast<int32_t>(b & 0x7fffffffu) : static_cast<int32_t>(b);
+  return x < y ? -1 : (x > y ? 1 : 0);
 }
 
 }  // namespace
@@ -158,9 +161,7 @@ uint32_t vsRuntime_fadd(uint32_t a, uint32_t b) {
   return roundAndPack(sign, x.e - static_cast<int32_t>(shift), difference << shift);
 }
 
-uint32_t vsRuntime_fsub(uint32_t a, uint32_t b) {
-  return vsRuntime_fadd(a, b ^ kSign);
-}
+uint32_t vsRuntime_fsub(uint32_t a, uint32_t b) { return vsRuntime_fadd(a, b ^ kSign); }
 
 uint32_t vsRuntime_fmul(uint32_t a, uint32_t b) {
   const uint32_t sign = (a ^ b) & kSign;
@@ -226,5 +227,9 @@ uint32_t vsRuntime_fdiv(uint32_t a, uint32_t b) {
   }
   return roundAndPack(sign, e, (quotient << 7) | (remainder != 0 ? 1 : 0));
 }
+
+int32_t vsRuntime_fcmpl(uint32_t a, uint32_t b) { return compareFloatBits(a, b, -1); }
+
+int32_t vsRuntime_fcmpg(uint32_t a, uint32_t b) { return compareFloatBits(a, b, 1); }
 
 }  // extern "C"

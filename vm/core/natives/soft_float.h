@@ -34,5 +34,9 @@ uint32_t vsRuntime_fadd(uint32_t a, uint32_t b);
 uint32_t vsRuntime_fsub(uint32_t a, uint32_t b);
 uint32_t vsRuntime_fmul(uint32_t a, uint32_t b);
 uint32_t vsRuntime_fdiv(uint32_t a, uint32_t b);
+// fcmpl and fcmpg: -1, 0 or 1 (+0 equals -0); a NaN on either side gives -1
+// from fcmpl and 1 from fcmpg.
+int32_t vsRuntime_fcmpl(uint32_t a, uint32_t b);
+int32_t vsRuntime_fcmpg(uint32_t a, uint32_t b);
 
 }  // extern "C"
