@@ -121,9 +121,13 @@ uint32_t InstDialogAsk(const std::u16string& text, uint32_t codes) {
 
 void InstDialogAnswer(uint32_t code) {
   InstDialogState& s = lState();
+  // Whether a question waits is read before the event wakes it: once
+  // awake, its thread marks the dialog idle again, and the answer would
+  // reach the listener too.
+  const bool asked = s.idle.load() == 0;
   s.lastAnswer = code;
   if (s.answerEvent != nullptr) SetEvent(s.answerEvent);
-  if (s.idle.load() == 1 && s.listener != nullptr) s.listener(code);
+  if (!asked && s.listener != nullptr) s.listener(code);
 }
 
 bool CInstallerDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

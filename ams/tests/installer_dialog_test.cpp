@@ -50,12 +50,17 @@ class InstallerDialogTest : public ::testing::Test {
     GetDlgItemTextW(dialog_, IDC_AMS_INST_TEXT, text, 512);
     return text;
   }
-  // Handles messages until the dialog shows `text`.
+  // Handles messages until the dialog shows `text` with its keys (their
+  // message follows the text's).
   void PumpUntilShown(const std::u16string& text) {
     for (;;) {
-      Pump();
-      if (Shown() == text) return;
-      WaitMessage();
+      MSG m;
+      if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        WaitMessage();
+        continue;
+      }
+      DispatchMessageW(&m);
+      if (m.message == INST_DLG_SET_BUTTONS && Shown() == text) return;
     }
   }
   void Press(UINT key) { SendMessageW(dialog_, WM_COMMAND, key, 0); }
