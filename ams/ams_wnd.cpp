@@ -168,11 +168,11 @@ LRESULT AmsWnd::OnActivate(UINT, WPARAM wParam, LPARAM) {
     case kListShown:
       if (list != nullptr && list->window() != nullptr) {
         ShowWindow(list->window(), SW_SHOW);
-        SetActiveWindow(list->window());
+        calls_->Activate(list->window());
       }
       break;
     case kInstalling:
-      if (const HWND dialog = InstDialogWindow()) SetActiveWindow(dialog);
+      if (const HWND dialog = InstDialogWindow()) calls_->Activate(dialog);
       break;
     case kMidlet:
       if (ForgetVmIfGone()) break;

@@ -893,10 +893,13 @@ def case_ota_cancel(d):
 
 def case_ota_sources(d):
     """A relative JAR URL beside a JAD in "\\My Documents" given with
-    backslashes reads the local JAR; a JAD given as an http URL with a
-    relative JAR URL is fetched and its JAR joined against it; a second
-    "-I" while installing only brings the installer forward."""
-    size = make_suite(d, "Local", jar_url="Local.jar", folder=os.path.join(d.root, "My Documents"))
+    backslashes reads the local JAR; an update whose JAD names a local JAR
+    that is not there fails with 907 and leaves the installed suite whole;
+    a JAD given as an http URL with a relative JAR URL is fetched and its
+    JAR joined against it; while installing, a second "-I" brings the
+    installer forward from behind the desktop and starts nothing."""
+    documents = os.path.join(d.root, "My Documents")
+    size = make_suite(d, "Local", jar_url="Local.jar", folder=documents)
     remote = make_suite(d, "Remote", jar_url="Remote.jar")
     d.script()
     d.ams("-I <\\My Documents\\Local.jad>")
@@ -905,9 +908,30 @@ def case_ota_sources(d):
     d.installer("Установка завершена. Запустить Local?", YES_NO)
     d.key("soft2")
     d.wait(*LIST_IN_FRONT)
+
+    suite = d.ojmsctl("list").split()[0]
+    stored = os.path.join(d.root, "Storage", "Vostel", "java", suite + ".jar")
+    with open(stored, "rb") as f:
+        before = f.read()
+    make_suite(d, "Local", version="2.0", jar_url="Lost.jar", folder=documents)
+    d.ams("-I <\\My Documents\\Local.jad>")
+    d.next_trace(["Installer text:  Вы уже имеете MIDlet с новее версией", "Installer keys: 0x%x\n" % YES_NO])
+    d.key("soft1")
+    d.installer("Installation failed, errno=907", OK)
+    d.key("soft1")
+    d.next_trace(["cOtaInstThread::InstInstallFunc() return by 0\n"])
+    d.wait(*LIST_IN_FRONT)
+    with open(stored, "rb") as f:
+        kept = f.read() == before
+    if d.ojmsctl("list").split()[:2] != [suite, "Local|1.0|Vostel"] or not kept:
+        raise Failure("ota_sources: the failed update changed the suite: %s, JAR %s" %
+                      (d.ojmsctl("list").strip(), "kept" if kept else "changed"))
+
     d.ams("-I <%sfiles/Remote.jad>" % d.args.server)
     d.installer(CONFIRM_RU % ("Remote", remote), YES_NO)
-    d.ams("-I <%sfiles/Remote.jad>" % d.args.server)  # only brings the installer forward
+    d.key("home")  # the desktop covers the installer
+    d.wait_device_log(["-> none (home)\n"])
+    d.ams("-I <%sfiles/Remote.jad>" % d.args.server)
     d.next_trace(["AmsWnd::OnCommandLine() strCmdLine=-I <%sfiles/Remote.jad>\n" % d.args.server])
     d.wait(*INSTALLER_IN_FRONT)
     d.key("soft1")
