@@ -815,7 +815,7 @@ def case_ota_answers(d):
     version offered ("старее") and No; a JAD without a JAR URL (906); a JAR
     that answers 404; a JAR size off by one (904); a JAR URL in capital
     letters; each failure's OK brings the list back, and only what was
-    installed is listed."""
+    installed is listed, Old still at 0.9."""
     size = make_suite(d, "Big", pad_to=10000)
     make_suite(d, "Old", version="0.9")
     make_suite(d, "NoUrl", drop_url=True)
@@ -864,8 +864,9 @@ def case_ota_answers(d):
     d.installer("Установка завершена. Запустить Caps?", YES_NO)
     d.key("soft2")
     d.wait(*LIST_IN_FRONT)
-    if sorted(listed(d)) != ["Big", "Caps", "Old"]:
-        raise Failure("ota_answers: listed %s" % listed(d))
+    versions = sorted(line.split()[1].split("|")[:2] for line in d.ojmsctl("list").splitlines() if line.strip())
+    if versions != [["Big", "1.0"], ["Caps", "1.0"], ["Old", "0.9"]]:
+        raise Failure("ota_answers: listed %s" % versions)
     d.exit_ams()
     return None
 
@@ -882,6 +883,7 @@ def case_ota_cancel(d):
     d.screen("ota-download", *INSTALLER_IN_FRONT)
     d.key("soft2")
     d.installer("Downloading failed, errno=1223", OK)
+    d.screen("ota-failed", *INSTALLER_IN_FRONT)
     d.key("soft1")
     d.next_trace(["cOtaInstThread::InstInstallFunc() return by 0\n"])
     d.wait(*LIST_IN_FRONT)
