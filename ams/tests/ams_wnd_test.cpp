@@ -179,6 +179,31 @@ TEST_F(AmsWndRules, WhileInstallingTheInstallersDialogIsWhatComesForward) {
   EXPECT_EQ(joined(recorder_.calls), "");
 }
 
+TEST_F(AmsWndRules, AnInstallsEndRefillsTheListOrRunsTheNewSuite) {
+  struct End {
+    WPARAM run;
+    LPARAM suite;
+    uint8_t vmLoaded;
+    const char* calls;
+    size_t deferred;  // runs waiting for the VM program's announcement
+  };
+  const End ends[] = {
+      {0, 0, 1, "post AMS_LIST_BEGIN 1", 0},
+      {0, 9, 0, "post AMS_LIST_BEGIN 1", 0},  // no run: the suite is not used
+      {1, 0x10009, 1, "post AMS_LIST_RUN_MIDLET 9", 0},
+      {1, 9, 0, "", 1},
+  };
+  for (const End& e : ends) {
+    recorder_.calls.clear();
+    ams_->state = AmsWnd::kInstalling;
+    ams_->vmLoaded = e.vmLoaded;
+    send(AMS_INST_COMPLETE, e.run, e.suite);
+    EXPECT_EQ(joined(recorder_.calls), e.calls) << "run " << e.run << ", VM loaded " << int{e.vmLoaded};
+    EXPECT_EQ(ams_->deferred().size(), e.deferred);
+    EXPECT_EQ(ams_->installer, nullptr);
+  }
+}
+
 TEST_F(AmsWndRules, AGoneVmEndsTheRunAndARunAskedForThenWaitsForTheNextVm) {
   ams_->state = AmsWnd::kMidlet;
   ams_->vmLoaded = 1;
