@@ -564,7 +564,10 @@ def case_found_vm(d):
     manager's window (no second VM process); its window is hidden; it
     gets the strings it asks for, a missing one as an empty text."""
     d.reg("Ams_Run_Vm", "dword", 0)
-    vm = d.fakevm("on", "VM_CMD_GET_STATE", "ask:1211,ask:9999")
+    # "late": it never announces itself (its announcement, made once its
+    # window is up, could find the manager's window just started and
+    # announce the VM a second time).
+    vm = d.fakevm("late", "on", "VM_CMD_GET_STATE", "ask:1211,ask:9999")
     d.wait("--class", "Vostel_VM")
     d.ams()
     d.wait_vm_log(["VM_CMD_SET_AMS_WINDOW AMS 0x0", "VM_CMD_GET_STATE 0x0 0x0", copydata(RESUME_RU),
