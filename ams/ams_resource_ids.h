@@ -18,7 +18,11 @@
 #define IDI_AMS_SUITE 5
 #define IDI_AMS_MIDLET 6
 
-// Statics: About's text; the suite information's labels and values.
+// Statics: the installer's text (404) between two empty ones; About's
+// text; the suite information's labels and values.
+#define IDC_AMS_INST_TOP 403
+#define IDC_AMS_INST_TEXT 404
+#define IDC_AMS_INST_BOTTOM 405
 #define IDC_AMS_ABOUT_TEXT 406
 #define IDC_AMS_INFO_NAME_LABEL 411
 #define IDC_AMS_INFO_VENDOR_LABEL 412

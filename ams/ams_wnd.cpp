@@ -2,8 +2,12 @@
 #include "ams/ams_wnd.h"
 
 #include "ams/ams_resource_ids.h"
+#include "ams/installer_dialog.h"
 #include "ams/midlet_list.h"
+#include "ams/ota_installer.h"
 #include "ams/vm_link.h"
+#include "ce/core/thread.h"
+#include "ce/core/wait.h"
 #include "ce/gdi/bitmap.h"
 #include "ce/gdi/dc.h"
 #include "ce/gdi/objects.h"
@@ -32,6 +36,11 @@ BOOL AmsWindowCalls::Exists(HWND window) { return IsWindow(window); }
 BOOL AmsWindowCalls::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return PostMessageW(window, message, wParam, lParam);
 }
+std::unique_ptr<cOtaInstThread> AmsWindowCalls::StartInstaller(const std::u16string& jadPath) {
+  auto installer = std::make_unique<cOtaInstThread>(jadPath);
+  installer->start(2);
+  return installer;
+}
 
 AmsWnd::AmsWnd() : waitCursor(false, MAKEINTRESOURCEW(kWaitCursorId), true) {
   map_.Add(WM_CREATE, &AmsWnd::OnCreate);
@@ -44,6 +53,7 @@ AmsWnd::AmsWnd() : waitCursor(false, MAKEINTRESOURCEW(kWaitCursorId), true) {
   map_.Add(AMS_LIST_BEGIN, &AmsWnd::OnAmsListBegin);
   map_.Add(AMS_LIST_RUN_MIDLET, &AmsWnd::OnAmsListRunMidlet);
   map_.Add(AMS_LIST_EXIT, &AmsWnd::OnAmsListExit);
+  map_.Add(AMS_INST_COMPLETE, &AmsWnd::OnAmsInstComplete);
   map_.Add(AMS_ANIMATION, &AmsWnd::OnAnimation);
   map_.Add(AMS_LOAD_VM_RESULT, &AmsWnd::OnAmsLoadVmResult);
   map_.Add(AMS_CMD_SHOW_RESUME_DIALOG, &AmsWnd::OnShowResumeDialog);
@@ -59,6 +69,12 @@ AmsWnd::AmsWnd() : waitCursor(false, MAKEINTRESOURCEW(kWaitCursorId), true) {
 }
 
 AmsWnd::~AmsWnd() {
+  if (installer != nullptr) {
+    // The program ends while installing: a question waiting is answered
+    // Cancel, which stops the install at its next step.
+    InstDialogAnswer(kInstAnswerCancel);
+    EndInstaller(kInstallerEndMs);
+  }
   list.reset();
   waitCursor.Off();
   if (WindowObject<AmsWnd>::current == this) WindowObject<AmsWnd>::current = nullptr;
@@ -152,8 +168,11 @@ LRESULT AmsWnd::OnActivate(UINT, WPARAM wParam, LPARAM) {
     case kListShown:
       if (list != nullptr && list->window() != nullptr) {
         ShowWindow(list->window(), SW_SHOW);
-        SetActiveWindow(list->window());
+        calls_->Activate(list->window());
       }
+      break;
+    case kInstalling:
+      if (const HWND dialog = InstDialogWindow()) calls_->Activate(dialog);
       break;
     case kMidlet:
       if (ForgetVmIfGone()) break;
@@ -196,7 +215,7 @@ LRESULT AmsWnd::OnCommandLine(UINT, WPARAM wParam, LPARAM) {
       calls_->Post(window, AMS_LIST_BEGIN, 0, 0);
       break;
     case kAmsCommandInstall:
-      TracePrintfW(u"AmsWnd::OnCommandLine(): no installer for %s\n", command.argument.c_str());
+      StartInstaller(command.argument);
       break;
     case kAmsCommandRun: {
       const uint32_t midlet = AmsRunMidletId(command.argument);
@@ -223,8 +242,13 @@ void AmsWnd::ApplyBusyRules(const AmsCommand& command) {
   switch (state) {
     case kListShown:
       if (command.kind == kAmsCommandShowList) calls_->Foreground(window);
-      if (command.kind == kAmsCommandInstall)
-        TracePrintfW(u"AmsWnd::OnCommandLine(): no installer for %s\n", command.argument.c_str());
+      if (command.kind == kAmsCommandInstall) StartInstaller(command.argument);
+      break;
+    case kInstalling:
+      if (command.kind == kAmsCommandShowList || command.kind == kAmsCommandInstall) {
+        calls_->Foreground(window);
+        calls_->Foreground(InstDialogWindow());
+      }
       break;
     case kMidlet:
       if (command.kind != kAmsCommandRun) calls_->Activate(window);
@@ -240,4 +264,20 @@ LRESULT AmsWnd::OnAnimation(UINT, WPARAM wParam, LPARAM) {
   else if (wParam == 0)
     waitCursor.Off();
   return 0;
+}
+
+void AmsWnd::StartInstaller(const std::u16string& jadPath) {
+  installer = calls_->StartInstaller(jadPath);
+  state = kInstalling;
+}
+
+void AmsWnd::EndInstaller(DWORD limit) {
+  if (installer == nullptr) return;
+  const HANDLE thread = installer->threadHandle();
+  if (thread != nullptr && WaitForSingleObject(thread, limit) != WAIT_OBJECT_0) {
+    TracePrintfW(u"AmsWnd: the installer did not end, terminated\n");
+    TerminateThread(thread, 0);
+    WaitForSingleObject(thread, INFINITE);
+  }
+  installer.reset();
 }

@@ -11,13 +11,15 @@
 // States (the `state` field):
 //
 //   0 none ──kind 2──> AMS_LIST_BEGIN ──> 2 list shown
+//   0 or 2 ──kind 3──> 3 installing ──AMS_INST_COMPLETE──> 2, or a run (4)
 //   any but 4 ──a run, once the VM program has announced itself──> 4
 //   any ──VM_NOTIFY_START/SUSPEND/RESUME_MIDLET──> 4 MIDlet in the VM
 //   any ──VM_NOTIFY_STOP_MIDLET, VM_NOTIFY_KILL_VM_PROCESS──> 2
 //   2 ──AMS_LIST_EXIT──> 0, the program ends
 //
-// (3, installing, belongs to the installer.) In any state but 0 a command
-// line only brings a window forward (ApplyBusyRules). A run asked for
+// In any state but 0 a command line only brings a window forward
+// (ApplyBusyRules), except that an install may start from the list. While
+// installing, the installer's dialog is the window brought forward. A run asked for
 // before the VM program has announced itself waits in the deferred list
 // for that announcement; the last such request wins.
 //
@@ -36,10 +38,11 @@
 #include "port/host/cmdline.h"
 #include "port/host/window_framework.h"
 
-// The window calls that the shell's rules make, so that checks can record
-// them; the default makes the real calls.
 class CMainMidletList;
+class cOtaInstThread;
 
+// The window calls that the shell's rules make, and the installer's start,
+// so that checks can record them; the default makes the real calls.
 class AmsWindowCalls {
  public:
   virtual ~AmsWindowCalls() = default;
@@ -47,12 +50,16 @@ class AmsWindowCalls {
   virtual HWND Activate(HWND window);
   virtual BOOL Exists(HWND window);
   virtual BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The installer of the JAD, started.
+  virtual std::unique_ptr<cOtaInstThread> StartInstaller(const std::u16string& jadPath);
 };
 
 class AmsWnd {
  public:
   enum State : uint32_t { kNone = 0, kListShown = 2, kInstalling = 3, kMidlet = 4 };
   static constexpr uint16_t kNoId = 0xFFFF;
+  // How long an installer that has reported its end gets to finish.
+  static constexpr DWORD kInstallerEndMs = 5000;
 
   AmsWnd();
   ~AmsWnd();
@@ -79,6 +86,8 @@ class AmsWnd {
   // The list window, made by the first AMS_LIST_BEGIN; null until then and
   // after AMS_LIST_EXIT. AMS_LIST_BEGIN with wParam 1 reloads it.
   std::unique_ptr<CMainMidletList> list;
+  // The installer of state 3, from its start until AMS_INST_COMPLETE.
+  std::unique_ptr<cOtaInstThread> installer;
   uint8_t vmLoaded = 0;  // the VM program has announced its window
   uint16_t suiteId = kNoId;
   uint16_t midletIndex = kNoId;
@@ -95,6 +104,14 @@ class AmsWnd {
   LRESULT OnCopyData(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnCommandLine(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnAnimation(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnAmsInstComplete(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // The installer made for the JAD and started; state 3.
+  void StartInstaller(const std::u16string& jadPath);
+  // Waits for the installer's thread to end (posting AMS_INST_COMPLETE is
+  // its last act), at most `limit` ms before it is terminated, and
+  // destroys the installer, which closes its dialog.
+  void EndInstaller(DWORD limit);
   // vm_link.cpp
   LRESULT OnAmsListBegin(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnAmsListRunMidlet(UINT message, WPARAM wParam, LPARAM lParam);

@@ -68,13 +68,11 @@ void lEndLauncher() {
   m_RunExeThread.reset();
 }
 
-// The suite record of `suite`: the list is built (the storage started once)
+// The suite record of `suite`: the list is built (the storage started)
 // when it lacks the suite, as after a start that showed no list.
 bool lSuiteRecord(int32_t suite, OjmsSuiteInfo* out) {
-  static bool started = false;
   if (cOjmsList::GetMidletById(suite, out)) return true;
-  if (!started) started = cOjmsList::Init() == 1;
-  if (!started) return false;
+  if (cOjmsList::Init() != 1) return false;
   cOjmsList::BuildMidletList();
   return cOjmsList::GetMidletById(suite, out) != 0;
 }
@@ -304,3 +302,17 @@ LRESULT AmsWnd::OnVmNotifyStopMidlet(UINT message, WPARAM, LPARAM) {
 }
 
 LRESULT AmsWnd::OnVmNotifyGetState(UINT, WPARAM, LPARAM) { return 0; }
+
+LRESULT AmsWnd::OnAmsInstComplete(UINT, WPARAM wParam, LPARAM lParam) {
+  EndInstaller(kInstallerEndMs);
+  if (wParam != 1) {
+    // The list's start finds or starts the VM program: starting it here
+    // as well would launch a second one before the first has a window.
+    calls_->Post(window, AMS_LIST_BEGIN, 1, 0);
+    return 0;
+  }
+  if (list != nullptr) list->Reload();
+  // Made once the VM program has announced itself when none runs yet.
+  RunWhenVmAnnounced(static_cast<uint32_t>(lParam & 0xFFFF));
+  return 0;
+}

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "ams/installer_dialog.h"
+#include "ams/ota_installer.h"
 #include "ams/vm_link.h"
 #include "ce/proc/process.h"
 #include "ce/testing/devroot.h"
@@ -20,15 +23,19 @@ namespace {
 
 class Recorder : public AmsWindowCalls {
  public:
-  BOOL Foreground(HWND) override {
-    calls.push_back("foreground");
+  BOOL Foreground(HWND window) override {
+    calls.push_back("foreground" + named(window));
     return TRUE;
   }
-  HWND Activate(HWND) override {
-    calls.push_back("activate");
+  HWND Activate(HWND window) override {
+    calls.push_back("activate" + named(window));
     return nullptr;
   }
   BOOL Exists(HWND) override { return vmAlive; }
+  std::unique_ptr<cOtaInstThread> StartInstaller(const std::u16string&) override {
+    calls.push_back("install");
+    return nullptr;
+  }
   BOOL Post(HWND, UINT message, WPARAM wParam, LPARAM) override {
     VmMessageNameBuffer buffer;
     std::string name;
@@ -37,7 +44,13 @@ class Recorder : public AmsWindowCalls {
     calls.push_back("post " + name + " " + std::to_string(wParam));
     return TRUE;
   }
+  // " NAME" for a window given a name, else nothing.
+  std::string named(HWND window) const {
+    const auto found = names.find(window);
+    return found != names.end() && window != nullptr ? " " + found->second : "";
+  }
   std::vector<std::string> calls;
+  std::map<HWND, std::string> names;
   BOOL vmAlive = TRUE;
 };
 
@@ -94,15 +107,20 @@ TEST_F(AmsWndRules, BusyRulesByStateAndKind) {
     uint32_t state;
     const char16_t* line;
     const char* calls;
+    uint32_t after;
   };
   const Case cases[] = {
-      {AmsWnd::kListShown, u"", "foreground"},
-      {AmsWnd::kListShown, u"-N 4", "foreground"},
-      {AmsWnd::kListShown, u"-I <\\a.jad>", ""},  // no installer yet: traced
-      {AmsWnd::kListShown, u"-R 3", ""},
-      {AmsWnd::kMidlet, u"", "activate"},
-      {AmsWnd::kMidlet, u"-I <\\a.jad>", "activate"},
-      {AmsWnd::kMidlet, u"-R 3", ""},
+      {AmsWnd::kListShown, u"", "foreground", AmsWnd::kListShown},
+      {AmsWnd::kListShown, u"-N 4", "foreground", AmsWnd::kListShown},
+      {AmsWnd::kListShown, u"-I <\\a.jad>", "install", AmsWnd::kInstalling},
+      {AmsWnd::kListShown, u"-R 3", "", AmsWnd::kListShown},
+      // The main window, then the installer's dialog (none here) forward.
+      {AmsWnd::kInstalling, u"", "foreground, foreground", AmsWnd::kInstalling},
+      {AmsWnd::kInstalling, u"-I <\\b.jad>", "foreground, foreground", AmsWnd::kInstalling},
+      {AmsWnd::kInstalling, u"-R 3", "", AmsWnd::kInstalling},
+      {AmsWnd::kMidlet, u"", "activate", AmsWnd::kMidlet},
+      {AmsWnd::kMidlet, u"-I <\\a.jad>", "activate", AmsWnd::kMidlet},
+      {AmsWnd::kMidlet, u"-R 3", "", AmsWnd::kMidlet},
   };
   for (const Case& c : cases) {
     recorder_.calls.clear();
@@ -111,7 +129,78 @@ TEST_F(AmsWndRules, BusyRulesByStateAndKind) {
     EXPECT_EQ(joined(recorder_.calls), c.calls)
         << "state " << c.state << ", line \""
         << std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line)) << "\"";
-    EXPECT_EQ(ams_->state, c.state);
+    EXPECT_EQ(ams_->state, c.after);
+  }
+}
+
+TEST_F(AmsWndRules, WhileInstallingTheInstallersDialogIsWhatComesForward) {
+  ASSERT_EQ(InstDialogOpen(nullptr), 1);
+  const HWND dialog = InstDialogWindow();
+  ASSERT_NE(dialog, nullptr);
+  recorder_.names = {{dialog, "installer"}};
+  ams_->state = AmsWnd::kInstalling;
+  // Activation by state and kind: only an activation proper (not a click,
+  // not the loss of it) brings a window forward.
+  struct Activation {
+    uint32_t state;
+    WPARAM kind;
+    const char* calls;
+  };
+  const Activation activations[] = {
+      {AmsWnd::kInstalling, WA_ACTIVE, "activate installer"},
+      {AmsWnd::kInstalling, WA_CLICKACTIVE, ""},
+      {AmsWnd::kInstalling, WA_INACTIVE, ""},
+      {AmsWnd::kListShown, WA_ACTIVE, ""},  // no list window made here
+      {AmsWnd::kMidlet, WA_ACTIVE, ""},     // no MIDlet: no resume question
+  };
+  for (const Activation& a : activations) {
+    recorder_.calls.clear();
+    ams_->state = a.state;
+    send(WM_ACTIVATE, a.kind);
+    EXPECT_EQ(joined(recorder_.calls), a.calls) << "state " << a.state << ", activation " << a.kind;
+    EXPECT_EQ(ams_->state, a.state);
+  }
+  // A second start while installing: the main window, then the dialog in
+  // front of it; an install or a list asked for starts nothing.
+  for (const char16_t* line : {u"", u"-I <\\b.jad>", u"-N 2"}) {
+    recorder_.calls.clear();
+    ams_->state = AmsWnd::kInstalling;
+    ams_->commandStack().Push(line);
+    send(AMS_COMMANDLINE);
+    EXPECT_EQ(joined(recorder_.calls), "foreground, foreground installer")
+        << std::string(line, line + std::char_traits<char16_t>::length(line));
+    EXPECT_EQ(ams_->state, AmsWnd::kInstalling);
+  }
+  InstDialogClose();
+  // The dialog gone (the install's end before AMS_INST_COMPLETE is
+  // handled): an activation brings nothing forward.
+  recorder_.calls.clear();
+  send(WM_ACTIVATE, WA_ACTIVE);
+  EXPECT_EQ(joined(recorder_.calls), "");
+}
+
+TEST_F(AmsWndRules, AnInstallsEndRefillsTheListOrRunsTheNewSuite) {
+  struct End {
+    WPARAM run;
+    LPARAM suite;
+    uint8_t vmLoaded;
+    const char* calls;
+    size_t deferred;  // runs waiting for the VM program's announcement
+  };
+  const End ends[] = {
+      {0, 0, 1, "post AMS_LIST_BEGIN 1", 0},
+      {0, 9, 0, "post AMS_LIST_BEGIN 1", 0},  // no run: the suite is not used
+      {1, 0x10009, 1, "post AMS_LIST_RUN_MIDLET 9", 0},
+      {1, 9, 0, "", 1},
+  };
+  for (const End& e : ends) {
+    recorder_.calls.clear();
+    ams_->state = AmsWnd::kInstalling;
+    ams_->vmLoaded = e.vmLoaded;
+    send(AMS_INST_COMPLETE, e.run, e.suite);
+    EXPECT_EQ(joined(recorder_.calls), e.calls) << "run " << e.run << ", VM loaded " << int{e.vmLoaded};
+    EXPECT_EQ(ams_->deferred().size(), e.deferred);
+    EXPECT_EQ(ams_->installer, nullptr);
   }
 }
 

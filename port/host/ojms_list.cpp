@@ -2,6 +2,7 @@
 #include "port/host/ojms_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -55,6 +56,9 @@ char* lowCopy(const void* data, size_t bytes) {
   return copy;
 }
 
+// Init has started the storage and no Uninit has ended it since.
+std::atomic<bool> gStorageStarted{false};
+
 void freeRecord(JKT_MIDP_Application* record) {
   if (record == nullptr) return;
   vsLow_free(const_cast<char*>(record->className.get()));
@@ -65,16 +69,21 @@ void freeRecord(JKT_MIDP_Application* record) {
 }  // namespace
 
 int cOjmsList::Init() {
+  // Started before: ended first, so that the storage is read anew (another
+  // program may have changed it meanwhile).
+  if (gStorageStarted.exchange(false)) ojms_fini();
   ojfs_loadRootOverrides();
   if (ojms_init() != 0) {
     TraceStringA("ojms_init failed\n");
     return 0;
   }
+  gStorageStarted = true;
   return 1;
 }
 
 int cOjmsList::Uninit() {
   TraceStringA("cOjmsList::Uninit\n");
+  gStorageStarted = false;
   return ojms_fini() == 0 ? 1 : 0;
 }
 

@@ -27,7 +27,9 @@
 class cOjmsList {
  public:
   // Loads the storage-root overrides and starts the suite storage: 1, or
-  // 0 after the trace line "ojms_init failed".
+  // 0 after the trace line "ojms_init failed". A storage started before
+  // (and not ended by Uninit) is ended first and started anew, so that it
+  // is read as it stands now: any part of a program may ask.
   static int Init();
   // 1 when the suite storage ended cleanly, else 0.
   static int Uninit();

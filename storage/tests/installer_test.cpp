@@ -267,6 +267,14 @@ TEST_F(InstallerTest, JarStepIconsOnceAndTrustedDefaults) {
   ojms_closeMss(0);
 }
 
+TEST_F(InstallerTest, JarStepCountsMidletsUpToTheFirstGap) {
+  const int32_t id = install("1.0",
+                             "MIDlet-1: A, , Game\nMIDlet-2: B, , Game\nMIDlet-3: C, , Game\n"
+                             "MIDlet-5: E, , Game\n");
+  ASSERT_EQ(id, 0);
+  EXPECT_EQ(ojms_getMidletCount(id), 3) << "MIDlet-5 follows a gap";
+}
+
 TEST_F(InstallerTest, JadWriterFromTheManifest) {
   std::string midlets;
   for (int i = 1; i <= 20; ++i)

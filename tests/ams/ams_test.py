@@ -50,6 +50,11 @@ RESUME_RU = "Приложение %s приостановлено. Запуст�
 VM_IN_FRONT = ("--foreground", "--class", "Vostel_VM")
 BOX_IN_FRONT = ("--foreground", "--class", "Dialog")
 LIST_IN_FRONT = ("--foreground", "--class", "Dialog", "--title", "Java")
+INSTALLER_IN_FRONT = ("--foreground", "--class", "Dialog", "--title", "Vostel Installer")
+# The installer's keys: Yes/No, OK, Cancel.
+YES_NO, OK, CANCEL = 0x11, 0x1000, 0x100
+CONFIRM_RU = ("Вы действительно хотите установить?\r\n Имя приложения: %s \r\n Производитель: Vostel Tests \r\n"
+              " Размер Jar: %d байт")
 
 
 class Device:
@@ -70,6 +75,7 @@ class Device:
         self.ce("init", self.root, "--no-host-roots", *words)
         self.ce("reg", self.root, "set", VOSTEL, "TraceLog", "dword", "1")
         self.ce("reg", self.root, "set", VOSTEL, "Vostel_Dir", "sz", vm_dir)
+        self.trace_mark = 0
         self.trace_path = os.path.join(self.root, *vm_dir.strip("\\").split("\\"), "Vostel_ams.trace.txt")
         self.server = subprocess.Popen([self.cedevice, "serve", self.root, "--foreground"],
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -164,6 +170,21 @@ class Device:
 
     def wait_trace(self, lines):
         wait_file(self.case, "the manager's trace", self.trace_path, self.trace, lines)
+
+    def next_trace(self, lines):
+        """Waits for the lines in order after those found by the last call,
+        and moves past them."""
+        read = lambda: self.trace()[self.trace_mark:]
+        wait_file(self.case, "the manager's trace", self.trace_path, read, lines)
+        text = read()
+        at = 0
+        for line in lines:
+            at = text.index(line, at) + len(line)
+        self.trace_mark += at
+
+    def installer(self, text, keys):
+        """Waits for the installer's text with its keys shown."""
+        self.next_trace(["Installer text: %s\n" % text, "Installer keys: 0x%x\n" % keys])
 
     def vm_log(self):
         with open(self.log) as f:
@@ -549,7 +570,10 @@ def case_found_vm(d):
     manager's window (no second VM process); its window is hidden; it
     gets the strings it asks for, a missing one as an empty text."""
     d.reg("Ams_Run_Vm", "dword", 0)
-    vm = d.fakevm("on", "VM_CMD_GET_STATE", "ask:1211,ask:9999")
+    # "late": it never announces itself (its announcement, made once its
+    # window is up, could find the manager's window just started and
+    # announce the VM a second time).
+    vm = d.fakevm("late", "on", "VM_CMD_GET_STATE", "ask:1211,ask:9999")
     d.wait("--class", "Vostel_VM")
     d.ams()
     d.wait_vm_log(["VM_CMD_SET_AMS_WINDOW AMS 0x0", "VM_CMD_GET_STATE 0x0 0x0", copydata(RESUME_RU),
@@ -566,11 +590,11 @@ def case_found_vm(d):
 
 
 def case_splash(d):
-    """State 0 (an install line changes nothing yet): the main window with
-    its splash over the whole screen."""
+    """State 0 (a run waiting for a VM program that nobody starts): the
+    main window with its splash over the whole screen."""
     d.reg("Ams_Run_Vm", "dword", 0)
-    d.ams("-I <\\My Documents\\a b.jad>")
-    d.wait_trace(["AmsWnd::OnCommandLine() strCmdLine=-I <\\My Documents\\a b.jad>\n"])
+    d.ams("-R 3")
+    d.wait_trace(["AmsWnd::OnCommandLine() strCmdLine=-R 3\n"])
     d.screen("splash", "--foreground", "--class", "Vostel_AMS")
     d.exit_ams(vm_ends=False)
     return None
@@ -733,13 +757,215 @@ def case_language_default(d):
     return language(d, "language_default", 0x409, ["Default locale is used = 409\n"], RESUME_RU)
 
 
+def make_suite(d, name, version="1.0", jar_url=None, size_delta=0, pad_to=None, drop_url=False, folder=None):
+    """The suite NAME (one MIDlet, the hello class) as NAME.jar and NAME.jad
+    in the served folder (or FOLDER), its JAR padded with a comment to
+    PAD_TO bytes; the JAD names JAR_URL (the served NAME.jar by default,
+    none with DROP_URL) and the JAR's size plus SIZE_DELTA. The JAR's
+    size."""
+    folder = folder or d.args.files
+    head = "MIDlet-Name: %s\nMIDlet-Vendor: Vostel Tests\nMIDlet-Version: %s\n" % (name, version)
+    midlets = "MIDlet-1: %s, , tests.midlet.Hello\n" % name
+    common = "MicroEdition-Profile: MIDP-2.0\nMicroEdition-Configuration: CLDC-1.1\n"
+    jar = os.path.join(folder, name + ".jar")
+    with zipfile.ZipFile(os.path.join(d.args.midlets, "hello.jar")) as hello, zipfile.ZipFile(jar, "w") as out:
+        out.writestr("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n" + head + midlets + common)
+        out.writestr("tests/midlet/Hello.class", hello.read("tests/midlet/Hello.class"))
+    if pad_to is not None:
+        with zipfile.ZipFile(jar, "a") as out:
+            out.comment = b"x" * (pad_to - os.path.getsize(jar))
+    size = os.path.getsize(jar)
+    url = "" if drop_url else "MIDlet-Jar-URL: %s\n" % (jar_url or d.args.server + "files/" + name + ".jar")
+    with open(os.path.join(folder, name + ".jad"), "w") as f:
+        f.write(head + midlets + url + "MIDlet-Jar-Size: %d\n" % (size + size_delta) + common)
+    return size
+
+
+def put_jad(d, name):
+    """Copies the served NAME.jad to "\\My Documents"; its device path."""
+    shutil.copyfile(os.path.join(d.args.files, name + ".jad"), os.path.join(d.root, "My Documents", name + ".jad"))
+    return "\\My Documents\\%s.jad" % name
+
+
+def listed(d):
+    """The names of the suites the storage lists."""
+    return [line.split()[1].split("|")[0] for line in d.ojmsctl("list").splitlines() if line.strip()]
+
+
+def case_ota_run(d):
+    """With the demo suite listed, a local JAD whose JAR URL names the
+    loopback server: the confirmation, download and install progress, the
+    run question; Yes runs Hello in the VM program, and at its end the
+    refilled list shows both suites."""
+    install(d, "demo", d.args.demo)
+    size = make_suite(d, "Hello")
+    jad = put_jad(d, "Hello")
+    d.ams()
+    d.announced()
+    d.wait(*LIST_IN_FRONT)
+    d.ams("-I <%s>" % jad)
+    d.installer(CONFIRM_RU % ("Hello", size), YES_NO)
+    d.screen("ota-confirm", *INSTALLER_IN_FRONT)
+    d.key("soft1")
+    d.next_trace(["Installer text: Загрузка (0/0)\n", "Installer text: Загрузка (100 процентов)\n",
+                  "Installer text: Установка ( 0/10 )\n", "Installer text: Установка ( 10/10 )\n"])
+    d.installer("Установка завершена. Запустить Hello?", YES_NO)
+    d.screen("ota-run-question", *INSTALLER_IN_FRONT)
+    d.key("soft1")
+    d.next_trace(["cOtaInstThread::InstInstallFunc() return by 1\n", "AmsWnd::OnVmNotifyStopMidlet(): state=2\n"])
+    d.screen("ota-list", *LIST_IN_FRONT)
+    d.exit_ams()
+    return None
+
+
+def case_ota_answers(d):
+    """Answers and failures, one install after another from the list: a
+    10,000-byte JAR's install steps 0 to 12 and No to running it; an older
+    version offered ("старее") and No; a JAD without a JAR URL (906); a JAR
+    that answers 404; a JAR size off by one (904); a JAR URL in capital
+    letters; each failure's OK brings the list back, and only what was
+    installed is listed, Old still at 0.9."""
+    size = make_suite(d, "Big", pad_to=10000)
+    make_suite(d, "Old", version="0.9")
+    make_suite(d, "NoUrl", drop_url=True)
+    make_suite(d, "Gone", jar_url=d.args.server + "files/missing.jar")
+    make_suite(d, "Off", size_delta=1)
+    make_suite(d, "Caps", jar_url=d.args.server.replace("http://", "HTTP://") + "files/Caps.jar")
+    d.script()
+    d.ams()
+    d.announced()
+    d.wait(*LIST_IN_FRONT)
+    d.ams("-I <%s>" % put_jad(d, "Big"))
+    d.installer(CONFIRM_RU % ("Big", size), YES_NO)
+    d.key("soft1")
+    d.next_trace(["Installer text: Установка ( %d/12 )\n" % step for step in range(13)])
+    d.installer("Установка завершена. Запустить Big?", YES_NO)
+    d.key("soft2")
+    d.next_trace(["cOtaInstThread::InstInstallFunc() return by 1\n"])
+    d.wait(*LIST_IN_FRONT)
+
+    install(d, "Old", d.args.files)  # 0.9 installed, 0.8 offered
+    make_suite(d, "Old", version="0.8")
+    d.ams("-I <%s>" % put_jad(d, "Old"))
+    older = "старее"
+    d.next_trace(["Installer text:  Вы уже имеете MIDlet с %s версией" % older,
+                  "Размер Jar: %d байт\n" % os.path.getsize(os.path.join(d.args.files, "Old.jar")),
+                  "Installer keys: 0x%x\n" % YES_NO])
+    d.screen("ota-older", *INSTALLER_IN_FRONT)
+    d.key("soft2")
+    d.next_trace(["cOtaInstThread::InstInstallFunc() return by 0\n"])
+    d.wait(*LIST_IN_FRONT)
+
+    for name, text in (("NoUrl", "JAD Checking failed, errno=906"), ("Gone", "Downloading failed, errno=404"),
+                       ("Off", "Installation failed, errno=904")):
+        d.ams("-I <%s>" % put_jad(d, name))
+        if name != "NoUrl":
+            d.next_trace(["Installer keys: 0x%x\n" % YES_NO])
+            d.key("soft1")
+        d.installer(text, OK)
+        d.key("enter" if name == "NoUrl" else "soft1")
+        d.next_trace(["cOtaInstThread::InstInstallFunc() return by 0\n"])
+        d.wait(*LIST_IN_FRONT)
+
+    d.ams("-I <%s>" % put_jad(d, "Caps"))
+    d.next_trace(["Installer keys: 0x%x\n" % YES_NO])
+    d.key("soft1")
+    d.installer("Установка завершена. Запустить Caps?", YES_NO)
+    d.key("soft2")
+    d.wait(*LIST_IN_FRONT)
+    versions = sorted(line.split()[1].split("|")[:2] for line in d.ojmsctl("list").splitlines() if line.strip())
+    if versions != [["Big", "1.0"], ["Caps", "1.0"], ["Old", "0.9"]]:
+        raise Failure("ota_answers: listed %s" % versions)
+    d.exit_ams()
+    return None
+
+
+def case_ota_cancel(d):
+    """A JAR held after its first 4,096 bytes: the download's percentage
+    shows; the right key stops it with 1223 and nothing is installed."""
+    size = make_suite(d, "Held", jar_url=d.args.server + "held/Held.jar", pad_to=20000)
+    d.script()
+    d.ams("-I <%s>" % put_jad(d, "Held"))
+    d.installer(CONFIRM_RU % ("Held", size), YES_NO)
+    d.key("soft1")
+    d.installer("Загрузка (%d процентов)" % (4096 * 100 // size), CANCEL)
+    d.screen("ota-download", *INSTALLER_IN_FRONT)
+    d.key("soft2")
+    d.installer("Downloading failed, errno=1223", OK)
+    d.screen("ota-failed", *INSTALLER_IN_FRONT)
+    d.key("soft1")
+    d.next_trace(["cOtaInstThread::InstInstallFunc() return by 0\n"])
+    d.wait(*LIST_IN_FRONT)
+    if listed(d):
+        raise Failure("ota_cancel: listed %s" % listed(d))
+    d.exit_ams()
+    return None
+
+
+def case_ota_sources(d):
+    """A relative JAR URL beside a JAD in "\\My Documents" given with
+    backslashes reads the local JAR; an update whose JAD names a local JAR
+    that is not there fails with 907 and leaves the installed suite whole;
+    a JAD given as an http URL with a relative JAR URL is fetched and its
+    JAR joined against it; while installing, a second "-I" brings the
+    installer forward from behind the desktop and starts nothing."""
+    documents = os.path.join(d.root, "My Documents")
+    size = make_suite(d, "Local", jar_url="Local.jar", folder=documents)
+    remote = make_suite(d, "Remote", jar_url="Remote.jar")
+    d.script()
+    d.ams("-I <\\My Documents\\Local.jad>")
+    d.installer(CONFIRM_RU % ("Local", size), YES_NO)
+    d.key("soft1")
+    d.installer("Установка завершена. Запустить Local?", YES_NO)
+    d.key("soft2")
+    d.wait(*LIST_IN_FRONT)
+
+    suite = d.ojmsctl("list").split()[0]
+    stored = os.path.join(d.root, "Storage", "Vostel", "java", suite + ".jar")
+    with open(stored, "rb") as f:
+        before = f.read()
+    make_suite(d, "Local", version="2.0", jar_url="Lost.jar", folder=documents)
+    d.ams("-I <\\My Documents\\Local.jad>")
+    d.next_trace(["Installer text:  Вы уже имеете MIDlet с новее версией", "Installer keys: 0x%x\n" % YES_NO])
+    d.key("soft1")
+    d.installer("Installation failed, errno=907", OK)
+    d.key("soft1")
+    d.next_trace(["cOtaInstThread::InstInstallFunc() return by 0\n"])
+    d.wait(*LIST_IN_FRONT)
+    with open(stored, "rb") as f:
+        kept = f.read() == before
+    if d.ojmsctl("list").split()[:2] != [suite, "Local|1.0|Vostel"] or not kept:
+        raise Failure("ota_sources: the failed update changed the suite: %s, JAR %s" %
+                      (d.ojmsctl("list").strip(), "kept" if kept else "changed"))
+
+    d.ams("-I <%sfiles/Remote.jad>" % d.args.server)
+    d.installer(CONFIRM_RU % ("Remote", remote), YES_NO)
+    d.key("home")  # the desktop covers the installer
+    d.wait_device_log(["-> none (home)\n"])
+    d.ams("-I <%sfiles/Remote.jad>" % d.args.server)
+    d.next_trace(["AmsWnd::OnCommandLine() strCmdLine=-I <%sfiles/Remote.jad>\n" % d.args.server])
+    d.wait(*INSTALLER_IN_FRONT)
+    d.key("soft1")
+    d.installer("Установка завершена. Запустить Remote?", YES_NO)
+    d.key("soft2")
+    d.wait(*LIST_IN_FRONT)
+    with open(d.args.requests) as f:
+        asked = f.read().count("GET /files/Remote.jad\n")
+    if asked != 1:
+        raise Failure("ota_sources: the server was asked for the JAD %d times" % asked)
+    if sorted(listed(d)) != ["Local", "Remote"]:
+        raise Failure("ota_sources: listed %s" % listed(d))
+    d.exit_ams()
+    return None
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 # The cases whose VM program directory holds none.
 NO_VM = {"launch_fails"}
 # The cases of the VM program (its test image's twin: KeyPaint's natives).
 WITH_VM = {"keypaint"}
 # The cases of the product's VM program.
-PRODUCT_VM = {"demo"}
+PRODUCT_VM = {"demo", "ota_run"}
 
 
 def run_case(args, case):
@@ -785,6 +1011,22 @@ def main():
     p.add_argument("--golden", required=True)
     p.add_argument("--mui", required=True)
     args = p.parse_args()
+    # One loopback server for the run: /files/NAME and /held/NAME serve the
+    # cases' suites from this folder.
+    args.files = tempfile.mkdtemp(prefix="ams-files-")
+    args.requests = os.path.join(args.files, "requests.log")
+    server = subprocess.Popen([sys.executable, os.path.join(HERE, "..", "net", "netserver.py"), "http", "0",
+                               args.files, args.requests], stdout=subprocess.PIPE, text=True)
+    args.server = server.stdout.readline().strip()
+    try:
+        return run_cases(p, args)
+    finally:
+        server.kill()
+        server.wait()
+        shutil.rmtree(args.files, ignore_errors=True)
+
+
+def run_cases(p, args):
     unknown = [case for case in args.cases if case not in CASES]
     if unknown:
         p.error("unknown case: " + " ".join(unknown))

@@ -6,8 +6,11 @@
                                   certificates of PKI, netrun.py's); writes
                                   their ports as JSON and serves until stdin
                                   closes
-  netserver.py http [PORT [DIR]]  the HTTP routes alone, in the foreground
-                                  (with DIR, its files as well)
+  netserver.py http [PORT [DIR [LOG]]]
+                                  the HTTP routes alone, in the foreground
+                                  (with DIR, its files as well; with LOG,
+                                  each request's method and path appended
+                                  to that file as a line)
 
 Servers (127.0.0.1, ports the system chooses):
   http      canned responses by path: /small, /big (70,000 bytes), /chunked
@@ -123,8 +126,10 @@ def digest(body):
 
 
 class HttpServer:
-    def __init__(self, port=0, files=None):
+    def __init__(self, port=0, files=None, log=None):
         self.files = files
+        self.log = log
+        self.log_lock = threading.Lock()
         self.sock = socket.socket()
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.sock.bind((LOOPBACK, port))
@@ -156,6 +161,9 @@ class HttpServer:
     def answer(self, conn, method, path, fields, body, was_chunked):
         """Sends the route's response: True when the connection stays."""
         head_only = method == "HEAD"
+        if self.log is not None:
+            with self.log_lock, open(self.log, "a") as f:
+                f.write("%s %s\n" % (method, path))
 
         def send(status, extra, payload):
             data = response(status, extra, b"" if head_only else payload)
@@ -405,7 +413,8 @@ def start(target, *args):
 def main():
     if len(sys.argv) >= 2 and sys.argv[1] == "http":
         port = int(sys.argv[2]) if len(sys.argv) > 2 else 0
-        server = HttpServer(port, sys.argv[3] if len(sys.argv) > 3 else None)
+        server = HttpServer(port, sys.argv[3] if len(sys.argv) > 3 else None,
+                            sys.argv[4] if len(sys.argv) > 4 else None)
         print("http://%s:%d/" % (LOOPBACK, server.port), flush=True)
         server.serve()
         return

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs a MIDlet suite on a fresh device: tools/rundevice/run.sh JAD [BUILD]
+# Runs a MIDlet suite on a fresh device: tools/rundevice/run.sh JAD [BUILD [URL]]
 #
 # Makes the device root BUILD/rundevice-root anew (BUILD: build/x86_64 of
 # the repository unless given), installs JAD and the JAR beside it (same
@@ -13,15 +13,27 @@
 # keeps changing); the device is stopped and the path printed. Exit status
 # 0, 1 when a step failed (the list never came to the front within 30
 # seconds), 2 for a usage error.
+#
+# With URL (a JAD's http or https URL, or a device path) the manager starts
+# with "-I <URL>" and installs that suite over the air. With a display the
+# user answers its questions. Headless, the script answers the left soft
+# key to each question as the manager's trace shows it; once the installed
+# MIDlet is in front and still, its screen is written as above (exit 1
+# when the install ends without a run, or after 60 seconds).
 set -eu
 
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: run.sh JAD [BUILD]" >&2
+if [ $# -lt 1 ] || [ $# -gt 3 ]; then
+  echo "usage: run.sh JAD [BUILD [URL]]" >&2
   exit 2
 fi
 jad=$1
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${2:-$here/build/x86_64}
+url=${3:-}
+line=
+if [ -n "$url" ]; then
+  line="-I <$url>"
+fi
 jar=${jad%.jad}.jar
 if [ ! -f "$jad" ] || [ ! -f "$jar" ]; then
   echo "run.sh: $jad and $jar must both exist" >&2
@@ -60,14 +72,57 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "run.sh: the device window cannot be shown: $ready" >&2
     exit 1
   fi
-  "$ce" run "$root" '\Program Files\Vostel\Vostel_AMS.exe' '' >/dev/null
+  "$ce" run "$root" '\Program Files\Vostel\Vostel_AMS.exe' "$line" >/dev/null
   wait "$server"
   exit 0
 fi
 
 "$ce" serve "$root" >/dev/null
-"$ce" run "$root" '\Program Files\Vostel\Vostel_AMS.exe' '' >/dev/null
+"$ce" run "$root" '\Program Files\Vostel\Vostel_AMS.exe' "$line" >/dev/null
 status=0
+if [ -n "$url" ]; then
+  # Each question's keys line ("Installer keys: 0x11" or "0x1000") is
+  # answered once, until the installer reports its end.
+  trace="$root/Program Files/Vostel/Vostel_ams.trace.txt"
+  answered=0
+  deadline=$(($(date +%s) + 60))
+  while :; do
+    text=$(iconv -f UTF-16LE -t UTF-8 "$trace" 2>/dev/null || true)
+    case $text in
+    *"InstInstallFunc() return by 1"*) break ;;
+    *"InstInstallFunc() return by 0"*)
+      echo "run.sh: $url was not installed" >&2
+      printf '%s\n' "$text" | grep '^Installer text: ' >&2 || true
+      status=1
+      break
+      ;;
+    esac
+    asked=$(printf '%s\n' "$text" | grep -c -E '^Installer keys: 0x(11|1000)$' || true)
+    if [ "$asked" -gt "$answered" ]; then
+      "$ce" key "$root" soft1
+      answered=$((answered + 1))
+    fi
+    if [ "$(date +%s)" -gt $deadline ]; then
+      echo "run.sh: the install of $url did not end" >&2
+      status=1
+      break
+    fi
+    # A question shows on a still screen: the installer's dialog in front
+    # and unchanged for 300 ms (at most 2 seconds).
+    "$ce" wait "$root" --foreground --title "Vostel Installer" --still 300 --timeout 2000 >/dev/null 2>&1 || true
+  done
+  if [ $status -eq 0 ]; then
+    if "$ce" wait "$root" --foreground --class Vostel_VM --still 1000 --timeout 30000 >/dev/null &&
+      "$ce" screenshot "$root" "$shot"; then
+      echo "$shot"
+    else
+      echo "run.sh: the installed MIDlet did not come to the screen" >&2
+      status=1
+    fi
+  fi
+  "$ce" stop "$root" >/dev/null 2>&1 || true
+  exit $status
+fi
 if ! "$ce" wait "$root" --foreground --class Dialog --title Java --timeout 30000 >/dev/null; then
   echo "run.sh: the list did not come to the screen" >&2
   "$ce" log "$root" --debug >&2 || true
