@@ -1992,6 +1992,7 @@ TEST_F(CompiledFrameTest, CollectionsMoveBlocksUnderFramesAndKeepThemYoung) {
   const VmWord fpB = base - depthB, transition = base - depthT;
   EXPECT_EQ(record()->compiledTransition, transition);
   EXPECT_EQ(record()->savedFramePointer, fpB);
+  EXPECT_EQ(*at(transition), fpB) << "the transition's frame pointer, which the glue takes up again";
   const VmWord fpA = *at(fpB);
   const VmWord newContA = *at(fpB + 4), newContB = *at(transition + 4);
   EXPECT_NE(newContA, contA) << "block A moved";
@@ -2023,6 +2024,27 @@ TEST_F(CompiledFrameTest, CollectionsMoveBlocksUnderFramesAndKeepThemYoung) {
   for (int i = 1; i < 5; ++i) EXPECT_EQ(*at(fpA - 4 - 4 * static_cast<VmWord>(i)), kFiller + static_cast<VmWord>(i));
   for (int i = 1; i < 4; ++i)
     EXPECT_EQ(*at(fpB - 4 - 4 * static_cast<VmWord>(i)), kFiller + 8 + static_cast<VmWord>(i));
+}
+
+TEST_F(CompiledFrameTest, ATransitionUnderAGuardFrameFollowsAMovedStack) {
+  guardOverTransition();
+  const VmRef chunkBefore = record()->stackChunk;
+  const VmWord depthB = vsThread_stackBase(thread_) - fpB_;
+  const VmWord depthT = vsThread_stackBase(thread_) - transition_;
+  roots().garbage.object = 0;
+  vsGC_requestFullCollection();
+  vsGC_collect(0);
+  thread_ = vsVmGlobals.currentThread;
+  ASSERT_NE(record()->stackChunk, chunkBefore) << "the stack moved";
+  const VmWord base = vsThread_stackBase(thread_);
+  const GuardFrame* g = vsGuardFrame_atPointer(record()->savedFramePointer);
+  EXPECT_EQ(g->interruptedStackPointer, base - depthT);
+  EXPECT_EQ(g->interruptedFramePointer, base - depthB);
+  EXPECT_EQ(*at(base - depthT), base - depthB) << "the frame pointer the resumed frame goes on with";
+  const std::vector<Seen> frames = walk();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].fp, base - depthB);
+  EXPECT_EQ(frames[0].operands, (std::vector<VmWord>{roots().z.object, 0x2222, 0x1111}));
 }
 
 TEST_F(CompiledFrameTest, ExceptionsUnwindCompiledFramesToAHandlerThatGoesOnInterpreted) {
