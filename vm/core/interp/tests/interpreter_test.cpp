@@ -29,6 +29,7 @@
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_front.h"
 #include "vm/core/memory/heap_allocators.h"
+#include "vm/core/memory/java_heap.h"
 #include "vm/core/memory/object_size.h"
 #include "vm/core/memory/string_factory.h"
 #include "vm/core/memory/write_barrier.h"
@@ -2044,6 +2045,31 @@ TEST_F(CompiledFrameTest, ATransitionUnderAGuardFrameFollowsAMovedStack) {
   const std::vector<Seen> frames = walk();
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].fp, base - depthB);
+  EXPECT_EQ(frames[0].operands, (std::vector<VmWord>{roots().z.object, 0x2222, 0x1111}));
+}
+
+// A word below the frames of an old stack held a reference once (the
+// barrier marked it) and now holds a word that only looks like one: a
+// young collection takes the frames' slots as the stack's remembered ones,
+// and neither keeps nor rewrites what that word names.
+TEST_F(CompiledFrameTest, AYoungCollectionForgetsStoresIntoAStackBelowItsFrames) {
+  vsGC_requestFullCollection();
+  vsGC_collect(0);
+  thread_ = vsVmGlobals.currentThread;
+  ASSERT_LT(record()->stackChunk, vsJavaHeap.oldTop) << "the stack is old";
+  const VmWord transition = record()->compiledTransition;
+  VmWord* word = at(transition - 64);
+  ASSERT_GT(vsWord_fromPointer(word), record()->stackChunk + kStackChunkHeadBytes);
+  roots().garbage.object = vsJavaHeap_newIntArray(64);
+  const VmRef young = vsJavaHeap_newIntArray(1);
+  ASSERT_GE(young, vsJavaHeap.youngStart);
+  vsJavaHeap_storeReference(word, young);
+  roots().garbage.object = 0;
+  vsGC_collect(0);
+  thread_ = vsVmGlobals.currentThread;
+  EXPECT_EQ(*at(record()->compiledTransition - 64), young) << "not a slot of a frame: left alone";
+  const std::vector<Seen> frames = walk();
+  ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].operands, (std::vector<VmWord>{roots().z.object, 0x2222, 0x1111}));
 }
 
