@@ -5,7 +5,6 @@
 
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/frame_iterator.h"
-#include "vm/core/interp/interpreter.h"
 #include "vm/core/interp/interpreter_frames.h"
 #include "vm/core/interp/native_bodies.h"
 #include "vm/core/memory/heap_allocators.h"
@@ -119,7 +118,7 @@ void vsThreadStack_relocate(VmRef thread, int32_t distance, bool withRecords) {
     if (g->interruptedFramePointer != 0) shift(g->interruptedFramePointer);
     // The compiled frame it returns to goes on from its transition just
     // above it.
-    if (g->returnToken == vsInterpreter_resumeCompiledToken()) shift(*at(g->interruptedStackPointer));
+    if (vsFrame_guardResumesCompiled(&it)) shift(*at(g->interruptedStackPointer));
     if (vsFrame_isStackBottom(&it)) break;
     vsFrame_nextChunk(&it);
   }
