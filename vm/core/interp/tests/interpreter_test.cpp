@@ -2123,6 +2123,7 @@ class CompiledGlueTest : public CompiledFrameTest {
 
   void TearDown() override {
     vsVmGlobals.pendingException = 0;
+    record()->pendingCalls = 0;
     vsRoot(kRootNextThread) = vsVmGlobals.currentThread;
     record()->interpreterReference17 = 0;
     CompiledFrameTest::TearDown();
@@ -2213,7 +2214,9 @@ TEST_F(CompiledGlueTest, GlueCallsGoOnWithTheirResultsOrLeaveAtTheirTransition) 
     }
     const bool raised = row.routine == reinterpret_cast<const void*>(&glue_rows::raises);
     EXPECT_EQ(vsVmGlobals.pendingException != 0, raised);
+    // A raised exception's constructor waits as a pending call.
     vsVmGlobals.pendingException = 0;
+    t->pendingCalls = 0;
     t->compiledTransition = 0;
   }
   // A throw hands its exception over and leaves.
