@@ -245,12 +245,17 @@ void vsFrame_caller(FrameIterator* it) {
   it->framePointer = f->callerFramePointer;
 }
 
+bool vsFrame_guardResumesCompiled(const FrameIterator* it) {
+  return vsGuardFrame_atPointer(it->framePointer)->returnToken == vsInterpreter_resumeCompiledToken();
+}
+
 void vsFrame_nextChunk(FrameIterator* it) {
   const GuardFrame* g = vsGuardFrame_atPointer(it->framePointer);
+  const bool resumesCompiled = vsFrame_guardResumesCompiled(it);
   it->stackPointer = g->interruptedStackPointer;
   it->continuation = vsWord_fromPointer(&g->returnToken);
   it->framePointer = g->interruptedFramePointer;
-  if (g->returnToken == vsInterpreter_resumeCompiledToken()) {
+  if (resumesCompiled) {
     // The interrupted frame is compiled and goes on from the transition
     // its glue call left just above the guard frame.
     it->continuation = g->interruptedStackPointer + 4;

@@ -99,6 +99,9 @@ void vsFrame_caller(FrameIterator* it);
 // Moves the iterator from a guard frame (not the stack bottom) to the
 // frame it interrupted.
 void vsFrame_nextChunk(FrameIterator* it);
+// Whether the guard frame at the iterator returns to a compiled frame that
+// goes on from the transition just above it.
+bool vsFrame_guardResumesCompiled(const FrameIterator* it);
 // The opcode at the frame's saved bytecode pointer, and its address when
 // `address` is given. With advance set and the instruction an invoke or
 // athrow, the saved bytecode pointer moves past it.

@@ -80,10 +80,20 @@ void forEachChunkIn(VmWord from, VmWord to, Fn fn) {
     if (chunk >= from && chunk < to) fn(chunk);
 }
 
+// The bits of a chunk's stack bytes.
+void clearStackBits(VmRef chunk) {
+  const uint32_t size = kStackChunkHeadBytes + (vsRef_as<StackChunk>(chunk)->length & ~3u);
+  vsGC_clearBits(chunk + kStackChunkHeadBytes, chunk + size);
+}
+
 // A young collection: the frame slots of the stacks in the old generation
-// act as remembered slots for this collection.
+// act as remembered slots for this collection, and only they. A bit a
+// store's barrier left in a stack since (a word that held a reference and
+// now holds a return address, or a chunk the thread left when its stack
+// grew) names no reference.
 void rememberOldFrames() {
   forEachChunkIn(vsVmGlobals.heapLow, vsJavaHeap.oldTop, [](VmRef chunk) {
+    clearStackBits(chunk);
     vsObject_visitReferences(chunk, vsGC_classOf(chunk), setBitOfSlot, nullptr);
   });
 }
@@ -92,10 +102,7 @@ void setupYoungWindow(uint32_t n, bool reused) {
   JavaHeapState& h = vsJavaHeap;
   VmGlobals& g = vsVmGlobals;
   if (reused) {
-    forEachChunkIn(g.heapLow, h.oldTop, [](VmRef chunk) {
-      const uint32_t size = kStackChunkHeadBytes + (vsRef_as<StackChunk>(chunk)->length & ~3u);
-      vsGC_clearBits(chunk + kStackChunkHeadBytes, chunk + size);
-    });
+    forEachChunkIn(g.heapLow, h.oldTop, clearStackBits);
   } else {
     h.oldTop = h.youngStart = h.collectionStart = g.allocationTop;
     g.allocationEnd = g.allocationTop + minOf(g.heapHigh - g.allocationTop, (h.youngTarget + n + 3) & ~3u);
@@ -382,8 +389,10 @@ VS_VMBSS(GcStress) vsGC_stress{};
 
 void vsGC_stressPoint(uint32_t n) {
   GcStress& stress = vsGC_stress;
+  // The compiler's own allocations are left out: a collection there
+  // tests the compiler's handles, not the program's roots.
   if (stress.interval == 0 || vsVmState().startupPhase != 0 || vsGC_state.inCollection != 0 ||
-      vsFinalizer_lists.running != 0)
+      vsFinalizer_lists.running != 0 || vsJit_heapWords.compiling != 0)
     return;
   if (stress.countdown > 1) {
     --stress.countdown;

@@ -41,7 +41,8 @@ void vsGC_requestFullCollection();
 
 // The stress mode of the test launchers' collector-debugging builds: with
 // an interval n above 0, every n-th allocation of the Java heap after the
-// start-up phase first runs a collection. 0 (the default) is off. With
+// start-up phase, but for the compiler's own, first runs a collection. 0
+// (the default) is off. With
 // compacting 0 the collection is vsGC_fullCollection; with 1 it is
 // vsGC_collect, every 8th of them full and the others young, so objects
 // move under the allocation's caller.

@@ -87,13 +87,20 @@ void vsThreadStack_relocate(VmRef thread, int32_t distance, bool withRecords) {
   };
   shift(t->savedLocals);
   shift(t->savedFramePointer);
+  // A compiled frame's transition {r11, lr} keeps the frame pointer that
+  // compiled code and the loop take up again when it goes on.
+  const bool transition = inOldStack(t->compiledTransition);
   shift(t->compiledTransition);
+  if (transition) shift(*at(t->compiledTransition));
   // A running thread's saved stack pointer may still name a guard frame's
   // place below its saved locals, from a deeper call: anywhere in the chunk.
   if (t->stackPointer - (oldBase - length) <= length) t->stackPointer += static_cast<VmWord>(distance);
   // A thread that is not running keeps its transition {frame pointer, how
-  // it goes on} at its saved stack pointer.
-  if (vsVmGlobals.currentThread != thread && t->stackPointer != 0) shift(*at(t->stackPointer));
+  // it goes on} at its saved stack pointer (the compiled one, if it
+  // switched out at a glue call, shifted above).
+  if (vsVmGlobals.currentThread != thread && t->stackPointer != 0 &&
+      !(transition && t->stackPointer == t->compiledTransition))
+    shift(*at(t->stackPointer));
   shift(vsVmGlobals.nativeParameterPointer);
   if (inOldStack(vsNative_popPointer)) vsNative_popPointer += static_cast<VmWord>(distance) & ~VmWord{3};
   vsFrameIterator_shiftAll(thread, distance);
@@ -109,6 +116,9 @@ void vsThreadStack_relocate(VmRef thread, int32_t distance, bool withRecords) {
     GuardFrame* g = vsGuardFrame_atPointer(it.framePointer);
     if (g->interruptedStackPointer != 0) shift(g->interruptedStackPointer);
     if (g->interruptedFramePointer != 0) shift(g->interruptedFramePointer);
+    // The compiled frame it returns to goes on from its transition just
+    // above it.
+    if (vsFrame_guardResumesCompiled(&it)) shift(*at(g->interruptedStackPointer));
     if (vsFrame_isStackBottom(&it)) break;
     vsFrame_nextChunk(&it);
   }

@@ -44,8 +44,10 @@ void vsThreadStack_move(const VmRef* thread, const VmRef* newChunk, int32_t dist
 // pointers, each frame (vsFrame_relocate, with its records when asked) and
 // each guard frame (its two saved words unless 0) hold, and the frame
 // pointer of a transition that a thread other than the current one keeps
-// at its saved stack pointer, and sets the stack limit from the chunk. A
-// compaction that moves the chunk relocates the same way.
+// at its saved stack pointer or that a compiled frame goes on from (named
+// by word 23, or lying above a guard frame that resumes it), and sets the
+// stack limit from the chunk. A compaction that moves the chunk relocates
+// the same way.
 void vsThreadStack_relocate(VmRef thread, int32_t distance, bool withRecords);
 
 // Before a last-resort collection: every live thread whose chunk is longer

@@ -17,6 +17,7 @@
 #include "tools/romizer/tests/romizer_fail_double.h"
 #include "vm/core/bytecode/verifier.h"
 #include "vm/core/interp/call_site_map.h"
+#include "vm/core/interp/compiled_calls.h"
 #include "vm/core/interp/exception_dispatch.h"
 #include "vm/core/interp/exceptions.h"
 #include "vm/core/interp/frame_iterator.h"
@@ -29,6 +30,7 @@
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_front.h"
 #include "vm/core/memory/heap_allocators.h"
+#include "vm/core/memory/java_heap.h"
 #include "vm/core/memory/object_size.h"
 #include "vm/core/memory/string_factory.h"
 #include "vm/core/memory/write_barrier.h"
@@ -51,6 +53,7 @@
 #include "vm/core/startup/exit_point.h"
 #include "vm/core/startup/vm_control.h"
 #include "vm/core/startup/vm_flags.h"
+#include "vm/core/threads/monitors.h"
 #include "vm/core/threads/stack_growth.h"
 #include "vm/core/threads/scheduler.h"
 #include "vm/core/threads/service_calls.h"
@@ -1992,6 +1995,7 @@ TEST_F(CompiledFrameTest, CollectionsMoveBlocksUnderFramesAndKeepThemYoung) {
   const VmWord fpB = base - depthB, transition = base - depthT;
   EXPECT_EQ(record()->compiledTransition, transition);
   EXPECT_EQ(record()->savedFramePointer, fpB);
+  EXPECT_EQ(*at(transition), fpB) << "the transition's frame pointer, which the glue takes up again";
   const VmWord fpA = *at(fpB);
   const VmWord newContA = *at(fpB + 4), newContB = *at(transition + 4);
   EXPECT_NE(newContA, contA) << "block A moved";
@@ -2024,6 +2028,275 @@ TEST_F(CompiledFrameTest, CollectionsMoveBlocksUnderFramesAndKeepThemYoung) {
   for (int i = 1; i < 4; ++i)
     EXPECT_EQ(*at(fpB - 4 - 4 * static_cast<VmWord>(i)), kFiller + 8 + static_cast<VmWord>(i));
 }
+
+TEST_F(CompiledFrameTest, ATransitionUnderAGuardFrameFollowsAMovedStack) {
+  guardOverTransition();
+  const VmRef chunkBefore = record()->stackChunk;
+  const VmWord depthB = vsThread_stackBase(thread_) - fpB_;
+  const VmWord depthT = vsThread_stackBase(thread_) - transition_;
+  roots().garbage.object = 0;
+  vsGC_requestFullCollection();
+  vsGC_collect(0);
+  thread_ = vsVmGlobals.currentThread;
+  ASSERT_NE(record()->stackChunk, chunkBefore) << "the stack moved";
+  const VmWord base = vsThread_stackBase(thread_);
+  const GuardFrame* g = vsGuardFrame_atPointer(record()->savedFramePointer);
+  EXPECT_EQ(g->interruptedStackPointer, base - depthT);
+  EXPECT_EQ(g->interruptedFramePointer, base - depthB);
+  EXPECT_EQ(*at(base - depthT), base - depthB) << "the frame pointer the resumed frame goes on with";
+  const std::vector<Seen> frames = walk();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].fp, base - depthB);
+  EXPECT_EQ(frames[0].operands, (std::vector<VmWord>{roots().z.object, 0x2222, 0x1111}));
+}
+
+// A word below the frames of an old stack held a reference once (the
+// barrier marked it) and now holds a word that only looks like one: a
+// young collection takes the frames' slots as the stack's remembered ones,
+// and neither keeps nor rewrites what that word names.
+TEST_F(CompiledFrameTest, AYoungCollectionForgetsStoresIntoAStackBelowItsFrames) {
+  vsGC_requestFullCollection();
+  vsGC_collect(0);
+  thread_ = vsVmGlobals.currentThread;
+  ASSERT_LT(record()->stackChunk, vsJavaHeap.oldTop) << "the stack is old";
+  const VmWord transition = record()->compiledTransition;
+  VmWord* word = at(transition - 64);
+  ASSERT_GT(vsWord_fromPointer(word), record()->stackChunk + kStackChunkHeadBytes);
+  roots().garbage.object = vsJavaHeap_newIntArray(64);
+  const VmRef young = vsJavaHeap_newIntArray(1);
+  ASSERT_GE(young, vsJavaHeap.youngStart);
+  vsJavaHeap_storeReference(word, young);
+  roots().garbage.object = 0;
+  vsGC_collect(0);
+  thread_ = vsVmGlobals.currentThread;
+  EXPECT_EQ(*at(record()->compiledTransition - 64), young) << "not a slot of a frame: left alone";
+  const std::vector<Seen> frames = walk();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].operands, (std::vector<VmWord>{roots().z.object, 0x2222, 0x1111}));
+}
+
+#if defined(__arm__)
+// The glue words and deoptimisation entries as compiled code calls them,
+// from B's site (r6 above its operands, r11 its frame, lr its
+// continuation) inside one run of compiled code. Where the glue goes on,
+// B's continuation holds `LDR pc, [pc, #-4]` and a token's return point,
+// which leaves the run with the registers; a glue exit leaves its
+// transition as word 23.
+namespace glue_rows {
+
+VmWord seenSlot = 0;
+
+uint64_t twoWords(VmWord* slot) {
+  seenSlot = vsWord_fromPointer(slot);
+  return 0x89ABCDEF01234567ull;
+}
+
+VmRef objectResult(VmWord*) { return gCompiledFrameRoots.z.object; }
+
+VmRef newMarked(VmWord*) {
+  const VmRef array = vsJavaHeap_newIntArray(2);
+  if (array != 0) vsRef_as<IntArray>(array)->elements[1] = 0x5EED;
+  return array;
+}
+
+uint64_t raises(VmWord*) {
+  vsException_raiseWithCode(kArithmeticClass, 0);
+  return 0;
+}
+
+}  // namespace glue_rows
+
+class CompiledGlueTest : public CompiledFrameTest {
+ protected:
+  static constexpr uint32_t kTrampoline = 32;  // in block A, past its site
+  static constexpr uint32_t kLoadPcBehind = 0xE51FF004;  // LDR pc, [pc, #-4]
+
+  void SetUp() override {
+    CompiledFrameTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_LE(siteB_ + 12, 64u);
+    goOnAt(blockA_, kSiteA + 4);
+    goOnAt(blockB_, siteB_ + 4);
+    // B at its site, its transition not pushed yet.
+    record()->compiledTransition = 0;
+  }
+
+  void TearDown() override {
+    vsVmGlobals.pendingException = 0;
+    record()->pendingCalls = 0;
+    vsRoot(kRootNextThread) = vsVmGlobals.currentThread;
+    record()->interpreterReference17 = 0;
+    CompiledFrameTest::TearDown();
+  }
+
+  // The continuation at `offset` of the block returns to the loop.
+  static void goOnAt(VmRef block, uint32_t offset) {
+    uint32_t* words = codeWords(block);
+    words[offset / 4] = kLoadPcBehind;
+    words[offset / 4 + 1] = vsInterpreter_continueAtSavedBcpToken();
+    __builtin___clear_cache(reinterpret_cast<char*>(words), reinterpret_cast<char*>(words + 16));
+  }
+
+  static VmWord glueWord(VmGlueWord word) {
+    return *reinterpret_cast<const VmWord*>(reinterpret_cast<const uint8_t*>(&vsVmGlobals) + word);
+  }
+
+  static VmWord routine(const void* f) { return vsWord_fromPointer(f); }
+
+  // Calls the glue at `glue` with r0, r1 and r3 = `target` through a
+  // trampoline in block A (the run's state carries no r3).
+  CompiledState call(VmWord glue, VmWord target, VmWord r0, VmWord r1, VmWord r6, VmWord r11, VmWord lr) {
+    uint32_t* words = codeWords(blockA_) + kTrampoline / 4;
+    words[0] = 0xE59F3000;  // LDR r3, [pc]
+    words[1] = 0xE59FF000;  // LDR pc, [pc]
+    words[2] = target;
+    words[3] = glue;
+    __builtin___clear_cache(reinterpret_cast<char*>(words), reinterpret_cast<char*>(words + 4));
+    CompiledState& s = vsCompiledState;
+    s = CompiledState{blockA_ + kCompiledCodeHeadBytes + kTrampoline, r0, r1, 0, r6, r11, lr, 0, 0};
+    vsCompiled_run(&s);
+    return s;
+  }
+
+  // From B's site: its operands end where the laid transition begins.
+  CompiledState callFromB(VmWord glue, VmWord target, VmWord r1 = 0) {
+    return call(glue, target, 0, r1, transition_ + 8, fpB_, contB());
+  }
+
+  VmWord contB() const { return blockB_ + kCompiledCodeHeadBytes + siteB_ + 4; }
+};
+
+TEST_F(CompiledGlueTest, GlueCallsGoOnWithTheirResultsOrLeaveAtTheirTransition) {
+  const VmWord call = glueWord(kGlueCall), objectCall = glueWord(kGlueObjectCall);
+  const struct {
+    const char* name;
+    VmWord glue;
+    const void* routine;
+    bool switchDue;
+    uint32_t exit;
+    VmWord r0, r1;  // when it goes on
+  } kRows[] = {
+      {"two result words", call, reinterpret_cast<const void*>(&glue_rows::twoWords), false, VS_EXIT_RETURN,
+       0x01234567, 0x89ABCDEF},
+      {"an object result", objectCall, reinterpret_cast<const void*>(&glue_rows::objectResult), false,
+       VS_EXIT_RETURN, 0, 0},
+      {"a pending exception", call, reinterpret_cast<const void*>(&glue_rows::raises), false, VS_EXIT_GLUE, 0,
+       0},
+      {"a due switch", call, reinterpret_cast<const void*>(&glue_rows::twoWords), true, VS_EXIT_GLUE, 0, 0},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    glue_rows::seenSlot = 0;
+    vsRoot(kRootNextThread) = row.switchDue ? roots().x.object : vsVmGlobals.currentThread;
+    const CompiledState s = callFromB(row.glue, routine(row.routine));
+    ThreadRecord* t = record();
+    EXPECT_EQ(s.exit, row.exit);
+    if (row.exit == VS_EXIT_RETURN) {
+      EXPECT_EQ(s.r0, row.r0 != 0 ? row.r0 : roots().z.object);
+      if (row.r1 != 0) {
+        EXPECT_EQ(s.r1, row.r1);
+      }
+      EXPECT_EQ(s.r6, transition_ + 8) << "the transition popped";
+      EXPECT_EQ(s.r11, fpB_);
+      EXPECT_EQ(t->compiledTransition, 0u);
+      EXPECT_EQ(t->interpreterReference17, 0u) << "taken into r0";
+    } else {
+      EXPECT_EQ(t->compiledTransition, transition_) << "the glue's transition is the top";
+      EXPECT_EQ(*at(transition_), fpB_);
+      EXPECT_EQ(*at(transition_ + 4), contB());
+      EXPECT_EQ(t->savedFramePointer, fpB_);
+      EXPECT_EQ(t->savedLocals, transition_);
+    }
+    if (row.routine == reinterpret_cast<const void*>(&glue_rows::twoWords)) {
+      EXPECT_EQ(glue_rows::seenSlot, vsWord_fromPointer(&vsVmGlobals.currentThread)) << "r0: the thread slot";
+      EXPECT_EQ(t->resultLow, 0x01234567u);
+      EXPECT_EQ(t->resultHigh, 0x89ABCDEFu);
+    }
+    const bool raised = row.routine == reinterpret_cast<const void*>(&glue_rows::raises);
+    EXPECT_EQ(vsVmGlobals.pendingException != 0, raised);
+    // A raised exception's constructor waits as a pending call.
+    vsVmGlobals.pendingException = 0;
+    t->pendingCalls = 0;
+    t->compiledTransition = 0;
+  }
+  // A throw hands its exception over and leaves.
+  const CompiledState s = callFromB(glueWord(kGlueThrow), 0, roots().y.object);
+  EXPECT_EQ(s.exit, static_cast<VmWord>(VS_EXIT_GLUE));
+  EXPECT_EQ(vsVmGlobals.pendingException, roots().y.object);
+  EXPECT_EQ(record()->compiledTransition, transition_);
+}
+
+TEST_F(CompiledGlueTest, AnObjectResultWaitingAtAGlueExitFollowsItsObject) {
+  vsRoot(kRootNextThread) = roots().x.object;
+  roots().garbage.object = vsJavaHeap_newIntArray(64);  // below the result: it moves
+  const CompiledState s =
+      callFromB(glueWord(kGlueObjectCall), routine(reinterpret_cast<const void*>(&glue_rows::newMarked)));
+  ASSERT_EQ(s.exit, static_cast<VmWord>(VS_EXIT_GLUE));
+  const VmRef result = record()->interpreterReference17;
+  ASSERT_NE(result, 0u);
+  EXPECT_EQ(record()->resultLow, 0u) << "an object: word 19 is 0";
+  roots().garbage.object = 0;
+  vsGC_requestFullCollection();
+  vsGC_collect(0);
+  thread_ = vsVmGlobals.currentThread;
+  const VmRef moved = record()->interpreterReference17;
+  EXPECT_NE(moved, result) << "it moved";
+  EXPECT_EQ(vsRef_as<IntArray>(moved)->elements[1], 0x5EED);
+}
+
+TEST_F(CompiledGlueTest, ASynchronizedFramesMonitorIsTakenAndGivenBackThroughTheGlue) {
+  // A frame C below the laid ones, just after its prolog: no operands.
+  const VmWord fpC = transition_ - 64;
+  *at(fpC) = fpB_;
+  *at(fpC + 4) = contB();
+  const VmWord contA = blockA_ + kCompiledCodeHeadBytes + kSiteA + 4;
+  ASSERT_EQ(vsMonitor_lockState(roots().x.object), 0u);
+  CompiledState s = call(glueWord(kGlueMonitorEnter), 0, roots().x.object, 0, fpC - 20, fpC, contA);
+  ASSERT_EQ(s.exit, static_cast<VmWord>(VS_EXIT_RETURN));
+  EXPECT_EQ(s.r6, fpC - 48) << "below the method's lock record";
+  EXPECT_EQ(*at(fpC - 20), fpC - 48) << "the monitor-area bottom";
+  EXPECT_EQ(vsWord_toPointer<LockRecord>(fpC - 48)->object, roots().x.object);
+  EXPECT_EQ(vsMonitor_lockState(roots().x.object), 1u);
+  s = call(glueWord(kGlueMonitorExit), 0, 0, 0, fpC - 48, fpC, contA);
+  ASSERT_EQ(s.exit, static_cast<VmWord>(VS_EXIT_RETURN));
+  EXPECT_EQ(s.r6, fpC - 48);
+  EXPECT_EQ(vsWord_toPointer<LockRecord>(fpC - 48)->object, 0u);
+  EXPECT_EQ(vsMonitor_lockState(roots().x.object), 0u);
+}
+
+TEST_F(CompiledGlueTest, DeoptimisationEntriesLeaveTheFrameInterpretedAtItsSite) {
+  record()->compiledTransition = transition_;
+  const std::vector<Seen> before = walk();  // through the laid transition
+  for (const bool method : {false, true}) {
+    SCOPED_TRACE(method ? "the method's entry" : "the frame's entry");
+    if (method) lay(blockA_, blockB_);
+    record()->compiledTransition = 0;
+    MethodRecord* b = vsRef_as<MethodRecord>(roots().b.object);
+    vsMethod_setEntryAddress(b, blockB_ + kCompiledCodeHeadBytes);
+    const VmWord entry = vsVmGlobals.compiledCodeEntryTable[method ? 1 : 0];
+    const CompiledState s = callFromB(glueWord(kGlueCall), entry);
+    EXPECT_EQ(s.exit, static_cast<VmWord>(VS_EXIT_GLUE)) << "its continuation is a token now";
+    EXPECT_EQ(record()->compiledTransition, transition_);
+    EXPECT_EQ(*at(transition_ + 4), vsInterpreter_continueAtSavedBcpToken());
+    const InterpreterFrame* f = vsFrame_atPointer(fpB_);
+    EXPECT_EQ(f->method, roots().b.object);
+    EXPECT_EQ(f->savedBcp, vsWord_fromPointer(b->code + kBciB));
+    EXPECT_EQ(f->localsPointer, fpB_ + 4 + 4 * 3);
+    EXPECT_EQ(f->monitorBottom, fpB_ - 48) << "synchronized: its own bottom kept";
+    EXPECT_EQ(vsMethodEntry_stubOfWord(*b->entryWord.get()) == 1, method)
+        << "only the method's entry resets it";
+    const std::vector<Seen> after = walk();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_FALSE(after[0].compiled);
+    EXPECT_EQ(after[0].bci, before[0].bci);
+    EXPECT_EQ(after[0].locals, before[0].locals);
+    EXPECT_EQ(after[0].operands, before[0].operands) << "written back, none popped";
+    EXPECT_EQ(after[0].records, 1u);
+    EXPECT_EQ(vsWord_toPointer<LockRecord>(fpB_ - 48)->object, roots().y.object) << "its lock stays";
+    EXPECT_TRUE(after[1].compiled) << "the caller stays compiled";
+  }
+}
+#endif
 
 TEST_F(CompiledFrameTest, ExceptionsUnwindCompiledFramesToAHandlerThatGoesOnInterpreted) {
   MethodRecord* a = vsRef_as<MethodRecord>(roots().a.object);
