@@ -3,7 +3,9 @@
 
 #include <map>
 
+#include "ce/proc/process.h"
 #include "ce/res/resource.h"
+#include "ce/ui/msgbox.h"
 #include "port/host/app_object.h"
 
 namespace {
@@ -30,11 +32,25 @@ const DLGTEMPLATE* lTemplate(UINT templateId) {
 
 }  // namespace
 
+HWND AmsCreateControl(HWND dialog, const char16_t* cls, const char16_t* text, DWORD style, int x, int y,
+                      int width, int height, int id) {
+  return CreateWindowExW(0, cls, text, WS_CHILD | style, x, y, width, height, dialog,
+                         reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), kProgramInstance, nullptr);
+}
+
 AmsDialog::~AmsDialog() {
   if (window_ != nullptr) lDialogs().erase(window_);
 }
 
 DLGPROC AmsDialog::GetDialogProc() { return AmsDialogProc; }
+
+bool AmsDialog::EndOnOkOrCancel(UINT message, WPARAM wParam, LRESULT* result) {
+  const auto command = static_cast<UINT>(wParam & 0xFFFF);
+  if (message != WM_COMMAND || (command != IDOK && command != IDCANCEL)) return false;
+  EndDialog(window_, command);
+  *result = 0;
+  return true;
+}
 
 template <class Result, class Make>
 Result AmsDialog::MakeBound(UINT templateId, Result failed, Make make) {

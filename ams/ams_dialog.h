@@ -19,18 +19,28 @@
 
 #include <cstdint>
 
+#include "ams/ams_resource_ids.h"
 #include "ce/ui/dialog.h"
+#include "ce/ui/updown.h"
 
 // Templates: 301 list window and 302 installer dialog are modeless, the
 // others modal.
 enum AmsDialogTemplate : UINT {
-  kAmsDialogList = 301,
-  kAmsDialogInstaller = 302,
-  kAmsDialogAbout = 303,
-  kAmsDialogSettings = 304,
-  kAmsDialogRules = 305,
-  kAmsDialogSuiteInfo = 306,
+  kAmsDialogList = IDD_AMS_LIST,
+  kAmsDialogInstaller = IDD_AMS_INSTALLER,
+  kAmsDialogAbout = IDD_AMS_ABOUT,
+  kAmsDialogSettings = IDD_AMS_SETTINGS,
+  kAmsDialogRules = IDD_AMS_RULES,
+  kAmsDialogSuiteInfo = IDD_AMS_SUITE_INFO,
 };
+
+// The styles of the dialogs' spin boxes (an up-down with a list box buddy).
+constexpr DWORD kAmsSpinStyles =
+    UDS_WRAP | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_HORZ | UDS_EXPANDABLE;
+
+// A child control of the dialog (WS_CHILD added), with the id (-1: none).
+HWND AmsCreateControl(HWND dialog, const char16_t* cls, const char16_t* text, DWORD style, int x, int y,
+                      int width, int height, int id);
 
 class AmsDialog {
  public:
@@ -51,6 +61,11 @@ class AmsDialog {
   intptr_t DoModal(UINT templateId, HWND owner);
 
   HWND window() const { return window_; }
+
+ protected:
+  // WM_COMMAND 1 (OK) and 2 (Cancel) end the dialog with the command: true
+  // when this message was one.
+  bool EndOnOkOrCancel(UINT message, WPARAM wParam, LRESULT* result);
 
  private:
   friend BOOL AmsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

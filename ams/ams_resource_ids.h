@@ -6,6 +6,27 @@
 // The splash picture of the main window.
 #define IDB_AMS_SPLASH 12
 
+// Dialog templates (ams_dialog.h names them for the code).
+#define IDD_AMS_LIST 301
+#define IDD_AMS_INSTALLER 302
+#define IDD_AMS_ABOUT 303
+#define IDD_AMS_SETTINGS 304
+#define IDD_AMS_RULES 305
+#define IDD_AMS_SUITE_INFO 306
+
+// The list's default suite and MIDlet icons.
+#define IDI_AMS_SUITE 5
+#define IDI_AMS_MIDLET 6
+
+// Statics: About's text; the suite information's labels and values.
+#define IDC_AMS_ABOUT_TEXT 406
+#define IDC_AMS_INFO_NAME_LABEL 411
+#define IDC_AMS_INFO_VENDOR_LABEL 412
+#define IDC_AMS_INFO_NAME 413
+#define IDC_AMS_INFO_VERSION 414
+#define IDC_AMS_INFO_VENDOR 415
+#define IDC_AMS_INFO_VERSION_LABEL 416
+
 // Soft-key bars; 201 and 202 are the list window's, 201 with menu 201.
 #define IDR_AMS_LIST_MENUBAR 201
 #define IDR_AMS_MIDLET_MENUBAR 202

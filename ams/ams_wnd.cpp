@@ -2,6 +2,7 @@
 #include "ams/ams_wnd.h"
 
 #include "ams/ams_resource_ids.h"
+#include "ams/midlet_list.h"
 #include "ams/vm_link.h"
 #include "ce/gdi/bitmap.h"
 #include "ce/gdi/dc.h"

@@ -38,6 +38,8 @@
 
 // The window calls that the shell's rules make, so that checks can record
 // them; the default makes the real calls.
+class CMainMidletList;
+
 class AmsWindowCalls {
  public:
   virtual ~AmsWindowCalls() = default;
@@ -74,8 +76,9 @@ class AmsWnd {
 
   HWND window = nullptr;
   uint32_t state = kNone;
-  // The list window (made by the list's own code), or null.
-  std::unique_ptr<AmsDialog> list;
+  // The list window, made by the first AMS_LIST_BEGIN; null until then and
+  // after AMS_LIST_EXIT. AMS_LIST_BEGIN with wParam 1 reloads it.
+  std::unique_ptr<CMainMidletList> list;
   uint8_t vmLoaded = 0;  // the VM program has announced its window
   uint16_t suiteId = kNoId;
   uint16_t midletIndex = kNoId;

@@ -19,6 +19,7 @@
 #include "ams/ams_resource_ids.h"
 #include "ams/ams_strings.h"
 #include "ams/ams_wnd.h"
+#include "ams/midlet_list.h"
 #include "ce/base/codepage.h"
 #include "ce/core/wait.h"
 #include "ce/proc/process.h"
@@ -147,10 +148,17 @@ void AmsWnd::VmProgramEnded() {
   state = kListShown;
 }
 
-LRESULT AmsWnd::OnAmsListBegin(UINT, WPARAM, LPARAM) {
+LRESULT AmsWnd::OnAmsListBegin(UINT, WPARAM wParam, LPARAM) {
   VmLinkStartVmProgram(window);
-  // The list window is not made here yet: the main window is what shows.
-  const HWND shown = list != nullptr && list->window() != nullptr ? list->window() : window;
+  if (list == nullptr) {
+    list = std::make_unique<CMainMidletList>();
+    list->Create(kAmsDialogList, window);
+  } else if (wParam == 1) {
+    list->Reload();
+  }
+  // Without its template (a language library that lacks it) there is no
+  // list: the main window shows.
+  const HWND shown = list->window() != nullptr ? list->window() : window;
   ShowWindow(shown, SW_SHOW);
   UpdateWindow(shown);
   SetActiveWindow(shown);

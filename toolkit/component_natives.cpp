@@ -14,6 +14,7 @@
 #include "vm/core/natives/native_method.h"
 #include "vm/core/natives/native_roots.h"
 #include "vm/services/lifecycle/vm_hooks.h"
+#include "vm/services/memory/memory_service.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ void onStopped(VmPtr<VsVmHookTable>*) { stopAll(); }
 // runs inside another and one frame serves them all.
 VS_VMBSS(NativeFrame) gReceiverFrame;
 VS_VMBSS(VmRef[1]) gReceiverSlots;
+// The receiver and one reference argument (a string or another peer).
+VS_VMBSS(NativeFrame) gPairFrame;
+VS_VMBSS(VmRef[2]) gPairSlots;
 
 // An instance native's call: its int arguments popped (kept in Java order),
 // then the receiver, rooted until the call ends.
@@ -91,6 +95,11 @@ int32_t joeNative_getHandle(VmWord object) {
   return vsNativeMethod_getIntField(joeNatives_handleFieldId(), object);
 }
 
+void joeNative_callVoid(void (*function)(int32_t handle)) {
+  const InstanceCall<0> call;
+  function(call.handle);
+}
+
 void joeNative_callInt(int32_t (*function)(int32_t handle)) {
   const InstanceCall<0> call;
   vsNativeMethod_setReturnInt(function(call.handle));
@@ -99,6 +108,123 @@ void joeNative_callInt(int32_t (*function)(int32_t handle)) {
 void joeNative_callVoidInt(void (*function)(int32_t handle, int32_t value)) {
   const InstanceCall<1> call;
   function(call.handle, call.args[0]);
+}
+
+int32_t joeNative_callIntInt(int32_t (*function)(int32_t handle, int32_t value)) {
+  const InstanceCall<1> call;
+  const int32_t answer = function(call.handle, call.args[0]);
+  vsNativeMethod_setReturnInt(answer);
+  return answer;
+}
+
+void joeNative_callVoidIntInt(void (*function)(int32_t handle, int32_t first, int32_t second)) {
+  const InstanceCall<2> call;
+  function(call.handle, call.args[0], call.args[1]);
+}
+
+namespace {
+
+// Calls the setter with the string argument's characters (see callText);
+// the setter's answer, -1 when no buffer for the characters could be had.
+int32_t passText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
+  vsNativeMethod_pushLocalFrame(2, &gPairFrame, gPairSlots);
+  gPairSlots[1] = static_cast<VmRef>(vsNativeMethod_popInt());
+  gPairSlots[0] = static_cast<VmRef>(vsNativeMethod_popInt());
+  const int32_t length = gPairSlots[1] == 0 ? 0 : vsNativeMethod_getStringLength(&gPairSlots[1]);
+  static const uint16_t kEmpty = 0;
+  const uint16_t* chars = gPairSlots[1] == 0 ? nullptr : &kEmpty;
+  uint16_t* buffer = nullptr;
+  int32_t result = kJoeNoHandle;
+  if (length > 0) {
+    buffer = static_cast<uint16_t*>(vsMemory_allocPointer(2 * length));
+    if (buffer != nullptr) vsNativeMethod_getStringRegion(&gPairSlots[1], 0, length, buffer);
+    chars = buffer;
+  }
+  if (length == 0 || buffer != nullptr) result = setText(joeNative_getHandle(gPairSlots[0]), chars, length);
+  if (buffer != nullptr) vsMemory_freePointer(buffer);
+  vsNativeMethod_popLocalFrame(&gPairFrame);
+  return result;
+}
+
+}  // namespace
+
+void joeNative_callVoidInt5(void (*function)(int32_t handle, int32_t a, int32_t b, int32_t c, int32_t d,
+                                             int32_t e)) {
+  const InstanceCall<5> call;
+  function(call.handle, call.args[0], call.args[1], call.args[2], call.args[3], call.args[4]);
+}
+
+void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
+  vsNativeMethod_setReturnInt(passText(setText));
+}
+
+void joeNative_setText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length)) {
+  if (passText(setText) < 0) vsNativeMethod_throwException("java/lang/OutOfMemoryError");
+}
+
+namespace {
+VS_VMBSS(NativeFrame) gTextsFrame;
+VS_VMBSS(VmRef[kJoeNativeTexts + 1]) gTextsSlots;
+}  // namespace
+
+void joeNative_callTexts(int32_t ints, int32_t count, JoeTextsSetter setter) {
+  vsNativeMethod_pushLocalFrame(count + 1, &gTextsFrame, gTextsSlots);
+  for (int32_t i = count; i >= 1; --i) gTextsSlots[i] = static_cast<VmRef>(vsNativeMethod_popInt());
+  const int32_t value = ints > 0 ? vsNativeMethod_popInt() : 0;
+  gTextsSlots[0] = static_cast<VmRef>(vsNativeMethod_popInt());
+  static const uint16_t kEmpty = 0;
+  const uint16_t* chars[kJoeNativeTexts] = {};
+  uint16_t* buffers[kJoeNativeTexts] = {};
+  int32_t lengths[kJoeNativeTexts] = {};
+  bool copied = true;
+  for (int32_t i = 0; i < count; ++i) {
+    VmRef* text = &gTextsSlots[i + 1];
+    if (*text == 0) continue;
+    lengths[i] = vsNativeMethod_getStringLength(text);
+    chars[i] = &kEmpty;
+    if (lengths[i] == 0) continue;
+    buffers[i] = static_cast<uint16_t*>(vsMemory_allocPointer(2 * lengths[i]));
+    if (buffers[i] == nullptr) {
+      copied = false;
+      break;
+    }
+    vsNativeMethod_getStringRegion(text, 0, lengths[i], buffers[i]);
+    chars[i] = buffers[i];
+  }
+  const int32_t result = copied ? setter(joeNative_getHandle(gTextsSlots[0]), value, chars, lengths) : -1;
+  for (uint16_t* buffer : buffers)
+    if (buffer != nullptr) vsMemory_freePointer(buffer);
+  vsNativeMethod_popLocalFrame(&gTextsFrame);
+  vsNativeMethod_setReturnInt(result);
+}
+
+void joeNative_callPeer(int32_t (*function)(int32_t handle, int32_t other)) {
+  vsNativeMethod_pushLocalFrame(2, &gPairFrame, gPairSlots);
+  gPairSlots[1] = static_cast<VmRef>(vsNativeMethod_popInt());
+  gPairSlots[0] = static_cast<VmRef>(vsNativeMethod_popInt());
+  const int32_t other = gPairSlots[1] == 0 ? kJoeNoHandle : joeNative_getHandle(gPairSlots[1]);
+  const int32_t result = function(joeNative_getHandle(gPairSlots[0]), other);
+  vsNativeMethod_popLocalFrame(&gPairFrame);
+  vsNativeMethod_setReturnInt(result);
+}
+
+void joeNative_create(int32_t (*create)(uint32_t owner)) {
+  const int32_t handle = create(static_cast<uint32_t>(vsNativeMethod_popInt()));
+  if (handle == kJoeNoHandle) {
+    vsNativeMethod_throwException("java/lang/OutOfMemoryError");
+    return;
+  }
+  vsNativeMethod_setReturnInt(handle);
+}
+
+void joeNative_destroy(void (*destroy)(int32_t handle)) { destroy(vsNativeMethod_popInt()); }
+
+void joeNative_finalize(void (*destroy)(int32_t handle)) {
+  const VmRef self = vsNativeMethod_getThisObject();
+  const int32_t h = joeNative_getHandle(self);
+  if (h == kJoeNoHandle) return;
+  vsNativeMethod_setIntField(joeNatives_handleFieldId(), self, kJoeNoHandle);
+  destroy(h);
 }
 
 extern "C" void Java_com_vostel_joe_JoeComponent_nativeUIGraphicsInit() {
@@ -139,14 +265,12 @@ extern "C" void Java_com_vostel_joe_JoeComponent_nSetHAlign() {
   joeNative_callVoidInt(&joeComponent_setHAlign);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nSetLocation() {
-  const InstanceCall<2> call;
-  joeComponent_setLocation(call.handle, call.args[0], call.args[1]);
+  joeNative_callVoidIntInt(&joeComponent_setLocation);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nGetX() { joeNative_callInt(&joeComponent_getX); }
 extern "C" void Java_com_vostel_joe_JoeComponent_nGetY() { joeNative_callInt(&joeComponent_getY); }
 extern "C" void Java_com_vostel_joe_JoeComponent_nSetSize() {
-  const InstanceCall<2> call;
-  joeComponent_setSize(call.handle, call.args[0], call.args[1]);
+  joeNative_callVoidIntInt(&joeComponent_setSize);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nGetWidth() { joeNative_callInt(&joeComponent_getWidth); }
 extern "C" void Java_com_vostel_joe_JoeComponent_nGetHeight() { joeNative_callInt(&joeComponent_getHeight); }
@@ -157,12 +281,10 @@ extern "C" void Java_com_vostel_joe_JoeComponent_nPreferredHeight() {
   joeNative_callInt(&joeComponent_getPreferredHeight);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nPreferredWidthFor() {
-  const InstanceCall<1> call;
-  vsNativeMethod_setReturnInt(joeComponent_getPreferredWidthFor(call.handle, call.args[0]));
+  joeNative_callIntInt(&joeComponent_getPreferredWidthFor);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nPreferredHeightFor() {
-  const InstanceCall<1> call;
-  vsNativeMethod_setReturnInt(joeComponent_getPreferredHeightFor(call.handle, call.args[0]));
+  joeNative_callIntInt(&joeComponent_getPreferredHeightFor);
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nMinimumWidth() {
   joeNative_callInt(&joeComponent_getMinimumWidth);
@@ -176,10 +298,7 @@ extern "C" void Java_com_vostel_joe_JoeComponent_nSetBoxFlag() {
 }
 extern "C" void Java_com_vostel_joe_JoeComponent_nShow() { joeNative_callVoidInt(&joeComponent_show); }
 extern "C" void Java_com_vostel_joe_JoeComponent_nPaint() { joeNative_callVoidInt(&joeComponent_paint); }
-extern "C" void Java_com_vostel_joe_JoeComponent_nHide() {
-  const InstanceCall<0> call;
-  joeComponent_hide(call.handle);
-}
+extern "C" void Java_com_vostel_joe_JoeComponent_nHide() { joeNative_callVoid(&joeComponent_hide); }
 extern "C" void Java_com_vostel_joe_JoeComponent_nKey() {
   const InstanceCall<3> call;
   const JoeKeyRecord key = {call.handle, call.args[0], call.args[1], call.args[2]};
@@ -191,7 +310,4 @@ extern "C" void Java_com_vostel_joe_JoeComponent_nPointer() {
   vsNativeMethod_setReturnInt(joeComponent_pointer(&pointer));
 }
 
-#define JOE_DEFINE_CONSTANT_NATIVE(cls, method, value) \
-  extern "C" void Java_com_vostel_joe_##cls##_##method() { vsNativeMethod_setReturnInt(value); }
 JOE_CONSTANT_NATIVES(JOE_DEFINE_CONSTANT_NATIVE)
-#undef JOE_DEFINE_CONSTANT_NATIVE

@@ -16,7 +16,8 @@
 //
 // The constant natives hand Java the toolkit's numbers (joe_defs.h), so
 // both sides use the same values: JoeComponent's twenty in the order of
-// its method table, JoeMIDP's nineteen owner values likewise.
+// its method table, JoeMIDP's nineteen owner values likewise, JoeAlert's
+// five types and JoeGauge's two modes.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,44 @@ int32_t joeNatives_handleFieldId();
 
 // The joeHandle field of a peer object (a reference).
 int32_t joeNative_getHandle(VmWord object);
-// Call-throughs of instance natives: () -> int and (int) -> void over the
-// receiver's handle.
+// Call-throughs of instance natives: () -> void, () -> int, (int) -> void,
+// (int) -> int (the answer returned to the caller too) and (int, int) ->
+// void over the receiver's handle.
+void joeNative_callVoid(void (*function)(int32_t handle));
 void joeNative_callInt(int32_t (*function)(int32_t handle));
 void joeNative_callVoidInt(void (*function)(int32_t handle, int32_t value));
+int32_t joeNative_callIntInt(int32_t (*function)(int32_t handle, int32_t value));
+void joeNative_callVoidIntInt(void (*function)(int32_t handle, int32_t first, int32_t second));
+// (int, int, int, int, int) -> void (byte and short arguments come as ints).
+void joeNative_callVoidInt5(void (*function)(int32_t handle, int32_t a, int32_t b, int32_t c, int32_t d,
+                                             int32_t e));
+// (String) -> int over the receiver's handle: the setter gets the string's
+// characters, null characters for a null string (an empty string has a
+// pointer and length 0); -1 when no buffer for the characters could be had.
+void joeNative_callText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length));
+// (String) -> void: the same, with OutOfMemoryError pending when the
+// setter answers a negative value.
+void joeNative_setText(int32_t (*setText)(int32_t handle, const uint16_t* chars, int32_t length));
+// (int?, String x count) -> int over the receiver's handle, for setters of
+// several texts: `ints` is 0 or 1 leading int arguments, `count` at most
+// kJoeNativeTexts strings, each handed on as callText hands one; -1
+// without a call when a buffer could not be had.
+inline constexpr int32_t kJoeNativeTexts = 6;
+using JoeTextsSetter = int32_t (*)(int32_t handle, int32_t value, const uint16_t* const chars[],
+                                   const int32_t lengths[]);
+void joeNative_callTexts(int32_t ints, int32_t count, JoeTextsSetter setter);
+// (JoeComponent) -> int over the receiver's handle: the setter gets the
+// other peer's handle, -1 for null.
+void joeNative_callPeer(int32_t (*function)(int32_t handle, int32_t other));
+
+// The lifecycle natives of every peer class: static create(int owner), the
+// handle, with OutOfMemoryError pending when it cannot be made; static
+// destroy(int handle); finalize(), which destroys the component when
+// joeHandle is not -1 and clears joeHandle first, so a second run does
+// nothing.
+void joeNative_create(int32_t (*create)(uint32_t owner));
+void joeNative_destroy(void (*destroy)(int32_t handle));
+void joeNative_finalize(void (*destroy)(int32_t handle));
 
 extern "C" {
 // private static native int startToolkit()
@@ -119,9 +154,19 @@ void Java_com_vostel_joe_JoeComponent_nPointer();
   X(JoeMIDP, choiceGroup, kJoeOwnerChoiceGroup)                                 \
   X(JoeMIDP, dateField, kJoeOwnerDateField)                                     \
   X(JoeMIDP, stringItem, kJoeOwnerStringItem)                                   \
-  X(JoeMIDP, textField, kJoeOwnerTextField)
+  X(JoeMIDP, textField, kJoeOwnerTextField)                                     \
+  X(JoeAlert, typeAlarm, kJoeAlertTypeAlarm)                                    \
+  X(JoeAlert, typeConfirmation, kJoeAlertTypeConfirmation)                      \
+  X(JoeAlert, typeError, kJoeAlertTypeError)                                    \
+  X(JoeAlert, typeInfo, kJoeAlertTypeInfo)                                      \
+  X(JoeAlert, typeWarning, kJoeAlertTypeWarning)                                \
+  X(JoeGauge, modeInteractive, kJoeGaugeInteractive)                            \
+  X(JoeGauge, modeRunning, kJoeGaugeRunning)
 
+// A constant native answers its toolkit value; the widgets' natives use
+// the same two macros over their own tables.
 #define JOE_DECLARE_CONSTANT_NATIVE(cls, method, value) \
   extern "C" void Java_com_vostel_joe_##cls##_##method();
+#define JOE_DEFINE_CONSTANT_NATIVE(cls, method, value) \
+  extern "C" void Java_com_vostel_joe_##cls##_##method() { vsNativeMethod_setReturnInt(value); }
 JOE_CONSTANT_NATIVES(JOE_DECLARE_CONSTANT_NATIVE)
-#undef JOE_DECLARE_CONSTANT_NATIVE

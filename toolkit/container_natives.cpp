@@ -5,7 +5,6 @@
 #include "toolkit/component_natives.h"
 #include "toolkit/container.h"
 #include "toolkit/joe_defs.h"
-#include "vm/core/natives/native_fields.h"
 #include "vm/core/natives/native_method.h"
 #include "vm/core/natives/native_roots.h"
 
@@ -16,19 +15,9 @@ VS_VMBSS(VmRef[2]) gInsertSlots;
 
 }  // namespace
 
-extern "C" void Java_com_vostel_joe_JoeContainer_create() {
-  vsNativeMethod_setReturnInt(joeContainer_create(static_cast<uint32_t>(vsNativeMethod_popInt())));
-}
-
-extern "C" void Java_com_vostel_joe_JoeContainer_destroy() { joeContainer_destroy(vsNativeMethod_popInt()); }
-
-extern "C" void Java_com_vostel_joe_JoeContainer_finalize() {
-  const VmRef self = vsNativeMethod_getThisObject();
-  const int32_t h = joeNative_getHandle(self);
-  if (h == kJoeNoHandle) return;
-  vsNativeMethod_setIntField(joeNatives_handleFieldId(), self, kJoeNoHandle);
-  joeContainer_destroy(h);
-}
+extern "C" void Java_com_vostel_joe_JoeContainer_create() { joeNative_create(&joeContainer_create); }
+extern "C" void Java_com_vostel_joe_JoeContainer_destroy() { joeNative_destroy(&joeContainer_destroy); }
+extern "C" void Java_com_vostel_joe_JoeContainer_finalize() { joeNative_finalize(&joeContainer_destroy); }
 
 extern "C" void Java_com_vostel_joe_JoeContainer_nInsert() {
   vsNativeMethod_pushLocalFrame(2, &gInsertFrame, gInsertSlots);

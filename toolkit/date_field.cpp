@@ -349,6 +349,7 @@ int32_t joeDateField_getMinute(int32_t h) { return valuePart(h, FIELD(minute)); 
 void joeDateField_setMode(int32_t h, int32_t mode) {
   if (mode < kJoeDateModeDate || mode > kJoeDateModeBoth) joeError_raise(kJoeErrorArgument);
   const int32_t old = fieldInt(h, FIELD(mode));
+  if (mode == old) return;
   setFieldInt(h, FIELD(mode), mode);
   joeComponent_send(h, kJoeMsgDateFieldMode, mode, old);
   if (mode != kJoeDateModeBoth) joeDateField_setFocusedLine(h, mode);
@@ -358,6 +359,7 @@ int32_t joeDateField_getMode(int32_t h) { return fieldInt(h, FIELD(mode)); }
 void joeDateField_setFocusedLine(int32_t h, int32_t line) {
   if (line != kJoeDateLineDate && line != kJoeDateLineTime) joeError_raise(kJoeErrorArgument);
   const int32_t old = fieldInt(h, FIELD(focusedLine));
+  if (line == old) return;
   setFieldInt(h, FIELD(focusedLine), line);
   joeComponent_send(h, kJoeMsgDateFieldLine, line, old);
 }

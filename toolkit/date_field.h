@@ -67,7 +67,8 @@ int32_t joeDateField_getDay(int32_t h);
 int32_t joeDateField_getHour(int32_t h);
 int32_t joeDateField_getMinute(int32_t h);
 
-// Mode 1..3 (else error 3); modes 1 and 2 also focus their line.
+// Mode 1..3 (else error 3); modes 1 and 2 also focus their line. The mode
+// and the line send their message only when they change.
 void joeDateField_setMode(int32_t h, int32_t mode);
 int32_t joeDateField_getMode(int32_t h);
 void joeDateField_setFocusedLine(int32_t h, int32_t line);  // 1 or 2, else error 3

@@ -94,6 +94,23 @@ int32_t joeScreen_getWidth() { return screen().width; }
 int32_t joeScreen_getHeight() { return screen().height; }
 int32_t joeScreen_getInfoWord() { return screen().infoWord; }
 
+void joeScreen_clipAll(int32_t graphics, JoeRect* saved) {
+  joeGraphics_getClip(graphics, &saved->x);
+  const JoeRect all = {0, 0, joeScreen_getWidth(), joeScreen_getHeight()};
+  joeGraphics_setClip(graphics, &all.x);
+}
+
+void joeScreen_paintOver(int32_t h) {
+  const int32_t g = joeScreen_getContext();
+  if (g == kJoeNoHandle) return;
+  joeVideo_lock();
+  JoeRect saved;
+  joeScreen_clipAll(g, &saved);
+  joeComponent_paint(h, g);
+  joeGraphics_setClip(g, &saved.x);
+  joeVideo_unlock();
+}
+
 void joeGfx_clipTo(int32_t graphics, const JoeRect* rect) {
   JoeRect clip;
   joeGraphics_getClip(graphics, &clip.x);

@@ -34,6 +34,12 @@ int32_t joeScreen_getContext();
 int32_t joeScreen_getWidth();
 int32_t joeScreen_getHeight();
 int32_t joeScreen_getInfoWord();
+// Sets the context's clip to the whole screen; the old clip goes to saved.
+void joeScreen_clipAll(int32_t graphics, JoeRect* saved);
+// Paints the component straight onto the screen, above everything else,
+// inside one video lock that marks the screen dirty: the screen context
+// clipped to the whole screen, its clip restored afterwards.
+void joeScreen_paintOver(int32_t h);
 
 // Narrows the context's clip to its intersection with the rectangle.
 void joeGfx_clipTo(int32_t graphics, const JoeRect* rect);

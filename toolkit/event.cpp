@@ -11,6 +11,12 @@ namespace {
 
 // The listener cell: a function word.
 VS_VMBSS(uint32_t) gListener;
+// The takeover in force: its listener and the one it saved (0 for none).
+struct Takeover {
+  uint32_t listener;
+  uint32_t saved;
+};
+VS_VMBSS(Takeover) gTakeover;
 
 int32_t refuseEvent(JoeResponseHandler, const JoeEvent*, uint32_t*) { joeError_raise(kJoeErrorState); }
 
@@ -18,6 +24,7 @@ int32_t refuseEvent(JoeResponseHandler, const JoeEvent*, uint32_t*) { joeError_r
 
 int32_t joeEvent_moduleInit(int32_t, const char* const*) {
   gListener = joeWord_fromFunction(&refuseEvent);
+  gTakeover = Takeover{};
   return 0;
 }
 int32_t joeEvent_moduleFin() { return 0; }
@@ -51,4 +58,33 @@ int32_t joeEvent_postCall(JoeResponseHandler handler, int32_t component) {
 
 int32_t joeEvent_postCode(int32_t component, int32_t code, int32_t p1, int32_t p2, int32_t p3) {
   return joeEvent_postFull(&joeEvent_emptyHandler, 0, component, code, p1, p2, p3, 0);
+}
+
+void joeEvent_takeListener(JoeEventListener listener) {
+  if (listener == nullptr) joeError_raise(kJoeErrorArgument);
+  if (gTakeover.listener != 0) joeError_raise(kJoeErrorState);
+  gTakeover = {joeWord_fromFunction(listener), gListener};
+  gListener = gTakeover.listener;
+}
+
+void joeEvent_giveListenerBack(JoeEventListener listener) {
+  if (gTakeover.listener == 0 || gTakeover.listener != joeWord_fromFunction(listener)) return;
+  gListener = gTakeover.saved;
+  gTakeover = Takeover{};
+}
+
+int32_t joeEvent_isTakenBy(JoeEventListener listener) {
+  return gTakeover.listener != 0 && gTakeover.listener == joeWord_fromFunction(listener) ? 1 : 0;
+}
+
+int32_t joeEvent_passToSaved(JoeResponseHandler handler, const JoeEvent* event) {
+  return joeWord_toFunction<JoeEventListener>(gTakeover.saved)(handler, event, &gListener);
+}
+
+int32_t joeEvent_respond(JoeResponseHandler handler, const JoeEvent* event) {
+  const JoeEventRecord record = {event->code,
+                                 event->target,
+                                 event->type,
+                                 {event->params[0], event->params[1], event->params[2], event->params[3]}};
+  return handler(&record);
 }

@@ -51,3 +51,17 @@ int32_t joeEvent_postFull(JoeResponseHandler handler, int32_t type, int32_t comp
 int32_t joeEvent_postCall(JoeResponseHandler handler, int32_t component);
 // Type 0 and the empty handler.
 int32_t joeEvent_postCode(int32_t component, int32_t code, int32_t p1 = 0, int32_t p2 = 0, int32_t p3 = 0);
+
+// One takeover of the listener at a time: an open pop-up window or a shown
+// command menu draws its own repaint requests. Taking saves the listener in
+// force and installs the given one; a second takeover while one is in force
+// raises error 5. Giving back restores the saved listener when the takeover
+// in force is the given listener's, and does nothing otherwise.
+void joeEvent_takeListener(JoeEventListener listener);
+void joeEvent_giveListenerBack(JoeEventListener listener);
+// 1 while the listener holds the takeover.
+int32_t joeEvent_isTakenBy(JoeEventListener listener);
+// Hands the event to the listener the takeover saved.
+int32_t joeEvent_passToSaved(JoeResponseHandler handler, const JoeEvent* event);
+// Runs the event's response handler at once, as Java would: its answer.
+int32_t joeEvent_respond(JoeResponseHandler handler, const JoeEvent* event);

@@ -114,10 +114,14 @@ void joeItemList_finalize(int32_t h) {
   joeHandle_unlock(h);
 }
 
-void joeItemList_destroy(int32_t h) {
+namespace {
+
+void release(int32_t h, bool ownsRows) {
   const int32_t items = itemsOf(h);
-  for (int32_t i = 0; i < joeVector_count(items); ++i) joeListElement_destroy(joeVector_get(items, i));
-  joeVector_clear(items);
+  if (ownsRows) {
+    for (int32_t i = 0; i < joeVector_count(items); ++i) joeListElement_destroy(joeVector_get(items, i));
+    joeVector_clear(items);
+  }
   auto* record = static_cast<JoeItemListRecord*>(joeObject_lock(h, kJoeComponentBaseBytes, listTag()));
   const int32_t text = record->text;
   record->items = kJoeNoHandle;
@@ -125,9 +129,14 @@ void joeItemList_destroy(int32_t h) {
   record->subclassTag = 0;
   joeComponent_unlink(&record->base);
   joeHandle_unlock(h);
-  joeVector_destroy(items);
+  if (ownsRows) joeVector_destroy(items);
   if (text != kJoeNoHandle) joeString_destroy(text);
 }
+
+}  // namespace
+
+void joeItemList_destroy(int32_t h) { release(h, true); }
+void joeItemList_destroyView(int32_t h) { release(h, false); }
 
 int32_t joeItemList_size(int32_t h) { return joeVector_count(itemsOf(h)); }
 int32_t joeItemList_itemAt(int32_t h, int32_t index) { return joeVector_get(itemsOf(h), index); }
@@ -246,6 +255,13 @@ void joeItemList_copyChoiceState(int32_t to, int32_t from) {
        {FIELD(itemKind), FIELD(multiple), FIELD(firstChecked), FIELD(items), FIELD(fitPolicy)}) {
     setListInt(to, field, listInt(from, field));
   }
+}
+
+void joeItemList_share(int32_t to, int32_t from) {
+  const int32_t own = itemsOf(to);
+  if (joeVector_count(own) != 0) joeError_raise(kJoeErrorState);
+  joeItemList_copyChoiceState(to, from);
+  joeVector_destroy(own);
 }
 
 void joeItemList_preferredSize(int32_t h, int32_t out[2]) {

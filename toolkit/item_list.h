@@ -57,6 +57,9 @@ void joeItemList_finalize(int32_t h);
 // Destroys every row, frees the rows' vector and the text, clears the tag
 // and unlinks the component; the module frees the handle.
 void joeItemList_destroy(int32_t h);
+// The same for a list that shows another's rows (joeItemList_share): the
+// rows and their vector stay with their owner.
+void joeItemList_destroyView(int32_t h);
 
 int32_t joeItemList_size(int32_t h);
 // No check of the index.
@@ -86,6 +89,9 @@ int32_t joeItemList_setText(int32_t h, const uint16_t* chars, int32_t length);
 int32_t joeItemList_getText(int32_t h);
 // Item kind, multiple, first checked, items and fit policy, as they stand.
 void joeItemList_copyChoiceState(int32_t to, int32_t from);
+// Makes `to` show the rows of `from`: its own (empty) vector is freed and
+// the choice state copied. `to` is destroyed with joeItemList_destroyView.
+void joeItemList_share(int32_t to, int32_t from);
 
 // {largest preferred width, sum of preferred heights} and {largest
 // minimum width, largest minimum height} of the rows.

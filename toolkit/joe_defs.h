@@ -35,6 +35,10 @@ enum : int32_t {
   // pressed or released, a gauge's value changed, the date editor saved
   // (year, month << 24 | day << 16 | hour << 8 | minute).
   kJoeEventValueChanged = 0x10008,
+  // Closed without a choice (the menu's close row or cancel soft key); the
+  // permission dialog's exclusive answer (index, 0).
+  kJoeEventClosed = 0x10009,
+  kJoeEventCancelled = 0x1000A,  // the permission dialog's Cancel
 };
 
 // Component kinds, posted with every event.
@@ -252,7 +256,12 @@ enum : int32_t {
   kJoeConstraintDecimal = 5,
   kJoeConstraintLimit = 6,
 };
-inline constexpr int32_t kJoeCapitalModeLimit = 3;
+enum : int32_t {
+  kJoeCapitalNone = 0,
+  kJoeCapitalWord = 1,      // each word's first letter
+  kJoeCapitalSentence = 2,  // each sentence's first letter
+  kJoeCapitalModeLimit = 3,
+};
 inline constexpr int32_t kJoeTextNoMaximum = -1;
 inline constexpr int32_t kJoeTextEditorLimit = 512;  // characters an editor holds
 // The text box's own message codes and its slot count.
@@ -297,6 +306,49 @@ enum : int32_t {
   kJoeMsgListDestroying = 40,
   kJoeListWidgetSlots = 41,
 };
+
+// The pop-up list's own messages (after the item list's 27 to 36) and its
+// slot count.
+enum : int32_t {
+  kJoeMsgPopupCreated = 37,  // owner value
+  kJoeMsgPopupDestroying = 38,
+  kJoePopupSlots = 39,
+};
+
+// The permission dialog: its types, the interaction modes (bits of a set),
+// its own messages and slot count, and the pixels a key scrolls it by.
+enum : int32_t {
+  kJoeDialogChoice = 0,     // the choice list shown
+  kJoeDialogMessage = 1,    // message only
+  kJoeDialogExclusive = 2,  // the two-row exclusive list shown
+};
+enum : int32_t {
+  kJoeModeBlanket = 1,
+  kJoeModeSession = 2,
+  kJoeModeOneshot = 4,
+  kJoeModeNever = 8,
+};
+enum : int32_t {
+  kJoeMsgDialogCreated = 27,  // owner value
+  kJoeMsgDialogDestroying = 28,
+  kJoeMsgDialogPermission = 29,  // new, old
+  kJoeMsgDialogMessage = 30,
+  kJoeMsgDialogQuiet31 = 31,  // sent by nothing; answered 0
+  kJoeMsgDialogQuiet32 = 32,
+  kJoeMsgDialogOk = 33,
+  kJoeMsgDialogChoice1 = 34,
+  kJoeMsgDialogRelabel = 35,
+  kJoeMsgDialogChoice2To4 = 42,
+  kJoeMsgDialogChoice5 = 43,
+  kJoeMsgDialogChoice6 = 44,
+  kJoeMsgDialogTitle = 47,
+  kJoeMsgDialogCancel = 48,
+  kJoeDialogSlots = 49,
+};
+inline constexpr int32_t kJoeDialogScrollStep = 12;
+// The platform dialog's answer that allows.
+inline constexpr int32_t kJoeNativeDialogAllow = 16;
+inline constexpr int32_t kJoeDialogChoices = 6;
 
 // Item kinds of a list element (its row) and the text fit policies.
 enum : int32_t {

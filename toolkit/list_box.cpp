@@ -241,6 +241,11 @@ void joeListBox_destroy(int32_t h) {
   joeItemList_destroy(h);
 }
 
+void joeListBox_destroyView(int32_t h) {
+  setBoxInt(h, FIELD(subclassTag), 0);
+  joeItemList_destroyView(h);
+}
+
 void joeListBox_setSelected(int32_t h, int32_t index) {
   if (index < -1 || index >= joeItemList_size(h)) joeError_raise(kJoeErrorArgument);
   const int32_t old = boxInt(h, FIELD(selected));
@@ -344,6 +349,26 @@ void joeListBox_paintItems(int32_t h, int32_t graphics) {
   if (joeComponent_getWidth(h) <= m[1] + m[2] || joeComponent_getHeight(h) <= m[0] + m[3]) return;
   const JoeRect content = boxContent(h);
   joeItemList_paintItems(h, graphics, &content);
+}
+
+void joeListBox_labelCancel(const JoeCancelLabels* labels) {
+  joeSoftkey_resetLabels();
+  const JoeCancelPair& pair = labels->pairs[labels->softkey - 1];
+  if (pair.text != 0 && pair.length > 0) {
+    joeSoftkey_setLabel(vsWord_toPointer<const uint16_t>(pair.text), pair.length,
+                        static_cast<int32_t>(labels->softkey));
+  }
+}
+
+void joeListBox_reportSoftkeys(int32_t h, const JoeCancelLabels* labels) {
+  const int32_t selected = joeListBox_getSelected(h);
+  int32_t flags = 0;
+  if (selected > 0) flags |= kJoeArrowUp;
+  if (selected >= 0 && selected < joeItemList_size(h) - 1) flags |= kJoeArrowDown;
+  joeSoftkey_op4(flags);
+  joeSoftkey_op2(0);
+  if (softkeyCount() > 0) joeListBox_labelCancel(labels);
+  joeSoftkey_paint();
 }
 
 int32_t joeListBox_activeKey(const JoeKeyRecord* key, const JoeCancelLabels* labels) {

@@ -94,6 +94,8 @@ int32_t joeListBox_create(int32_t handle, JoeListBoxRecord* record, JoeClassHand
                           int32_t itemKind);
 void joeListBox_finalize(int32_t h);
 void joeListBox_destroy(int32_t h);
+// For a list box that shows another list's rows (joeItemList_share).
+void joeListBox_destroyView(int32_t h);
 
 // -1..size-1, else error 3; the notifying form sends 37 (new, old).
 void joeListBox_setSelected(int32_t h, int32_t index);
@@ -106,6 +108,13 @@ int32_t joeListBox_rowsThatFit(int32_t h);
 
 void joeListBox_paint(int32_t h, int32_t graphics, const JoeListStyle* style, const JoeCancelLabels* labels);
 void joeListBox_paintItems(int32_t h, int32_t graphics);
+// The soft-key bar of a list that covers the screen: the cursor's arrows
+// (up when it is past the first row, down before the last), no content
+// arrows, the cancel label alone on its soft key (when the platform has
+// soft keys), then the bar painted.
+void joeListBox_reportSoftkeys(int32_t h, const JoeCancelLabels* labels);
+// The soft keys reset and the cancel label alone on its key.
+void joeListBox_labelCancel(const JoeCancelLabels* labels);
 // Up, down, select and the cancel soft key while the list is active.
 int32_t joeListBox_activeKey(const JoeKeyRecord* key, const JoeCancelLabels* labels);
 

@@ -8,7 +8,9 @@
 #include "toolkit/alert.h"
 #include "toolkit/button.h"
 #include "toolkit/check_box.h"
+#include "toolkit/command_menu.h"
 #include "toolkit/component.h"
+#include "toolkit/confirm.h"
 #include "toolkit/container.h"
 #include "toolkit/date_field.h"
 #include "toolkit/drawing.h"
@@ -19,6 +21,8 @@
 #include "toolkit/label.h"
 #include "toolkit/list_box.h"
 #include "toolkit/list_element.h"
+#include "toolkit/popup_list.h"
+#include "toolkit/popup_window.h"
 #include "toolkit/radio_button.h"
 #include "toolkit/string.h"
 #include "toolkit/text_box.h"
@@ -80,6 +84,14 @@ constexpr JoeModuleInit initOf(int32_t row) {
       return joeGauge_moduleInit;
     case kJoeRowAlert:
       return joeAlert_moduleInit;
+    case kJoeRowCommandMenu:
+      return joeCommandMenu_moduleInit;
+    case kJoeRowPopupList:
+      return joePopupList_moduleInit;
+    case kJoeRowPermissionDialog:
+      return joeConfirm_moduleInit;
+    case kJoeRowPopupWindow:
+      return joePopupWindow_moduleInit;
     default:
       return joeService_moduleInit;
   }
@@ -126,6 +138,14 @@ constexpr JoeModuleFin finOf(int32_t row) {
       return joeGauge_moduleFin;
     case kJoeRowAlert:
       return joeAlert_moduleFin;
+    case kJoeRowCommandMenu:
+      return joeCommandMenu_moduleFin;
+    case kJoeRowPopupList:
+      return joePopupList_moduleFin;
+    case kJoeRowPermissionDialog:
+      return joeConfirm_moduleFin;
+    case kJoeRowPopupWindow:
+      return joePopupWindow_moduleFin;
     default:
       return joeService_moduleFin;
   }

@@ -92,6 +92,10 @@ int32_t joeSoftkey_paint() { return services().softkeyPaint(); }
 int32_t joeVideo_getScreenInfo(int32_t out[9]) { return services().screenInfo(out); }
 int32_t joeVideo_lock() { return services().videoLock(); }
 int32_t joeVideo_unlock() { return services().videoUnlock(1); }
+int32_t joeService_nativeDialog(int32_t context, int32_t permission, int32_t key, const uint16_t* title,
+                                int32_t titleLength, const uint16_t* message, int32_t messageLength) {
+  return services().nativeDialog(context, permission, key, title, titleLength, message, messageLength);
+}
 
 void joeDraw_line(int32_t context, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   services().drawLine(context, x1, y1, x2, y2);

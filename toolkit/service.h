@@ -16,7 +16,7 @@
 //        28 softkeyOp3     29 softkeyOp4     30 softkeyPaint  31 screenInfo
 //        32 videoLock      33 videoUnlock    34 drawLine      35 drawRect
 //        36 fillRect       37 drawChars      38 drawImage     39 drawOffScreen
-//        40 drawRegion     41 answerZero
+//        40 drawRegion     41 nativeDialog
 //
 // The error handler never returns. joeError_raise is the only caller of
 // slot 0; every check of the toolkit goes through it.
@@ -68,7 +68,10 @@ struct JoeServiceTable {
   int32_t (*drawOffScreen)(int32_t context, int32_t surface, int32_t x, int32_t y, int32_t transform);
   int32_t (*drawRegion)(int32_t context, const uint32_t* argb, int32_t offset, int32_t scan, int32_t x,
                         int32_t y, int32_t width, int32_t height, uint32_t processAlpha);
-  int32_t (*answerZero)();
+  // The platform's permission dialog: a paint (key -1) or a key; nonzero
+  // answers it (16 allows).
+  int32_t (*nativeDialog)(int32_t context, int32_t permission, int32_t key, const uint16_t* title,
+                          int32_t titleLength, const uint16_t* message, int32_t messageLength);
 };
 inline constexpr size_t kJoeServiceSlots = 42;
 static_assert(sizeof(JoeServiceTable) == kJoeServiceSlots * sizeof(void (*)()));
@@ -80,7 +83,7 @@ static_assert(offsetof(JoeServiceTable, softkeyLabel) == 25 * sizeof(void (*)())
 static_assert(offsetof(JoeServiceTable, screenInfo) == 31 * sizeof(void (*)()));
 static_assert(offsetof(JoeServiceTable, drawLine) == 34 * sizeof(void (*)()));
 static_assert(offsetof(JoeServiceTable, drawRegion) == 40 * sizeof(void (*)()));
-static_assert(offsetof(JoeServiceTable, answerZero) == 41 * sizeof(void (*)()));
+static_assert(offsetof(JoeServiceTable, nativeDialog) == 41 * sizeof(void (*)()));
 
 // The holder (init-all sets it).
 void joeService_set(const JoeServiceTable* table);
@@ -143,6 +146,8 @@ void joeDraw_fillRect(int32_t context, const int32_t rect[4]);
 void joeDraw_chars(int32_t context, const uint16_t* chars, int32_t count, int32_t x, int32_t y);
 void joeDraw_image(int32_t context, int32_t image, int32_t x, int32_t y, int32_t transform);
 void joeDraw_offScreen(int32_t context, int32_t surface, int32_t x, int32_t y, int32_t transform);
+int32_t joeService_nativeDialog(int32_t context, int32_t permission, int32_t key, const uint16_t* title,
+                                int32_t titleLength, const uint16_t* message, int32_t messageLength);
 void joeDraw_regionARGB(int32_t context, const uint32_t* argb, int32_t offset, int32_t scan, int32_t x,
                         int32_t y, int32_t width, int32_t height, uint32_t processAlpha);
 

@@ -110,7 +110,10 @@ int32_t drawRegion(int32_t context, const uint32_t* argb, int32_t offset, int32_
   }
   return result;
 }
-int32_t answerZero() { return 0; }
+// This platform has no dialog of its own: nothing drawn, no answer.
+int32_t nativeDialog(int32_t, int32_t, int32_t, const uint16_t*, int32_t, const uint16_t*, int32_t) {
+  return 0;
+}
 
 }  // namespace
 
@@ -163,5 +166,5 @@ const JoeServiceTable joeServiceTable_vm = {
     drawImage,
     drawOffScreen,
     drawRegion,
-    answerZero,
+    nativeDialog,
 };

@@ -57,12 +57,22 @@ RAISE_AND_REPORT = {
 TOOLKIT = "toolkit"
 TOOLKIT_SEES = ("toolkit/", "ce/substrate/")
 TOOLKIT_GLUE = {
+    "toolkit/check_box_natives.cpp",
+    "toolkit/command_menu_natives.cpp",
     "toolkit/component_natives.cpp",
+    "toolkit/confirm_natives.cpp",
     "toolkit/container_natives.cpp",
     "toolkit/date_editor.cpp",
     "toolkit/event_natives.cpp",
     "toolkit/gui_event_bridge.cpp",
+    "toolkit/lcdui_text_natives.cpp",
+    "toolkit/implicit_list_natives.cpp",
+    "toolkit/item_list_natives.cpp",
+    "toolkit/list_box_natives.cpp",
+    "toolkit/popup_list_natives.cpp",
+    "toolkit/radio_button_natives.cpp",
     "toolkit/service_table.cpp",
+    "toolkit/text_box_natives.cpp",
     "toolkit/text_editor.cpp",
 }
 

@@ -47,6 +47,8 @@ const RegistryDefault kDefaults[] = {
     {HKEY_CURRENT_USER, u"Software\\Vostel", u"TraceLog", REG_DWORD, nullptr, 0},
     // The application manager starts the VM program itself.
     {HKEY_CURRENT_USER, u"Software\\Vostel", u"Ams_Run_Vm", REG_DWORD, nullptr, 1},
+    // The phone's sound profile; "Silent" makes the Java volume 0.
+    {HKEY_CURRENT_USER, u"System\\State", u"Profile", REG_SZ, u"Normal", 0},
     {HKEY_LOCAL_MACHINE, u"Device", u"UILanguage", REG_DWORD, nullptr, 0x0409},
     {HKEY_LOCAL_MACHINE, u"Device\\Phone", u"SmscAddress", REG_SZ, u"127.0.0.1:5300", 0},
     {HKEY_LOCAL_MACHINE, u"Device\\Audio", u"Backend", REG_SZ, u"sdl", 0},

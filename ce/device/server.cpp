@@ -142,7 +142,7 @@ struct Server {
   bool dirty = true;             // the windows changed since the last compose()
   bool stale = false;            // `screen` lags the windows: composed when read
   timespec lastComposite{};
-  CePresenter* presenter = nullptr;  // --display sdl
+  CePresenter* presenter = nullptr;                      // --display sdl
   std::map<uint32_t, std::pair<int, uint32_t>> tickets;  // presenter ticket -> client fd, request
   uint32_t nextTicket = 1;
   uint32_t backlight = 0;  // the clients' backlight requirements
@@ -167,8 +167,7 @@ bool sameText(const std::u16string& a, const std::u16string& b) {
 // Queues a frame to a client; false when its backlog is at the cap.
 bool queueFrame(Client& client, const Frame& frame) {
   std::vector<uint8_t> bytes = vsCeIpc_encode(frame);
-  if (bytes.empty() || client.outBytes + bytes.size() > kMaxClientBacklog)
-    return false;
+  if (bytes.empty() || client.outBytes + bytes.size() > kMaxClientBacklog) return false;
   client.outBytes += bytes.size();
   client.out.push_back(std::move(bytes));
   return true;
@@ -187,8 +186,7 @@ Window* windowOf(uint32_t hwnd) {
 bool isTopLevel(const Window& w) { return (w.style & WS_CHILD) == 0 && w.parent == 0; }
 
 std::string hwndText(uint32_t hwnd) {
-  if (hwnd == 0)
-    return "none";
+  if (hwnd == 0) return "none";
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", hwnd);
   return text;
@@ -223,8 +221,7 @@ void runSteps() {
     Step step = std::move(s.steps.front());
     s.steps.pop_front();
     auto client = s.clients.find(step.fd);
-    if (client == s.clients.end() || !queueFrame(client->second, step.frame))
-      continue;
+    if (client == s.clients.end() || !queueFrame(client->second, step.frame)) continue;
     if (step.frame.kind == FrameKind::Activate)
       s.exchange = Exchange{true, step.fd, step.frame.u32At(0), after(kActivationAnswerMs)};
   }
@@ -276,12 +273,10 @@ bool activatable(uint32_t hwnd) {
 // its topmost enabled owned window.
 uint32_t activationTarget(uint32_t hwnd) {
   const Window* w = windowOf(hwnd);
-  if (w == nullptr || w->enabled)
-    return hwnd;
+  if (w == nullptr || w->enabled) return hwnd;
   for (auto it = gServer->zorder.rbegin(); it != gServer->zorder.rend(); ++it) {
     const Window* owned = windowOf(*it);
-    if (owned != nullptr && owned->ownerWindow == hwnd && owned->enabled && activatable(*it))
-      return *it;
+    if (owned != nullptr && owned->ownerWindow == hwnd && owned->enabled && activatable(*it)) return *it;
   }
   return hwnd;
 }
@@ -290,12 +285,10 @@ uint32_t activationTarget(uint32_t hwnd) {
 // visible, else the topmost visible top-level window, else none.
 uint32_t nextForeground(uint32_t leaving, uint32_t owner) {
   const Window* o = windowOf(owner);
-  if (o != nullptr && owner != leaving && o->visible && activatable(owner))
-    return activationTarget(owner);
+  if (o != nullptr && owner != leaving && o->visible && activatable(owner)) return activationTarget(owner);
   for (auto it = gServer->zorder.rbegin(); it != gServer->zorder.rend(); ++it) {
     const Window* w = windowOf(*it);
-    if (*it != leaving && w != nullptr && w->visible && activatable(*it))
-      return activationTarget(*it);
+    if (*it != leaving && w != nullptr && w->visible && activatable(*it)) return activationTarget(*it);
   }
   return 0;
 }
@@ -305,25 +298,20 @@ uint32_t nextForeground(uint32_t leaving, uint32_t owner) {
 // window when it is still there to be told.
 void activate(uint32_t hwnd, const char* reason, uint32_t state = WA_ACTIVE) {
   Server& s = *gServer;
-  if (hwnd != 0)
-    s.covered = false;
+  if (hwnd != 0) s.covered = false;
   const uint32_t old = s.foreground;
-  if (hwnd == old)
-    return;
+  if (hwnd == old) return;
   s.foreground = hwnd;
   s.dirty = true;
-  if (hwnd != 0)
-    raise(hwnd);
+  if (hwnd != 0) raise(hwnd);
   logLine("foreground " + hwndText(old) + " -> " + hwndText(hwnd) + " (" + reason + ")");
   const Window* before = windowOf(old);
   const Window* now = windowOf(hwnd);
   if (before != nullptr && now != nullptr && before->owner == now->owner && before->tid == now->tid) {
     queueExchange(*now, old, hwnd, state, 0);
   } else {
-    if (before != nullptr)
-      queueExchange(*before, old, 0, WA_INACTIVE, hwnd);
-    if (now != nullptr)
-      queueExchange(*now, 0, hwnd, state, old);
+    if (before != nullptr) queueExchange(*before, old, 0, WA_INACTIVE, hwnd);
+    if (now != nullptr) queueExchange(*now, 0, hwnd, state, old);
   }
   runSteps();
 }
@@ -331,11 +319,9 @@ void activate(uint32_t hwnd, const char* reason, uint32_t state = WA_ACTIVE) {
 // The foreground window went (hidden, destroyed, its process ended): the
 // next one follows.
 void foregroundLeaves(uint32_t hwnd, uint32_t owner, const char* reason) {
-  if (gServer->foreground != hwnd)
-    return;
+  if (gServer->foreground != hwnd) return;
   const Window* w = windowOf(hwnd);
-  if (w == nullptr)
-    gServer->foreground = 0;  // nobody is left to tell
+  if (w == nullptr) gServer->foreground = 0;  // nobody is left to tell
   activate(nextForeground(hwnd, owner), reason);
 }
 
@@ -347,8 +333,7 @@ void forgetWindow(uint32_t hwnd) {
       break;
     }
   }
-  if (gServer->uncover == hwnd)
-    gServer->uncover = 0;
+  if (gServer->uncover == hwnd) gServer->uncover = 0;
 }
 
 // Home: the desktop covers every window (foreground none); Home again
@@ -370,7 +355,8 @@ void home() {
 
 // Input behind the pending changes, to a window's thread: keys go to that
 // thread's focus window (toFocus), pointer messages to the window.
-void queueInput(const Window& w, uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam, bool toFocus) {
+void queueInput(const Window& w, uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam,
+                bool toFocus) {
   Frame f{FrameKind::Input, 0, {}};
   f.u32(w.tid).u32(hwnd).u32(message).u32(wParam).u32(lParam).u32(toFocus);
   gServer->steps.push_back(Step{w.owner, std::move(f)});
@@ -380,16 +366,14 @@ void queueInput(const Window& w, uint32_t hwnd, uint32_t message, uint32_t wPara
 // is no foreground window.
 bool deviceKey(uint32_t vk, uint32_t lParam) {
   const Window* fg = windowOf(gServer->foreground);
-  if (fg == nullptr)
-    return false;
+  if (fg == nullptr) return false;
   queueInput(*fg, gServer->foreground, (lParam & kKeyUpBit) != 0 ? WM_KEYUP : WM_KEYDOWN, vk, lParam, true);
   return true;
 }
 
 // The topmost visible top-level window at a screen point; 0 on the desktop.
 uint32_t windowAt(int32_t x, int32_t y) {
-  if (gServer->covered)
-    return 0;
+  if (gServer->covered) return 0;
   for (auto it = gServer->zorder.rbegin(); it != gServer->zorder.rend(); ++it) {
     const Window* w = windowOf(*it);
     if (w != nullptr && w->visible && x >= w->x && x < w->x + w->cx && y >= w->y && y < w->y + w->cy)
@@ -403,20 +387,16 @@ uint32_t windowAt(int32_t x, int32_t y) {
 // the mouse messages in client coordinates.
 void pointer(int32_t x, int32_t y, uint32_t action) {
   const uint32_t hwnd = windowAt(x, y);
-  if (hwnd == 0)
-    return;
+  if (hwnd == 0) return;
   if ((action == 0 || action == 1) && activatable(hwnd))
     activate(activationTarget(hwnd), "press", WA_CLICKACTIVE);
   const Window* w = windowOf(hwnd);
-  if (!w->enabled)
-    return;
-  const uint32_t at = (static_cast<uint32_t>(x - w->x) & 0xFFFF) | (static_cast<uint32_t>(y - w->y) & 0xFFFF) << 16;
-  if (action == 0 || action == 1)
-    queueInput(*w, hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at, false);
-  if (action == 3)
-    queueInput(*w, hwnd, WM_MOUSEMOVE, 0, at, false);
-  if (action == 0 || action == 2)
-    queueInput(*w, hwnd, WM_LBUTTONUP, 0, at, false);
+  if (!w->enabled) return;
+  const uint32_t at = (static_cast<uint32_t>(x - w->x) & 0xFFFF) | (static_cast<uint32_t>(y - w->y) & 0xFFFF)
+                                                                       << 16;
+  if (action == 0 || action == 1) queueInput(*w, hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at, false);
+  if (action == 3) queueInput(*w, hwnd, WM_MOUSEMOVE, 0, at, false);
+  if (action == 0 || action == 2) queueInput(*w, hwnd, WM_LBUTTONUP, 0, at, false);
 }
 
 // The answer to an exchange: the next step follows. Late answers are
@@ -433,8 +413,7 @@ bool exchangeAnswered(int fd, uint32_t id) {
 
 void checkExchangeTimeout() {
   Server& s = *gServer;
-  if (!s.exchange.pending || msUntil(s.exchange.deadline) > 0)
-    return;
+  if (!s.exchange.pending || msUntil(s.exchange.deadline) > 0) return;
   auto client = s.clients.find(s.exchange.fd);
   if (client != s.clients.end()) {
     logLine("activation timeout pid " + std::to_string(client->second.pid));
@@ -445,26 +424,31 @@ void checkExchangeTimeout() {
 }
 
 bool matches(const Window& w, uint32_t flags, const std::u16string& className, const std::u16string& title) {
-  if ((w.style & WS_CHILD) != 0 || w.parent != 0)
-    return false;
-  if ((flags & 2) != 0 && !sameText(w.className, className))
-    return false;
+  if ((w.style & WS_CHILD) != 0 || w.parent != 0) return false;
+  if ((flags & 2) != 0 && !sameText(w.className, className)) return false;
   return (flags & 4) == 0 || sameText(w.title, title);
 }
 
 uint32_t findNewest(uint32_t flags, const std::u16string& className, const std::u16string& title) {
   for (auto it = gServer->windows.rbegin(); it != gServer->windows.rend(); ++it)
-    if (matches(it->second, flags, className, title))
-      return it->first;
+    if (matches(it->second, flags, className, title)) return it->first;
   return 0;
 }
 
 // A screen wait is pending: the composite must follow every change.
 bool screenWaiting() {
   for (const Waiter& w : gServer->waiters)
-    if (w.screenFlags != 0)
-      return true;
+    if (w.screenFlags != 0) return true;
   return false;
+}
+
+// A soft-key bar shows with the window it serves: a program that hides its
+// window (the VM program behind the manager) does not leave its keys on the
+// screen.
+bool barOfHiddenOwner(const Window& w) {
+  if (w.className != u"menu_worker" || w.ownerWindow == 0) return false;
+  const Window* owner = windowOf(w.ownerWindow);
+  return owner != nullptr && !owner->visible;
 }
 
 // Notes a change of the windows (the screen's last change, for quiet waits)
@@ -479,26 +463,24 @@ void compose(bool read = false) {
     s.stale = true;
     clock_gettime(CLOCK_MONOTONIC, &s.lastComposite);
   }
-  if (!s.stale || !(read || s.presenter != nullptr || screenWaiting()))
-    return;
+  if (!s.stale || !(read || s.presenter != nullptr || screenWaiting())) return;
   std::vector<CeLayer> layers;
   for (uint32_t hwnd : s.zorder) {
     const Window* w = windowOf(hwnd);
-    if (w != nullptr && w->visible)
+    if (w != nullptr && w->visible && !barOfHiddenOwner(*w))
       layers.push_back(CeLayer{w->x, w->y, w->cx, w->cy, &w->picture});
   }
   const Window* fg = windowOf(s.foreground);
   auto owner = fg != nullptr ? s.clients.find(fg->owner) : s.clients.end();
   const bool waiting = owner != s.clients.end() && owner->second.cursor == kWaitCursor;
-  vsCeCompositor_compose(layers,
-                         CeScreenState{s.covered, fg == nullptr || !fg->hidesTaskBar,
-                                       fg == nullptr || !fg->hidesStartIcon, waiting,
-                                       fg != nullptr ? fg->title : std::u16string(), s.backlight > 0,
-                                       s.vibrators > 0, s.calling},
-                         &s.screen);
+  vsCeCompositor_compose(
+      layers,
+      CeScreenState{s.covered, fg == nullptr || !fg->hidesTaskBar, fg == nullptr || !fg->hidesStartIcon,
+                    waiting, fg != nullptr ? fg->title : std::u16string(), s.backlight > 0, s.vibrators > 0,
+                    s.calling},
+      &s.screen);
   s.stale = false;
-  if (s.presenter != nullptr)
-    s.presenter->offer(s.screen);
+  if (s.presenter != nullptr) s.presenter->offer(s.screen);
 }
 
 // The moment the screen has been still for the wait's quiet time.
@@ -516,11 +498,9 @@ timespec quietEnd(const Waiter& w) {
 // The loop composes before it checks the waits, so a screen wait reads
 // an up-to-date composite.
 bool screenWaitHolds(const Waiter& w) {
-  if ((w.screenFlags & 4) != 0 && msUntil(quietEnd(w)) > 0)
-    return false;
+  if ((w.screenFlags & 4) != 0 && msUntil(quietEnd(w)) > 0) return false;
   for (const auto& [index, pixel] : w.pixels)
-    if (gServer->screen[index] != pixel)
-      return false;
+    if (gServer->screen[index] != pixel) return false;
   return true;
 }
 
@@ -539,8 +519,7 @@ void checkWaiters(bool timedOut) {
       hwnd = fg != nullptr && matches(*fg, w.flags, w.className, w.title) ? gServer->foreground : 0;
       done = hwnd != 0 && activationSettled();
     }
-    if (w.screenFlags != 0)
-      done = screenWaitHolds(w);
+    if (w.screenFlags != 0) done = screenWaitHolds(w);
     const bool late = timedOut && (now.tv_sec > w.deadline.tv_sec ||
                                    (now.tv_sec == w.deadline.tv_sec && now.tv_nsec >= w.deadline.tv_nsec));
     auto client = gServer->clients.find(w.fd);
@@ -559,8 +538,7 @@ void checkWaiters(bool timedOut) {
 // its owner's late reply is still taken, and dropped.
 void failSendsTo(uint32_t hwnd) {
   for (auto& [id, send] : gServer->sends) {
-    if (send.hwnd != hwnd || send.sender < 0)
-      continue;
+    if (send.hwnd != hwnd || send.sender < 0) continue;
     auto sender = gServer->clients.find(send.sender);
     if (sender != gServer->clients.end()) {
       --sender->second.sends;
@@ -572,8 +550,7 @@ void failSendsTo(uint32_t hwnd) {
 
 void dropWindow(uint32_t hwnd) {
   auto it = gServer->windows.find(hwnd);
-  if (it == gServer->windows.end())
-    return;
+  if (it == gServer->windows.end()) return;
   failSendsTo(hwnd);
   auto client = gServer->clients.find(it->second.owner);
   if (client != gServer->clients.end()) {
@@ -672,8 +649,7 @@ void checkCallShown() {
 
 void closeClient(int fd) {
   auto it = gServer->clients.find(fd);
-  if (it == gServer->clients.end())
-    return;
+  if (it == gServer->clients.end()) return;
   Client& client = it->second;
   logLine("disconnect pid " + std::to_string(client.pid));
   gServer->dirty = true;
@@ -707,19 +683,16 @@ void closeClient(int fd) {
       }
       s = gServer->sends.erase(s);
     } else {
-      if (s->second.sender == fd)
-        s->second.sender = -1;  // its reply is dropped when it comes
+      if (s->second.sender == fd) s->second.sender = -1;  // its reply is dropped when it comes
       ++s;
     }
   }
   for (const auto& [name, count] : client.names) {
     auto n = gServer->names.find(name);
-    if (n != gServer->names.end() && (n->second -= count) == 0)
-      gServer->names.erase(n);
+    if (n != gServer->names.end() && (n->second -= count) == 0) gServer->names.erase(n);
   }
   for (auto& [pid, creator] : gServer->children)
-    if (creator == fd)
-      creator = -1;
+    if (creator == fd) creator = -1;
   for (auto t = gServer->tickets.begin(); t != gServer->tickets.end();)
     t = t->second.first == fd ? gServer->tickets.erase(t) : std::next(t);
   close(fd);
@@ -746,38 +719,34 @@ bool crossesProcesses(uint32_t message) {
 // Spawns a program for a client; the CE error code, 0 with *pid when started.
 uint32_t spawnProgram(const std::u16string& module, const std::u16string& commandLine, pid_t* pid) {
   std::u16string cePath = module;
-  if (cePath.empty() || (cePath[0] != u'\\' && cePath[0] != u'/'))
-    cePath = u"\\Windows\\" + cePath;
+  if (cePath.empty() || (cePath[0] != u'\\' && cePath[0] != u'/')) cePath = u"\\Windows\\" + cePath;
   std::string host;
-  if (!vsCeFs_hostPath(cePath.c_str(), &host))
-    return GetLastError();
+  if (!vsCeFs_hostPath(cePath.c_str(), &host)) return GetLastError();
   struct stat st;
   if (stat(host.c_str(), &st) != 0) {
-    if (errno == EACCES)
-      return ERROR_ACCESS_DENIED;
+    if (errno == EACCES) return ERROR_ACCESS_DENIED;
     const std::string directory = host.substr(0, host.rfind('/'));
     return stat(directory.c_str(), &st) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
   }
   char magic[4] = {};
   const int file = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0)
-    return ERROR_ACCESS_DENIED;
+  if (file < 0) return ERROR_ACCESS_DENIED;
   const ssize_t got = read(file, magic, sizeof magic);
   close(file);
-  const bool elf = got == 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0;
+  const bool elf = got == 4 && std::memcmp(magic,
+                                           "\x7f"
+                                           "ELF",
+                                           4) == 0;
   const bool script = got >= 2 && magic[0] == '#' && magic[1] == '!';
-  if (!S_ISREG(st.st_mode) || (!elf && !script))
-    return ERROR_BAD_EXE_FORMAT;
-  if (access(host.c_str(), X_OK) != 0)
-    return ERROR_ACCESS_DENIED;
+  if (!S_ISREG(st.st_mode) || (!elf && !script)) return ERROR_BAD_EXE_FORMAT;
+  if (access(host.c_str(), X_OK) != 0) return ERROR_ACCESS_DENIED;
 
   std::string cmd = vsCeCodepage_utf8(commandLine);
   const std::string moduleVar = "CE_MODULE=" + vsCeCodepage_utf8(cePath);
   const std::string rootVar = "CE_ROOT=" + gServer->root;
   std::vector<char*> env;
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "CE_ROOT=", 8) != 0 && std::strncmp(*e, "CE_MODULE=", 10) != 0)
-      env.push_back(*e);
+    if (std::strncmp(*e, "CE_ROOT=", 8) != 0 && std::strncmp(*e, "CE_MODULE=", 10) != 0) env.push_back(*e);
   env.push_back(const_cast<char*>(rootVar.c_str()));
   env.push_back(const_cast<char*>(moduleVar.c_str()));
   env.push_back(nullptr);
@@ -793,8 +762,7 @@ uint32_t spawnProgram(const std::u16string& module, const std::u16string& comman
   const int error = posix_spawn(pid, host.c_str(), &actions, &attributes, argv, env.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0)
-    return error == ENOEXEC ? ERROR_BAD_EXE_FORMAT : ERROR_ACCESS_DENIED;
+  if (error != 0) return error == ENOEXEC ? ERROR_BAD_EXE_FORMAT : ERROR_ACCESS_DENIED;
   logLine("spawn pid " + std::to_string(*pid) + " " + vsCeCodepage_utf8(cePath));
   return 0;
 }
@@ -803,13 +771,11 @@ void reapChildren() {
   for (;;) {
     int status = 0;
     const pid_t pid = waitpid(-1, &status, WNOHANG);
-    if (pid <= 0)
-      return;
+    if (pid <= 0) return;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     logLine("exit pid " + std::to_string(pid) + " status " + std::to_string(code));
     auto it = gServer->children.find(pid);
-    if (it == gServer->children.end())
-      continue;
+    if (it == gServer->children.end()) continue;
     auto creator = gServer->clients.find(it->second);
     if (creator != gServer->clients.end()) {
       Frame f{FrameKind::ProcessExited, 0, {}};
@@ -827,7 +793,9 @@ Frame windowInfo(uint32_t hwnd, const Window& w, uint32_t request) {
   return std::move(f.str(w.className).str(w.title));
 }
 
-bool validSize(int32_t cx, int32_t cy) { return cx >= 0 && cy >= 0 && cx <= kMaxWindowSize && cy <= kMaxWindowSize; }
+bool validSize(int32_t cx, int32_t cy) {
+  return cx >= 0 && cy >= 0 && cx <= kMaxWindowSize && cy <= kMaxWindowSize;
+}
 
 // Whether a ShowWindow command activates a top-level window.
 bool showActivates(uint32_t command) {
@@ -836,8 +804,7 @@ bool showActivates(uint32_t command) {
 }
 
 void listWindows(Client& client, uint32_t request) {
-  for (const auto& [hwnd, w] : gServer->windows)
-    queueFrame(client, windowInfo(hwnd, w, request));
+  for (const auto& [hwnd, w] : gServer->windows) queueFrame(client, windowInfo(hwnd, w, request));
   reply(client, request, 0, static_cast<int64_t>(gServer->windows.size()));
 }
 
@@ -886,8 +853,7 @@ bool handle(int fd, Frame& f) {
         return true;
       }
       const Window* owner = windowOf(w.ownerWindow);
-      if (owner == nullptr || owner->owner != fd)
-        w.ownerWindow = 0;  // a foreign owner counts as none
+      if (owner == nullptr || owner->owner != fd) w.ownerWindow = 0;  // a foreign owner counts as none
       const uint32_t hwnd = gServer->nextWindow;
       gServer->nextWindow += 4;
       gServer->windows[hwnd] = w;
@@ -895,8 +861,7 @@ bool handle(int fd, Frame& f) {
       reply(client, request, 0, hwnd);
       if (isTopLevel(w)) {
         gServer->zorder.push_back(hwnd);
-        if (w.visible && activatable(hwnd))
-          activate(activationTarget(hwnd), "create");
+        if (w.visible && activatable(hwnd)) activate(activationTarget(hwnd), "create");
       }
       return true;
     }
@@ -945,8 +910,7 @@ bool handle(int fd, Frame& f) {
       value = w->visible;
       w->visible = static_cast<int>(command) != SW_HIDE;
       reply(client, request, 0, value);
-      if (!isTopLevel(*w))
-        return true;
+      if (!isTopLevel(*w)) return true;
       if (!w->visible)
         foregroundLeaves(hwnd, w->ownerWindow, "hide");
       else if (showActivates(command) && activatable(hwnd))
@@ -1023,7 +987,8 @@ bool handle(int fd, Frame& f) {
       size_t at = 0;
       for (uint64_t row = y; row < y + cy; ++row) {
         for (uint64_t col = x; col < x + cx; ++col, at += 2)
-          w->picture[row * static_cast<uint64_t>(w->cx) + col] = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+          w->picture[row * static_cast<uint64_t>(w->cx) + col] =
+              static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
       }
       reply(client, request, 0, 1);
       return true;
@@ -1069,14 +1034,10 @@ bool handle(int fd, Frame& f) {
         return false;
       }
       const uint32_t flags = f.u32At(1);
-      if ((flags & SHFS_HIDETASKBAR) != 0)
-        w->hidesTaskBar = true;
-      if ((flags & SHFS_SHOWTASKBAR) != 0)
-        w->hidesTaskBar = false;
-      if ((flags & SHFS_HIDESTARTICON) != 0)
-        w->hidesStartIcon = true;
-      if ((flags & SHFS_SHOWSTARTICON) != 0)
-        w->hidesStartIcon = false;
+      if ((flags & SHFS_HIDETASKBAR) != 0) w->hidesTaskBar = true;
+      if ((flags & SHFS_SHOWTASKBAR) != 0) w->hidesTaskBar = false;
+      if ((flags & SHFS_HIDESTARTICON) != 0) w->hidesStartIcon = true;
+      if ((flags & SHFS_SHOWSTARTICON) != 0) w->hidesStartIcon = false;
       gServer->dirty = true;
       reply(client, request, 0, 1);
       return true;
@@ -1092,8 +1053,8 @@ bool handle(int fd, Frame& f) {
       return true;
     case FrameKind::Screenshot: {
       compose(true);
-      const bool written =
-          vsCeScreenshot_write(vsCeCodepage_utf8(f.fields[0].text), gServer->screen, kScreenWidth, kScreenHeight);
+      const bool written = vsCeScreenshot_write(vsCeCodepage_utf8(f.fields[0].text), gServer->screen,
+                                                kScreenWidth, kScreenHeight);
       reply(client, request, written ? 0 : ERROR_ACCESS_DENIED, 0);
       return true;
     }
@@ -1108,8 +1069,8 @@ bool handle(int fd, Frame& f) {
         compose();  // the presenter shows this composite before it reads back
         gServer->presenter->readBack(ticket, vsCeCodepage_utf8(f.fields[0].text));
       } else if (!gServer->presenter->inject(f.u32At(0), f.u32At(1), f.u32At(2), f.u32At(3),
-                                             static_cast<int32_t>(f.u32At(4)), static_cast<int32_t>(f.u32At(5)),
-                                             ticket)) {
+                                             static_cast<int32_t>(f.u32At(4)),
+                                             static_cast<int32_t>(f.u32At(5)), ticket)) {
         reply(client, request, ERROR_INVALID_PARAMETER, 0);
         return true;
       }
@@ -1118,8 +1079,7 @@ bool handle(int fd, Frame& f) {
     }
     case FrameKind::WaitScreen: {
       Waiter w{fd, request, 0, {}, {}, after(f.u32At(0)), f.u32At(1) & 7, kQuietScreenMs, {}};
-      if ((f.u32At(1) >> 8) != 0)
-        w.quietMs = static_cast<long>(f.u32At(1) >> 8);
+      if ((f.u32At(1) >> 8) != 0) w.quietMs = static_cast<long>(f.u32At(1) >> 8);
       // Narrow pixels pack the index into a word's top half; wide ones (flag
       // 8) give it a word of its own, so every row can be named.
       const std::vector<uint8_t>& bytes = f.fields[3].bytes;
@@ -1144,15 +1104,14 @@ bool handle(int fd, Frame& f) {
       if ((w.screenFlags & 2) != 0) {
         std::vector<uint16_t> picture;
         std::string error;
-        if (!vsCeScreenshot_read(vsCeCodepage_utf8(f.fields[2].text), kScreenWidth, kScreenHeight, &picture, &error)) {
+        if (!vsCeScreenshot_read(vsCeCodepage_utf8(f.fields[2].text), kScreenWidth, kScreenHeight, &picture,
+                                 &error)) {
           reply(client, request, ERROR_FILE_NOT_FOUND, 0);
           return true;
         }
-        for (uint32_t i = 0; i < picture.size(); ++i)
-          w.pixels.emplace_back(i, picture[i]);
+        for (uint32_t i = 0; i < picture.size(); ++i) w.pixels.emplace_back(i, picture[i]);
       }
-      if (w.screenFlags == 0)
-        w.screenFlags = 1;
+      if (w.screenFlags == 0) w.screenFlags = 1;
       gServer->waiters.push_back(std::move(w));
       return true;
     }
@@ -1175,8 +1134,7 @@ bool handle(int fd, Frame& f) {
       }
       const uint32_t previous = gServer->foreground;
       reply(client, request, 0, previous);
-      if (activatable(hwnd))
-        activate(activationTarget(hwnd), "activate");
+      if (activatable(hwnd)) activate(activationTarget(hwnd), "activate");
       return true;
     }
     case FrameKind::FindWindow:
@@ -1215,8 +1173,7 @@ bool handle(int fd, Frame& f) {
       else if (send && client.sends >= kMaxClientSends)
         status = ERROR_NOT_ENOUGH_QUOTA;
       const Window* w = status == 0 ? windowOf(hwnd) : nullptr;
-      if (status == 0 && w == nullptr)
-        status = ERROR_INVALID_WINDOW_HANDLE;
+      if (status == 0 && w == nullptr) status = ERROR_INVALID_WINDOW_HANDLE;
       if (status != 0) {
         reply(client, request, status, 0);
         return true;
@@ -1272,19 +1229,16 @@ bool handle(int fd, Frame& f) {
         refuse(fd, "close of a name it does not hold");
         return false;
       }
-      if (--own->second == 0)
-        client.names.erase(own);
+      if (--own->second == 0) client.names.erase(own);
       auto n = gServer->names.find(f.fields[0].text);
-      if (n != gServer->names.end() && --n->second == 0)
-        gServer->names.erase(n);
+      if (n != gServer->names.end() && --n->second == 0) gServer->names.erase(n);
       reply(client, request, 0, 0);
       return true;
     }
     case FrameKind::CreateProcess: {
       pid_t pid = 0;
       const uint32_t status = spawnProgram(f.fields[0].text, f.fields[1].text, &pid);
-      if (status == 0)
-        gServer->children[pid] = fd;
+      if (status == 0) gServer->children[pid] = fd;
       reply(client, request, status, pid);
       return true;
     }
@@ -1361,10 +1315,8 @@ void readClient(int fd) {
   static std::vector<uint8_t> buffer(kMaxFrameBytes + 1);
   for (;;) {
     const ssize_t n = recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-      return;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n <= 0) {
       closeClient(fd);
       return;
@@ -1375,8 +1327,7 @@ void readClient(int fd) {
       refuse(fd, reason);
       return;
     }
-    if (!handle(fd, frame))
-      return;
+    if (!handle(fd, frame)) return;
   }
 }
 
@@ -1385,8 +1336,7 @@ void writeClient(int fd) {
   while (!client.out.empty()) {
     const std::vector<uint8_t>& bytes = client.out.front();
     const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR)
-      continue;
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       client.full = true;
       return;
@@ -1403,8 +1353,7 @@ void writeClient(int fd) {
 void acceptClients() {
   for (;;) {
     const int fd = accept4(gServer->listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0)
-      return;
+    if (fd < 0) return;
     ucred credentials{};
     socklen_t size = sizeof credentials;
     getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size);
@@ -1426,8 +1375,7 @@ bool idleToEnd(int lock) {
 }
 
 void stopChildren() {
-  for (const auto& [pid, creator] : gServer->children)
-    kill(pid, SIGTERM);
+  for (const auto& [pid, creator] : gServer->children) kill(pid, SIGTERM);
   timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += 2;
@@ -1435,8 +1383,7 @@ void stopChildren() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long left = (deadline.tv_sec - now.tv_sec) * 1000 + (deadline.tv_nsec - now.tv_nsec) / 1000000;
-    if (left <= 0)
-      break;
+    if (left <= 0) break;
     pollfd p{gServer->signals, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left)) > 0) {
       signalfd_siginfo info;
@@ -1445,13 +1392,11 @@ void stopChildren() {
       reapChildren();
     }
   }
-  for (const auto& [pid, creator] : gServer->children)
-    kill(pid, SIGKILL);
+  for (const auto& [pid, creator] : gServer->children) kill(pid, SIGKILL);
   while (!gServer->children.empty()) {
     int status = 0;
     const pid_t pid = waitpid(-1, &status, 0);
-    if (pid < 0)
-      break;
+    if (pid < 0) break;
     logLine("exit pid " + std::to_string(pid) + " status " + std::to_string(128 + SIGKILL));
     gServer->children.erase(pid);
   }
@@ -1471,7 +1416,8 @@ int runServer(Server& server, int readyPipe, bool foreground) {
   gServer = &server;
   const std::string ceDirectory = server.root + "/.ce";
   server.log = open((ceDirectory + "/device.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  server.debugLog = open((ceDirectory + "/debug.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  server.debugLog =
+      open((ceDirectory + "/debug.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   const int lock = open((ceDirectory + "/device.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (server.log < 0 || server.debugLog < 0 || lock < 0) {
     std::fprintf(stderr, "cedevice serve: cannot open %s\n", ceDirectory.c_str());
@@ -1510,8 +1456,7 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     return 1;
   }
   chmod((ceDirectory + "/device.sock").c_str(), 0600);
-  if (directory >= 0)
-    close(directory);
+  if (directory >= 0) close(directory);
   logLine("start pid " + std::to_string(getpid()));
   if (foreground) {
     std::printf("ready\n");
@@ -1532,13 +1477,11 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     if (server.stopping) {
       logLine("stop");
       stopChildren();
-      for (auto& [fd, client] : server.clients)
-        writeClient(fd);
+      for (auto& [fd, client] : server.clients) writeClient(fd);
       break;
     }
     if (server.served && server.clients.empty() && server.children.empty() && server.presenter == nullptr) {
-      if (idleToEnd(lock))
-        break;
+      if (idleToEnd(lock)) break;
       flock(lock, LOCK_UN);
     }
     polled.clear();
@@ -1562,32 +1505,25 @@ int runServer(Server& server, int readyPipe, bool foreground) {
       timeout = static_cast<int>(soonest < 0 ? 0 : soonest + 1);
     }
     const int ready = poll(polled.data(), polled.size(), timeout);
-    if (ready < 0 && errno != EINTR)
-      break;
+    if (ready < 0 && errno != EINTR) break;
     if (polled[1].revents != 0) {
       signalfd_siginfo info;
       while (read(server.signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        if (info.ssi_signo == SIGTERM || info.ssi_signo == SIGINT)
-          server.stopping = true;
+        if (info.ssi_signo == SIGTERM || info.ssi_signo == SIGINT) server.stopping = true;
       }
       reapChildren();
     }
-    if (polled[2].revents != 0)
-      presenterInput();
+    if (polled[2].revents != 0) presenterInput();
     for (size_t i = 3; i < polled.size(); ++i) {
-      if (server.clients.find(polled[i].fd) == server.clients.end())
-        continue;
+      if (server.clients.find(polled[i].fd) == server.clients.end()) continue;
       if ((polled[i].revents & POLLOUT) != 0) {
         server.clients[polled[i].fd].full = false;
         writeClient(polled[i].fd);
       }
-      if (server.clients.find(polled[i].fd) == server.clients.end())
-        continue;
-      if ((polled[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
-        readClient(polled[i].fd);
+      if (server.clients.find(polled[i].fd) == server.clients.end()) continue;
+      if ((polled[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) readClient(polled[i].fd);
     }
-    if (polled[0].revents != 0)
-      acceptClients();
+    if (polled[0].revents != 0) acceptClients();
     checkExchangeTimeout();
     checkCallShown();
     compose();
@@ -1595,15 +1531,12 @@ int runServer(Server& server, int readyPipe, bool foreground) {
     // them; a full socket waits for poll's word that it is writable.
     fds.clear();
     for (const auto& [fd, client] : server.clients)
-      if (!client.out.empty() && !client.full)
-        fds.push_back(fd);
-    for (int fd : fds)
-      writeClient(fd);
+      if (!client.out.empty() && !client.full) fds.push_back(fd);
+    for (int fd : fds) writeClient(fd);
     checkWaiters(true);
   }
   unlink(path.c_str());
-  for (auto& [fd, client] : server.clients)
-    close(fd);
+  for (auto& [fd, client] : server.clients) close(fd);
   flock(lock, LOCK_UN);
   close(lock);
   return 0;
@@ -1614,8 +1547,7 @@ int runServer(Server& server, int readyPipe, bool foreground) {
 // that cannot open ends it with SDL's error, written to the starter's pipe
 // when detached.
 int serveOn(Server& server, int readyPipe, bool foreground, bool sdl) {
-  if (!sdl)
-    return runServer(server, readyPipe, foreground);
+  if (!sdl) return runServer(server, readyPipe, foreground);
   const sigset_t mask = serverSignals();
   pthread_sigmask(SIG_BLOCK, &mask, nullptr);
   CePresenter presenter;
@@ -1649,27 +1581,21 @@ int vsCeDevice_serve(const std::string& root, bool foreground, bool sdl) {
   setenv("CE_ROOT", absolute, 1);
   static Server server;
   server.root = absolute;
-  if (foreground)
-    return serveOn(server, -1, true, sdl);
+  if (foreground) return serveOn(server, -1, true, sdl);
   int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0)
-    return 1;
+  if (pipe2(ready, O_CLOEXEC) != 0) return 1;
   const pid_t child = fork();
-  if (child < 0)
-    return 1;
+  if (child < 0) return 1;
   if (child == 0) {
     close(ready[0]);
     setsid();
-    if (chdir("/") != 0)
-      _exit(1);
+    if (chdir("/") != 0) _exit(1);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    if (null > 2)
-      close(null);
-    if (fork() != 0)
-      _exit(0);  // the server is not the starter's grandchild it would have to reap
+    if (null > 2) close(null);
+    if (fork() != 0) _exit(0);  // the server is not the starter's grandchild it would have to reap
     _exit(serveOn(server, ready[1], false, sdl));
   }
   close(ready[1]);
@@ -1680,11 +1606,9 @@ int vsCeDevice_serve(const std::string& root, bool foreground, bool sdl) {
   char bytes[512];
   ssize_t got;
   while ((got = read(ready[0], bytes, sizeof bytes)) > 0 || (got < 0 && errno == EINTR))
-    if (got > 0)
-      said.append(bytes, static_cast<size_t>(got));
+    if (got > 0) said.append(bytes, static_cast<size_t>(got));
   close(ready[0]);
-  if (said == "r")
-    return 0;
+  if (said == "r") return 0;
   std::fputs(said.c_str(), stderr);
   return 1;
 }

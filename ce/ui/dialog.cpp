@@ -127,10 +127,21 @@ LRESULT defaultHandling(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SETFOCUS: {
+      // The control that had the focus, else the first tab stop.
       DialogState s;
       if (stateOf(hwnd, &s) && s.lastFocus != nullptr && IsWindow(s.lastFocus) &&
-          GetParent(s.lastFocus) == vsCeWindow_canonical(hwnd))
+          GetParent(s.lastFocus) == vsCeWindow_canonical(hwnd)) {
         SetFocus(s.lastFocus);
+        return 0;
+      }
+      std::vector<HWND> children;
+      vsCeWindow_children(hwnd, &children);
+      for (HWND child : children) {
+        if (takesFocus(child)) {
+          focusControl(hwnd, child);
+          break;
+        }
+      }
       return 0;
     }
     case WM_DESTROY: {

@@ -16,10 +16,11 @@
 // The procedure's BOOL means "handled". For WM_INITDIALOG, WM_CTLCOLOR*,
 // WM_COMPAREITEM, WM_VKEYTOITEM, WM_CHARTOITEM and WM_QUERYDRAGICON it is
 // the message's result; for any other handled message the result is the
-// dialog's DWL_MSGRESULT. Unhandled messages get the default handling:
-// Enter posts WM_COMMAND(IDOK), back (VK_ESCAPE) and WM_CLOSE
-// WM_COMMAND(IDCANCEL); up and down move the focus over the WS_TABSTOP
-// children, wrapping. The programs' loops do not call IsDialogMessage: a
+// dialog's DWL_MSGRESULT. A dialog that gets the focus passes it to the
+// control that had it last, else to its first tab stop. Unhandled messages
+// get the default handling: Enter posts WM_COMMAND(IDOK), back (VK_ESCAPE)
+// and WM_CLOSE WM_COMMAND(IDCANCEL); up and down move the focus over the
+// WS_TABSTOP children, wrapping. The programs' loops do not call IsDialogMessage: a
 // control passes the keys it does not claim (WM_GETDLGCODE) to its dialog
 // through vsCeDialog_controlKey.
 //

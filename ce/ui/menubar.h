@@ -10,7 +10,8 @@
 //         0                      120                     240
 //
 // Each button's text is centred in SYSTEM_FONT; a disabled button is grey,
-// a hidden one empty, a pressed one inverted.
+// a hidden one empty, a pressed one inverted. The screen shows a bar only
+// while the window it serves is visible.
 //
 // Soft keys: while a bar is visible and its owner, or a window its owner
 // owns, is the foreground window, VK_F1 and VK_F2 press its left and right

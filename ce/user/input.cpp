@@ -2,7 +2,9 @@
 // thread puts each on the input queue of its window's thread, behind that
 // thread's posted messages (ce/user/queue.h). Keys first pass the layer's
 // key filters, which may consume them; then they go to the focus window of
-// the foreground window's thread, else to the foreground window itself.
+// the foreground window's thread as it is when the thread reads them (as a
+// key that moves the focus sends the next to the new focus), else to the
+// foreground window itself.
 // Pointer messages go to the deepest visible, enabled child of their window
 // under the point.
 #include <vector>
@@ -39,9 +41,6 @@ bool vsCeWindow_inputLocked(Frame* frame) {
   HWND hwnd = foreground;
   const DWORD thread = vsCeWindow_deliveryThreadLocked(hwnd, frame->u32At(0));
   if (thread == 0) return true;  // the window went meanwhile
-  if (frame->u32At(5) != 0) {
-    if (const HWND focus = vsCeActivation_focusLocked(thread)) hwnd = focus;
-  }
   const auto lParam = static_cast<LPARAM>(static_cast<int32_t>(frame->u32At(4)));
   if (message == WM_KEYDOWN || message == WM_KEYUP) {
     for (CeKeyFilter filter : keyFilters())
@@ -57,6 +56,7 @@ bool vsCeWindow_inputLocked(Frame* frame) {
     at = static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(x)) |
                              static_cast<DWORD>(static_cast<WORD>(y)) << 16);
   }
-  vsCeQueue_inputLocked(thread, MSG{hwnd, message, frame->u32At(3), at, GetTickCount(), {0, 0}});
+  const bool toFocus = frame->u32At(5) != 0 && (message == WM_KEYDOWN || message == WM_KEYUP);
+  vsCeQueue_inputLocked(thread, MSG{hwnd, message, frame->u32At(3), at, GetTickCount(), {0, 0}}, toFocus);
   return true;
 }

@@ -27,10 +27,17 @@ struct Timer {
   DWORD due;  // on GetTickCount's clock
 };
 
+// A key for the focus is addressed when it is read, not when it arrives: a
+// key that moves the focus sends the keys behind it to the new focus.
+struct Input {
+  MSG msg;  // hwnd: the window it came for (the foreground, for the focus)
+  bool toFocus;
+};
+
 struct Queue {
   std::list<SentMessage> sent;
   std::list<MSG> posted;
-  std::list<MSG> input;
+  std::list<Input> input;
   bool quit = false;
   int quitCode = 0;
   std::vector<Timer> timers;
@@ -91,8 +98,12 @@ bool nextLocked(Queue& q, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, b
     return true;
   }
   for (auto it = q.input.begin(); it != q.input.end(); ++it) {
-    if (inFilter(*it, hwnd, filterMin, filterMax)) {
-      *msg = *it;
+    MSG input = it->msg;
+    if (it->toFocus) {
+      if (const HWND focus = vsCeActivation_focusLocked(GetCurrentThreadId())) input.hwnd = focus;
+    }
+    if (inFilter(input, hwnd, filterMin, filterMax)) {
+      *msg = input;
       if (remove) q.input.erase(it);
       return true;
     }
@@ -163,10 +174,10 @@ bool vsCeQueue_postLocked(DWORD threadId, const MSG& msg) {
   return true;
 }
 
-bool vsCeQueue_inputLocked(DWORD threadId, const MSG& msg) {
+bool vsCeQueue_inputLocked(DWORD threadId, const MSG& msg, bool toFocus) {
   auto it = queues().find(threadId);
   if (it == queues().end()) return false;
-  it->second.input.push_back(msg);
+  it->second.input.push_back(Input{msg, toFocus});
   vsCeKernel_broadcast();
   return true;
 }
@@ -222,7 +233,7 @@ void vsCeQueue_dropWindowLocked(DWORD threadId, HWND hwnd) {
   Queue& q = it->second;
   for (auto m = q.posted.begin(); m != q.posted.end();)
     m = m->hwnd == hwnd ? q.posted.erase(m) : std::next(m);
-  for (auto m = q.input.begin(); m != q.input.end();) m = m->hwnd == hwnd ? q.input.erase(m) : std::next(m);
+  for (auto m = q.input.begin(); m != q.input.end();) m = m->msg.hwnd == hwnd ? q.input.erase(m) : std::next(m);
   for (auto t = q.timers.begin(); t != q.timers.end();) t = t->hwnd == hwnd ? q.timers.erase(t) : t + 1;
 }
 

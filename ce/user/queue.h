@@ -96,7 +96,9 @@ struct LocalSend {
 
 // False when the thread has no queue.
 bool vsCeQueue_postLocked(DWORD threadId, const MSG& msg);
-bool vsCeQueue_inputLocked(DWORD threadId, const MSG& msg);
+// Device input; toFocus: a key for the thread's focus window as it is when
+// the key is read (msg.hwnd when the thread has no focus then).
+bool vsCeQueue_inputLocked(DWORD threadId, const MSG& msg, bool toFocus);
 bool vsCeQueue_sendLocked(DWORD threadId, SentMessage sent);
 // Makes sure the calling thread has a queue.
 void vsCeQueue_attachLocked();

@@ -29,22 +29,49 @@ def press(key):
     return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
 
 
+def clicks(*keys):
+    """Clicks alone, for a step of more than the three whole keys the VM's
+    key queue holds at once (an overflow would be posted later, at a time
+    the paints' order would then depend on): lists and choice groups move
+    and check on clicks, and no soft key is among them."""
+    return ["key:3,%d,0" % key for key in keys]
+
+
 # The keys posted at each marker. Phase 1: the ship moves right, fires on
 # an empty column, moves right twice (a press and a repeat), fires at the
 # rock of column 8 and moves left. Phase 2: right three times onto the
 # first drone, down four times beside the second (their boxes overlap by
-# 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: the
+# 4 x 4 corner pixels, both transparent), left (mirrored). Phase 3: select
+# opens the editor on "ace", three rights reach its end, 9 four times
+# gives "Z", 0 ",", 2 twice "B", the left soft key "OK" writes back, then
+# "Done". Phase 4, the list: DOWN three times and SELECT choose "Europa".
+# Phase 5: down focuses the "Name" field, select opens its editor, five
+# rights, 7 four times ("S"), "OK"; DOWN focuses "Ship", SELECT activates
+# it, DOWN and SELECT choose "Nova"; DOWN focuses "Cargo", SELECT activates
+# it and SELECT toggles "Ore"; DOWN and SELECT toggle "Ice"; the left soft
+# key ("End") leaves the group, DOWN focuses the DateField and SELECT opens
+# its editor; RIGHT and the right soft key ("save") make it the 5th; the
 # left soft key ("State"), then the right one ("Quit").
 KEYS = {
     "c0": press(RIGHT), "c1": press(SELECT), "c2": ["key:0,18,0", "key:2,18,0", "key:3,18,0", "key:1,18,0"],
     "c4": press(SELECT), "c5": press(LEFT), "c6": press(POUND),
     "g0": press(RIGHT), "g1": press(RIGHT), "g2": press(RIGHT), "g3": press(DOWN), "g4": press(DOWN),
     "g5": press(DOWN), "g6": press(DOWN), "g7": press(LEFT), "g8": press(POUND),
-    "f0": press(SOFT1), "f1": press(SOFT2),
+    "t0": press(SELECT) + press(RIGHT) * 3 + press(9) * 4 + press(0) + press(2) * 2 + press(SOFT1) + press(SOFT1),
+    "f0": press(DOWN) + press(SELECT) + press(RIGHT) * 5 + press(7) * 4 + press(SOFT1),
+    "l0": clicks(DOWN, DOWN, DOWN, SELECT),
+    "f1": clicks(DOWN, SELECT, DOWN, SELECT),
+    "s0": press(DOWN) + press(SELECT) + press(SELECT), "s1": press(DOWN) + press(SELECT),
+    "s2": press(SOFT1) + press(DOWN) + press(SELECT),
+    "d0": press(RIGHT) + press(SOFT2), "d1": press(SOFT1), "f2": press(SOFT2),
 }
 
 BLACK, WHITE, GREEN, ORANGE, YELLOW = "000000", "f8f8f8", "00f800", "f88000", "f8f800"
 RED, GRASS, BLUE, GREY, MAGENTA = "f80000", "008000", "0000f8", "808080", "f800f8"
+LIGHT = "c0c0c0"
+# A focused text box filling the body (240 x 274).
+BOX_FRAME = ["0,0=" + BLACK, "239,273=" + BLACK, "1,1=" + GREY, "2,2=" + BLACK, "238,272=" + LIGHT, "3,3=" + WHITE,
+             "120,200=" + WHITE]
 
 # Shots at markers: size and hand-computed pixels (X,Y=RRGGBB).
 # Phase 1 cells are 20 pixels, rocks fill a cell but its outer pixel, the
@@ -85,17 +112,46 @@ SHOTS = {
     "g8": (240, 294, [
         "115,142=" + WHITE, "123,142=" + RED, "200,170=" + BLUE, "167,139=" + BLUE, "166,139=" + GRASS,
         "10,290=" + GREY, "10,282=" + GRASS, "146,158=" + MAGENTA, "143,158=" + GRASS]),
+    # The TextBox fills the body: the focused look's black outer frame, the
+    # sunken frame (grey, black, light grey at the bottom right) inset by
+    # one, white inside.
+    "t0": (240, 274, BOX_FRAME),
+    "t1": (240, 274, BOX_FRAME),
+    # The list fills the body: black outer frame, grey inner one (active),
+    # rows from (3, 3), 16 pixels high, the cursor row in a dotted black
+    # frame; Mars's icon red in a black frame, Titan's blue and yellow
+    # 4 x 4 squares (row 5, below Europa's two lines).
+    "l0": (240, 274, ["0,0=" + BLACK, "1,1=" + GREY, "2,2=" + WHITE, "3,3=" + BLACK, "4,3=" + WHITE,
+                      "3,19=" + BLACK, "4,20=" + RED, "3,83=" + BLUE, "7,84=" + YELLOW]),
+    # The cursor on Europa (row 3, two lines: y 51-82).
+    "l1": (240, 274, ["3,3=" + WHITE, "3,51=" + BLACK, "4,51=" + WHITE, "236,82=" + BLACK]),
     # The Form: the score's text on the first row (16 rows of the default
-    # font); the widgets still to come take rows of no height; the 8 x 8
-    # badge (blue where x + y is even) and the 10 x 4 spacer share the next
-    # row, centred by the badge: 18 pixels from x 111, the badge at y 16.
-    "f0": (240, 274, ["0,0=" + WHITE, "111,16=" + BLUE, "112,16=" + WHITE, "118,23=" + BLUE, "110,16=" + WHITE,
-                      "119,16=" + WHITE, "111,24=" + WHITE, "111,15=" + WHITE, "239,273=" + WHITE]),
+    # font); the Name field's box, 236 x 23 (the font's height and 7) within
+    # the 2-pixel margins, its sunken frame inset by one; the groups Ship
+    # (from y 39) and Cargo (from y 97), 58 rows each, sunken while not
+    # focused; the DateField's 16 + 4 rows (its frame only while focused);
+    # the gauge takes no room yet; the 8 x 8 badge (blue where x + y is
+    # even) and the 10 x 4 spacer share the next row, centred by the badge:
+    # 18 pixels from x 111, the badge at y 175.
+    "f0": (240, 274, ["0,0=" + WHITE, "2,16=" + WHITE, "3,17=" + GREY, "4,18=" + BLACK, "236,37=" + LIGHT,
+                      "2,39=" + WHITE, "3,40=" + BLACK, "2,97=" + WHITE, "3,98=" + BLACK,
+                      "111,174=" + WHITE, "111,175=" + BLUE, "112,175=" + WHITE, "118,182=" + BLUE,
+                      "110,175=" + WHITE, "119,175=" + WHITE, "111,183=" + WHITE, "239,273=" + WHITE]),
+    # The Name field focused after its edit: the black outer frame.
+    "f1": (240, 274, ["2,16=" + BLACK, "237,38=" + BLACK, "3,17=" + GREY, "4,18=" + BLACK, "236,37=" + LIGHT,
+                      "111,175=" + BLUE, "239,273=" + WHITE]),
+    # "Nova" chosen: Ship keeps the focus (black outer frame, grey inner).
+    "s0": (240, 274, ["2,39=" + BLACK, "3,40=" + GREY, "2,97=" + WHITE, "3,98=" + BLACK]),
+    # Cargo active (its "End" on the left soft key), Ore checked.
+    "s1": (240, 274, ["2,39=" + WHITE, "3,40=" + BLACK, "2,97=" + BLACK, "3,98=" + GREY]),
+    # The saved date, "Sat, 05 Oct 2024", in the focused DateField's black
+    # frame (rows 155 to 174 from x 2).
+    "d1": (240, 274, ["2,155=" + BLACK, "2,174=" + BLACK, "2,175=" + WHITE, "111,175=" + BLUE]),
 }
 
 
 # The shots that show text, whose glyphs differ between the text layers.
-TEXT_SHOTS = {"f0"}
+TEXT_SHOTS = {"t0", "t1", "l0", "l1", "f0", "f1", "s0", "s1", "d1"}
 
 
 def compare_text(what, golden, actual):

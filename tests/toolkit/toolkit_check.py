@@ -29,12 +29,25 @@ import ppm_points  # noqa: E402
 from demo_check import compare_text  # noqa: E402
 
 # Platform key numbers.
-DOWN, SELECT, SOFT1 = 19, 20, 21
+STAR, POUND, UP, RIGHT, DOWN, SELECT, SOFT1, SOFT2 = 10, 11, 17, 18, 19, 20, 21, 22
 
 
 def click(key):
     """A key as the device sends it: pressed, clicked, released."""
     return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
+
+
+# A focused text box filling the body (240 x 274).
+BOX_FRAME = ["0,0=000000", "239,273=000000", "1,1=808080", "2,2=000000", "238,272=c0c0c0", "3,3=f8f8f8",
+             "120,200=f8f8f8"]
+
+
+def clicks(*keys):
+    """Clicks alone, for a step of more than the three whole keys the VM's
+    key queue holds at once (an overflow would be posted later, at a time
+    the paints' order would then depend on): lists move and check on
+    clicks."""
+    return ["key:3,%d,0" % key for key in keys]
 
 
 # CASE: (class, midprun options, steps).
@@ -45,6 +58,12 @@ CASES = {
     # Container peers used directly: the public checks, children and focus,
     # activation events through the queues, a collected peer's event dropped.
     "peer_events": ("tests.toolkit.PeerEvents", [], []),
+    # List peers used directly: the public checks, rows, checks and cursor,
+    # select keys' events through the queues.
+    "list_peers": ("tests.toolkit.ListPeers", [], []),
+    # Widget peers used directly: their checks, null and long texts, the
+    # alert's types, its ticker and gauge held once and outliving it.
+    "widget_peers": ("tests.toolkit.WidgetPeers", [], []),
     # Forms laid out, painted, scrolled and traversed (Forms.java); boxes
     # as the screen keeps their colours (5 bits a channel), the body from
     # the screen's top, rows within 2-pixel margins.
@@ -76,6 +95,151 @@ CASES = {
         ("hostile", "shot", 240, 274, ["2,0=00f800", "51,9=00f800", "52,0=f8f8f8",
                                        "2,10=0000f8", "51,19=0000f8", "239,273=f8f8f8"]),
     ]),
+    # DateFields in a Form edited with the native editor (DateFields.java),
+    # all in Asia/Tokyo. Fields take rows of their own from the body's top
+    # at x 2: one line is 16 + 4 rows high (margins 2). Only a field in
+    # state 2 or more has its frame (black) and the dotted outline of its
+    # focused line (from the content's corner, 2 in).
+    "date_fields": ("tests.toolkit.DateFields", [], [
+        ("fields", "shot", 240, 274, ["2,0=f8f8f8", "2,40=f8f8f8", "239,273=f8f8f8"]),
+    ] + [("open", "post", k) for k in click(DOWN) + click(SELECT)] + [
+        # The calendar over the whole screen: cells of the widest digit
+        # pair + 1 (14 + 1 on the GDI's text layer, 16 + 1 on the fixed
+        # cells), the 4th a Friday in the first week row under the year and
+        # the month (8 rows of 17 centred in 274: from 68); its grey box
+        # from x 143 or 146 to 157 or 162, so both hold these.
+        ("calendar", "shot", 240, 274, ["146,102=888888", "157,118=888888", "142,102=f8f8f8",
+                                        "163,102=f8f8f8", "150,101=f8f8f8"]),
+    ] + [("edit", "post", k) for k in click(RIGHT) + click(SOFT2)] + [
+        ("saved", "shot", 240, 274, ["2,0=000000", "2,19=000000", "2,20=f8f8f8", "4,2=000000",
+                                     "5,2=f8f8f8"]),
+    ] + [("reopen", "post", k) for k in click(SELECT)]
+      + [("back", "post", k) for k in click(RIGHT) + click(SOFT1)]
+      + [("lines", "post", k) for k in click(DOWN) * 3] + [
+        # DATE_TIME (rows 40 to 75) focused on its time line (from 58).
+        ("lines2", "shot", 240, 274, ["2,0=f8f8f8", "2,39=f8f8f8", "2,40=000000", "2,75=000000",
+                                      "2,76=f8f8f8", "4,58=000000", "5,58=f8f8f8"]),
+    ] + [("up", "post", k) for k in click(UP) * 2 + click(DOWN)] + [
+        # DATE_TIME focused again, on its date line (from 42).
+        ("up2", "shot", 240, 274, ["2,20=f8f8f8", "2,40=000000", "4,42=000000", "5,42=f8f8f8",
+                                   "4,58=f8f8f8"]),
+    ] + [("down", "post", k) for k in click(DOWN)]
+      + [("clock", "post", k) for k in click(SELECT)] + [
+        # The dial of radius 115 centred at (120, 126); the minute hand
+        # (86 long) points down at 30.
+        ("clockshot", "shot", 240, 274, ["120,126=000000", "120,212=000000", "120,213=f8f8f8",
+                                         "121,200=f8f8f8"]),
+    ] + [("clockkeys", "post", k) for k in click(UP) + click(SOFT2)] + [
+        # TIME became DATE_TIME: two lines from row 20, DATE_TIME from 56.
+        ("changed", "shot", 240, 274, ["2,55=f8f8f8", "2,56=000000", "2,91=000000", "2,92=f8f8f8"]),
+    ] + [("leave", "post", k) for k in click(SELECT)]
+      + [("again", "post", k) for k in click(SELECT)] + [
+        # DATE_TIME deleted while editing: the focus moves on to the last
+        # field, one line from row 56 under the TIME field's two.
+        ("left", "shot", 240, 274, ["2,56=000000", "2,75=000000", "2,76=f8f8f8", "120,150=f8f8f8"]),
+        ("hostile", "shot", 240, 274, ["2,0=f8f8f8", "239,273=f8f8f8"]),
+    ]),
+    # TextBox screens edited on the device (TextBoxes.java): select opens
+    # the editor, keypad keys, "OK" writes back, "Show" prints the content.
+    # The box fills the body: the focused look's black outer frame, the
+    # sunken frame (grey, black, light grey at the bottom right) inset by
+    # one, white inside; masked text is a star every 8 pixels.
+    "text_boxes": ("tests.toolkit.TextBoxes", [], [
+        ("plain", "shot", 240, 274, BOX_FRAME),
+    ] + [("type", "post", k) for k in click(SELECT) + click(RIGHT) * 3 + click(2) * 2 + click(3)
+         + click(SOFT1) + click(SOFT1)] + [
+        ("password", "shot", 240, 274, BOX_FRAME + ["7,7=000000", "39,7=000000", "47,7=f8f8f8"]),
+    ] + [("numeric", "post", k) for k in click(SELECT) + click(RIGHT) * 2 + click(STAR) + click(POUND)
+         + click(SOFT2) + click(3) + click(SOFT1) + click(SOFT1)]
+      + [("full", "post", k) for k in click(SELECT) + click(RIGHT) * 4 + click(2) + click(3)
+         + click(SOFT1) + click(SOFT1)]
+      + [("fixed", "post", k) for k in click(SELECT) + click(2) + click(SELECT) + click(SOFT1)] + [
+        ("replaced", "shot", 240, 274, BOX_FRAME),
+    ]),
+    # TextFields in a Form (TextFields.java): focus, the editor opened,
+    # typed in, the cursor moved down inside it, "OK": the listener's line;
+    # then hostile calls. Fields of 236 x 23 in the 2-pixel margins (the
+    # font's 16 rows and 7), one under the other; the focused one has the
+    # black outer frame, the others the sunken frame inset by one.
+    "text_fields": ("tests.toolkit.TextFields", [], [
+        ("before", "shot", 240, 274, ["2,0=f8f8f8", "3,1=808080", "4,2=000000", "236,21=c0c0c0",
+                                      "3,24=808080", "120,100=f8f8f8"]),
+    ] + [("before", "post", k) for k in click(DOWN) + click(SELECT) + click(RIGHT) * 5 + click(2) + click(DOWN)
+         + click(SOFT1)] + [
+        ("after", "shot", 240, 274, ["2,0=000000", "237,22=000000", "3,1=808080", "3,24=808080"]),
+    ]),
+    # The command menu behind the left soft key (Menus.java): the Form's
+    # four commands under "Menu", digits and select fire them, addCommand
+    # and "Back" close it, a focused item's commands join it and go to its
+    # listener; a full-screen Canvas's menu starts with "<< Close >>".
+    "menus": ("tests.toolkit.Menus", [], [("open1", "post", k) for k in click(SOFT1)] + [
+        # The title's underline on the default font's 16th row, centred;
+        # the rows from 18 (the font's height and 2).
+        ("menu1", "shot", 240, 274, ["0,0=f8f8f8", "120,16=000000", "120,17=f8f8f8", "239,273=f8f8f8"]),
+    ] + [("menu1", "post", k) for k in click(3)]
+      + [("open2", "post", k) for k in click(SOFT1)]
+      + [("menu2", "post", k) for k in click(DOWN) + click(SELECT)]
+      + [("open3", "post", k) for k in click(SOFT1)]
+      + [("open5", "post", k) for k in click(DOWN) + click(SOFT1)] + [
+        # The focused link's two commands after the Form's five.
+        ("menu5", "shot", 240, 274, ["120,16=000000", "239,273=f8f8f8"]),
+    ] + [("menu5", "post", k) for k in click(SOFT1)]
+      + [("open6", "post", k) for k in click(SOFT1)]
+      + [("menu6", "post", k) for k in click(6)]
+      + [("open4", "post", k) for k in click(SOFT1)] + [
+        # Over the whole full screen; the close row's frame in its blue.
+        ("canvas", "shot", 240, 294, ["0,0=f8f8f8", "120,16=000000", "120,18=0000f8", "239,293=f8f8f8"]),
+    ] + [("canvas", "post", k) for k in click(1)]),
+    # A POPUP ChoiceGroup (Popups.java): opened, moved and chosen by keys,
+    # the closed box then shows the choice; opened again and cancelled,
+    # the selection stays.
+    "popups": ("tests.toolkit.Popups", [], [
+        ("shown", "post", k) for k in click(DOWN) + click(SELECT) + click(DOWN) + click(SELECT)] + [
+        # The focused box (22 rows at 2, 0; 61 wide on the GDI's text
+        # layer, 80 on the fixed cells, whose glyph then sits further right):
+        # black outer and grey inner frame; the golden picture holds the
+        # glyph.
+        ("chosen", "shot", 240, 274, ["2,0=000000", "3,1=808080", "62,21=000000", "2,22=f8f8f8",
+                                      "239,273=f8f8f8"]),
+    ] + [("chosen", "post", k) for k in click(SELECT) + click(SOFT1) + click(SOFT2)]),
+    # List screens (Lists.java): an IMPLICIT list's select command, an
+    # EXCLUSIVE and a MULTIPLE list's selection by keys, then the changes
+    # of a shown list, each repainted. The list fills the body: black outer
+    # frame, grey inner one (active), rows from (3, 3), 16 pixels high (a
+    # 12 x 12 icon row too), the cursor row in a dotted black frame from
+    # x 3 to 236; the icons are framed in black.
+    "lists": ("tests.toolkit.Lists", [], [
+        ("i0", "shot", 240, 274, ["0,0=000000", "1,1=808080", "2,2=f8f8f8", "239,273=000000", "3,3=000000",
+                                  "4,3=f8f8f8", "3,19=000000", "4,20=f88000"]),
+    ] + [("i0", "post", k) for k in clicks(DOWN, DOWN, DOWN, SELECT)] + [
+        # The cursor on row 3 (Mars, y 51-66).
+        ("i1", "shot", 240, 274, ["3,3=f8f8f8", "3,51=000000", "4,52=f80000", "236,66=000000", "4,66=000000",
+                                  "5,66=f8f8f8"]),
+    ] + [("i1", "post", k) for k in click(SELECT) + click(SOFT1)]
+      + [("x0", "post", k) for k in click(DOWN) + click(SELECT) + click(SOFT1)]
+      + [("m0", "post", k) for k in clicks(SELECT, DOWN, DOWN, SELECT) + click(SOFT1)] + [
+        # Vulcan's green icon first; the cursor moved with Mars to row 4.
+        ("c1", "shot", 240, 274, ["3,3=000000", "4,4=00f800", "3,67=000000", "4,68=f80000"]),
+        # Mars deleted: Jupiter took row 4 and the cursor, no icon there.
+        ("c2", "shot", 240, 274, ["3,67=000000", "4,67=f8f8f8", "4,68=f8f8f8", "3,51=f8f8f8"]),
+        ("c3", "shot", 240, 274, ["4,20=0000f8", "3,67=000000"]),
+        ("c4", "shot", 240, 274, ["4,20=0000f8", "3,67=000000"]),
+        ("c5", "shot", 240, 274, ["4,20=0000f8", "3,67=000000"]),
+    ]),
+    # Choice groups in a Form (ChoiceGroups.java): focus, activation (the
+    # soft-key lines show "Cancel", then "End"), cursor and checks, the
+    # ItemStateListener, and the Form's soft keys back after each.
+    # The groups from (2, 0), 58 rows each: in the normal state the outer
+    # frame is the background's and the inner one black; Cargo active (g3)
+    # has a black outer and a grey inner frame.
+    "choice_groups": ("tests.toolkit.ChoiceGroups", [], [
+        ("g0", "shot", 240, 274, ["2,0=f8f8f8", "3,1=000000", "2,58=f8f8f8", "3,59=000000"]),
+    ] + [("g0", "post", k) for k in clicks(DOWN, SELECT, SOFT1) + click(SOFT1)]
+      + [("g1", "post", k) for k in click(SELECT) + click(DOWN) + click(SELECT)]
+      + [("g2", "post", k) for k in click(DOWN) + click(SELECT) + click(SELECT)] + [
+        ("g3", "shot", 240, 274, ["2,0=f8f8f8", "3,1=000000", "2,58=000000", "3,59=808080"]),
+    ] + [("g3", "post", k) for k in click(DOWN) + click(SELECT)]
+      + [("g4", "post", k) for k in click(SOFT1) + click(SOFT1)]),
 }
 
 
@@ -85,7 +249,20 @@ def trace_lines(stderr):
 
 
 def softkey_lines(stderr):
-    return "".join(line + "\n" for line in stderr.splitlines() if line.startswith("JkSoftkey"))
+    """The soft-key lines, a bar painted again unchanged kept once: a bar
+    (the lines up to its JkSoftkeyPaint) equal to one of the two before it
+    is dropped (a widget may report twice a paint). How often a repaint pass
+    runs depends on how the display unites the requests in time."""
+    groups, group = [], []
+    for line in stderr.splitlines():
+        if not line.startswith("JkSoftkey"):
+            continue
+        group.append(line + "\n")
+        if line == "JkSoftkeyPaint()":
+            if group not in groups[-2:]:
+                groups.append(group)
+            group = []
+    return "".join("".join(g) for g in groups + [group])
 
 
 def main(argv):

@@ -702,13 +702,47 @@ DEMO_ROCKS = ["150,267=" + LIME, "140,267=" + BLACK, "110,267=" + BLACK, "41,147
 # eye at x 114-117, the pool from x 167, drone 1's centre at (146, 184).
 DEMO_FIELD = ["117,170=" + WHITE, "123,168=" + RED, "200,196=" + BLUE, "167,165=" + BLUE, "166,165=" + GRASS,
               "146,184=" + MAGENTA, "143,184=" + GRASS]
-# The Form below the 26-row menu bar: the 8 x 8 badge at (111, 16) of the
-# body, blue where x + y is even (see tests/demo/demo_check.py).
-DEMO_FORM = ["0,26=" + WHITE, "111,42=" + BLUE, "112,42=" + WHITE, "118,49=" + BLUE, "110,42=" + WHITE,
-             "111,50=" + WHITE, "239,272=" + WHITE]
-DEMO_ITEMS = ["StringItem Score 10\n", "TextField Name pilot size 5 max 16 constraints 0\n",
-              "ChoiceGroup Ship 3 selected 1 Comet\n", "Gauge Fuel 7/10 interactive false\n",
-              "DateField Date 1728000000000 mode 1\n", "ImageItem Badge 8x8 layout 3 alt badge\n",
+# The list (its body from row 26): the black outer frame, the cursor's
+# dotted frame around Europa's two lines (rows 77-108), Mars's red icon.
+DEMO_LIST = ["0,26=" + BLACK, "236,108=" + BLACK, "3,77=" + BLACK, "4,46=" + RED]
+# The Form below the 26-row menu bar: the Name field's box at (2, 16) of
+# the body, 236 x 23, its sunken frame inset by one (grey 848684, light
+# grey C6C7C6); the choice groups Ship and Cargo (58 rows each from 39 and
+# 97, the inner frame black); the DateField's 20 rows; the 8 x 8 badge at
+# (111, 175), blue where x + y is even (see tests/demo/demo_check.py).
+GREY, LIGHT = "848684", "C6C7C6"
+DEMO_FORM = ["0,26=" + WHITE, "2,42=" + WHITE, "3,43=" + GREY, "4,44=" + BLACK, "236,63=" + LIGHT,
+             "3,66=" + BLACK, "3,124=" + BLACK, "111,201=" + BLUE, "112,201=" + WHITE, "118,208=" + BLUE,
+             "110,201=" + WHITE, "111,209=" + WHITE, "239,272=" + WHITE]
+# The text editor over a box's text area (the TextBox's from (4, 30), the
+# Name field's from (6, 46)): cells of 12 x 16 pixels, black with white
+# characters, the cursor's cell white with its character black.
+TEXTBOX_FRAME = ["0,26=" + BLACK, "1,27=" + GREY, "2,28=" + BLACK, "3,29=" + WHITE, "239,299=" + BLACK]
+# The cursor on "Z" in the fourth cell: white at the cell's corners, the
+# "Z"'s top bar black; the empty fifth cell black.
+DEMO_EDITOR = ["40,30=" + WHITE, "51,45=" + WHITE, "41,34=" + BLACK, "45,34=" + BLACK, "52,30=" + BLACK,
+               "16,30=" + BLACK]
+# The field focused after its edit: its black outer frame.
+DEMO_FORM_EDITED = ["2,42=" + BLACK, "237,64=" + BLACK, "3,43=" + GREY, "111,201=" + BLUE]
+# Cargo active ("End" on the left soft key): its outer frame black, Ship's
+# the background's again.
+DEMO_CHOICE = ["2,65=" + WHITE, "2,123=" + BLACK, "111,201=" + BLUE]
+# The date editor over the screen below the menu bar: October 2024 in
+# cells of 14 + 1 pixels, the grey box (0x888888, kept as 8C8E8C) on the
+# 4th (a Friday in the first week row), then on the 5th beside it.
+GREY_BOX = "8C8E8C"
+DEMO_CALENDAR = ["143,128=" + GREY_BOX, "157,144=" + GREY_BOX, "158,128=" + WHITE, "142,128=" + WHITE]
+DEMO_CALENDAR_5 = ["158,128=" + GREY_BOX, "172,144=" + GREY_BOX, "157,128=" + WHITE]
+# The Form after "save": the DateField focused (its black frame at rows 181
+# to 200) showing the 5th.
+DEMO_DATE = ["2,181=" + BLACK, "2,200=" + BLACK, "111,201=" + BLUE]
+DEMO_ITEMS = ["textbox aceZ,B size 6\n", "list 3 Europa, the icy moon of Jupiter with its ocean selected 3\n",
+              "state Name pilotS\n", "state Ship Nova\n", "state Cargo Ore\n", "state Cargo Ore,Ice\n",
+              "state Date 1728086400000\n",
+              "StringItem Score 10\n", "TextField Name pilotS size 6 max 16 constraints 0\n",
+              "ChoiceGroup Ship 3 selected 2 Nova\n", "ChoiceGroup Cargo Ore,Ice\n",
+              "Gauge Fuel 7/10 interactive false\n",
+              "DateField Date 1728086400000 mode 1\n", "ImageItem Badge 8x8 layout 3 alt badge\n",
               "Spacer 10x4\n"]
 
 
@@ -717,6 +751,19 @@ def demo_keys(d, case, keys, marker, first):
     for i, key in enumerate(keys):
         d.ce("key", d.root, key)
         d.wait_trace(case, ["\n%s%d\n" % (marker, first + i)])
+
+
+def demo_edit(d, batches):
+    """Sends each batch of keys, then waits for its pixel."""
+    for keys, pixel in batches:
+        d.ce("key", d.root, *keys)
+        d.wait("--pixel", pixel)
+
+
+def keys(d, names):
+    """Sends the keys, at most three (what the VM's key queue holds)."""
+    for name in names:
+        d.ce("key", d.root, name)
 
 
 def case_demo(d):
@@ -730,10 +777,72 @@ def case_demo(d):
     demo_keys(d, "demo", ["pound", "right", "right", "right", "down", "down", "down", "down", "left"], "@g", 0)
     d.screen("demo", "demo-field", DEMO_FIELD)
     d.ce("key", d.root, "pound")
-    d.wait_trace("demo", ["\n@f0\n"])
+    d.wait_trace("demo", ["\n@t0\n"])
+    d.screen("demo", "demo-textbox", TEXTBOX_FRAME)
+    # The TextBox "ace" edited: at most three clicks at a time (the VM's key
+    # queue holds ten events), each batch followed by a pixel its last key
+    # changes. A soft key goes alone: it can overtake the release of a
+    # digit sent with it, and the editor takes a digit on its release.
+    demo_edit(d, [
+        (["enter"], "16,30=" + BLACK),  # the editor open, the cursor on "a"
+        (["right"] * 3, "40,30=" + WHITE),  # the cursor past "ace"
+        (["9"] * 3, "43,42=" + BLACK),  # "Y" (the foot of its stem)
+    ])
+    d.ce("key", d.root, "9")
+    d.screen("demo", "demo-editor", DEMO_EDITOR)
+    demo_edit(d, [
+        (["0", "2"], "64,30=" + WHITE),  # "," accepted "Z", "A" the cursor's sixth cell
+        (["2"], "64,34=" + BLACK),  # "B" (its stem's top)
+        (["soft1"], "16,30=" + WHITE),  # "OK": the box again
+    ])
+    # "Done" once it is back on the bar (the top of its "D"): a key before
+    # it finds the editor's "OK" gone and no command there.
+    d.wait("--pixel", "45,306=000000")
+    d.ce("key", d.root, "soft1")
+    # The list: three downs (the cursor's frame around Europa), select,
+    # which ends the phase.
+    d.wait_trace("demo", ["\n@t1\n", "\n@l0\n"])
+    keys(d, ["down", "down", "down"])
+    d.wait("--pixel", "236,108=" + BLACK)
+    d.screen("demo", "demo-list", DEMO_LIST)
+    d.ce("key", d.root, "enter")
+    d.wait_trace("demo", ["\n@l1\n", "\n@f0\n"])
     d.screen("demo", "demo-form", DEMO_FORM)
+    # The Name field "pilot" edited the same way; the item state listener
+    # tells the script.
+    demo_edit(d, [
+        (["down"], "2,42=" + BLACK),  # focused: the black outer frame
+        (["enter"], "18,46=" + BLACK),  # the editor open over the field
+        (["right"] * 3, "42,46=" + WHITE),
+        (["right"] * 2, "66,46=" + WHITE),  # past "pilot"
+        (["7"] * 3, "70,54=" + BLACK),  # "R" (its leg)
+        (["7"], "67,54=" + BLACK),  # "S" (its middle)
+    ])
     d.ce("key", d.root, "soft1")
     d.wait_trace("demo", ["\n@f1\n"])
+    d.screen("demo", "demo-form-edited", DEMO_FORM_EDITED)
+    # Ship focused (its outer frame black) and active, the cursor on Nova,
+    # select; Cargo focused, active, Ore toggled; Ice; "End".
+    keys(d, ["down", "enter", "down"])
+    d.wait("--pixel", "2,65=" + BLACK)
+    d.ce("key", d.root, "enter")
+    d.wait_trace("demo", ["\n@s0\n"])
+    keys(d, ["down", "enter", "enter"])
+    d.wait_trace("demo", ["\n@s1\n"])
+    d.screen("demo", "demo-choice", DEMO_CHOICE)
+    keys(d, ["down", "enter"])
+    d.wait_trace("demo", ["\n@s2\n"])
+    # The date step: "End", down to the DateField, select opens the editor;
+    # right moves the day, the right soft key ("save") sets it.
+    keys(d, ["soft1", "down", "enter"])
+    d.screen("demo", "demo-calendar", DEMO_CALENDAR)
+    d.ce("key", d.root, "right")
+    d.screen("demo", "demo-calendar-5", DEMO_CALENDAR_5)
+    d.ce("key", d.root, "soft2")
+    d.wait_trace("demo", ["\n@d1\n"])
+    d.screen("demo", "demo-date", DEMO_DATE)
+    d.ce("key", d.root, "soft1")
+    d.wait_trace("demo", ["\n@f2\n"])
     d.ce("key", d.root, "soft2")
     d.exited(vm)
     expect_in("demo", d.trace(), "the trace", DEMO_ITEMS + ["quit"])

@@ -25,6 +25,16 @@ std::vector<int32_t> codesOf(const std::vector<PostedEvent>& events) {
   return codes;
 }
 
+// The calendar's cell: the widest pair of equal digits.
+int32_t cellWidth(int32_t font) {
+  int32_t cell = 0;
+  for (uint16_t d = '0'; d <= '9'; ++d) {
+    const uint16_t pair[2] = {d, d};
+    cell = std::max(cell, joeFont_getCharsWidth(font, pair, 2));
+  }
+  return cell;
+}
+
 std::vector<int32_t> editorValues() {
   int32_t v[6];
   JoeDateEditor_values(v);
@@ -374,11 +384,7 @@ TEST_F(DateEditorTest, DrawnCalendarsAndClock) {
   // year and month lines); cells are the widest pair of digits + 1 wide.
   const int32_t font = joeComponent_getFont(h);
   const int32_t fh = joeFont_getHeight(font);
-  int32_t cell = 0;
-  for (uint16_t d = '0'; d <= '9'; ++d) {
-    const uint16_t pair[2] = {d, d};
-    cell = std::max(cell, joeFont_getCharsWidth(font, pair, 2));
-  }
+  const int32_t cell = cellWidth(font);
   const int32_t left = (240 - 7 * cell - 8) / 2 + 1 + 5 * (cell + 1);
   const int32_t top = (274 - (8 * fh + 9)) / 2 + 2 * (fh + 1) + 1;
   EXPECT_NE(pixel(left, top - 1), 0xF8F8F8u) << "the focused day's cell is not grey";
@@ -414,6 +420,39 @@ TEST_F(DateEditorTest, DrawnCalendarsAndClock) {
   key(clock, kJoeKeyClicked, kJoeKeyRight);
   shot("date_editor-clock-minute");
   JoeDateEditor_close(clock, 0);
+}
+
+// A screen smaller than the calendar (80 x 100 here: the header alone is
+// eight rows high, the week seven cells wide) shifts it left and up so
+// that the focused day's cell ends on the screen's edge. Saturday 26
+// October 2024 sits in the last column of the fifth week row.
+TEST_F(DateEditorTest, ASmallScreenShiftsTheCalendarToTheFocusedDay) {
+  kjava_gfx_destroyVirtualScreen();
+  constexpr VirtualScreenGeometry kSmall = {2, 160, {0, 26, 80, 110}, {0, 26, 80, 100}, 0};
+  ASSERT_EQ(kjava_gfx_createVirtualScreen(&kSmall, toolkit_test::screenPass, toolkit_test::screenPass), 1);
+  const int32_t h = field(kJoeDateModeDate, 2024, 9, 26);
+  const int32_t font = joeComponent_getFont(h);
+  const int32_t fh = joeFont_getHeight(font);
+  const int32_t cell = cellWidth(font);
+  ASSERT_GT(7 * cell + 8, 80) << "the week fits: nothing to shift";
+  ASSERT_GT(8 * fh + 9, 100);
+  open(h);
+  // Unshifted the cell would start at 1 + 6 * (cell + 1), past the edge.
+  const int32_t dx = 80 - (7 * (cell + 1) + 1), dy = 100 - ((fh + 1) * (26 / 7 + 4) + 1);
+  const int32_t left = dx + 1 + 6 * (cell + 1), top = dy + 5 * (fh + 1) + 1;
+  ASSERT_GE(left, 0);
+  EXPECT_NE(pixel(left, top - 1), 0xF8F8F8u) << "the focused day's cell is not grey at its corner";
+  EXPECT_NE(pixel(left + cell, top + fh - 1), 0xF8F8F8u);
+  EXPECT_PIXEL(left - 1, top - 1, 0xF8F8F8);
+  EXPECT_EQ(left + cell, 79) << "the cell ends on the screen's last column";
+  // The year's line is above the screen now; with the focus on the month
+  // the header is centred on the screen, its line at its place.
+  key(h, kJoeKeyClicked, kJoeKeySelect);
+  key(h, kJoeKeyClicked, kJoeKeySelect);
+  ASSERT_EQ(editorValues()[5], 1) << "the month has the focus";
+  EXPECT_NE(pixel(40, fh + 1), 0xF8F8F8u) << "the month's line is not grey";
+  EXPECT_PIXEL(40, fh, 0xF8F8F8);
+  JoeDateEditor_close(h, 0);
 }
 
 }  // namespace

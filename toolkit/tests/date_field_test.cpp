@@ -233,8 +233,8 @@ TEST_F(DateFieldTest, ModesSetTheirLine) {
   EXPECT_EQ(joeDateField_getFocusedLine(h), kJoeDateLineDate);
   const std::vector<Message> want = {
       {h, kJoeMsgDateFieldLine, {2, 1, 0, 0}}, {h, kJoeMsgDateFieldMode, {3, 1, 0, 0}},
-      {h, kJoeMsgDateFieldMode, {2, 3, 0, 0}}, {h, kJoeMsgDateFieldLine, {2, 2, 0, 0}},
-      {h, kJoeMsgDateFieldMode, {1, 2, 0, 0}}, {h, kJoeMsgDateFieldLine, {1, 2, 0, 0}},
+      {h, kJoeMsgDateFieldMode, {2, 3, 0, 0}}, {h, kJoeMsgDateFieldMode, {1, 2, 0, 0}},
+      {h, kJoeMsgDateFieldLine, {1, 2, 0, 0}},
   };
   EXPECT_EQ(takeFieldMessages(), want);
 }

@@ -107,7 +107,7 @@ TEST_F(ToolkitFixture, SoftkeyCallsReachThePort) {
             (std::vector<std::string>{"JkSoftkeySetLabel(OK, 2, 1)", "JkSoftkeyResetLabels()",
                                       "JkSoftkeyPostOp2(3)", "JkSoftkeyPostOp3()", "JkSoftkeyPostOp4(4)",
                                       "JkSoftkeyPaint()"}));
-  EXPECT_EQ(joeServiceTable_vm.answerZero(), 0);
+  EXPECT_EQ(joeServiceTable_vm.nativeDialog(0, 0, -1, nullptr, 0, nullptr, 0), 0);
 }
 
 TEST_F(ToolkitFixture, DrawingSlotsReachTheScreen) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/service.h"
+#include "toolkit/tests/text_messages.h"
 #include "toolkit/tests/toolkit_fixture.h"
 #include "toolkit/text_box.h"
 
@@ -13,12 +14,7 @@ namespace text_component_test {
 
 using toolkit_test::Message;
 
-// The class's own messages (27 and up) as the box's slots saw them.
-std::vector<Message> gOwn;
-int32_t recording(const JoeMessage* m) {
-  gOwn.push_back({m->component, m->code, {m->args[0], m->args[1], 0, 0}});
-  return joeTextBox_defaultHandler(m);
-}
+using text_test::gOwn;
 
 std::u16string contentOf(int32_t h) {
   const int32_t s = joeText_getContent(h);
@@ -36,9 +32,7 @@ class TextComponentTest : public ToolkitFixture {
  protected:
   void SetUp() override {
     ToolkitFixture::SetUp();
-    gOwn.clear();
-    for (int32_t slot = kJoeMsgTextContent; slot < kJoeTextBoxSlots; ++slot)
-      joeTextBox_setHandler(slot, &recording);
+    text_test::recordOwnMessages();
     box_ = joeTextBox_create(0);
     ASSERT_NE(box_, kJoeNoHandle);
     gOwn.clear();

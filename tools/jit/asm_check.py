@@ -2,7 +2,8 @@
 """Checks ARM words (the compiler's assembler, the linked method entries)
 against the GNU tools.
 
-  asm_check.py [--as AS] [--objdump OBJDUMP] [--golden FILE] -- CASES-COMMAND...
+  asm_check.py [--as AS] [--objdump OBJDUMP] [--golden FILE] [--names FILE]
+               -- CASES-COMMAND...
 
 Runs the case program (jitasm_cases or jitentries_cases, under qemu-arm on
 armel), which prints each case's name, its intended assembly text (one
@@ -20,7 +21,9 @@ printed), its cases taken in the order of their names: a program whose
 methods the compile policy hands over by the clock (it throttles
 compilations) compiles the same methods in an order that follows the
 machine's load, while the program's own lines keep theirs. A failure names the case and shows the first differing word with
-both disassemblies. Exit status 0 when everything agrees.
+both disassemblies. With --names the cases listed must be the file's
+lines, one case name a line (the methods a program means to compile: one
+missing failed or was refused). Exit status 0 when everything agrees.
 """
 import argparse
 import difflib
@@ -107,6 +110,7 @@ def main():
     ap.add_argument("--as", dest="assembler", default="arm-linux-gnueabi-as")
     ap.add_argument("--objdump", default="arm-linux-gnueabi-objdump")
     ap.add_argument("--golden")
+    ap.add_argument("--names")
     ap.add_argument("command", nargs="+")
     args = ap.parse_args()
 
@@ -121,6 +125,14 @@ def main():
         if canonical(golden) != canonical(output):
             diff = list(difflib.unified_diff(canonical(golden), canonical(output), "golden", "now", lineterm="", n=1))
             failures.append("output differs from %s:\n%s" % (args.golden, "\n".join(diff[:40])))
+    if args.names:
+        with open(args.names) as f:
+            expected = set(line.strip() for line in f if line.strip())
+        listed = set(c["name"] for c in parse_cases(output))
+        for name in sorted(expected - listed):
+            failures.append("not listed: %s" % name)
+        for name in sorted(listed - expected):
+            failures.append("listed, not named in %s: %s" % (args.names, name))
 
     cases = parse_cases(output)
     for c in cases:

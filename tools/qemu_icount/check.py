@@ -5,7 +5,8 @@
 
 Runs PROGRAM (which loops 1000 times per command-line word) under QEMU with
 the plugin, once with one argument and once with two; the counts must
-differ by exactly 1000 iterations of two instructions.
+differ by exactly 1000 iterations of two instructions, and both runs must
+have translated the same blocks (the loop once, however often it runs).
 """
 import os
 import re
@@ -31,18 +32,22 @@ def count(qemu, plugin, program, args):
         with open(log) as f:
             text = f.read()
     m = re.search(r"^icount: (\d+) guest instructions$", text, re.M)
-    if not m:
+    b = re.search(r"^icount: (\d+) blocks translated$", text, re.M)
+    if not m or not b:
         sys.exit("FAIL: no count in %r" % text)
-    return int(m.group(1))
+    return int(m.group(1)), int(b.group(1))
 
 
 def main():
     qemu, plugin, program = sys.argv[1:4]
-    one = count(qemu, plugin, program, ["a"])
-    two = count(qemu, plugin, program, ["a", "b"])
-    print("one argument: %d, two: %d" % (one, two))
+    one, blocks_one = count(qemu, plugin, program, ["a"])
+    two, blocks_two = count(qemu, plugin, program, ["a", "b"])
+    print("one argument: %d, two: %d; blocks translated: %d, %d" % (one, two, blocks_one, blocks_two))
     if two - one != 2000:
         print("FAIL: the counts differ by %d, not 2000" % (two - one))
+        return 1
+    if blocks_one == 0 or blocks_one != blocks_two:
+        print("FAIL: the blocks translated differ (%d, %d)" % (blocks_one, blocks_two))
         return 1
     print("ok")
     return 0

@@ -1,5 +1,8 @@
 /* icount: a qemu TCG plugin that counts the guest instructions a program
- * executes and prints "icount: N guest instructions" when it ends.
+ * executes and the blocks qemu translated for it, and prints "icount: N
+ * guest instructions" and "icount: M blocks translated" when it ends (a
+ * block translated again, after a store into its page dropped it, counts
+ * again: code that writes near itself shows here).
  *
  *   qemu-arm -plugin libqemu_icount.so program ...
  *
@@ -29,9 +32,11 @@ void qemu_plugin_outs(const char* string);
 __attribute__((visibility("default"))) int qemu_plugin_version = 1;
 
 static uint64_t instructions;
+static uint64_t blocks;
 
 static void translated(qemu_plugin_id_t id, struct qemu_plugin_tb* tb) {
   (void)id;
+  __atomic_fetch_add(&blocks, 1, __ATOMIC_RELAXED);
   qemu_plugin_register_vcpu_tb_exec_inline(tb, QEMU_PLUGIN_INLINE_ADD_U64, &instructions,
                                            qemu_plugin_tb_n_insns(tb));
 }
@@ -41,6 +46,8 @@ static void finished(qemu_plugin_id_t id, void* userdata) {
   (void)userdata;
   char line[64];
   snprintf(line, sizeof line, "icount: %" PRIu64 " guest instructions\n", instructions);
+  qemu_plugin_outs(line);
+  snprintf(line, sizeof line, "icount: %" PRIu64 " blocks translated\n", blocks);
   qemu_plugin_outs(line);
 }
 

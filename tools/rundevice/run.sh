@@ -3,15 +3,16 @@
 #
 # Makes the device root BUILD/rundevice-root anew (BUILD: build/x86_64 of
 # the repository unless given), installs JAD and the JAR beside it (same
-# name, .jar) with ojmsctl, starts the device server and Vostel_VM with
-# "-R <suite>_0". With DISPLAY or WAYLAND_DISPLAY set the device shows in a
-# window until that window is closed (Home suspends the MIDlet, Home again
-# asks whether to resume it). Without a display, once the VM window is the
-# foreground window, the screen is written to BUILD/run-screen.png when it
-# has been still for a second, or after 5 seconds of a screen that keeps
-# changing (an animated MIDlet); the device is stopped and the path printed.
-# Exit status 0, 1 when a step failed (the VM window never came to the
-# front within 30 seconds), 2 for a usage error.
+# name, .jar) with ojmsctl, starts the device server and the application
+# manager Vostel_AMS, which lists the installed suites. With DISPLAY or
+# WAYLAND_DISPLAY set the device shows in a window until that window is
+# closed (Enter runs the selected suite; Home suspends a running MIDlet,
+# Home again asks whether to resume it). Without a display, once the list
+# is the foreground window, the screen is written to BUILD/run-screen.png
+# when it has been still for a second (or after 5 seconds of a screen that
+# keeps changing); the device is stopped and the path printed. Exit status
+# 0, 1 when a step failed (the list never came to the front within 30
+# seconds), 2 for a usage error.
 set -eu
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -41,8 +42,7 @@ out=$(CE_ROOT=$root "$build/tools/ojmsctl/ojmsctl" install "$jad" "$jar") || {
   echo "run.sh: the suite cannot be installed" >&2
   exit 1
 }
-suite=$(printf '%s\n' "$out" | sed -n 's/^JAR 900 id=\([0-9]*\).*/\1/p')
-if [ -z "$suite" ]; then
+if ! printf '%s\n' "$out" | grep -q '^JAR 900 id='; then
   echo "$out" >&2
   exit 1
 fi
@@ -60,16 +60,16 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "run.sh: the device window cannot be shown: $ready" >&2
     exit 1
   fi
-  "$ce" run "$root" '\Program Files\Vostel\Vostel_VM.exe' "-R ${suite}_0" >/dev/null
+  "$ce" run "$root" '\Program Files\Vostel\Vostel_AMS.exe' '' >/dev/null
   wait "$server"
   exit 0
 fi
 
 "$ce" serve "$root" >/dev/null
-"$ce" run "$root" '\Program Files\Vostel\Vostel_VM.exe' "-R ${suite}_0" >/dev/null
+"$ce" run "$root" '\Program Files\Vostel\Vostel_AMS.exe' '' >/dev/null
 status=0
-if ! "$ce" wait "$root" --foreground --class Vostel_VM --timeout 30000 >/dev/null; then
-  echo "run.sh: the MIDlet did not come to the screen" >&2
+if ! "$ce" wait "$root" --foreground --class Dialog --title Java --timeout 30000 >/dev/null; then
+  echo "run.sh: the list did not come to the screen" >&2
   "$ce" log "$root" --debug >&2 || true
   status=1
 else

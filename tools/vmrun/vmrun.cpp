@@ -47,12 +47,16 @@
 // of the comma-separated PREFIXES on the console, in the case form of tools/jit/asm_check.py;
 // --jit-stats prints at exit on stderr "jit: N compiled, R refused, F
 // failed" and a line "jit: slot S missing in M" for each instruction group
-// not compiled yet that failed a compilation.
+// not compiled yet that failed a compilation; a run that compiled nothing
+// then prints "jit: nothing compiled" and ends with status 3.
 //
 // The collector-debugging launchers (vmrun-test-gcdebug, vmrun-itest-gcdebug,
 // built with VS_GC_DEBUG) also take --gc-stress: after the start-up phase
 // every allocation first runs a compacting collection, every 8th full and
-// the others young, so objects move under every allocating caller.
+// the others young, so objects move under every allocating caller; and
+// --verify-stats, which prints at exit on stderr "heap verify: R runs, C
+// compiled frames": the heap verifier's runs and the compiled frames they
+// met, summed.
 //
 // VM arguments are the leading arguments that begin with '-', '+' or '=';
 // the values of "-native_memory", "-cp" and "-classpath" go with them, and
@@ -118,6 +122,7 @@
 #include "vm/core/interp/method_entries.h"
 #include "vm/core/loader/zip_records.h"
 #include "vm/core/memory/gc_front.h"
+#include "vm/core/memory/heap_verifier.h"
 #include "vm/core/model/method_access.h"
 #include "vm/core/startup/output_stream.h"
 #include "vm/core/startup/slave_mode.h"
@@ -133,6 +138,8 @@ constexpr uint32_t kDefaultMemory = 4194304;
 constexpr uint32_t kMaxMemory = 256u << 20;
 constexpr size_t kVmStackBytes = size_t{8} << 20;
 constexpr int kUsageError = 2;
+// The status of a --jit-stats run that compiled nothing.
+constexpr int kNothingCompiled = 3;
 // ARM builds run the code the compiler makes; others only list it.
 #if defined(__arm__)
 constexpr bool kCompiledCodeRuns = true;
@@ -150,6 +157,7 @@ struct Options {
   const char* tckJar = nullptr;
   VmInspection inspection = VmInspection::None;
   bool gcStress = false;
+  bool verifyStats = false;
   bool gcPause = false;
   bool jitRequests = false;
   const char* jitListing = nullptr;
@@ -255,6 +263,8 @@ Options parse(int argc, char** argv) {
 #ifdef VS_GC_DEBUG
     else if (std::strcmp(a, "--gc-stress") == 0)
       o.gcStress = true;
+    else if (std::strcmp(a, "--verify-stats") == 0)
+      o.verifyStats = true;
 #endif
     else
       break;
@@ -446,13 +456,17 @@ void printListing(const VmRef* method, const VmRef* code) {
   }
 }
 
-void printCompileStats() {
+// Prints the run's compile statistics; false when nothing was compiled.
+bool printCompileStats() {
   const JitCompileStats stats = jitCompiler_stats();
   std::fprintf(stderr, "jit: %u compiled, %u refused, %u failed\n", stats.compiled, stats.refused,
                stats.failed);
   for (int32_t slot = 0; slot < kJitSlotCount; ++slot)
     if (stats.missing[slot] != 0)
       std::fprintf(stderr, "jit: slot %d missing in %u\n", slot, stats.missing[slot]);
+  if (stats.compiled != 0) return true;
+  std::fprintf(stderr, "jit: nothing compiled\n");
+  return false;
 }
 
 // The compile call of --jit-requests.
@@ -568,7 +582,12 @@ int runCommand(int argc, char** argv) {
     status = in.status;
   }
   if (options.gcPause) std::fprintf(stderr, "longest GC pause %u us\n", unsigned{vsGC_longestPauseMicros()});
-  if (options.jitStats) printCompileStats();
+  if (options.jitStats && !printCompileStats() && status == 0) status = kNothingCompiled;
+#ifdef VS_GC_DEBUG
+  if (options.verifyStats)
+    std::fprintf(stderr, "heap verify: %u runs, %u compiled frames\n", unsigned{vsHeapVerifier_counts.runs},
+                 unsigned{vsHeapVerifier_counts.compiledFrames});
+#endif
   return status & 0xff;
 }
 

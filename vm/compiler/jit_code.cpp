@@ -33,3 +33,5 @@ void jitCode_noteCompiled(uint32_t bytes) {
 bool jitCode_flushInstructionCache(VmRef code) {
   return JkDeviceFlushInstructionCache(code + kCompiledCodeHeadBytes, vsCompiledCode_contents(code)) != 0;
 }
+
+void jitCode_flushMoved(VmWord start, uint32_t bytes) { JkDeviceFlushInstructionCache(start, bytes); }

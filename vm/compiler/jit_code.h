@@ -21,3 +21,6 @@ void jitCode_noteCompiled(uint32_t bytes);
 // Flushes the instruction cache over the object's contents; false when the
 // device refused (the run did not hand it the process first).
 bool jitCode_flushInstructionCache(VmRef code);
+// The collector's call after a compaction (vsJit_setCodeMovedCall): the
+// range its moved objects, compiled code among them, now fill.
+void jitCode_flushMoved(VmWord start, uint32_t bytes);

@@ -399,6 +399,7 @@ VmRef compileOnce(const VmRef* method, uint32_t bci, int32_t factor, int32_t* st
   } else {
     *status = jitContext_ok(&c) ? kJitStatusOk : kJitStatusFailed;
     vsPendingException() = 0;
+    vsCompiledCode_releaseEntryMark(code.object);
     jitCode_compact(&code.object, 0, 0);
   }
   jitContext_fin(&c);
@@ -479,6 +480,7 @@ int32_t jitCompiler_compileAndInstall(MethodRecord* method, uint32_t bci) {
     driver.stats.compiled += 1;
     if (driver.listing != nullptr) driver.listing(&target.object, &code.object);
     if (driver.compileOnly != 0) {
+      vsCompiledCode_releaseEntryMark(code.object);
       jitEntry_setInterpreted(vsRef_as<MethodRecord>(target.object));
     } else {
       jitCode_flushInstructionCache(code.object);
@@ -497,4 +499,7 @@ void jitCompiler_setListingHook(JitListingHook hook) { driver.listing = hook; }
 
 void jitCompiler_setCompileOnly(bool compileOnly) { driver.compileOnly = compileOnly ? 1 : 0; }
 
-void jitCompiler_start() { jitPolicy_setCompileCall(&jitCompiler_compileAndInstall); }
+void jitCompiler_start() {
+  jitPolicy_setCompileCall(&jitCompiler_compileAndInstall);
+  vsJit_setCodeMovedCall(&jitCode_flushMoved);
+}

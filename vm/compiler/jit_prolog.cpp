@@ -37,9 +37,13 @@ void jitCodeGen_prolog(JitContext* c) {
   const int32_t n = m->maxLocals;
   const int32_t p = m->parameterWords;
   const int32_t s = m->maxStack;
-  // 1. The entry mark: the low byte of r5 into the age byte.
-  jitCodeGen_emit(c, armEnc_memImm(ArmCond::AL, false, true, kArmGlobalsReg, kArmPc,
-                                   -(kArmPcAhead + kAgeByteBelowCode + a->pos), ArmIndex::Offset));
+  // 1. The entry mark: the low byte of r5 (0) into the block's byte of the
+  // entry-mark table, or with the table full into the age byte.
+  if (const uint32_t mark = vsCompiledCode_takeEntryMark(); mark != 0)
+    jitCodeGen_emit(c, vsCompiledCode_entryMarkStore(mark));
+  else
+    jitCodeGen_emit(c, armEnc_memImm(ArmCond::AL, false, true, kArmGlobalsReg, kArmPc,
+                                     -(kArmPcAhead + kAgeByteBelowCode + a->pos), ArmIndex::Offset));
   // 2. The stack check: the whole frame below r6 (the locals beyond the
   // arguments, the frame words, the operand stack, the monitor records)
   // against the limit in the yield word.

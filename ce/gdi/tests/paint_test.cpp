@@ -95,7 +95,7 @@ TEST(CeWindowPaint, PostedInputPaintTimerInOrder) {
   InvalidateRect(w, nullptr, FALSE);
   ShowWindow(w, SW_SHOWNA);
   vsCeKernel_lock();
-  vsCeQueue_inputLocked(GetCurrentThreadId(), MSG{w, WM_KEYDOWN, '5', 1, 0, {0, 0}});
+  vsCeQueue_inputLocked(GetCurrentThreadId(), MSG{w, WM_KEYDOWN, '5', 1, 0, {0, 0}}, false);
   vsCeKernel_unlock();
   PostMessageW(w, WM_USER + 1, 0, 0);
   gSeen.clear();
@@ -103,6 +103,40 @@ TEST(CeWindowPaint, PostedInputPaintTimerInOrder) {
   const std::vector<UINT> expected{WM_USER + 1, WM_KEYDOWN, WM_PAINT, WM_TIMER};
   EXPECT_EQ(order, expected);
   KillTimer(w, 3);
+  DestroyWindow(w);
+}
+
+// A key for the focus goes to the focus window as it is when the key is
+// read: a key that moves the focus sends the keys queued behind it to the
+// new focus (keys sent in a burst crossed a dialog's controls otherwise).
+TEST(CeWindowPaint, KeysForTheFocusAreAddressedWhenRead) {
+  Device device;
+  const HWND w = device.window();
+  const auto child = [w] {
+    return CreateWindowExW(0, u"Painter", u"c", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, w, nullptr, nullptr,
+                           nullptr);
+  };
+  const HWND a = child(), b = child();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  drain();
+  SetFocus(a);
+  vsCeKernel_lock();
+  for (const WPARAM key : {WPARAM{VK_DOWN}, WPARAM{VK_LEFT}})
+    vsCeQueue_inputLocked(GetCurrentThreadId(), MSG{w, WM_KEYDOWN, key, 1, 0, {0, 0}}, true);
+  vsCeQueue_inputLocked(GetCurrentThreadId(), MSG{w, WM_KEYUP, VK_LEFT, 1, 0, {0, 0}}, false);
+  vsCeKernel_unlock();
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, a);
+  EXPECT_EQ(m.wParam, WPARAM{VK_DOWN});
+  SetFocus(b);  // as the down key's handler would
+  EXPECT_FALSE(PeekMessageW(&m, a, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) << "a filter on the old focus";
+  ASSERT_TRUE(PeekMessageW(&m, b, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+  EXPECT_EQ(m.wParam, WPARAM{VK_LEFT});
+  // Input not for the focus keeps its window.
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_KEYUP, WM_KEYUP, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, w);
   DestroyWindow(w);
 }
 

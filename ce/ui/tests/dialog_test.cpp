@@ -314,6 +314,21 @@ TEST(CeDialog, ProcedureProtocolItemsAndPlacement) {
   DestroyWindow(dlg);
 }
 
+TEST(CeDialog, ActivationFocusesTheFirstTabStopWhenNoControlHadTheFocus) {
+  // A dialog that makes its controls itself (or, as here, takes no focus
+  // at its start) gets its first tab stop when it is activated.
+  Device d;
+  gAnswers[WM_INITDIALOG] = FALSE;
+  HWND dlg = CreateDialogIndirectParamW(nullptr, templateOf(IDD_SETTINGS), d.owner, probeDialogProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  SetForegroundWindow(dlg);
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_ENTRIES));
+  DestroyWindow(dlg);
+}
+
 TEST(CeDialog, TemplatesThatCannotBeMade) {
   Device d;
   // A template in memory whose one item has a class nobody registered.

@@ -460,7 +460,7 @@ LRESULT whiteTitleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-TEST(CeMenuBar, ABarWithADisabledButtonMatchesItsGolden) {
+TEST(CeMenuBar, ABarMatchesItsGoldenAndTheBarOfAHiddenWindowDoesNotShow) {
   Device d;
   WNDCLASSW wc{};
   wc.lpfnWndProc = whiteTitleProc;
@@ -477,6 +477,15 @@ TEST(CeMenuBar, ABarWithADisabledButtonMatchesItsGolden) {
   set.fsState = 0;
   ASSERT_TRUE(SendMessageW(info.hwndMB, TB_SETBUTTONINFOW, IDC_NEXT, reinterpret_cast<LPARAM>(&set)));
   EXPECT_EQ(screenDiffers("screen_bar.png"), "");
+  // A newer bar, enabled, of a hidden window: not on the screen.
+  const HWND hidden = CreateWindowExW(0, u"WhiteTitle", u"Hidden", 0, CW_USEDEFAULT, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  SHMENUBARINFO hiddensBar = barInfo(hidden, IDR_BAR);
+  ASSERT_TRUE(SHCreateMenuBar(&hiddensBar));
+  EXPECT_EQ(screenDiffers("screen_bar.png"), "") << "the hidden window's bar shows";
+  DestroyWindow(hiddensBar.hwndMB);
+  DestroyWindow(hidden);
   DestroyWindow(info.hwndMB);
   DestroyWindow(owner);
 }

@@ -166,10 +166,11 @@ TEST_F(JitCallsTest, ThePrologChecksTheStackOfMethodsThatCallOrNeedMuchOfIt) {
     jitCodeGen_prolog(&comp.c);
     const std::vector<uint32_t> words = comp.words();
     ASSERT_FALSE(words.empty()) << k.name;
-    // The entry mark first: STRB r5, [pc, #-13].
-    EXPECT_EQ(words[0],
-              *armEnc_memImm(ArmCond::AL, false, true, kArmGlobalsReg, kArmPc, -13, ArmIndex::Offset))
-        << k.name;
+    // The entry mark first: STRB r5, [r5, #offset] into a byte of the
+    // entry-mark table.
+    EXPECT_EQ(words[0] & 0xFFFFF000u, kEntryMarkStore) << k.name << ": " << hex(words);
+    EXPECT_GE(words[0] & 0xFFFu, kEntryMarkTableOffset) << k.name;
+    vsCompiledCode_releaseEntryMark(comp.code.object);
     EXPECT_EQ(hasStackCheck(words), k.checked) << k.name << ": " << hex(words);
     if (k.checked) {
       // LDR r2, [r5, #1028]; SUB r1, r6, #bytes (one or two words); CMP r1, r2; BLS.
@@ -177,6 +178,33 @@ TEST_F(JitCallsTest, ThePrologChecksTheStackOfMethodsThatCallOrNeedMuchOfIt) {
     }
     EXPECT_EQ(comp.c.workList.object != 0, k.checked) << k.name << ": the overflow piece is queued";
   }
+}
+
+// Each compilation takes the lowest free byte of the entry-mark table;
+// with the table full the mark goes into the block's own age byte,
+// STRB r5, [pc, #-13].
+TEST_F(JitCallsTest, TheEntryMarkTakesTheLowestFreeTableByteOrTheHeaderWhenTheTableIsFull) {
+  std::vector<uint32_t> taken;
+  for (uint32_t mark = vsCompiledCode_takeEntryMark(); mark != 0; mark = vsCompiledCode_takeEntryMark())
+    taken.push_back(mark);
+  ASSERT_EQ(taken.size(), kEntryMarkSlots);
+  {
+    Compilation full;
+    jitCodeGen_prolog(&full.c);
+    EXPECT_EQ(full.words()[0],
+              *armEnc_memImm(ArmCond::AL, false, true, kArmGlobalsReg, kArmPc, -13, ArmIndex::Offset));
+  }
+  vsCompiledCode_releaseEntryMarkAt(taken[7]);
+  vsCompiledCode_releaseEntryMarkAt(taken[3]);
+  {
+    Compilation first;
+    jitCodeGen_prolog(&first.c);
+    EXPECT_EQ(first.words()[0], vsCompiledCode_entryMarkStore(kEntryMarkTableOffset + 3));
+    Compilation second;
+    jitCodeGen_prolog(&second.c);
+    EXPECT_EQ(second.words()[0], vsCompiledCode_entryMarkStore(kEntryMarkTableOffset + 7));
+  }
+  for (uint32_t i = 0; i < kEntryMarkSlots; ++i) vsCompiledCode_releaseEntryMarkAt(kEntryMarkTableOffset + i);
 }
 
 TEST_F(JitCallsTest, TwoParametersAmongFiveLocalsMoveTheStackPointer48BytesBelowTheArguments) {
@@ -293,12 +321,11 @@ TEST_F(JitCallsTest, TheDriverCompilesWhatItCanAndRetiresWhatItCannot) {
   ASSERT_NE(code.object, 0u);
   EXPECT_FALSE(vsException_isPending());
   const uint32_t* words = vsRef_as<uint32_t>(code.object + kCompiledCodeHeadBytes);
-  EXPECT_EQ(words[0],
-            *armEnc_memImm(ArmCond::AL, false, true, kArmGlobalsReg, kArmPc, -13, ArmIndex::Offset));
+  EXPECT_EQ(words[0], vsCompiledCode_entryMarkStore(kEntryMarkTableOffset)) << "the table's first byte";
   EXPECT_EQ(*vsRef_as<VmRef>(code.object + kCompiledCodeOwnerOffset), empty.object);
 
   // A comparison and a branch compile; an undefined opcode fails the
-  // method for good.
+  // method for good, and gives its table byte back.
   EXPECT_NE(jitCompiler_compile(&arithmetic.object, 0), 0u);
   MethodRecord* abs = vsRef_as<MethodRecord>(arithmetic.object);
   const uint8_t first = abs->code[0];
@@ -306,6 +333,8 @@ TEST_F(JitCallsTest, TheDriverCompilesWhatItCanAndRetiresWhatItCannot) {
   EXPECT_EQ(jitCompiler_compile(&arithmetic.object, 0), 0u);
   vsRef_as<MethodRecord>(arithmetic.object)->code[0] = first;
   EXPECT_FALSE(vsException_isPending());
+  EXPECT_EQ(vsCompiledCode_takeEntryMark(), kEntryMarkTableOffset + 2) << "the failed compilation's byte";
+  for (uint32_t i = 0; i < 3; ++i) vsCompiledCode_releaseEntryMarkAt(kEntryMarkTableOffset + i);
   EXPECT_TRUE(vsMethodEntry_isNeverCompileWord(*vsRef_as<MethodRecord>(arithmetic.object)->entryWord.get()));
 
   const uint32_t total = vsJit_heapWords.totalCompiledCodeSize;

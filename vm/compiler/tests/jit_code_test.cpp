@@ -197,6 +197,44 @@ TEST_F(JitCodeTest, YoungNonMovingAndSpecialCollectionsDoNotAge) {
   vsHandle_close(&c.method);
 }
 
+// A block with a byte in the entry-mark table: its entries store there,
+// not into the code's page. Ageing reads the byte (0: entered, age 0) and
+// re-arms it, the age itself staying in the size word; a collection's
+// mark of a block under a frame goes there too; the method leaving the
+// block frees the byte for the next compilation.
+TEST_F(JitCodeTest, AnEntryMarksTheBlocksTableByteWhichAgeingReadsAndRearms) {
+  jitPolicy_init(0);
+  Compiled c;
+  c.build();
+  const uint32_t offset = vsCompiledCode_takeEntryMark();
+  ASSERT_GE(offset, kEntryMarkTableOffset);
+  *vsRef_as<uint32_t>(c.block() + kCompiledCodeHeadBytes) = vsCompiledCode_entryMarkStore(offset);
+  const auto mark = [offset] { return reinterpret_cast<const uint8_t*>(&vsVmGlobals)[offset]; };
+  const auto enter = [offset] { reinterpret_cast<uint8_t*>(&vsVmGlobals)[offset] = 0; };
+  full();
+  ASSERT_EQ(vsCompiledCode_age(c.block()), 1u);
+  EXPECT_NE(mark(), 0) << "armed";
+  full();
+  ASSERT_EQ(vsCompiledCode_age(c.block()), 2u);
+  const uint32_t sizeWord = vsRef_as<CompiledCodeBlock>(c.block())->sizeWord;
+  enter();  // the prolog's STRB r5: the globals base's low byte, 0
+  EXPECT_EQ(vsCompiledCode_age(c.block()), 0u);
+  EXPECT_EQ(vsRef_as<CompiledCodeBlock>(c.block())->sizeWord, sizeWord) << "the code's page is not written";
+  full();
+  EXPECT_EQ(vsCompiledCode_age(c.block()), 1u) << "the count restarts";
+  EXPECT_NE(mark(), 0) << "armed again";
+  vsCompiledCode_markEntered(c.block());
+  EXPECT_EQ(mark(), 0);
+  EXPECT_EQ(vsCompiledCode_age(c.block()), 0u);
+  const uint32_t other = vsCompiledCode_takeEntryMark();
+  EXPECT_NE(other, offset);
+  jitEntry_reset(c.record());
+  EXPECT_EQ(vsCompiledCode_takeEntryMark(), offset) << "freed by the method leaving its block";
+  vsCompiledCode_releaseEntryMarkAt(offset);
+  vsCompiledCode_releaseEntryMarkAt(other);
+  vsHandle_close(&c.method);
+}
+
 TEST_F(JitCodeTest, ResettingAMethodTakesItsBlockOffTheTotalOnce) {
   Compiled c;
   c.build();

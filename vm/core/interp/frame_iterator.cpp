@@ -454,11 +454,12 @@ void vsFrame_visitRoots(const FrameIterator* it, VsWordVisitor fn, void* context
     fn(reinterpret_cast<VmWord*>(&r->nearCopy.classRecord), context);
     fn(reinterpret_cast<VmWord*>(&r->nearCopy.classInfo), context);
   }
-  if (compiledFrame(it)) {
-    // Its block last (the reads above go through it): in the method word
-    // in the collection form, else a copy, visited for checks only.
-    VmWord block = blockOf(it);
-    fn((continuationOf(it) & kCompiledOffsetBit) != 0 ? &f->method : &block, context);
+  if (compiledFrame(it) && (continuationOf(it) & kCompiledOffsetBit) != 0) {
+    // Its block last (the reads above go through it), in the method word
+    // in the collection form. Outside it the frame has no word that holds
+    // the block: the heap verifier checks and reaches the block from its
+    // walk of the stacks.
+    fn(&f->method, context);
   }
 }
 
@@ -603,6 +604,16 @@ void vsThreadStacks_verify(const VsStackCheck* check) {
     forEachFrame(
         thread,
         [check](const FrameIterator* it) {
+          if (compiledFrame(it)) {
+            const VmRef block = blockOf(it);
+            const VmWord code = block + kCompiledCodeHeadBytes;
+            const VmWord c = continuationOf(it);
+            if (c - code >= vsCompiledCode_contents(block))
+              check->fault("compiled continuation outside its block", c, check->context);
+            if (vsCallSite_bci(siteWord(it)) >= compiledMethod(it)->codeLength)
+              check->fault("compiled frame's bci outside its method", siteAddress(it), check->context);
+            check->compiled(block, check->context);
+          }
           const uint32_t records = vsFrame_lockRecordCount(it);
           for (uint32_t i = 0; i < records; ++i) {
             LockRecord* r = vsFrame_lockRecordAt(it, i);

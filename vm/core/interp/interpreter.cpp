@@ -432,7 +432,9 @@ struct StackPointers {
 bool growStack(ThreadRecord* thread, StackPointers* moved, uint32_t bytes) {
   VmWord*& sp = moved->sp;
   VmWord*& fp = moved->fp;
-  thread->savedLocals = w(sp);
+  // Below sp a compiled caller's transition may wait for the callee's
+  // frame (a call through the bridge): the lowest words that move.
+  thread->savedLocals = thread->compiledTransition != 0 ? thread->compiledTransition : w(sp);
   thread->savedFramePointer = w(fp);
   VmHandle held;
   vsHandle_push(&held, vsRef_of(thread));
@@ -996,7 +998,15 @@ invoke : {
     }
     default:
 #if defined(__arm__)
-      if (vsMethod_isCompiled(callee)) goto enter_compiled;
+      if (vsMethod_isCompiled(callee)) {
+        // Through the bridge only from its own prolog's overflow piece: the
+        // method runs interpreted here, where the stack grows.
+        if (viaBridge) {
+          calleeExtra = static_cast<int32_t>(callee->maxLocals) - callee->parameterWords;
+          goto enter_interpreted;
+        }
+        goto enter_compiled;
+      }
 #endif
       vsVm_fatal("jump through an entry word of no known kind");
   }

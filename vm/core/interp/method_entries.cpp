@@ -129,6 +129,8 @@ void jitEntry_setDefault(MethodRecord* method, int32_t keepCompiled) {
 
 void jitEntry_reset(MethodRecord* method) {
   if (vsMethod_isCompiled(method)) {
+    // The method leaves its block, and the block its entry-mark slot.
+    vsCompiledCode_releaseEntryMark(*method->entryWord.get());
     const uint32_t bytes = vsCompiledCode_size(*method->entryWord.get());
     JitHeapWords& words = vsJit_heapWords;
     words.totalCompiledCodeSize = words.totalCompiledCodeSize >= bytes ? words.totalCompiledCodeSize - bytes : 0;

@@ -54,9 +54,23 @@ inline constexpr uint32_t kJitRelocKindShift = 12;
 inline constexpr int32_t kJitRelocMaxDelta = 4095;
 
 // The age byte (top byte of the size word): 0 never aged, 0x40 + age after
-// ageing. Every entry of a compiled method stores the low byte of the VM
-// globals base there, which reads as age 0 (as does the 0xB8 of a base
-// ending in it).
+// ageing. Every entry of a compiled method without an entry-mark slot
+// stores the low byte of the VM globals base there, which reads as age 0
+// (as does the 0xB8 of a base ending in it).
+//
+// The entry-mark table. A store into the code's own page makes an
+// emulator drop every translated block of that page, at each entry; so a
+// block's entry stores its mark instead into a byte of its own in the
+// table at the end of the VM globals block (vm_globals.h), STRB r5,
+// [r5, #offset], the table's byte 0 at offset 1344. The byte is the
+// block's while the block is its method's entry: taken when the
+// compilation starts, given back when it fails, when the code is dropped
+// after listing or when the method leaves the block (a running block whose
+// method left it may still store into the byte, which keeps another
+// block young for a while: harmless). 0 there means entered since the last
+// ageing, which re-arms it; the age itself stays in the size word. With
+// the table full, a block stores into its header as above. Where the first
+// instruction of a block stores its mark is read from that instruction.
 inline constexpr uint32_t kCompiledCodeAgedBase = 0x40;
 inline constexpr uint32_t kCompiledCodeEntryAgeByte = 0;
 inline constexpr uint32_t kCompiledCodeOtherEntryAgeByte = 0xB8;
@@ -71,6 +85,19 @@ uint32_t vsCompiledCode_age(VmRef block);
 void vsCompiledCode_setAge(VmRef block, uint32_t age);
 // The mark an entry of the block stores (it runs: age 0, kept).
 void vsCompiledCode_markEntered(VmRef block);
+
+inline constexpr uint32_t kEntryMarkTableOffset = 1344;
+inline constexpr uint32_t kEntryMarkSlots = 4096 - kEntryMarkTableOffset;
+// STRB r5, [r5, #offset]: a block's first instruction with a slot.
+inline constexpr uint32_t kEntryMarkStore = 0xE5C55000;
+inline constexpr uint32_t vsCompiledCode_entryMarkStore(uint32_t offset) { return kEntryMarkStore | offset; }
+// The lowest free slot for a compilation: its byte's offset from the VM
+// globals base, armed; 0 when the table is full.
+uint32_t vsCompiledCode_takeEntryMark();
+// Gives back the slot at that offset (0: none).
+void vsCompiledCode_releaseEntryMarkAt(uint32_t offset);
+// Gives back the slot the block's first instruction stores into, if any.
+void vsCompiledCode_releaseEntryMark(VmRef block);
 
 // Reader of a block's stream, from its first entry (the last unit of the
 // contents) down. It never reads below the code start: a stream that runs
@@ -100,6 +127,14 @@ using VsCompiledCodeAging = void (*)(VmRef block);
 // Installs the compiler's call (null: none).
 void vsJit_setCollectorCalls(VsCompiledCodeAging aging);
 
+// The compiler's call after a compaction moved objects, compiled code
+// perhaps among them: [start, start + bytes) holds every moved word, whose
+// instruction cache is to be flushed (null: none, the default).
+using VsCompiledCodeMoved = void (*)(VmWord start, uint32_t bytes);
+void vsJit_setCodeMovedCall(VsCompiledCodeMoved moved);
+// The compaction's report of the range it moved objects into.
+void jitCode_noteMoved(VmWord start, uint32_t bytes);
+
 // The object scanner's step for a block: visit gets the address of every
 // code word that the stream's kind-1 entries name.
 void jitReloc_forEachReference(VmRef block, VsWordVisitor visit, void* context);
@@ -109,7 +144,7 @@ void jitCode_ageOrUnlink(VmRef block);
 bool vsJit_agesCompiledCode();
 
 // A block is in use unless its age byte is 0 (never aged) or an entry's
-// mark.
+// mark, or its table byte says it was entered.
 bool vsGC_compiledCodeInUse(VmRef block);
 // True when MaxTotalCompiledCodeSize is below 1 (no limit) or the total
 // compiled-code size is below it; asked before each compilation.

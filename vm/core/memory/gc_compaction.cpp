@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vm/core/interp/vm_errors.h"
+#include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/finalization.h"
 #include "vm/core/memory/gc_hooks.h"
 #include "vm/core/memory/gc_marking.h"
@@ -241,16 +242,21 @@ void vsGC_moveObjects() {
     return;
   }
   VmWord gap = s.firstGap;
+  VmWord firstTo = 0;
   for (;;) {
     const VmWord runEnd = *wordAt(gap);
     const VmWord runStart = nextSetBit(gap, runEnd);
     const VmWord to = vsGC_newAddress(runStart);
+    if (firstTo == 0) firstTo = to;
     std::memmove(wordAt(to), wordAt(runStart), runEnd - runStart);
     const uint32_t distance = runStart - to;
     for (VmWord at = runStart; at < runEnd; at = nextSetBit(at + 4, runEnd)) restoreHeader(at, distance);
     if (runEnd >= s.liveEnd) break;
     gap = runEnd;
   }
+  // Compiled code may have moved: its new place is flushed from the
+  // instruction cache before it runs again.
+  jitCode_noteMoved(firstTo, s.compactionEnd - firstTo);
   g.allocationTop = s.compactionEnd;
   s.firstMoved = s.forwardedEnd = g.heapHigh;
 }

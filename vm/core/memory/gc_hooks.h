@@ -83,12 +83,15 @@ void vsThreadStacks_visitHeldSlotTypes(VsWordVisitor fn, void* context);
 void vsThreadStack_visitRoots(VmRef thread, VsWordVisitor fn, void* context);
 // The heap verifier's look at every live stack: `fault` for a saved pointer
 // of its thread record (locals, frame, stack) that lies outside its chunk,
-// and `lock` with each lock record that names an object (the owner's, or a
-// recursive or contending one): the object and the address of the record's
-// near copy.
+// for a compiled frame whose continuation lies outside its block's code or
+// whose bci lies outside its method's, and `lock` with each lock record
+// that names an object (the owner's, or a recursive or contending one):
+// the object and the address of the record's near copy; `compiled` with
+// the block of each compiled frame.
 struct VsStackCheck {
   void (*fault)(const char* what, VmWord address, void* context);
   void (*lock)(VmRef object, VmWord nearCopy, void* context);
+  void (*compiled)(VmRef block, void* context);
   void* context;
 };
 void vsThreadStacks_verify(const VsStackCheck* check);

@@ -24,6 +24,8 @@
 #include "vm/core/startup/output_stream.h"
 #include "vm/core/startup/vm_control.h"
 
+VS_VMBSS(HeapVerifierCounts) vsHeapVerifier_counts{};
+
 namespace {
 
 constexpr uint32_t kSmallestFreeEntry = 28;
@@ -170,6 +172,10 @@ class Verifier {
   static void onLock(VmRef object, VmWord nearCopy, void* context) {
     static_cast<Verifier*>(context)->locks_.emplace_back(nearCopy, object);
   }
+  static void onCompiled(VmRef block, void* context) {
+    static_cast<Verifier*>(context)->compiledBlocks_.push_back(block);
+  }
+  void checkCompiledBlocks();
   static void onRoot(VmWord* slot, void* context) { static_cast<Verifier*>(context)->reach(slot); }
   static void onWeak(VmWord* slot, void* context);
   void checkOldSlot(VmWord* slot) { checkOldSlot(slot, *slot); }
@@ -193,6 +199,7 @@ class Verifier {
   StartsAndMarks bits_;
   std::vector<VmWord> nativeArrays_;
   std::vector<std::pair<VmWord, VmRef>> locks_;  // a lock record's near copy, its object
+  std::vector<VmRef> compiledBlocks_;             // the block of each compiled frame
   std::vector<VmWord> slots_;
   WordBits ownWords_;                 // the scanned object's words that are slots
   std::vector<VmWord> outsideSlots_;  // its slots outside it, sorted
@@ -221,7 +228,7 @@ void Verifier::fail(const char* what, VmWord at) {
 }
 
 void Verifier::checkStacks() {
-  const VsStackCheck check{onStackFault, onLock, this};
+  const VsStackCheck check{onStackFault, onLock, onCompiled, this};
   vsThreadStacks_verify(&check);
   std::sort(locks_.begin(), locks_.end());
 }
@@ -559,9 +566,21 @@ void Verifier::trace() {
   while (stackCount_ != 0) scan(stack_[--stackCount_]);
 }
 
+// Each compiled frame's block is a block of the heap, reached (no word of
+// the frame holds it outside a collection).
+void Verifier::checkCompiledBlocks() {
+  for (const VmRef block : compiledBlocks_) {
+    if (!isObjectStart(block) || vsObject_class(block)->instanceKind != kKindCompiledCode)
+      fail("compiled frame's block", block);
+    if (bits_.startAndMark(usedWord(block)) == 0) push(block);
+  }
+  vsHeapVerifier_counts.compiledFrames += static_cast<uint32_t>(compiledBlocks_.size());
+}
+
 void Verifier::run(bool remembered) {
   nativeArrays_.clear();
   locks_.clear();
+  compiledBlocks_.clear();
   stackCount_ = 0;
   const VmGlobals& g = vsVmGlobals;
   const JavaHeapState& h = vsJavaHeap;
@@ -583,6 +602,7 @@ void Verifier::run(bool remembered) {
   std::sort(nativeArrays_.begin(), nativeArrays_.end());
   walk(heapLow_, oldTop_);
   walk(youngStart_, top_);
+  checkCompiledBlocks();
   remembered_ = remembered;
   trace();
   if (remembered) checkUnreachedRemembered();
@@ -600,6 +620,7 @@ void vsHeapVerifier_run(bool remembered) {
   if (vsJavaHeap.blockStart == 0) return;
   if (gVerifier == nullptr) gVerifier = new Verifier;
   gVerifier->run(remembered);
+  vsHeapVerifier_counts.runs += 1;
 }
 
 void vsHeapVerifier_release() {

@@ -18,12 +18,27 @@
 //     free total is the sum of the free entries;
 //   - each live stack's thread record keeps its saved pointers inside its
 //     chunk, and each lock record that holds a lock has its object's header
-//     on its near copy.
+//     on its near copy;
+//   - each compiled frame's continuation lies in the code of its block, a
+//     compiled-code block of the heap, and its bci in its method's code.
+//
+// The verifier counts its runs and the compiled frames it met, for the
+// launchers to show that a stress run checked compiled frames at all.
 //
 // The first violation prints "heap verify: <what> at 0x<address>" and ends
 // the VM with the fatal error of an inconsistency; the heap is then left
 // alone (no finalizer runs at exit, no collection starts).
 #pragma once
+
+#include <cstdint>
+
+#include "ce/substrate/vm_sections.h"
+
+struct HeapVerifierCounts {
+  uint32_t runs;
+  uint32_t compiledFrames;  // summed over the runs
+};
+extern VmVariable<HeapVerifierCounts> vsHeapVerifier_counts;
 
 // Verifies the heap; with `remembered` set also the remembered set (the
 // caller is about to run a young collection).

@@ -29,6 +29,8 @@
 //           fmul and fdiv
 //   1324    vsRuntime_deoptimizeFrame, 1328 vsRuntime_deoptimizeMethod
 //   1332    3 reserved words, 0
+//   1344    the entry-mark table, one byte per compiled block that has a
+//           slot, to the end of the block at 4096 (compiled_code.h)
 //
 // The offsets are fixed by generated code; unnamed words in between are
 // reserved for the interpreter's other globals. The block is 256-aligned and
@@ -74,6 +76,7 @@ struct alignas(256) VmGlobals {
   VmWord fdivRoutine;
   VmWord compiledCodeEntryTable[2];
   VmWord reserved1332[3];
+  uint8_t entryMarks[4096 - 1344];
 };
 
 inline constexpr uint32_t kRuntimeEntrySlots = 18;
@@ -110,7 +113,9 @@ static_assert(offsetof(VmGlobals, fdivRoutine) == 1320);
 static_assert(offsetof(VmGlobals, compiledCodeEntryTable) == 1324);
 static_assert(offsetof(VmGlobals, compiledCodeEntryTable) + 4 == 1328);
 static_assert(offsetof(VmGlobals, reserved1332) == 1332);
-static_assert(sizeof(VmGlobals) % 256 == 0 && sizeof(VmGlobals) >= 1344);
+static_assert(offsetof(VmGlobals, entryMarks) == 1344);
+// A byte store reaches the whole table from the base (12-bit offsets).
+static_assert(sizeof(VmGlobals) == 4096);
 
 // The glue words among the helper routines: where compiled code enters the
 // VM (allocation of an instance, of an object array and of a primitive

@@ -189,6 +189,11 @@ public abstract class JoeComponent {
     /** Frees the component of the handle (the subclass's destroy native). */
     protected abstract void destroyHandle(int handle);
 
+    /** Whether an alert holds this peer as its ticker or gauge. */
+    boolean heldByAlert() {
+        return false;
+    }
+
     /** The container of this peer, or null. */
     public final JoeContainer getParent() {
         return parent;
@@ -314,6 +319,11 @@ public abstract class JoeComponent {
         }
         font = f;
         nSetFont(nFontId(f));
+    }
+
+    /** The native font the Font holds (the widgets' row fonts). */
+    static int fontId(Font f) {
+        return nFontId(f);
     }
 
     public final synchronized void setBoxFlag(boolean on) {

@@ -22,9 +22,9 @@ public final class JoeContainer extends JoeComponent {
 
     /**
      * Inserts the child at the index, 0 to count(): IllegalArgumentException
-     * for a child of a container already or one that holds this container,
-     * IllegalStateException when either is destroyed, OutOfMemoryError when
-     * the children cannot grow.
+     * for a child of a container or an alert already or one that holds this
+     * container, IllegalStateException when either is destroyed,
+     * OutOfMemoryError when the children cannot grow.
      */
     public synchronized void insert(int index, JoeComponent child) {
         checkAlive();
@@ -34,7 +34,7 @@ public final class JoeContainer extends JoeComponent {
         if (child.isDestroyed()) {
             throw new IllegalStateException("child destroyed");
         }
-        if (child.parent != null) {
+        if (child.parent != null || child.heldByAlert()) {
             throw new IllegalArgumentException("child of a container");
         }
         for (JoeComponent c = this; c != null; c = c.parent) {

@@ -1,27 +1,47 @@
 package javax.microedition.lcdui;
 
+import com.vostel.joe.JoeList;
+import com.vostel.joe.JoeListBox;
+
 /**
  * The elements and the selection of a List or a ChoiceGroup, with the
- * argument checks and selection rules both share.
+ * argument checks and selection rules both share, over the toolkit widget
+ * that draws them (peer).
  *
- * Invariants: the arrays hold exactly count elements in use; strings are
- * never null. For every type but MULTIPLE exactly one element is selected
- * while there is any (selected is its index), none otherwise (-1); a
- * MULTIPLE choice keeps one flag per element and selected is unused.
+ * The widget's rows are the elements: which are selected is the widget's
+ * state alone (its checked rows), read and written through the peer. Here
+ * are kept what the widget cannot give back: the strings, the images (a
+ * mutable one as the snapshot the call saw) and the fonts set. Every
+ * argument is checked before the peer hears of it.
+ *
+ * MIDP's rules that the widget does not keep are kept here: an EXCLUSIVE
+ * or IMPLICIT choice checks its first element when it stops being empty,
+ * and after its checked element is deleted, the element that took its
+ * place (or the new last one); unselecting in a single choice changes
+ * nothing. An IMPLICIT widget keeps its checked row on its cursor; the
+ * application's selection in a single choice takes the cursor too.
+ *
+ * Invariants (guarded by this): the arrays hold exactly count elements in
+ * use, in the order of the peer's rows; strings are never null; a single
+ * choice has exactly one checked row while it has any.
  */
 final class ChoiceElements {
     private final int type;
+    /** The widget of the elements. */
+    final JoeListBox peer;
+    /** The List or ChoiceGroup shown by the peer: told when its size may have changed. */
+    private final Object owner;
     private String[] strings = new String[4];
     private Image[] images = new Image[4];
     private Font[] fonts = new Font[4];
-    private boolean[] flags = new boolean[4];
     private int count;
-    private int selected = -1;
     private int fitPolicy = Choice.TEXT_WRAP_DEFAULT;
 
-    /** A choice of the type, which the caller has already checked. */
-    ChoiceElements(int type) {
+    /** A choice of the type, which the caller has already checked, drawn by peer for owner. */
+    ChoiceElements(int type, JoeListBox peer, Object owner) {
         this.type = type;
+        this.peer = peer;
+        this.owner = owner;
     }
 
     /**
@@ -50,100 +70,119 @@ final class ChoiceElements {
         return type;
     }
 
-    int size() {
+    synchronized int size() {
         return count;
     }
 
-    String getString(int elementNum) {
+    synchronized String getString(int elementNum) {
         check(elementNum);
         return strings[elementNum];
     }
 
-    Image getImage(int elementNum) {
+    synchronized Image getImage(int elementNum) {
         check(elementNum);
         return images[elementNum];
     }
 
     void insert(int elementNum, String stringPart, Image imagePart) {
-        if (elementNum < 0 || elementNum > count) {
-            throw new IndexOutOfBoundsException();
-        }
-        if (stringPart == null) {
-            throw new NullPointerException();
-        }
-        if (count == strings.length) {
-            grow();
-        }
-        int tail = count - elementNum;
-        System.arraycopy(strings, elementNum, strings, elementNum + 1, tail);
-        System.arraycopy(images, elementNum, images, elementNum + 1, tail);
-        System.arraycopy(fonts, elementNum, fonts, elementNum + 1, tail);
-        System.arraycopy(flags, elementNum, flags, elementNum + 1, tail);
-        strings[elementNum] = stringPart;
-        images[elementNum] = snapshot(imagePart);
-        fonts[elementNum] = null;
-        flags[elementNum] = false;
-        count++;
-        if (type != Choice.MULTIPLE) {
-            if (selected < 0) {
-                selected = elementNum;
-            } else if (selected >= elementNum) {
-                selected++;
+        synchronized (this) {
+            if (elementNum < 0 || elementNum > count) {
+                throw new IndexOutOfBoundsException();
+            }
+            if (stringPart == null) {
+                throw new NullPointerException();
+            }
+            Image image = snapshot(imagePart);
+            if (count == strings.length) {
+                grow();
+            }
+            peer.insert(elementNum);
+            try {
+                peer.setItemText(elementNum, stringPart);
+                if (image != null) {
+                    peer.setItemImage(elementNum, image);
+                }
+            } catch (OutOfMemoryError e) {
+                peer.delete(elementNum);
+                throw e;
+            }
+            int tail = count - elementNum;
+            System.arraycopy(strings, elementNum, strings, elementNum + 1, tail);
+            System.arraycopy(images, elementNum, images, elementNum + 1, tail);
+            System.arraycopy(fonts, elementNum, fonts, elementNum + 1, tail);
+            strings[elementNum] = stringPart;
+            images[elementNum] = image;
+            fonts[elementNum] = null;
+            count++;
+            if (type != Choice.MULTIPLE && count == 1) {
+                peer.setChecked(0, true);
             }
         }
+        changed();
     }
 
     void delete(int elementNum) {
-        check(elementNum);
-        int tail = count - elementNum - 1;
-        System.arraycopy(strings, elementNum + 1, strings, elementNum, tail);
-        System.arraycopy(images, elementNum + 1, images, elementNum, tail);
-        System.arraycopy(fonts, elementNum + 1, fonts, elementNum, tail);
-        System.arraycopy(flags, elementNum + 1, flags, elementNum, tail);
-        count--;
-        strings[count] = null;
-        images[count] = null;
-        fonts[count] = null;
-        flags[count] = false;
-        if (type != Choice.MULTIPLE) {
+        synchronized (this) {
+            check(elementNum);
+            boolean wasSelected = type != Choice.MULTIPLE && peer.isChecked(elementNum);
+            peer.delete(elementNum);
+            int tail = count - elementNum - 1;
+            System.arraycopy(strings, elementNum + 1, strings, elementNum, tail);
+            System.arraycopy(images, elementNum + 1, images, elementNum, tail);
+            System.arraycopy(fonts, elementNum + 1, fonts, elementNum, tail);
+            count--;
+            strings[count] = null;
+            images[count] = null;
+            fonts[count] = null;
             // The deleted selection passes to the element that took its
             // place, or to the new last one.
-            if (count == 0) {
-                selected = -1;
-            } else if (selected > elementNum || selected == count) {
-                selected--;
+            if (wasSelected && count > 0) {
+                peer.setChecked(elementNum < count ? elementNum : count - 1, true);
             }
         }
+        changed();
     }
 
+    /** The peer's rows go first, so that no row outlives the image it draws. */
     void deleteAll() {
-        strings = new String[4];
-        images = new Image[4];
-        fonts = new Font[4];
-        flags = new boolean[4];
-        count = 0;
-        selected = -1;
+        synchronized (this) {
+            for (int i = count - 1; i >= 0; i--) {
+                peer.delete(i);
+            }
+            strings = new String[4];
+            images = new Image[4];
+            fonts = new Font[4];
+            count = 0;
+        }
+        changed();
     }
 
     void set(int elementNum, String stringPart, Image imagePart) {
-        check(elementNum);
-        if (stringPart == null) {
-            throw new NullPointerException();
+        synchronized (this) {
+            check(elementNum);
+            if (stringPart == null) {
+                throw new NullPointerException();
+            }
+            Image image = snapshot(imagePart);
+            peer.setItemText(elementNum, stringPart);
+            peer.setItemImage(elementNum, image);
+            strings[elementNum] = stringPart;
+            images[elementNum] = image;
         }
-        strings[elementNum] = stringPart;
-        images[elementNum] = snapshot(imagePart);
+        changed();
     }
 
-    boolean isSelected(int elementNum) {
+    synchronized boolean isSelected(int elementNum) {
         check(elementNum);
-        return type == Choice.MULTIPLE ? flags[elementNum] : selected == elementNum;
+        return peer.isChecked(elementNum);
     }
 
-    int getSelectedIndex() {
-        return type == Choice.MULTIPLE ? -1 : selected;
+    /** The checked element (an IMPLICIT choice's cursor row); -1 for none and for MULTIPLE. */
+    synchronized int getSelectedIndex() {
+        return type == Choice.MULTIPLE ? -1 : peer.getFirstChecked();
     }
 
-    int getSelectedFlags(boolean[] selectedArray_return) {
+    synchronized int getSelectedFlags(boolean[] selectedArray_return) {
         if (selectedArray_return == null) {
             throw new NullPointerException();
         }
@@ -152,7 +191,7 @@ final class ChoiceElements {
         }
         int n = 0;
         for (int i = 0; i < selectedArray_return.length; i++) {
-            boolean on = i < count && (type == Choice.MULTIPLE ? flags[i] : selected == i);
+            boolean on = i < count && peer.isChecked(i);
             selectedArray_return[i] = on;
             if (on) {
                 n++;
@@ -161,16 +200,22 @@ final class ChoiceElements {
         return n;
     }
 
-    void setSelectedIndex(int elementNum, boolean select) {
+    synchronized void setSelectedIndex(int elementNum, boolean select) {
         check(elementNum);
         if (type == Choice.MULTIPLE) {
-            flags[elementNum] = select;
+            peer.setChecked(elementNum, select);
         } else if (select) {
-            selected = elementNum;
+            selectSingle(elementNum);
         }
     }
 
-    void setSelectedFlags(boolean[] selectedArray) {
+    /** A single choice's selection: the cursor goes with it, so the user starts from the selected element. */
+    private void selectSingle(int elementNum) {
+        peer.setChecked(elementNum, true);
+        peer.setSelected(elementNum);
+    }
+
+    synchronized void setSelectedFlags(boolean[] selectedArray) {
         if (selectedArray == null) {
             throw new NullPointerException();
         }
@@ -178,41 +223,62 @@ final class ChoiceElements {
             throw new IllegalArgumentException();
         }
         if (type == Choice.MULTIPLE) {
-            System.arraycopy(selectedArray, 0, flags, 0, count);
+            for (int i = 0; i < count; i++) {
+                peer.setChecked(i, selectedArray[i]);
+            }
             return;
         }
         if (count == 0) {
             return;
         }
-        selected = 0;
-        for (int i = 0; i < count; i++) {
+        int selected = 0;
+        for (int i = count - 1; i >= 0; i--) {
             if (selectedArray[i]) {
                 selected = i;
-                break;
             }
         }
+        selectSingle(selected);
     }
 
     void setFitPolicy(int policy) {
-        if (policy < Choice.TEXT_WRAP_DEFAULT || policy > Choice.TEXT_WRAP_OFF) {
-            throw new IllegalArgumentException();
+        synchronized (this) {
+            if (policy < Choice.TEXT_WRAP_DEFAULT || policy > Choice.TEXT_WRAP_OFF) {
+                throw new IllegalArgumentException();
+            }
+            peer.setFitPolicy(policy == Choice.TEXT_WRAP_ON ? JoeList.FIT_WRAP
+                    : policy == Choice.TEXT_WRAP_OFF ? JoeList.FIT_ONE_LINE : JoeList.FIT_DEFAULT);
+            fitPolicy = policy;
         }
-        fitPolicy = policy;
+        changed();
     }
 
-    int getFitPolicy() {
+    synchronized int getFitPolicy() {
         return fitPolicy;
     }
 
+    /** The element's font; null sets the default font back. */
     void setFont(int elementNum, Font font) {
-        check(elementNum);
-        fonts[elementNum] = font;
+        synchronized (this) {
+            check(elementNum);
+            peer.setItemFont(elementNum, font != null ? font : Font.getDefaultFont());
+            fonts[elementNum] = font;
+        }
+        changed();
     }
 
-    Font getFont(int elementNum) {
+    synchronized Font getFont(int elementNum) {
         check(elementNum);
         Font f = fonts[elementNum];
         return f != null ? f : Font.getDefaultFont();
+    }
+
+    /** What the peer shows changed: a ChoiceGroup's Form lays out again, a List repaints. */
+    private void changed() {
+        if (owner instanceof Item) {
+            ((Item) owner).invalidate();
+        } else {
+            ((Screen) owner).repaintScreen();
+        }
     }
 
     private void check(int elementNum) {
@@ -226,15 +292,12 @@ final class ChoiceElements {
         String[] s = new String[n];
         Image[] im = new Image[n];
         Font[] f = new Font[n];
-        boolean[] b = new boolean[n];
         System.arraycopy(strings, 0, s, 0, count);
         System.arraycopy(images, 0, im, 0, count);
         System.arraycopy(fonts, 0, f, 0, count);
-        System.arraycopy(flags, 0, b, 0, count);
         strings = s;
         images = im;
         fonts = f;
-        flags = b;
     }
 
     /** A mutable image is kept as the snapshot the call saw. */

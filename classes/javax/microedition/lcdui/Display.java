@@ -1,6 +1,9 @@
 package javax.microedition.lcdui;
 
+import com.vostel.joe.JoeCommandMenu;
 import com.vostel.joe.JoeComponent;
+import com.vostel.joe.JoeEventListener;
+import com.vostel.joe.JoeMIDP;
 import com.vostel.micro.SystemOption;
 import com.vostel.micro.ui.ApplicationHooks;
 import java.util.Timer;
@@ -83,6 +86,17 @@ public class Display {
     private Timer alertTimer;
     private boolean applicationShown;
     private boolean applicationPainted;
+    /**
+     * The command menu over the shown displayable (its owner), null while
+     * none is open. From its first paint on the owner counts as not shown;
+     * while it is open every key goes to it and paints paint it.
+     */
+    private JoeCommandMenu menu;
+    private Displayable menuOwner;
+    private Command[] menuCommands;
+    private boolean menuPainted;
+    /** The left soft key went down with no menu open: its release opens one. */
+    private boolean menuKeyDown;
 
     static {
         nCreateNullDisplayableList();
@@ -269,7 +283,9 @@ public class Display {
         synchronized (displays) {
             display = active;
         }
-        return display != null && d.shown && display.shownDisplayable == d ? display : null;
+        // Covered by its menu, d is still the one the display shows.
+        boolean shown = display != null && (d.shown || display.menuOwner == d);
+        return shown && display.shownDisplayable == d ? display : null;
     }
 
     /** The active display, or null before any. */
@@ -386,6 +402,11 @@ public class Display {
             int y0;
             int x1;
             int y1;
+            Displayable shown = shownDisplayable;
+            if (shown instanceof Screen && ((Screen) shown).coversScreen()) {
+                // The editor owns the screen: the region stays pending until it closes.
+                return;
+            }
             synchronized (this) {
                 if (!repaintPending) {
                     return;
@@ -395,6 +416,10 @@ public class Display {
                 y0 = repaintY0;
                 x1 = repaintX1;
                 y1 = repaintY1;
+            }
+            if (menu != null) {
+                paintMenu();
+                return;
             }
             Displayable d = shownDisplayable;
             if (d == null || !d.shown) {
@@ -425,6 +450,129 @@ public class Display {
                 applicationPainted = true;
                 UiEventHandler.applicationPainted();
             }
+        }
+    }
+
+    /**
+     * Paints the open menu over the whole screen (in the paint lock). The
+     * screen context is made afresh first: a canvas has no screen paint
+     * pass, and the menu must see the screen mode in force. After the
+     * first paint the owner stops being shown.
+     */
+    private void paintMenu() {
+        JoeCommandMenu m = menu;
+        painter = Thread.currentThread();
+        OnScreenGraphics.lock();
+        try {
+            JoeComponent.nativeUIGraphicsInit();
+            if (!menuPainted) {
+                m.setLocation(0, 0);
+                m.setSize(graphics.WIDTH, graphics.HEIGHT);
+                m.show();
+                m.setState(JoeComponent.STATE_FOCUSED);
+            }
+            m.paint();
+        } catch (Throwable e) {
+            e.printStackTrace();
+        } finally {
+            OnScreenGraphics.unlock(true);
+            painter = null;
+        }
+        if (!menuPainted) {
+            menuPainted = true;
+            cover(menuOwner, false);
+        }
+    }
+
+    /** The left key's menu of d opens; without the toolkit, no menu and a trace line. */
+    private void openMenu(Displayable d) {
+        if (menu != null || d.menuCommands.length == 0) {
+            return;
+        }
+        if (!JoeComponent.isStarted()) {
+            System.out.println("Display: no command menu, the toolkit did not start");
+            return;
+        }
+        Command[] commands = d.menuCommands;
+        JoeCommandMenu m = new JoeCommandMenu(JoeMIDP.OWNER_COMMAND_MENU);
+        for (int i = 0; i < commands.length; i++) {
+            String label = commands[i].getLongLabel();
+            m.insert(i);
+            m.setItemText(i, label != null ? label : commands[i].getLabel());
+        }
+        m.setListener(new JoeEventListener() {
+            public void joeEvent(JoeComponent source, int code, int p1, int p2, int p3, int p4) {
+                menuEvent(source, code, p1);
+            }
+        });
+        synchronized (paintLock) {
+            menu = m;
+            menuOwner = d;
+            menuCommands = commands;
+            menuPainted = false;
+        }
+        repaintAll();
+    }
+
+    /** The menu's choice (row index) or its close, on the event thread. */
+    private void menuEvent(JoeComponent source, int code, int row) {
+        if (source != menu) {
+            return;
+        }
+        Displayable owner = menuOwner;
+        Command[] commands = menuCommands;
+        if (code == JoeCommandMenu.VALUE_CHANGED && row >= 0 && row < commands.length) {
+            closeMenu();
+            fireLater(commands[row], owner, owner.commandItem(commands[row]));
+        } else if (code == JoeCommandMenu.CLOSED) {
+            closeMenu();
+        }
+    }
+
+    /** Closes the open menu without a choice: the owner is shown again, its soft keys applied. */
+    void closeMenu() {
+        JoeCommandMenu m;
+        Displayable owner;
+        boolean painted;
+        synchronized (paintLock) {
+            m = menu;
+            if (m == null) {
+                return;
+            }
+            owner = menuOwner;
+            painted = menuPainted;
+            menu = null;
+            menuOwner = null;
+            menuCommands = null;
+            menuPainted = false;
+            m.hide();
+            m.destroy();
+        }
+        if (owner == shownDisplayable) {
+            if (painted) {
+                cover(owner, true);
+            }
+            owner.applySoftKeys();
+            repaintAll();
+        }
+    }
+
+    /** The displayable shown again (true) or covered (false) while it stays current. */
+    private void cover(Displayable d, boolean shown) {
+        if (d == null || d != shownDisplayable || d.shown == shown) {
+            return;
+        }
+        d.shown = shown;
+        if (d instanceof Canvas) {
+            if (shown) {
+                ((Canvas) d).callShowNotify();
+            } else {
+                ((Canvas) d).callHideNotify();
+            }
+        } else if (shown) {
+            ((Screen) d).showScreen();
+        } else {
+            ((Screen) d).hideScreen();
         }
     }
 
@@ -522,6 +670,7 @@ public class Display {
         if (old == d) {
             return;
         }
+        closeMenu();
         if (old != null) {
             old.shown = false;
             if (old instanceof Canvas) {
@@ -626,8 +775,24 @@ public class Display {
         e.run();
     }
 
+    /**
+     * The editor over d closed: d's soft keys come back and it is painted
+     * whole, with whatever was held pending meanwhile.
+     */
+    void editorClosed(Displayable d) {
+        if (d != shownDisplayable) {
+            return;
+        }
+        d.applySoftKeys();
+        repaintAll();
+        UiEventHandler.setRepaintPending(true);
+    }
+
     /** The shown displayable's commands changed. */
     void commandsChanged(Displayable d) {
+        if (d == menuOwner) {
+            closeMenu();
+        }
         if (d == shownDisplayable) {
             d.applySoftKeys();
         }
@@ -635,6 +800,9 @@ public class Display {
 
     /** The display is given back (true) or taken (false). */
     void foreground(boolean given) {
+        if (!given) {
+            closeMenu();
+        }
         Displayable d = shownDisplayable;
         if (d == null || d.shown == given) {
             return;
@@ -666,6 +834,14 @@ public class Display {
      * number.
      */
     void key(int kind, int number) {
+        JoeCommandMenu m = menu;
+        if (m != null) {
+            menuKeyDown = false;
+            if (menuPainted) {
+                m.key(kind, number);
+            }
+            return;
+        }
         Displayable d = shownDisplayable;
         if (d == null || !d.shown) {
             return;
@@ -685,6 +861,12 @@ public class Display {
         if (softKey) {
             if (command != null && kind == KEY_RELEASED) {
                 fireLater(command, d, d.commandItem(command));
+            } else if (command == null && kind == KEY_PRESSED) {
+                menuKeyDown = true;
+            } else if (command == null && kind == KEY_RELEASED && menuKeyDown) {
+                // Not the release of the key that closed the menu.
+                menuKeyDown = false;
+                openMenu(d);
             }
             return;
         }

@@ -32,6 +32,8 @@ public abstract class Displayable {
     Command leftCommand;
     Command rightCommand;
     boolean leftMenu;
+    /** The commands behind the left key's menu, in menu order; empty unless leftMenu. */
+    Command[] menuCommands = NO_COMMANDS;
 
     Displayable() {
         knownWidth = Display.screenWidth(false);
@@ -159,6 +161,7 @@ public abstract class Displayable {
         Command[] sorted = sortedCommands();
         Command right = null;
         Command left = null;
+        Command[] behind = new Command[sorted.length];
         int others = 0;
         for (int i = 0; i < sorted.length; i++) {
             if (right == null && takesRightKey(sorted[i])) {
@@ -167,10 +170,12 @@ public abstract class Displayable {
                 if (left == null) {
                     left = sorted[i];
                 }
-                others++;
+                behind[others++] = sorted[i];
             }
         }
         leftMenu = others > 1;
+        menuCommands = new Command[leftMenu ? others : 0];
+        System.arraycopy(behind, 0, menuCommands, 0, menuCommands.length);
         leftCommand = others == 1 ? left : null;
         rightCommand = right;
         nResetSoftkeyLabels();

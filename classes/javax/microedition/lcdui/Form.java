@@ -259,6 +259,7 @@ public class Form extends Screen {
     }
 
     private void removePeers(int index, Item item) {
+        item.leaveScreen(true);
         JoeContainer body = (JoeContainer) bodyPeer;
         int child = childIndex(index);
         if (item.labelPeer != null) {
@@ -355,10 +356,25 @@ public class Form extends Screen {
         }
     }
 
-    /** The focused item's widget, while active, takes the soft keys too. */
+    /** The focused item takes the soft keys too while its widget holds them (see Item.holdsSoftKeys). */
     boolean holdsSoftKeys() {
         Item f = focused();
-        return f != null && isActive(f.peer);
+        return f != null && f.holdsSoftKeys();
+    }
+
+    /** The focused item's editor covers the screen. */
+    boolean coversScreen() {
+        Item f = focused();
+        return f != null && f.coversScreen();
+    }
+
+    /** The focused item leaves with the screen. */
+    void hideScreen() {
+        Item f = focused();
+        if (f != null) {
+            f.leaveScreen(false);
+        }
+        super.hideScreen();
     }
 
     /** setCurrentItem: the item gets the focus and shows at the next layout. */
@@ -530,6 +546,11 @@ public class Form extends Screen {
             g.setClip(0, 0, g.WIDTH, g.HEIGHT);
         }
         super.paintBody(g);
+        // An open pop-up's list goes over everything else the pass drew.
+        Item f = focused();
+        if (f instanceof ChoiceGroup && isActive(f.peer)) {
+            f.peer.paint();
+        }
     }
 
     // ---- keys, focus and scroll ----
@@ -681,8 +702,11 @@ public class Form extends Screen {
         }
     }
 
-    /** The focused item loses the focus; a CustomItem traverses out. */
+    /** The focused item loses the focus: an edit ends, a CustomItem traverses out. */
     private static void leave(Item item) {
+        if (item != null) {
+            item.leaveScreen(true);
+        }
         if (item instanceof CustomItem) {
             try {
                 ((CustomItem) item).traverseOut();

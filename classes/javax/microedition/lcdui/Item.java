@@ -208,6 +208,20 @@ public abstract class Item {
         return peer != null && peer.key(type, number);
     }
 
+    /** True while the item's widget (an open editor, an active peer) takes the soft keys too. */
+    boolean holdsSoftKeys() {
+        return Screen.isActive(peer);
+    }
+
+    /** True while the item's widget shows an editor over the whole screen: the display paints nothing. */
+    boolean coversScreen() {
+        return false;
+    }
+
+    /** The item leaves its screen: removed from it, or the screen hidden. */
+    void leaveScreen(boolean removed) {
+    }
+
     /** Paints an item drawn in Java: its content of w x h at the origin, clipped to what shows. */
     void paintItem(Graphics g, int w, int h) {
     }

@@ -1,9 +1,25 @@
 package javax.microedition.lcdui;
 
+import com.vostel.joe.JoeCheckBox;
+import com.vostel.joe.JoeComponent;
+import com.vostel.joe.JoeEventListener;
+import com.vostel.joe.JoeImplicitList;
+import com.vostel.joe.JoeList;
+import com.vostel.joe.JoeListBox;
+import com.vostel.joe.JoeMIDP;
+import com.vostel.joe.JoeRadioButton;
+
 /**
  * A screen of choice elements. An IMPLICIT list fires its select command
  * when the user selects an element; the other types only keep the
  * selection.
+ *
+ * The body is the toolkit's selection list of the type (an implicit list,
+ * a radio-button or a check-box group), which fills the body below the
+ * chrome. It activates on focus and stays active: up and down move its
+ * cursor at once, select checks, and the soft keys stay the List's
+ * commands'. Its value-changed event (the select key) fires the select
+ * command of an IMPLICIT list.
  */
 public class List extends Screen implements Choice {
     /** The default select command of IMPLICIT lists. */
@@ -21,7 +37,18 @@ public class List extends Screen implements Choice {
         if (listType != IMPLICIT && listType != EXCLUSIVE && listType != MULTIPLE) {
             throw new IllegalArgumentException();
         }
-        elements = new ChoiceElements(listType);
+        JoeListBox peer = listType == IMPLICIT ? (JoeListBox) new JoeImplicitList(JoeMIDP.OWNER_LIST)
+                : listType == EXCLUSIVE ? (JoeListBox) new JoeRadioButton(JoeMIDP.OWNER_LIST)
+                        : new JoeCheckBox(JoeMIDP.OWNER_LIST);
+        peer.setActivateOnFocus(true);
+        peer.setState(JoeComponent.STATE_ACTIVE);
+        peer.setListener(new JoeEventListener() {
+            public void joeEvent(JoeComponent source, int code, int p1, int p2, int p3, int p4) {
+                selected(code);
+            }
+        });
+        bodyPeer = peer;
+        elements = new ChoiceElements(listType, peer, this);
         elements.appendAll(stringElements, imageElements);
         if (listType == IMPLICIT) {
             selectCommand = SELECT_COMMAND;
@@ -104,6 +131,29 @@ public class List extends Screen implements Choice {
             addCommand(command);
         }
         selectCommand = command;
+    }
+
+    /** The selection list fills the body. */
+    void layOut() {
+        bodyPeer.setLocation(0, bodyTop());
+        bodyPeer.setSize(getWidth(), bodyHeight());
+    }
+
+    /** The selection list is always active, but the soft keys stay the List's. */
+    boolean holdsSoftKeys() {
+        return false;
+    }
+
+    /** The select key on an IMPLICIT list (a value-changed event) fires its select command, if it has one. */
+    private void selected(int code) {
+        if (code != JoeList.VALUE_CHANGED || elements.type() != IMPLICIT) {
+            return;
+        }
+        Command command = selectCommand;
+        Display display = Display.showing(this);
+        if (command != null && display != null) {
+            display.fireLater(command, this, null);
+        }
     }
 
     public void setFitPolicy(int fitPolicy) {

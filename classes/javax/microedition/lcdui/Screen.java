@@ -118,6 +118,11 @@ public abstract class Screen extends Displayable {
         return isActive(bodyPeer);
     }
 
+    /** True while a widget of the screen shows an editor over the whole screen. */
+    boolean coversScreen() {
+        return false;
+    }
+
     static boolean isActive(JoeComponent peer) {
         return peer != null && peer.getState() == JoeComponent.STATE_ACTIVE;
     }

@@ -133,30 +133,33 @@ public class StringItem extends Item {
     /**
      * Where the line from start ends (past its line feed or the spaces it
      * breaks at): the most whole words that fit in width, else the most
-     * characters, at least one.
+     * characters, at least one. Spaces never break a line by their own
+     * width: a line ends after the spaces before the word that does not
+     * fit.
      */
     static int lineEnd(String t, int start, Font f, int width) {
         int n = t.length();
-        int x = 0;
-        int lastBreak = -1;
-        for (int i = start; i < n; i++) {
-            char c = t.charAt(i);
-            if (c == '\n') {
-                return i + 1;
+        int newline = t.indexOf('\n', start);
+        int segment = newline >= 0 ? newline : n;
+        int fit = start + charsFitting(f._nId, t, start, width);
+        if (fit < segment && t.charAt(fit) == ' ') {
+            while (fit < segment && t.charAt(fit) == ' ') {
+                fit++;
             }
-            if (c == ' ') {
-                lastBreak = i + 1;
-                x += f.charWidth(c);
-                continue;
-            }
-            x += f.charWidth(c);
-            if (x > width) {
-                if (lastBreak > start) {
-                    return lastBreak;
-                }
-                return i > start ? i : i + 1;
+            if (fit < segment) {
+                return fit;
             }
         }
-        return n;
+        if (fit >= segment) {
+            return newline >= 0 ? newline + 1 : n;
+        }
+        int lastBreak = t.lastIndexOf(' ', fit - 1) + 1;
+        if (lastBreak > start) {
+            return lastBreak;
+        }
+        return fit > start ? fit : fit + 1;
     }
+
+    /** How many characters of t from start have widths summing to at most width in the font. */
+    private static native int charsFitting(int font, String t, int start, int width);
 }

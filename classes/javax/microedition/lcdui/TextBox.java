@@ -1,13 +1,31 @@
 package javax.microedition.lcdui;
 
-/** A screen of editable text, its input restricted by the constraints of TextField. */
+import com.vostel.joe.JoeComponent;
+import com.vostel.joe.JoeMIDP;
+
+/**
+ * A screen of editable text, its input restricted by the constraints of
+ * TextField: its body is the text box of its content, focused while shown;
+ * select opens the native editor, and every key the Display does not give
+ * a command goes to the box. The title is the editor's title too.
+ */
 public class TextBox extends Screen {
     /** The content; the text natives find it by this field's name. */
     private final TextComponent textComponent;
 
+    static {
+        initIDs();
+    }
+
     public TextBox(String title, String text, int maxSize, int constraints) {
-        textComponent = new TextComponent(text, maxSize, constraints);
+        textComponent = new TextComponent(text, maxSize, constraints, JoeMIDP.OWNER_TEXT_BOX, null, this);
+        bodyPeer = textComponent.peer();
         setTitle(title);
+    }
+
+    public void setTitle(String s) {
+        super.setTitle(s);
+        textComponent.setTitle(s);
     }
 
     public String getString() {
@@ -65,4 +83,34 @@ public class TextBox extends Screen {
     public void setInitialInputMode(String characterSubset) {
         textComponent.setInitialInputMode(characterSubset);
     }
+
+    /** The box fills the body. */
+    void layOut() {
+        bodyPeer.setLocation(0, bodyTop());
+        bodyPeer.setSize(getWidth(), bodyHeight());
+    }
+
+    void keyScreen(int type, int number) {
+        textComponent.key(type, number);
+    }
+
+    boolean coversScreen() {
+        return textComponent.editing();
+    }
+
+    void showScreen() {
+        super.showScreen();
+        if (bodyPeer.getState() != JoeComponent.STATE_ACTIVE) {
+            bodyPeer.setState(JoeComponent.STATE_FOCUSED);
+        }
+    }
+
+    /** An edit in progress ends first, the user's text kept. */
+    void hideScreen() {
+        textComponent.leave();
+        super.hideScreen();
+    }
+
+    /** Finds the textComponent field for the natives: true when the class was found. */
+    private static native boolean initIDs();
 }

@@ -1,6 +1,13 @@
 package javax.microedition.lcdui;
 
-/** An editable text item, its input restricted by constraints. */
+import com.vostel.joe.JoeMIDP;
+
+/**
+ * An editable text item, its input restricted by constraints: its peer is
+ * the text box of its content, which takes the focus (UNEDITABLE too) and,
+ * on select, opens the native editor; its label is the editor's title. A
+ * user's edit tells the Form's ItemStateListener.
+ */
 public class TextField extends Item {
     public static final int ANY = 0;
     public static final int EMAILADDR = 1;
@@ -19,9 +26,20 @@ public class TextField extends Item {
     /** The content; the text natives find it by this field's name. */
     private final TextComponent textComponent;
 
+    static {
+        initIDs();
+    }
+
     public TextField(String label, String text, int maxSize, int constraints) {
         super(label);
-        textComponent = new TextComponent(text, maxSize, constraints);
+        textComponent = new TextComponent(text, maxSize, constraints, JoeMIDP.OWNER_TEXT_FIELD, this, null);
+        textComponent.setTitle(label);
+        peer = textComponent.peer();
+    }
+
+    public void setLabel(String label) {
+        super.setLabel(label);
+        textComponent.setTitle(label);
     }
 
     public String getString() {
@@ -79,4 +97,20 @@ public class TextField extends Item {
     public void setInitialInputMode(String characterSubset) {
         textComponent.setInitialInputMode(characterSubset);
     }
+
+    /** While the box is active every key is its own. */
+    boolean keyItem(int type, int number) {
+        return textComponent.key(type, number);
+    }
+
+    boolean coversScreen() {
+        return textComponent.editing();
+    }
+
+    void leaveScreen(boolean removed) {
+        textComponent.leave();
+    }
+
+    /** Finds the textComponent field for the natives: true when the class was found. */
+    private static native boolean initIDs();
 }

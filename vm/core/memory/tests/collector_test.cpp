@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/core/exception_double.h"
@@ -564,16 +565,24 @@ void recordAging(VmRef block) {
   gCompiler.flags.push_back(vsGC_state.forAllocation | vsGC_state.requestedByNative << 1);
 }
 
+// The ranges a compaction reported moved, to be flushed from the
+// instruction cache.
+std::vector<std::pair<VmWord, uint32_t>> gMovedRanges;
+void recordMoved(VmWord start, uint32_t bytes) { gMovedRanges.emplace_back(start, bytes); }
+
 class CompiledCodeTest : public CollectorTest {
  protected:
   void SetUp() override {
     CollectorTest::SetUp();
     gCompiler = CompilerView{};
     vsJit_setCollectorCalls(recordAging);
+    gMovedRanges.clear();
+    vsJit_setCodeMovedCall(recordMoved);
     flags_ = vsVmFlags();
   }
   void TearDown() override {
     vsJit_setCollectorCalls(nullptr);
+    vsJit_setCodeMovedCall(nullptr);
     vsVmFlags() = flags_;
     CollectorTest::TearDown();
   }
@@ -616,7 +625,12 @@ TEST_F(CompiledCodeTest, ABlockReachedFromAMethodsEntryMovesWithTheReferencesIts
     const VmRef method = cm.method.object;
     const VmRef block = cm.block();
     const VmRef literal = cm.literal();
+    gMovedRanges.clear();
     compact(full);
+    ASSERT_EQ(gMovedRanges.size(), 1u) << name << ": one flush a compaction";
+    EXPECT_LE(gMovedRanges[0].first, cm.block()) << name;
+    EXPECT_GE(gMovedRanges[0].first + gMovedRanges[0].second, cm.block() + vsCompiledCode_size(cm.block()))
+        << name << ": the moved block's new place is flushed";
     const MethodRecord* m = vsRef_as<MethodRecord>(cm.method.object);
     EXPECT_LT(cm.method.object, method) << name;
     EXPECT_EQ(m->entryWord.get(), &m->ownEntry) << name;

@@ -17,8 +17,11 @@ import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
 import javax.microedition.lcdui.ImageItem;
 import javax.microedition.lcdui.Item;
+import javax.microedition.lcdui.ItemStateListener;
+import javax.microedition.lcdui.List;
 import javax.microedition.lcdui.Spacer;
 import javax.microedition.lcdui.StringItem;
+import javax.microedition.lcdui.TextBox;
 import javax.microedition.lcdui.TextField;
 import javax.microedition.lcdui.game.GameCanvas;
 import javax.microedition.lcdui.game.LayerManager;
@@ -27,7 +30,7 @@ import javax.microedition.lcdui.game.TiledLayer;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * The demo suite: one MIDlet in three phases, each driven by keys alone.
+ * The demo suite: one MIDlet in five phases, each driven by keys alone.
  *
  *   1. A rock field on a Canvas: the ship on the bottom row moves LEFT and
  *      RIGHT, FIRE shoots the lowest rock of its column; after every key
@@ -36,18 +39,26 @@ import javax.microedition.midlet.MIDlet;
  *   2. A full-screen GameCanvas: a LayerManager over a tiled field (walls,
  *      grass, an animated water pool) with the player and two drones as
  *      sprites; the view window follows the player; "#" ends the phase.
- *   3. A Form with one item of each kind and two commands: "State" prints
- *      every item's state, "Quit" ends the MIDlet.
+ *   3. A TextBox "Callsign" edited on the device: select opens the
+ *      editor, "OK" writes the text back, "Done" ends the phase.
+ *   4. An IMPLICIT List "Destination": selecting an element ends the
+ *      phase (its select command).
+ *   5. A Form with one item of each kind and two commands: its "Name"
+ *      field edited as the TextBox was, its choice groups changed (each
+ *      change printed, "state LABEL VALUE"), its DateField's day moved on
+ *      and saved; then "State" prints every item's state, "Quit" ends the
+ *      MIDlet.
  *
  * A game thread takes one key at a time from a queue the canvases'
  * keyPressed and keyRepeated fill, so a key sent at any moment is a step.
  * After each step the thread prints the state and a marker line "@cN"
- * (phase 1), "@gN" (phase 2), "@f0" and "@f1" (phase 3), flushed, at which
- * a driver may send the next key or take a shot. Every picture comes from
- * createRGBImage and plain fills: no text, so the screens are the same
- * whatever the fonts.
+ * (phase 1), "@gN" (phase 2), "@t0" and "@t1" (phase 3), "@l0" and "@l1"
+ * (phase 4), "@f0", "@f1", "@sN" (a choice group's change), "@d0", "@d1"
+ * and "@f2" (phase 5), flushed, at which a driver may send the next key or
+ * take a shot. Every picture comes from createRGBImage and plain fills;
+ * the text box, the list and the form show text too.
  */
-public class Demo extends MIDlet implements Runnable, CommandListener {
+public class Demo extends MIDlet implements Runnable, CommandListener, ItemStateListener {
     static final int POUND = Canvas.KEY_POUND;
 
     /** Keys from keyPressed and keyRepeated, oldest first. */
@@ -57,7 +68,18 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
     private Form form;
     private Command state;
     private Command quit;
-    private final Item[] items = new Item[7];
+    private final Item[] items = new Item[8];
+    private List destination;
+    /** Set once the list's select command ran (guarded by destination). */
+    private boolean listDone;
+    /** The choice groups' changes by the user not printed yet ("state LABEL VALUE" lines), oldest first. */
+    private final Vector changes = new Vector();
+    /** The changes the form's keys make to its choice groups: the ship, then the cargo twice. */
+    static final int CHANGES = 3;
+    private TextBox callsign;
+    private Command done;
+    /** The edits finished so far: the TextBox's "Done", the Name field's write-back. */
+    private int edits;
 
     protected void startApp() {
         if (display == null) {
@@ -76,6 +98,8 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         try {
             rocks();
             field();
+            textBox();
+            list();
             form();
         } catch (Throwable t) {
             System.out.println("unexpected " + t);
@@ -490,7 +514,98 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         return v < 0 ? 0 : v > max ? max : v;
     }
 
-    // ----- Phase 3: the form -----
+    // ----- Phase 3: the text box -----
+
+    private void textBox() throws InterruptedException {
+        callsign = new TextBox("Callsign", "ace", 12, TextField.ANY);
+        done = new Command("Done", Command.OK, 1);
+        callsign.addCommand(done);
+        callsign.setCommandListener(this);
+        display.setCurrent(callsign);
+        awaitShown(callsign);
+        awaitPainted();
+        marker("@t0");
+        awaitEdits(1);
+        awaitPainted();
+        System.out.println("textbox " + callsign.getString() + " size " + callsign.size());
+        marker("@t1");
+    }
+
+    /** An edit finished (the event thread). */
+    private void edited() {
+        synchronized (keys) {
+            edits++;
+            keys.notifyAll();
+        }
+    }
+
+    private void awaitEdits(int n) throws InterruptedException {
+        synchronized (keys) {
+            while (edits < n) {
+                keys.wait();
+            }
+        }
+    }
+
+    /** The DateFields the state listener was told of, in order. */
+    private final Vector dates = new Vector();
+
+    public void itemStateChanged(Item item) {
+        if (item == items[1]) {
+            edited();
+        } else if (item instanceof ChoiceGroup) {
+            synchronized (changes) {
+                changes.addElement("state " + item.getLabel() + " " + value(item));
+                changes.notifyAll();
+            }
+        } else if (item instanceof DateField) {
+            System.out.println("state " + item.getLabel() + " " + ((DateField) item).getDate().getTime());
+            synchronized (dates) {
+                dates.addElement(item);
+                dates.notifyAll();
+            }
+        }
+    }
+
+    // ----- Phase 4: the list -----
+
+    /** Shows the list; its select command (the event thread) ends the phase. */
+    private void list() throws InterruptedException {
+        Image[] icons = new Image[6];
+        icons[1] = picture(12, 12, new Pixels() {
+            public int at(int x, int y) {
+                return x == 0 || y == 0 || x == 11 || y == 11 ? 0xFF000000 : 0xFFFF0000;
+            }
+        }, false);
+        icons[4] = picture(12, 12, new Pixels() {
+            public int at(int x, int y) {
+                return (x / 4 + y / 4) % 2 == 0 ? 0xFF0000FF : 0xFFFFFF00;
+            }
+        }, false);
+        destination = new List("Destination", Choice.IMPLICIT, new String[] {"Moon", "Mars", "Ceres",
+            "Europa, the icy moon of Jupiter with its ocean", "Titan", "Pluto"}, icons);
+        destination.setFitPolicy(Choice.TEXT_WRAP_ON);
+        destination.setCommandListener(this);
+        display.setCurrent(destination);
+        awaitShown(destination);
+        awaitPainted();
+        marker("@l0");
+        synchronized (destination) {
+            while (!listDone) {
+                destination.wait();
+            }
+        }
+        awaitPainted();
+        marker("@l1");
+    }
+
+    /** The select command: the chosen element is printed; the form follows. */
+    private void selected() {
+        int i = destination.getSelectedIndex();
+        System.out.println("list " + i + " " + destination.getString(i) + " selected " + i);
+    }
+
+    // ----- Phase 5: the form -----
 
     private void form() throws InterruptedException {
         form = new Form("Pilot");
@@ -499,16 +614,17 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         ChoiceGroup ship = new ChoiceGroup("Ship", Choice.EXCLUSIVE, new String[] {"Arrow", "Comet", "Nova"}, null);
         ship.setSelectedIndex(1, true);
         items[2] = ship;
-        items[3] = new Gauge("Fuel", false, 10, 7);
+        items[3] = new ChoiceGroup("Cargo", Choice.MULTIPLE, new String[] {"Ore", "Ice", "Fuel"}, null);
+        items[4] = new Gauge("Fuel", false, 10, 7);
         DateField date = new DateField("Date", DateField.DATE, TimeZone.getTimeZone("GMT"));
         date.setDate(new Date(20000L * 86400000L));
-        items[4] = date;
-        items[5] = new ImageItem("Badge", picture(8, 8, new Pixels() {
+        items[5] = date;
+        items[6] = new ImageItem("Badge", picture(8, 8, new Pixels() {
             public int at(int x, int y) {
                 return (x + y) % 2 == 0 ? 0xFF0000FF : 0xFFFFFFFF;
             }
         }, false), Item.LAYOUT_CENTER, "badge");
-        items[6] = new Spacer(10, 4);
+        items[7] = new Spacer(10, 4);
         for (int i = 0; i < items.length; i++) {
             form.append(items[i]);
         }
@@ -517,21 +633,87 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         form.addCommand(state);
         form.addCommand(quit);
         form.setCommandListener(this);
+        form.setItemStateListener(this);
         display.setCurrent(form);
         awaitShown(form);
         awaitPainted();
         System.out.println("form " + form.size() + " items");
         marker("@f0");
+        awaitEdits(2);
+        awaitPainted();
+        TextField name = (TextField) items[1];
+        System.out.println("state " + name.getLabel() + " " + name.getString());
+        marker("@f1");
+        printChanges();
+        editDate();
+    }
+
+    /**
+     * The date step: at "@f1" the driver focuses the DateField and opens
+     * its editor (DOWN, SELECT); once what those keys caused has run (the
+     * first serial call runs after the keys, the second after the events
+     * they made), "@d0" lets it move the day and save (RIGHT, the right
+     * soft key); the state listener prints the new value, and "@d1" comes
+     * once the Form is painted again.
+     */
+    private void editDate() throws InterruptedException {
+        awaitPainted();
+        awaitPainted();
+        marker("@d0");
+        synchronized (dates) {
+            while (dates.isEmpty()) {
+                dates.wait();
+            }
+        }
+        awaitPainted();
+        marker("@d1");
     }
 
     public void commandAction(Command c, Displayable d) {
-        if (c == state) {
+        if (c == List.SELECT_COMMAND && d == destination) {
+            selected();
+            synchronized (destination) {
+                listDone = true;
+                destination.notifyAll();
+            }
+        } else if (c == done) {
+            edited();
+        } else if (c == state) {
             printItems();
-            marker("@f1");
+            marker("@f2");
         } else if (c == quit) {
             System.out.println("quit");
             notifyDestroyed();
         }
+    }
+
+    /** Prints each choice group change once painted, then a marker "@sN". */
+    private void printChanges() throws InterruptedException {
+        for (int n = 0; n < CHANGES; n++) {
+            String line;
+            synchronized (changes) {
+                while (changes.isEmpty()) {
+                    changes.wait();
+                }
+                line = (String) changes.elementAt(0);
+                changes.removeElementAt(0);
+            }
+            awaitPainted();
+            System.out.println(line);
+            marker("@s" + n);
+        }
+    }
+
+    /** A choice group's selected elements, by their strings. */
+    private static String value(Item item) {
+        ChoiceGroup g = (ChoiceGroup) item;
+        StringBuffer b = new StringBuffer();
+        for (int i = 0; i < g.size(); i++) {
+            if (g.isSelected(i)) {
+                b.append(b.length() > 0 ? "," : "").append(g.getString(i));
+            }
+        }
+        return b.length() > 0 ? b.toString() : "-";
     }
 
     private void printItems() {
@@ -543,15 +725,16 @@ public class Demo extends MIDlet implements Runnable, CommandListener {
         ChoiceGroup g = (ChoiceGroup) items[2];
         System.out.println("ChoiceGroup " + g.getLabel() + " " + g.size() + " selected " + g.getSelectedIndex()
             + " " + g.getString(g.getSelectedIndex()));
-        Gauge f = (Gauge) items[3];
+        System.out.println("ChoiceGroup " + items[3].getLabel() + " " + value(items[3]));
+        Gauge f = (Gauge) items[4];
         System.out.println("Gauge " + f.getLabel() + " " + f.getValue() + "/" + f.getMaxValue() + " interactive "
             + f.isInteractive());
-        DateField d = (DateField) items[4];
+        DateField d = (DateField) items[5];
         System.out.println("DateField " + d.getLabel() + " " + d.getDate().getTime() + " mode " + d.getInputMode());
-        ImageItem i = (ImageItem) items[5];
+        ImageItem i = (ImageItem) items[6];
         System.out.println("ImageItem " + i.getLabel() + " " + i.getImage().getWidth() + "x" + i.getImage().getHeight()
             + " layout " + i.getLayout() + " alt " + i.getAltText());
-        Spacer p = (Spacer) items[6];
+        Spacer p = (Spacer) items[7];
         System.out.println("Spacer " + p.getMinimumWidth() + "x" + p.getMinimumHeight());
     }
 }

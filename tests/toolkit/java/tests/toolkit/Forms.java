@@ -44,7 +44,7 @@ import javax.microedition.midlet.MIDlet;
 public class Forms extends MIDlet implements Runnable, CommandListener, ItemCommandListener {
     private final Object lock = new Object();
     private int signals;
-    private Display display;
+    Display display;
 
     protected void startApp() {
         display = Display.getDisplay(this);
@@ -91,35 +91,13 @@ public class Forms extends MIDlet implements Runnable, CommandListener, ItemComm
     }
 
     /** Shows f and waits until it is shown and painted. */
-    private void show(Form f) {
-        display.setCurrent(f);
-        while (!f.isShown()) {
-            Thread.yield();
-        }
-        painted();
+    void show(Form f) {
+        Steps.show(display, f);
     }
 
     /** Waits for the pending paint: a serial call runs after it. */
-    private void painted() {
-        final Object done = new Object();
-        final boolean[] ran = new boolean[1];
-        display.callSerially(new Runnable() {
-            public void run() {
-                synchronized (done) {
-                    ran[0] = true;
-                    done.notifyAll();
-                }
-            }
-        });
-        synchronized (done) {
-            while (!ran[0]) {
-                try {
-                    done.wait();
-                } catch (InterruptedException e) {
-                    return;
-                }
-            }
-        }
+    void painted() {
+        Steps.painted(display);
     }
 
     private static Item box(int color, int minWidth, int width, int height, int layout) {

@@ -175,7 +175,8 @@ public class PeerEvents extends MIDlet implements JoeEventListener {
         System.out.println("c moved to a: " + a.count());
     }
 
-    private static void check(String what, Runnable r) {
+    /** Runs r and prints what with the exception it threw, or none. */
+    static void check(String what, Runnable r) {
         try {
             r.run();
             System.out.println(what + ": no exception");

@@ -1,0 +1,42 @@
+package tests.toolkit;
+
+import javax.microedition.lcdui.Display;
+import javax.microedition.lcdui.Displayable;
+
+/** What the script threads of the toolkit's MIDlets wait for, never on a clock. */
+final class Steps {
+    private Steps() {
+    }
+
+    /** Shows d and waits until it is shown and painted. */
+    static void show(Display display, Displayable d) {
+        display.setCurrent(d);
+        while (!d.isShown()) {
+            Thread.yield();
+        }
+        painted(display);
+    }
+
+    /** Waits for the pending paint: a serial call runs after it. */
+    static void painted(Display display) {
+        final Object done = new Object();
+        final boolean[] ran = new boolean[1];
+        display.callSerially(new Runnable() {
+            public void run() {
+                synchronized (done) {
+                    ran[0] = true;
+                    done.notifyAll();
+                }
+            }
+        });
+        synchronized (done) {
+            while (!ran[0]) {
+                try {
+                    done.wait();
+                } catch (InterruptedException e) {
+                    return;
+                }
+            }
+        }
+    }
+}
