@@ -524,15 +524,8 @@ bool Verifier::entriesRiseAlone(VmRef object, int32_t kind) {
 // entry; here they stay off the way of the objects whose slots rise.
 [[gnu::noinline]] void Verifier::scanSlotByList(VmRef object, const ClassRecord* cls) {
   slots_.clear();
-  // A word outside the heap is a copy the visit makes and drops (a
-  // compiled frame's block): it is read while the visit holds it.
-  vsObject_forEachReference(object, cls, [this](VmWord* slot) {
-    const VmWord at = vsWord_fromPointer(slot);
-    if (inRange(at, heapLow_, heapHigh_))
-      slots_.push_back(at);
-    else
-      checkAndReach(slot);
-  });
+  vsObject_forEachReference(object, cls,
+                            [this](VmWord* slot) { slots_.push_back(vsWord_fromPointer(slot)); });
   checkSlotsOnce(object);
   for (const VmWord slot : slots_) {
     checkAndReach(vsRef_as<VmWord>(slot));
