@@ -752,12 +752,10 @@ int32_t CompileVisitor::putStatic(uint32_t index) {
   return 0;
 }
 
-// A finalizable class is allocated by the interpreter.
 int32_t CompileVisitor::newObject(uint32_t index) {
   VmHandle cls;
   vsHandle_push(&cls, loadedClass(&method.object, index, true));
-  if (cls.object == 0 || vsClass_isArrayClass(vsRef_as<ClassRecord>(cls.object)) ||
-      (vsRef_as<ClassRecord>(cls.object)->classInfo->accessFlags & kClassFinalizable) != 0) {
+  if (cls.object == 0 || vsClass_isArrayClass(vsRef_as<ClassRecord>(cls.object))) {
     vsHandle_close(&cls);
     return deoptimize();
   }

@@ -183,6 +183,8 @@ void exceptionPiece(JitContext* c, const JitWorkData& d) {
       jitCodeGen_pushCallResult(c, 0, kTypeObject, true);
     }
     jitFrame_writeBackAll(c, &c->frame.object);
+    // The handler is entered from other places too.
+    jitFrame_forgetFacts(c->frame.object);
     int32_t label = 0;
     armAsm_branch(&c->assembler, &label, false, ArmCond::AL);
     armAsm_flushPool(&c->assembler, false);
@@ -268,8 +270,13 @@ void runPiece(JitContext* c, CompileVisitor* visitor, const JitWorkData& d, int3
     } else if (ints(c->entryCounts.object)[bci] > 1 || (bci == d.bci && c->inLoopCopy == 0)) {
       // A join, or the start of a run: another run that reaches this
       // bci (a handler's, entered from an exception piece and from the
-      // VM) goes on here.
+      // VM) goes on here. At a join the frame keeps what every edge in
+      // agrees on: the slots the stack map holds live, all in memory, no
+      // facts of this run's path. (A handler's frames come without them.)
+      const bool join = ints(c->entryCounts.object)[bci] > 1;
+      if (join) jitFrame_flush(c, &c->frame.object, &c->method.object, static_cast<uint32_t>(bci), false);
       jitFrame_writeBackAll(c, &c->frame.object);
+      if (join) jitFrame_forgetFacts(c->frame.object);
       c->r2Words = -1;
       int32_t label = 0;
       armAsm_bind(a, &label);

@@ -325,6 +325,15 @@ void jitFrame_forget(const VmRef* frame) {
   head->constMask = 0;
 }
 
+void jitFrame_forgetFacts(VmRef frame) {
+  const int32_t slots = jitFrame_head(frame)->slots;
+  for (int32_t i = 0; i < slots; ++i) {
+    JitFrameEntry* e = jitFrame_entry(frame, i);
+    e->flags = 0;
+    e->aux = 0;
+  }
+}
+
 void jitFrame_clearConstant(VmRef frame, uint32_t r) {
   if (r < kJitRegisterCount) jitFrame_head(frame)->constMask &= ~(1u << r);
 }
@@ -731,6 +740,7 @@ VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci)
   head->top = head->locals;
   head->spTop = head->top;
   head->constMask = 0;
+  jitFrame_forgetFacts(copy);
   applyStackMap(copy, vsRef_as<MethodRecord>(*method), bci);
   return copy;
 }

@@ -114,6 +114,11 @@ void jitFrame_writeBackAll(JitContext* c, const VmRef* frame);
 // Every state 0 and no known constants, without code (the memory frame is
 // known to be current).
 void jitFrame_forget(const VmRef* frame);
+// No slot keeps what the path that reached here knew of its value (the
+// null constant, non-null, a minimum length, no barrier needed, a String,
+// an element class): at a join or a handler's entry, control also comes
+// from paths that knew otherwise.
+void jitFrame_forgetFacts(VmRef frame);
 // Register r no longer holds a known constant.
 void jitFrame_clearConstant(VmRef frame, uint32_t r);
 // A register holding the constant: one known to hold it, else a fresh one
@@ -128,7 +133,7 @@ uint32_t jitFrame_constantRegister(JitContext* c, const VmRef* frame, uint32_t c
 [[nodiscard]] VmRef jitFrame_fromSignature(const VmRef* method);
 // The frame at the exception handler at bci: a copy with the operand stack
 // emptied and one reference (the thrown exception) pushed, every slot in
-// memory with r6 at the top, no known constants, and the locals the
+// memory with r6 at the top, no known constants or facts, and the locals the
 // method's stack map holds dead there emptied. 0 when the heap is
 // exhausted.
 [[nodiscard]] VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci);

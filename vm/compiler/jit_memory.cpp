@@ -7,6 +7,8 @@
 #include "vm/compiler/jit_registers.h"
 #include "vm/core/interp/runtime_entries.h"
 #include "vm/core/model/basic_types.h"
+#include "vm/core/model/class_access.h"
+#include "vm/core/model/model_flags.h"
 #include "vm/core/model/roots.h"
 #include "vm/core/model/vm_globals.h"
 
@@ -381,11 +383,19 @@ void jitCodeGen_storeElement(JitContext* c, JitValue* value, JitValue* array, Ji
 
 void jitCodeGen_newInstance(JitContext* c, JitValue* result, const VmRef* cls) {
   if (!ok(c)) return;
-  jitReg_claim(c, 0);
+  // A finalizable class's instance is registered for its finalizer: a
+  // runtime call (r1 the class) instead of the allocation glue.
+  const bool finalizable = (vsRef_as<ClassRecord>(*cls)->classInfo->accessFlags & kClassFinalizable) != 0;
+  const uint32_t r = finalizable ? 1 : 0;
+  jitReg_claim(c, r);
   jitFrame_writeBackAll(c, &c->frame.object);
-  armAsm_loadReference(asmOf(c), 0, cls, ArmCond::AL);
-  callGlue(c, kGlueNewInstance);
-  jitReg_release(c, 0);
+  armAsm_loadReference(asmOf(c), r, cls, ArmCond::AL);
+  if (finalizable)
+    jitCodeGen_callGlue(c, vsWord_fromPointer(reinterpret_cast<const void*>(&vsRuntime_newInstance)),
+                        kTypeObject);
+  else
+    callGlue(c, kGlueNewInstance);
+  jitReg_release(c, r);
   allocated(c, result);
 }
 

@@ -202,6 +202,13 @@ VmRef vsRuntime_newInterfaceMethodMissing(VmWord* slot) {
   vsRuntime_throwInterfaceMethodMissing(slot);
   return takePending();
 }
+VmRef vsRuntime_newInstance(VmWord*, VmRef cls) {
+  VmHandle c;
+  vsHandle_push(&c, cls);
+  const VmRef object = vsJavaHeap_newFinalizableInstance(&c.object);
+  vsHandle_close(&c);
+  return object;
+}
 void vsRuntime_throwIllegalMonitorState(VmWord*) {
   vsException_raiseWithCode(kIllegalMonitorStateClass, 0);
 }

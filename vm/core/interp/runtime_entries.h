@@ -76,6 +76,11 @@ void vsRuntime_throwDivideByZero(VmWord* threadSlot);
 // its literal pool; the table has no slot for it).
 void vsRuntime_throwInterfaceMethodMissing(VmWord* threadSlot);
 VmRef vsRuntime_newInterfaceMethodMissing(VmWord* threadSlot);
+// new of a finalizable class, initialised: the instance, registered for
+// its finalizer as the interpreter's new registers it; 0 with
+// OutOfMemoryError pending. Compiled code reaches it through the
+// object-call glue, its address in the literal pool.
+VmRef vsRuntime_newInstance(VmWord* threadSlot, VmRef cls);
 VmRef vsRuntime_newDivideByZeroException(VmWord* threadSlot);
 // The entries of the current frame's bytecode (the caller has stored the
 // thread's in-runtime words and the frame's bytecode pointer). Each

@@ -9,7 +9,9 @@ package tests;
  * each conditional branch, float and double conversions at NaN, the
  * infinities and saturation, narrow casts, a narrow static written twice,
  * negative and huge array lengths, failed stores, casts and instanceof,
- * monitors left by exceptions inside loops, and large switches.
+ * monitors left by exceptions inside loops, large switches, and what one
+ * path into a join or a handler knew of a value (null, not null, an array's
+ * length) while another path brings a value it does not hold for.
  */
 public final class JitArith {
     private static byte narrow;
@@ -206,6 +208,110 @@ public final class JitArith {
         Line.i("monitors", count);
     }
 
+    static final class Node {
+        final int key;
+        Node next;
+
+        Node(int key, Node next) {
+            this.key = key;
+            this.next = next;
+        }
+
+        int tag() {
+            return 5;
+        }
+    }
+
+    // prev starts as the null constant; the loop's join also takes it non-null.
+    static Node unlink(Node head, int key) {
+        for (Node e = head, prev = null; e != null; prev = e, e = e.next) {
+            if (e.key == key) {
+                if (prev == null) {
+                    return e.next;
+                }
+                prev.next = e.next;
+                return head;
+            }
+        }
+        return head;
+    }
+
+    // The path that falls through reaches the join first with the longer array.
+    static int lengthJoin(boolean longer) {
+        int[] a = new int[1];
+        if (longer) {
+            a = new int[10];
+        }
+        try {
+            a[5] = 7;
+            return a[5];
+        } catch (ArrayIndexOutOfBoundsException e) {
+            return -1;
+        }
+    }
+
+    // A call of a final method that reads no field: only its call site's
+    // check raises the exception for a null receiver.
+    static int nonNullJoin(boolean set) {
+        Node n = null;
+        if (set) {
+            n = new Node(1, null);
+        }
+        try {
+            return n.tag();
+        } catch (NullPointerException e) {
+            return -1;
+        }
+    }
+
+    static int nullJoin(boolean clear) {
+        String s = "text";
+        if (clear) {
+            s = null;
+        }
+        try {
+            return s.length();
+        } catch (NullPointerException e) {
+            return -1;
+        }
+    }
+
+    // Both failed index checks enter the one handler, the first with n
+    // null, the second with n a new node.
+    static int handlerFacts(int first, int second) {
+        int[] a = new int[1];
+        Node n = null;
+        try {
+            a[first] = 1;
+            n = new Node(0, null);
+            a[second] = 1;
+            return 0;
+        } catch (ArrayIndexOutOfBoundsException e) {
+            try {
+                return n.tag();
+            } catch (NullPointerException x) {
+                return -1;
+            }
+        }
+    }
+
+    private static void joins() {
+        Node list = null;
+        for (int k = 0; k < 5; k++) {
+            list = new Node(k, list);
+        }
+        Line.i("lengthJoin", lengthJoin(true) * 10 + lengthJoin(false));
+        Line.i("nonNullJoin", nonNullJoin(true) * 10 + nonNullJoin(false));
+        Line.i("nullJoin", nullJoin(false) * 10 + nullJoin(true));
+        Line.i("handler", handlerFacts(5, 0) * 100 + handlerFacts(0, 5) * 10 + handlerFacts(0, 0));
+        list = unlink(list, 2);
+        list = unlink(list, 4);
+        list = unlink(list, 9);
+        for (Node e = list; e != null; e = e.next) {
+            Line.i("unlinked", e.key);
+        }
+    }
+
     static int bigSwitch(int k) {
         switch (k) {
             case 0: return 10;
@@ -233,6 +339,7 @@ public final class JitArith {
             conversions();
             arrays();
             monitors();
+            joins();
             for (int k = -1001; k < 1001; k += 7) {
                 Line.i("switch", bigSwitch(k) + bigSwitch(k + 1));
             }

@@ -228,6 +228,11 @@ public final class JitShapes {
         return s;
     }
 
+    // A finalizable class's instance comes from a runtime call.
+    static int weak(Object o) {
+        return new java.lang.ref.WeakReference(o).get() == o ? 1 : 0;
+    }
+
     static int freshArray() {
         int[] a = new int[10];
         a[3] = 5;
@@ -273,7 +278,7 @@ public final class JitShapes {
     }
 
     private static int memory(int i, Wide w, Near n, Object[] a) {
-        int sum = freshArray() + wideField(w) + nearChar(n) + lazy(false) + statics();
+        int sum = weak(w) + freshArray() + wideField(w) + nearChar(n) + lazy(false) + statics();
         storeNulls(a, n);
         sum += types(i % 2 == 0 ? "ab" : null) + locked(a);
         return sum;
