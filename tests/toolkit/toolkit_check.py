@@ -178,7 +178,7 @@ CASES = {
         ("menu1", "shot", 240, 274, ["0,0=f8f8f8", "120,16=000000", "120,17=f8f8f8", "239,273=f8f8f8"]),
     ] + [("menu1", "post", k) for k in click(3)]
       + [("open2", "post", k) for k in click(SOFT1)]
-      + [("menu2", "post", k) for k in click(DOWN) + click(SELECT)]
+      + [("menu2", "post", k) for k in click(DOWN) + click(DOWN) + click(UP) + click(SELECT)]
       + [("open3", "post", k) for k in click(SOFT1)]
       + [("open5", "post", k) for k in click(DOWN) + click(SOFT1)] + [
         # The focused link's two commands after the Form's five.
