@@ -1029,6 +1029,60 @@ def case_stop_keeps_trace(d):
     return None
 
 
+def install_perm_http(d):
+    """The permission MIDlets' suite with tests.midlet.PermHttp as its first
+    MIDlet, unsigned (Untrusted): its id."""
+    work = os.path.dirname(d.root)
+    pairs = [("MIDlet-Name", "permhttp"), ("MIDlet-Vendor", "Vostel Tests"), ("MIDlet-Version", "1.0"),
+             ("MIDlet-1", "permhttp, , tests.midlet.PermHttp")]
+    jar = os.path.join(work, "permhttp.jar")
+    with zipfile.ZipFile(os.path.join(d.args.midlets, "perm.jar")) as source, zipfile.ZipFile(jar, "w") as z:
+        z.writestr("META-INF/MANIFEST.MF", "".join("%s: %s\r\n" % p for p in [("Manifest-Version", "1.0")] + pairs))
+        for name in source.namelist():
+            if name.startswith("tests/"):
+                z.writestr(name, source.read(name))
+    jad = os.path.join(work, "permhttp.jad")
+    with open(jad, "w", newline="") as f:
+        f.write("".join("%s: %s\r\n" % p for p in pairs + [
+            ("MIDlet-Jar-URL", "permhttp.jar"), ("MIDlet-Jar-Size", str(os.path.getsize(jar))),
+            ("MicroEdition-Profile", "MIDP-2.0"), ("MicroEdition-Configuration", "CLDC-1.1")]))
+    done = subprocess.run([d.args.ojmsctl, "install", jad, jar], capture_output=True, text=True,
+                          env=dict(os.environ, CE_ROOT=d.root))
+    if "JAR 900 id=" not in done.stdout:
+        raise Failure("install permhttp: %s%s" % (done.stdout, done.stderr))
+    return int(done.stdout.split("id=")[1].split()[0])
+
+
+# The question on the device (the normal screen from y 26): the title's
+# underline at y 44, the active list's black outer frame at y 77 (two
+# message lines below the title), the cursor's dotted frame on the row it
+# is on (rows of 16 from y 80; the frame's top line black at even x from 14).
+PERM_DIALOG = ["0,44=" + BLACK, "239,44=" + BLACK, "0,77=" + BLACK, "16,80=" + BLACK]
+
+
+def case_permission_dialog(d):
+    """An Untrusted suite's http question in Vostel_VM, on the screen and
+    answered by keys: the cursor down and up again (each move seen, so the
+    dialog has the keys), select checks "Allow for this session", the left
+    soft key answers; the grant reaches the MIDlet, the suite's state
+    ojmsctl perms."""
+    suite = install_perm_http(d)
+    vm = d.vm("-R %d" % suite)
+    d.wait(*VM_IN_FRONT)
+    d.screen("permission_dialog", "permission-dialog", PERM_DIALOG)
+    d.ce("key", d.root, "down")
+    d.wait("--pixel", "16,96=" + BLACK, "--pixel", "16,80=" + WHITE)
+    d.ce("key", d.root, "up")
+    d.wait("--pixel", "16,80=" + BLACK, "--pixel", "16,96=" + WHITE)
+    keys(d, ["enter", "soft1"])
+    d.wait_trace("permission_dialog", ["check javax.microedition.io.Connector.http granted\n",
+                                       "check javax.microedition.io.Connector.https granted\n"])
+    d.exited(vm)
+    listed = subprocess.run([d.args.ojmsctl, "perms", str(suite)], capture_output=True, text=True,
+                            env=dict(os.environ, CE_ROOT=d.root))
+    return [line for line in listed.stdout.splitlines() if line.startswith("javax.microedition.io.Connector.http")]
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
