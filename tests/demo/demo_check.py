@@ -7,7 +7,7 @@ MIDPRUN is midprun's command, its words joined by commas (an emulator
 first in a cross tree). The run posts the keys of KEYS at the demo's marker
 lines and takes the shots of SHOTS there; then its output must equal
 golden/demo.out, its soft-key lines (standard error's "JkSoftkey..."
-lines) golden/demo.softkeys, and each shot golden/NAME.png as well as the
+lines, a bar painted again unchanged kept once) golden/demo.softkeys, and each shot golden/NAME.png as well as the
 hand-computed pixels beside it; a shot with text (TEXT_SHOTS) is compared
 with its golden only on the GDI's text layer (TEXT_LAYER gdi; cells, the
 test port's fixed cells, checks its pixels only). VS_REBASELINE=1 rewrites the goldens (the
@@ -65,6 +65,11 @@ KEYS = {
     "s2": press(SOFT1) + press(DOWN) + press(SELECT),
     "d0": press(RIGHT) + press(SOFT2), "d1": press(SOFT1), "f2": press(SOFT2),
 }
+# Phase 6, the hangar: the left soft key ("Menu") opens the command menu,
+# digit 1 fires its first row ("State"); DOWN focuses "Wing", SELECT opens
+# it, DOWN and SELECT choose "Swept"; the right soft key ("Quit").
+KEYS.update({"h0": press(SOFT1), "m0": press(1), "h1": press(DOWN) + press(SELECT) + press(DOWN) + press(SELECT),
+             "w1": press(SOFT2)})
 
 BLACK, WHITE, GREEN, ORANGE, YELLOW = "000000", "f8f8f8", "00f800", "f88000", "f8f800"
 RED, GRASS, BLUE, GREY, MAGENTA = "f80000", "008000", "0000f8", "808080", "f800f8"
@@ -149,9 +154,21 @@ SHOTS = {
     "d1": (240, 274, ["2,155=" + BLACK, "2,174=" + BLACK, "2,175=" + WHITE, "111,175=" + BLUE]),
 }
 
+# Phase 6. The Form body's first row (the hangar's items from there).
+HANGAR_TOP = 0
+SHOTS.update({
+    # The command menu over the whole body: its title "Menu" underlined on
+    # the default font's 16th row, centred; white to the bottom.
+    "m0": (240, 274, ["0,0=" + WHITE, "120,16=" + BLACK, "120,17=" + WHITE, "239,273=" + WHITE]),
+    # "Swept" chosen: the closed box (22 rows at x 2) focused, its black
+    # outer and grey inner frame; white below it.
+    "w1": (240, 274, ["2,%d=%s" % (HANGAR_TOP, BLACK), "3,%d=%s" % (HANGAR_TOP + 1, GREY),
+                      "2,%d=%s" % (HANGAR_TOP + 22, WHITE), "239,273=" + WHITE]),
+})
+
 
 # The shots that show text, whose glyphs differ between the text layers.
-TEXT_SHOTS = {"t0", "t1", "l0", "l1", "f0", "f1", "s0", "s1", "d1"}
+TEXT_SHOTS = {"t0", "t1", "l0", "l1", "f0", "f1", "s0", "s1", "d1", "m0", "w1"}
 
 
 def compare_text(what, golden, actual):
@@ -174,6 +191,23 @@ def compare_text(what, golden, actual):
     return []
 
 
+def softkey_lines(stderr):
+    """The soft-key lines, a bar painted again unchanged kept once: a bar
+    (the lines up to its JkSoftkeyPaint) equal to one of the two before it
+    is dropped (a widget may report twice a paint). How often a repaint pass
+    runs depends on how the display unites the requests in time."""
+    groups, group = [], []
+    for line in stderr.splitlines():
+        if not line.startswith("JkSoftkey"):
+            continue
+        group.append(line + "\n")
+        if line == "JkSoftkeyPaint()":
+            if group not in groups[-2:]:
+                groups.append(group)
+            group = []
+    return "".join("".join(g) for g in groups + [group])
+
+
 def main(argv):
     if len(argv) != 6 or argv[5] not in ("gdi", "cells"):
         print(__doc__.strip().splitlines()[2].strip())
@@ -191,8 +225,7 @@ def main(argv):
     if done.returncode != 0:
         failures.append("midprun: exit %d\n%s" % (done.returncode, done.stderr[-3000:]))
     failures += compare_text("output", os.path.join(golden, "demo.out"), done.stdout)
-    softkeys = "".join(line + "\n" for line in done.stderr.splitlines() if line.startswith("JkSoftkey"))
-    failures += compare_text("soft keys", os.path.join(golden, "demo.softkeys"), softkeys)
+    failures += compare_text("soft keys", os.path.join(golden, "demo.softkeys"), softkey_lines(done.stderr))
     for marker, (width, height, points) in SHOTS.items():
         png = None if marker in TEXT_SHOTS and layer != "gdi" else os.path.join(golden, marker + ".png")
         failures += ppm_points.check(os.path.join(out, marker + ".ppm"), width, height, points, png)

@@ -26,7 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "midprun"))
 sys.path.insert(0, os.path.join(HERE, "..", "demo"))
 import ppm_points  # noqa: E402
-from demo_check import compare_text  # noqa: E402
+from demo_check import compare_text, softkey_lines  # noqa: E402
 
 # Platform key numbers.
 STAR, POUND, UP, RIGHT, DOWN, SELECT, SOFT1, SOFT2 = 10, 11, 17, 18, 19, 20, 21, 22
@@ -246,23 +246,6 @@ CASES = {
 def trace_lines(stderr):
     return "".join(line + "\n" for line in stderr.splitlines()
                    if line.startswith("Jgur") or "GUIToolKit" in line)
-
-
-def softkey_lines(stderr):
-    """The soft-key lines, a bar painted again unchanged kept once: a bar
-    (the lines up to its JkSoftkeyPaint) equal to one of the two before it
-    is dropped (a widget may report twice a paint). How often a repaint pass
-    runs depends on how the display unites the requests in time."""
-    groups, group = [], []
-    for line in stderr.splitlines():
-        if not line.startswith("JkSoftkey"):
-            continue
-        group.append(line + "\n")
-        if line == "JkSoftkeyPaint()":
-            if group not in groups[-2:]:
-                groups.append(group)
-            group = []
-    return "".join("".join(g) for g in groups + [group])
 
 
 def main(argv):
