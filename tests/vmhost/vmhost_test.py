@@ -844,9 +844,44 @@ def case_demo(d):
     d.ce("key", d.root, "soft1")
     d.wait_trace("demo", ["\n@f2\n"])
     d.ce("key", d.root, "soft2")
+    demo_hangar(d)
     d.exited(vm)
-    expect_in("demo", d.trace(), "the trace", DEMO_ITEMS + ["quit"])
+    expect_in("demo", d.trace(), "the trace", DEMO_ITEMS + ["quit", "hangar Delta", "state Wing 1", "leave"])
     return None
+
+
+# Phase 6 on the device: the body of the normal screen from y 26 (below the
+# menu bar), the hangar's items from its first row.
+DEMO_BODY = 26
+DEMO_HANGAR_TOP = DEMO_BODY + 0
+# The command menu over the body: its title's underline on the default
+# font's 16th row, centred; white to the soft-key bar.
+DEMO_MENU = ["120,%d=%s" % (DEMO_BODY + 16, BLACK), "120,%d=%s" % (DEMO_BODY + 17, WHITE), "239,299=" + WHITE]
+# The open window over the box, from its top left: black outer frame (61 x
+# 58, three rows of 16 and its frames), grey inner one; white below it.
+DEMO_POPUP_OPEN = ["2,%d=%s" % (DEMO_HANGAR_TOP, BLACK), "62,%d=%s" % (DEMO_HANGAR_TOP + 57, BLACK),
+                   "3,%d=%s" % (DEMO_HANGAR_TOP + 4, GREY), "2,%d=%s" % (DEMO_HANGAR_TOP + 58, WHITE)]
+# The closed box (22 rows at x 2) focused: black outer, grey inner frame.
+DEMO_WING = ["2,%d=%s" % (DEMO_HANGAR_TOP, BLACK), "3,%d=%s" % (DEMO_HANGAR_TOP + 1, GREY),
+             "2,%d=%s" % (DEMO_HANGAR_TOP + 22, WHITE)]
+
+
+def demo_hangar(d):
+    """Phase 6: the left soft key opens the command menu (its golden once
+    the Form is covered), digit 1 fires "State"; down and select open
+    "Wing" (the window's golden), down and select choose "Swept"; "Quit"."""
+    d.wait_trace("demo", ["\n@h0\n"])
+    d.ce("key", d.root, "soft1")
+    d.wait_trace("demo", ["\n@m0\n"])
+    d.screen("demo", "demo-menu", DEMO_MENU)
+    d.ce("key", d.root, "1")
+    d.wait_trace("demo", ["\n@h1\n"])
+    keys(d, ["down", "enter"])
+    d.screen("demo", "demo-popup-open", DEMO_POPUP_OPEN)
+    keys(d, ["down", "enter"])
+    d.wait_trace("demo", ["\n@w1\n"])
+    d.screen("demo", "demo-wing", DEMO_WING)
+    d.ce("key", d.root, "soft2")
 
 
 def install_leftover(d, work, class_file):
