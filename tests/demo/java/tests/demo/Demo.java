@@ -47,7 +47,7 @@ import javax.microedition.midlet.MIDlet;
  *      field edited as the TextBox was, its choice groups changed (each
  *      change printed, "state LABEL VALUE"), its DateField's day moved on
  *      and saved; then "State" prints every item's state, "Quit" ends the
- *      phase.
+ *      phase (before the date is saved, the MIDlet).
  *   6. A Form "Hangar": its left soft key opens the command menu, whose
  *      "State" prints the wing; its POPUP group "Wing" is opened and
  *      changed; "Quit" ends the MIDlet.
@@ -678,6 +678,9 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
             }
         }
         awaitPainted();
+        synchronized (form) {
+            formDone = true;
+        }
         marker("@d1");
     }
 
@@ -696,6 +699,11 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         } else if (c == quit) {
             System.out.println("quit");
             synchronized (form) {
+                if (!formDone) {
+                    // Before the date is saved: the MIDlet ends here.
+                    notifyDestroyed();
+                    return;
+                }
                 quitted = true;
                 form.notifyAll();
             }
@@ -763,7 +771,9 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
 
     // ----- Phase 6: the hangar: the command menu and a pop-up list -----
 
-    /** Set once the Form's "Quit" ran (guarded by form). */
+    /** Set once the Form's date is saved: its "Quit" then leads here (guarded by form). */
+    private boolean formDone;
+    /** Set once the Form's "Quit" ran after that (guarded by form). */
     private boolean quitted;
     private Form hangar;
     private ChoiceGroup wing;
