@@ -408,7 +408,9 @@ endfunction()
 # collector and heap verifier, loader, model, threads, natives with the
 # soft float) under the collector-stress and verify-only checks, its
 # memory service, the CE base, core and file layers and the substrate that
-# every program calls, and the storage engine under the kill shards; all
+# every program calls, the storage engine under the kill shards, and the
+# pixel paths (the graphics layer with its PNG decoder, the CE layer's GDI
+# and the toolkit) under the toolkit's and the images' checks; all
 # product code at -O0 made the collector-stress checks four to six times
 # dearer. The tree from nothing without the cache, all product code at -O1
 # against this list: 827.6 CPU-seconds and 656.7; its checks, 288 of them
@@ -418,7 +420,8 @@ endfunction()
 set(VS_SAN_OPTIMIZED
     vm_core_bytecode vm_core_gcdebug vm_core_image vm_core_interp vm_core_interp_loop vm_core_loader
     vm_core_memory vm_core_model vm_core_natives vm_core_startup vm_core_threads
-    vm_services_memory ce_base ce_core ce_fs ce_substrate storage)
+    vm_services_memory ce_base ce_core ce_fs ce_substrate storage
+    kjava_gfx kjava_gfx_png ce_gdi toolkit)
 
 # Called once at the end of the top-level CMakeLists: registers the checks
 # that need every module of the tree.

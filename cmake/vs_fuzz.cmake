@@ -5,7 +5,9 @@
 #       Builds a libFuzzer program (only in the fuzz tree) and registers the
 #       CTest test fuzz_<name> (<name> itself when it begins with "fuzz_"):
 #       it runs the seed corpus directories and then
-#       RUNS further executions (default 100000) with a fixed seed; a crash,
+#       RUNS further executions (default 100000) with a fixed seed, scaled
+#       by VS_FUZZ_RUNS_PERCENT (50 unless the configure line sets it: the
+#       tests' share of the CI budget; 1000 for a long local run); a crash,
 #       leak or sanitizer report fails it; a missing seed folder fails it
 #       naming the tree that writes it. New inputs go to a scratch folder
 #       of the build tree, never into the seed folders. With REPLAY, the
@@ -41,6 +43,7 @@
 # (tests/support/fuzz_main.h), which then call each body in place.
 
 set_property(GLOBAL PROPERTY VS_FUZZ_TARGETS "")
+set(VS_FUZZ_RUNS_PERCENT 50 CACHE STRING "the share, in percent, of each fuzz target's run count that its test runs")
 
 if(VS_FUZZ)
   # libFuzzer without its main, linked whole as -fsanitize=fuzzer links it.
@@ -69,6 +72,7 @@ function(vs_add_fuzzer name)
   if(NOT ARG_RUNS)
     set(ARG_RUNS 100000)
   endif()
+  math(EXPR ARG_RUNS "(${ARG_RUNS} * ${VS_FUZZ_RUNS_PERCENT} + 99) / 100")
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vs_fuzz_main vs_warnings)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer-no-link

@@ -1,7 +1,7 @@
 // The list window on a device with suites of the checks: the empty list's
 // row and grayed commands (rules and information open nothing there), the
-// menu by kind of suite, the two levels, and the image list across
-// refills.
+// menu by kind of suite and as the keys move over the rows, the two levels,
+// and the image list across refills.
 #include "ams/midlet_list.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +129,36 @@ TEST_F(MidletListTest, TheMenuByKindOfSuite) {
     EXPECT_EQ(grayed(popup, IDC_AMS_SUITE_INFO), 0) << c.what;
   }
   DestroyMenu(menu);
+}
+
+// Up and down make the menu the new row's; up on the first row and down on
+// the last move nothing and leave the menu as it was. Before each key the
+// rules command is grayed, which the update of a row enables.
+TEST_F(MidletListTest, UpOnTheFirstRowAndDownOnTheLastLeaveTheMenu) {
+  ASSERT_GE(AmsTestInstallSuite("First", 1, false), 0);
+  ASSERT_GE(AmsTestInstallSuite("Last", 1, false), 0);
+  Installed();
+  CMainMidletList list;
+  ASSERT_NE(list.Create(kAmsDialogList, nullptr), nullptr);
+  ASSERT_EQ(Rows(list), 2);
+  struct Step {
+    const char* what;
+    WPARAM key;
+    int row;  // selected after it
+    bool updates;
+  };
+  const Step steps[] = {
+      {"up on the first row", VK_UP, 0, false},
+      {"down", VK_DOWN, 1, true},
+      {"down on the last row", VK_DOWN, 1, false},
+      {"up", VK_UP, 0, true},
+  };
+  for (const Step& s : steps) {
+    EnableMenuItem(Popup(list), IDC_AMS_RIGHTS, MF_BYCOMMAND | MF_GRAYED);
+    SendMessageW(list.listView(), WM_KEYDOWN, s.key, 1);
+    EXPECT_EQ(list.SelectedRow(), s.row) << s.what;
+    EXPECT_EQ(grayed(Popup(list), IDC_AMS_RIGHTS), s.updates ? 0 : 1) << s.what;
+  }
 }
 
 TEST_F(MidletListTest, ASuiteOfSeveralMidletsOpensItsLevelAndBackReturns) {

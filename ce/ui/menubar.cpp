@@ -1,5 +1,5 @@
 // Soft-key bars (see menubar.h): the bars of this process in a table under
-// the kernel lock, read by the soft-key filter on the I/O thread; the bar's
+// the kernel lock, read by the soft-key filter as a key is read; the bar's
 // window procedure does the rest on the bar's thread.
 #include "ce/ui/menubar.h"
 

@@ -27,11 +27,13 @@ struct Timer {
   DWORD due;  // on GetTickCount's clock
 };
 
-// A key for the focus is addressed when it is read, not when it arrives: a
-// key that moves the focus sends the keys behind it to the new focus.
+// A key is filtered and, for the focus, addressed when it is read, not when
+// it arrives: a key that moves the focus sends the keys behind it to the new
+// focus, and a soft key acts after the keys before it.
 struct Input {
   MSG msg;  // hwnd: the window it came for (the foreground, for the focus)
   bool toFocus;
+  bool filtered = false;  // the key filters saw it
 };
 
 struct Queue {
@@ -80,24 +82,19 @@ bool inFilter(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 
 bool due(const Timer& timer, DWORD now) { return static_cast<int32_t>(now - timer.due) >= 0; }
 
-// With the kernel lock held: the next message of the queue within the filter,
-// taken when remove.
-bool nextLocked(Queue& q, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
-  for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-    if (inFilter(*it, hwnd, filterMin, filterMax)) {
-      *msg = *it;
-      if (remove) q.posted.erase(it);
-      return true;
-    }
-  }
-  const DWORD now = GetTickCount();
-  const MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, now, {0, 0}};
-  if (q.quit && inFilter(quit, hwnd, filterMin, filterMax)) {
-    *msg = quit;
-    if (remove) q.quit = false;
-    return true;
-  }
+// With the kernel lock held: the next input within the filter, taken when
+// remove. A key meets the key filters in its turn, when it is read; then the
+// scan starts again, since what they posted (a soft key for the bar,
+// WM_HOTKEY ahead of the key) comes before it.
+enum class InputRead { None, Found, Filtered };
+InputRead nextInputLocked(Queue& q, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
   for (auto it = q.input.begin(); it != q.input.end(); ++it) {
+    if (!it->filtered && (it->msg.message == WM_KEYDOWN || it->msg.message == WM_KEYUP)) {
+      it->filtered = true;
+      if (vsCeWindow_keyFilteredLocked(it->msg.hwnd, it->msg.message, it->msg.wParam, it->msg.lParam))
+        q.input.erase(it);
+      return InputRead::Filtered;
+    }
     MSG input = it->msg;
     if (it->toFocus) {
       if (const HWND focus = vsCeActivation_focusLocked(GetCurrentThreadId())) input.hwnd = focus;
@@ -105,9 +102,34 @@ bool nextLocked(Queue& q, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, b
     if (inFilter(input, hwnd, filterMin, filterMax)) {
       *msg = input;
       if (remove) q.input.erase(it);
-      return true;
+      return InputRead::Found;
     }
   }
+  return InputRead::None;
+}
+
+// With the kernel lock held: the next message of the queue within the filter,
+// taken when remove.
+bool nextLocked(Queue& q, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
+  InputRead input;
+  do {
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+      if (inFilter(*it, hwnd, filterMin, filterMax)) {
+        *msg = *it;
+        if (remove) q.posted.erase(it);
+        return true;
+      }
+    }
+    const MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), {0, 0}};
+    if (q.quit && inFilter(quit, hwnd, filterMin, filterMax)) {
+      *msg = quit;
+      if (remove) q.quit = false;
+      return true;
+    }
+    input = nextInputLocked(q, msg, hwnd, filterMin, filterMax, remove);
+  } while (input == InputRead::Filtered);
+  if (input == InputRead::Found) return true;
+  const DWORD now = GetTickCount();
   // WM_PAINT stays until the window is validated.
   const MSG paint{vsCePaint_pendingLocked(GetCurrentThreadId(), hwnd), WM_PAINT, 0, 0, now, {0, 0}};
   if (paint.hwnd != nullptr && inFilter(paint, hwnd, filterMin, filterMax)) {

@@ -97,7 +97,9 @@ struct LocalSend {
 // False when the thread has no queue.
 bool vsCeQueue_postLocked(DWORD threadId, const MSG& msg);
 // Device input; toFocus: a key for the thread's focus window as it is when
-// the key is read (msg.hwnd when the thread has no focus then).
+// the key is read (msg.hwnd when the thread has no focus then). A key meets
+// the layer's key filters when it is read (ce/user/window.h), msg.hwnd their
+// foreground window.
 bool vsCeQueue_inputLocked(DWORD threadId, const MSG& msg, bool toFocus);
 bool vsCeQueue_sendLocked(DWORD threadId, SentMessage sent);
 // Makes sure the calling thread has a queue.

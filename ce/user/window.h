@@ -293,11 +293,15 @@ HWND vsCeActivation_focusLocked(DWORD thread);
 bool vsCeWindow_inputLocked(struct Frame* frame);
 
 // A key filter of the layer (the menu bar's soft keys): called with the
-// kernel lock held on the I/O thread for each key message, in the order the
-// filters were added, before the key goes to the focus window; it must not
-// wait. True when it consumed the key.
+// kernel lock held, on the thread that reads the key and when it reads it,
+// for each key message, in the order the filters were added, before the
+// key goes to the focus window; it must not wait. True when it consumed the
+// key. foreground: the window the device sent the key to.
 using CeKeyFilter = bool (*)(HWND foreground, UINT message, WPARAM key, LPARAM lParam);
 void vsCeWindow_addKeyFilter(CeKeyFilter filter);
+// With the kernel lock held (ce/user/queue.cpp, as a key is read): runs the
+// key filters; true when one consumed the key.
+bool vsCeWindow_keyFilteredLocked(HWND foreground, UINT message, WPARAM key, LPARAM lParam);
 
 // A check of the layer on messages from other processes (the menu bar's
 // messages, which carry pointers): called with the kernel lock held; true

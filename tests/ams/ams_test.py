@@ -331,7 +331,9 @@ def case_list_levels(d):
     """Three suites, one of three MIDlets with an icon: enter on a suite of
     one MIDlet runs it; on trio it opens the MIDlet level, where the third
     row runs (2 << 16) | id; back returns to the suite level, row 0
-    selected. Up on the first row and down on the last change no menu."""
+    selected. Up on the first row and down on the last move nothing (that
+    they leave the menu as it was is the list window's unit case: every
+    suite here is the phone's, whose menus are alike)."""
     keypaint = install(d, "keypaint")
     trio = install(d, "trio", make_trio(d))
     install(d, "hello", d.args.midlets)
@@ -497,11 +499,11 @@ def case_rules(d):
 
 def case_demo(d):
     """The demo suite in the product's VM program: listed; enter runs it
-    (@c0); pound twice reaches its TextBox (@t0), whose Done leads to its
-    List (@l0), whose select leads to its Form (@f0), whose Quit ends it
-    and the list is back; run again, home
-    twice asks the VM's resume question, No stops the MIDlet and the list
-    is back."""
+    (@c0); pound twice reaches its Alert (@a0), whose Go leads to its
+    TextBox (@t0), whose Done leads to its List (@l0), whose select leads
+    to its Form (@f0), whose Quit ends it and the list is back; run again,
+    home twice asks the VM's resume question, No stops the MIDlet and the
+    list is back."""
     install(d, "demo", d.args.demo)
     d.ams()
     d.announced()
@@ -512,14 +514,18 @@ def case_demo(d):
     d.key("pound")
     d.wait_vm_trace(["\n@c0\n", "\n@g0\n"])
     d.key("pound")
-    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@t0\n"])
+    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@a0\n"])
+    # The alert's "Go" once its soft key shows.
+    d.screen("demo-alert", *VM_IN_FRONT)
+    d.key("soft1")
+    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@a0\n", "\n@t0\n"])
     # The TextBox's "Done" once its soft key shows (a key before it finds
     # no command there).
     d.screen("demo-textbox", *VM_IN_FRONT)
     d.key("soft1")
-    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@t0\n", "\n@l0\n"])
+    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@a0\n", "\n@t0\n", "\n@l0\n"])
     d.key("enter")  # the list's first element
-    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@t0\n", "\n@l0\n", "\n@f0\n"])
+    d.wait_vm_trace(["\n@c0\n", "\n@g0\n", "\n@a0\n", "\n@t0\n", "\n@l0\n", "\n@f0\n"])
     d.screen("demo-form", *VM_IN_FRONT)  # its soft keys shown
     d.key("soft2")
     d.wait_trace(["AmsWnd::OnVmNotifyStopMidlet(): state=2\n"])

@@ -188,13 +188,18 @@ class Device:
 
 
 def first_missing(text, lines):
-    """The first of the lines that the text lacks in order, or None."""
+    """The first of the lines that the text lacks in order, or None. The
+    newline that ends one line may also begin the next: a marker wanted as
+    newline, "@l0", newline follows the one before it directly when nothing
+    else was traced between them."""
     at = 0
     for line in lines:
         found = text.find(line, at)
         if found < 0:
             return line
         at = found + len(line)
+        if len(line) > 1 and line.endswith("\n"):
+            at -= 1
     return None
 
 
@@ -685,11 +690,13 @@ def case_probe_declined(d):
 
 # The demo on the product VM: the rock field at its start (also the screen
 # the run script writes), after the keys of each phase the phase's screen,
-# the Form with its soft keys "State" and "Quit". Each key waits for the
-# step's marker line in the trace. The pictures are those of the demo's
-# midprun check moved down by the task bar (26 rows); the colours as the
-# screen keeps them (see KeyPaint's): black 000400, orange 0xFF8000
-# FF8600, grass 0x008000 008600, red FF0400.
+# the alert with its soft key "Go", the TextBox and its editor, the List,
+# the Form with its soft keys at each of its steps (the Thrust gauge raised
+# to 4, the Name field, the choice groups, the date), then "Quit". Each key
+# waits for the step's marker line in the trace, or a pixel it changes. The
+# pictures are those of the demo's midprun check moved down by the task
+# bar (26 rows); the colours as the screen keeps them (see KeyPaint's):
+# black 000400, orange 0xFF8000 FF8600, grass 0x008000 008600, red FF0400.
 BLACK, ORANGE, GRASS, RED = "000400", "FF8600", "008600", "FF0400"
 # Ship at column 5 (its wedge's bottom row at device row 285, the top at
 # 266), rocks at (2,0) (5,2) (3,6).
@@ -702,49 +709,60 @@ DEMO_ROCKS = ["150,267=" + LIME, "140,267=" + BLACK, "110,267=" + BLACK, "41,147
 # eye at x 114-117, the pool from x 167, drone 1's centre at (146, 184).
 DEMO_FIELD = ["117,170=" + WHITE, "123,168=" + RED, "200,196=" + BLUE, "167,165=" + BLUE, "166,165=" + GRASS,
               "146,184=" + MAGENTA, "143,184=" + GRASS]
-# The list (its body from row 26): the black outer frame, the cursor's
-# dotted frame around Europa's two lines (rows 77-108), Mars's red icon.
-DEMO_LIST = ["0,26=" + BLACK, "236,108=" + BLACK, "3,77=" + BLACK, "4,46=" + RED]
-# The Form below the 26-row menu bar: the Name field's box at (2, 16) of
-# the body, 236 x 23, its sunken frame inset by one (grey 848684, light
-# grey C6C7C6); the choice groups Ship and Cargo (58 rows each from 39 and
-# 97, the inner frame black); the DateField's 20 rows; the 8 x 8 badge at
-# (111, 175), blue where x + y is even (see tests/demo/demo_check.py).
+# The alert below the 26-row menu bar: its title's underline, the icon
+# (orange and grass) centred below; the soft-key bar shows "Go". Scrolled
+# to its end by two downs: the indicator's frame on the body's last rows.
+ALERT_ORANGE = "FF8600"
+DEMO_ALERT = ["3,44=" + BLACK, "112,45=" + ALERT_ORANGE, "120,45=" + GRASS, "111,45=" + WHITE]
+DEMO_ALERT_END = ["1,291=" + BLACK, "22,291=" + BLACK, "23,291=" + WHITE, "72,291=" + BLACK]
+# The TextBox under its title (the box from row 45): the focused look's
+# frames (grey 848684, light grey C6C7C6).
 GREY, LIGHT = "848684", "C6C7C6"
-DEMO_FORM = ["0,26=" + WHITE, "2,42=" + WHITE, "3,43=" + GREY, "4,44=" + BLACK, "236,63=" + LIGHT,
-             "3,66=" + BLACK, "3,124=" + BLACK, "111,201=" + BLUE, "112,201=" + WHITE, "118,208=" + BLUE,
-             "110,201=" + WHITE, "111,209=" + WHITE, "239,272=" + WHITE]
-# The text editor over a box's text area (the TextBox's from (4, 30), the
-# Name field's from (6, 46)): cells of 12 x 16 pixels, black with white
+TEXTBOX_FRAME = ["0,45=" + BLACK, "1,46=" + GREY, "2,47=" + BLACK, "3,48=" + WHITE, "239,299=" + BLACK]
+# The text editor over a box's text area (the TextBox's from (4, 49), the
+# Name field's from (6, 129)): cells of 12 x 16 pixels, black with white
 # characters, the cursor's cell white with its character black.
-TEXTBOX_FRAME = ["0,26=" + BLACK, "1,27=" + GREY, "2,28=" + BLACK, "3,29=" + WHITE, "239,299=" + BLACK]
 # The cursor on "Z" in the fourth cell: white at the cell's corners, the
 # "Z"'s top bar black; the empty fifth cell black.
-DEMO_EDITOR = ["40,30=" + WHITE, "51,45=" + WHITE, "41,34=" + BLACK, "45,34=" + BLACK, "52,30=" + BLACK,
-               "16,30=" + BLACK]
-# The field focused after its edit: its black outer frame.
-DEMO_FORM_EDITED = ["2,42=" + BLACK, "237,64=" + BLACK, "3,43=" + GREY, "111,201=" + BLUE]
+DEMO_EDITOR = ["40,49=" + WHITE, "51,64=" + WHITE, "41,53=" + BLACK, "45,53=" + BLACK, "52,49=" + BLACK,
+               "16,49=" + BLACK]
+# The list under its title (its body from row 45): the black outer frame,
+# the cursor's dotted frame around Europa's two lines (rows 96-127), Mars's
+# red icon.
+DEMO_LIST = ["0,45=" + BLACK, "236,127=" + BLACK, "3,96=" + BLACK, "4,65=" + RED]
+# The Form below the 26-row menu bar (see tests/demo/demo_check.py, whose
+# rows are 26 less): the title's underline; the Thrust gauge's bar (2 of 5)
+# to x 31; the Name field's box at (2, 125), 236 x 23, its sunken frame
+# inset by one (grey 848684, light grey C6C7C6); the choice groups Ship
+# and Cargo (58 rows each from 164 and 238, the inner frame black).
+DEMO_FORM = ["0,26=" + WHITE, "3,44=" + BLACK, "31,68=" + BLACK, "32,68=" + WHITE, "2,125=" + WHITE,
+             "3,126=" + GREY, "4,127=" + BLACK, "236,146=" + LIGHT, "3,165=" + BLACK, "3,239=" + BLACK,
+             "239,272=" + WHITE]
+# Thrust raised to 4: its bar to x 59 inside the focus frame.
+DEMO_GAUGE = ["59,68=" + BLACK, "60,68=" + WHITE, "3,61=" + BLACK, "3,76=" + BLACK]
+# The field focused after its edit: its black outer frame; Thrust at 4
+# without the focus frame.
+DEMO_FORM_EDITED = ["2,125=" + BLACK, "237,147=" + BLACK, "3,126=" + GREY, "59,68=" + BLACK, "2,68=" + WHITE]
 # Cargo active ("End" on the left soft key): its outer frame black, Ship's
 # the background's again.
-DEMO_CHOICE = ["2,65=" + WHITE, "2,123=" + BLACK, "111,201=" + BLUE]
+DEMO_CHOICE = ["2,164=" + WHITE, "2,238=" + BLACK]
 # The date editor over the screen below the menu bar: October 2024 in
 # cells of 14 + 1 pixels, the grey box (0x888888, kept as 8C8E8C) on the
 # 4th (a Friday in the first week row), then on the 5th beside it.
 GREY_BOX = "8C8E8C"
 DEMO_CALENDAR = ["143,128=" + GREY_BOX, "157,144=" + GREY_BOX, "158,128=" + WHITE, "142,128=" + WHITE]
 DEMO_CALENDAR_5 = ["158,128=" + GREY_BOX, "172,144=" + GREY_BOX, "157,128=" + WHITE]
-# The Form after "save": the DateField focused (its black frame at rows 181
-# to 200) showing the 5th.
-DEMO_DATE = ["2,181=" + BLACK, "2,200=" + BLACK, "111,201=" + BLUE]
+# The Form after "save", scrolled to the DateField: focused, its black
+# frame on the body's last rows (280 to 299), showing the 5th.
+DEMO_DATE = ["2,279=" + WHITE, "2,280=" + BLACK, "2,299=" + BLACK]
 DEMO_ITEMS = ["textbox aceZ,B size 6\n", "list 3 Europa, the icy moon of Jupiter with its ocean selected 3\n",
-              "state Name pilotS\n", "state Ship Nova\n", "state Cargo Ore\n", "state Cargo Ore,Ice\n",
-              "state Date 1728086400000\n",
-              "StringItem Score 10\n", "TextField Name pilotS size 6 max 16 constraints 0\n",
-              "ChoiceGroup Ship 3 selected 2 Nova\n", "ChoiceGroup Cargo Ore,Ice\n",
-              "Gauge Fuel 7/10 interactive false\n",
+              "state Thrust 3\n", "state Thrust 4\n", "state Name pilotS\n", "state Ship Nova\n",
+              "state Cargo Ore\n", "state Cargo Ore,Ice\n", "state Date 1728086400000\n",
+              "Gauge Thrust 4/5 interactive true\n", "StringItem Score 10\n",
+              "TextField Name pilotS size 6 max 16 constraints 0\n", "ChoiceGroup Ship 3 selected 2 Nova\n",
+              "ChoiceGroup Cargo Ore,Ice\n", "Gauge Fuel 7/10 interactive false\n",
               "DateField Date 1728086400000 mode 1\n", "ImageItem Badge 8x8 layout 3 alt badge\n",
               "Spacer 10x4\n"]
-
 
 def demo_keys(d, case, keys, marker, first):
     """Sends each key, waiting for the marker line of the step it makes."""
@@ -777,23 +795,27 @@ def case_demo(d):
     demo_keys(d, "demo", ["pound", "right", "right", "right", "down", "down", "down", "down", "left"], "@g", 0)
     d.screen("demo", "demo-field", DEMO_FIELD)
     d.ce("key", d.root, "pound")
+    d.wait_trace("demo", ["\n@a0\n"])
+    d.screen("demo", "demo-alert", DEMO_ALERT)
+    keys(d, ["down", "down"])
+    d.screen("demo", "demo-alert-end", DEMO_ALERT_END)
+    d.ce("key", d.root, "soft1")
     d.wait_trace("demo", ["\n@t0\n"])
     d.screen("demo", "demo-textbox", TEXTBOX_FRAME)
     # The TextBox "ace" edited: at most three clicks at a time (the VM's key
     # queue holds ten events), each batch followed by a pixel its last key
-    # changes. A soft key goes alone: it can overtake the release of a
-    # digit sent with it, and the editor takes a digit on its release.
+    # changes.
     demo_edit(d, [
-        (["enter"], "16,30=" + BLACK),  # the editor open, the cursor on "a"
-        (["right"] * 3, "40,30=" + WHITE),  # the cursor past "ace"
-        (["9"] * 3, "43,42=" + BLACK),  # "Y" (the foot of its stem)
+        (["enter"], "16,49=" + BLACK),  # the editor open, the cursor on "a"
+        (["right"] * 3, "40,49=" + WHITE),  # the cursor past "ace"
+        (["9"] * 3, "43,61=" + BLACK),  # "Y" (the foot of its stem)
     ])
     d.ce("key", d.root, "9")
     d.screen("demo", "demo-editor", DEMO_EDITOR)
     demo_edit(d, [
-        (["0", "2"], "64,30=" + WHITE),  # "," accepted "Z", "A" the cursor's sixth cell
-        (["2"], "64,34=" + BLACK),  # "B" (its stem's top)
-        (["soft1"], "16,30=" + WHITE),  # "OK": the box again
+        (["0", "2"], "64,49=" + WHITE),  # "," accepted "Z", "A" the cursor's sixth cell
+        (["2"], "64,53=" + BLACK),  # "B" (its stem's top)
+        (["soft1"], "16,49=" + WHITE),  # "OK": the box again
     ])
     # "Done" once it is back on the bar (the top of its "D"): a key before
     # it finds the editor's "OK" gone and no command there.
@@ -803,20 +825,25 @@ def case_demo(d):
     # which ends the phase.
     d.wait_trace("demo", ["\n@t1\n", "\n@l0\n"])
     keys(d, ["down", "down", "down"])
-    d.wait("--pixel", "236,108=" + BLACK)
+    d.wait("--pixel", "236,127=" + BLACK)
     d.screen("demo", "demo-list", DEMO_LIST)
     d.ce("key", d.root, "enter")
     d.wait_trace("demo", ["\n@l1\n", "\n@f0\n"])
     d.screen("demo", "demo-form", DEMO_FORM)
+    # Thrust focused, taken and raised to 3, then to 4.
+    demo_edit(d, [(["down", "enter", "right"], "40,68=" + BLACK)])
+    d.ce("key", d.root, "right")
+    d.wait_trace("demo", ["\n@h0\n"])
+    d.screen("demo", "demo-gauge", DEMO_GAUGE)
     # The Name field "pilot" edited the same way; the item state listener
     # tells the script.
     demo_edit(d, [
-        (["down"], "2,42=" + BLACK),  # focused: the black outer frame
-        (["enter"], "18,46=" + BLACK),  # the editor open over the field
-        (["right"] * 3, "42,46=" + WHITE),
-        (["right"] * 2, "66,46=" + WHITE),  # past "pilot"
-        (["7"] * 3, "70,54=" + BLACK),  # "R" (its leg)
-        (["7"], "67,54=" + BLACK),  # "S" (its middle)
+        (["enter", "down"], "2,125=" + BLACK),  # the gauge left, the field focused: its black frame
+        (["enter"], "18,129=" + BLACK),  # the editor open over the field
+        (["right"] * 3, "42,129=" + WHITE),
+        (["right"] * 2, "66,129=" + WHITE),  # past "pilot"
+        (["7"] * 3, "70,137=" + BLACK),  # "R" (its leg)
+        (["7"], "67,137=" + BLACK),  # "S" (its middle)
     ])
     d.ce("key", d.root, "soft1")
     d.wait_trace("demo", ["\n@f1\n"])
@@ -824,7 +851,7 @@ def case_demo(d):
     # Ship focused (its outer frame black) and active, the cursor on Nova,
     # select; Cargo focused, active, Ore toggled; Ice; "End".
     keys(d, ["down", "enter", "down"])
-    d.wait("--pixel", "2,65=" + BLACK)
+    d.wait("--pixel", "2,164=" + BLACK)
     d.ce("key", d.root, "enter")
     d.wait_trace("demo", ["\n@s0\n"])
     keys(d, ["down", "enter", "enter"])
@@ -850,10 +877,10 @@ def case_demo(d):
     return None
 
 
-# Phase 6 on the device: the body of the normal screen from y 26 (below the
-# menu bar), the hangar's items from its first row.
+# Phase 7 on the device: the body of the normal screen from y 26 (below the
+# menu bar); the Wing box under the title (19 rows) and its label (16).
 DEMO_BODY = 26
-DEMO_HANGAR_TOP = DEMO_BODY + 0
+DEMO_HANGAR_TOP = DEMO_BODY + 35
 # The command menu over the body: its title's underline on the default
 # font's 16th row, centred; white to the soft-key bar.
 DEMO_MENU = ["120,%d=%s" % (DEMO_BODY + 16, BLACK), "120,%d=%s" % (DEMO_BODY + 17, WHITE), "239,299=" + WHITE]
@@ -867,15 +894,15 @@ DEMO_WING = ["2,%d=%s" % (DEMO_HANGAR_TOP, BLACK), "3,%d=%s" % (DEMO_HANGAR_TOP 
 
 
 def demo_hangar(d):
-    """Phase 6: the left soft key opens the command menu (its golden once
+    """Phase 7: the left soft key opens the command menu (its golden once
     the Form is covered), digit 1 fires "State"; down and select open
     "Wing" (the window's golden), down and select choose "Swept"; "Quit"."""
-    d.wait_trace("demo", ["\n@h0\n"])
+    d.wait_trace("demo", ["\n@k0\n"])
     d.ce("key", d.root, "soft1")
     d.wait_trace("demo", ["\n@m0\n"])
     d.screen("demo", "demo-menu", DEMO_MENU)
     d.ce("key", d.root, "1")
-    d.wait_trace("demo", ["\n@h1\n"])
+    d.wait_trace("demo", ["\n@k1\n"])
     keys(d, ["down", "enter"])
     d.screen("demo", "demo-popup-open", DEMO_POPUP_OPEN)
     keys(d, ["down", "enter"])

@@ -3,7 +3,8 @@
 // info messages, and what the owner and the focus window get for keys that
 // `cedevice key` injects (its control code, run in this process, or the
 // program for another process's), with each override, bar shown and hidden, compared
-// whole with a golden log.
+// whole with a golden log; and the order in which keys queued in one burst
+// (as the I/O thread queues them) act.
 #include "ce/ui/menubar.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,14 @@
 #include <vector>
 
 #include "ce/core/clock.h"
+#include "ce/core/kernel_object.h"
 #include "ce/core/thread.h"
 #include "ce/core/wait.h"
 #include "ce/device/control.h"
 #include "ce/gdi/fill.h"
 #include "ce/gdi/objects.h"
 #include "ce/gdi/text.h"
+#include "ce/ipc/protocol.h"
 #include "ce/proc/process.h"
 #include "ce/testing/childrunner.h"
 #include "ce/testing/devroot.h"
@@ -377,6 +380,83 @@ TEST(CeMenuBar, SoftKeysAndOverridesMatchTheGoldenLog) {
   }
   DestroyWindow(owned);
   DestroyWindow(bar);
+  DestroyWindow(focus);
+  DestroyWindow(owner);
+}
+
+// Keys the device sent in one burst, all queued before the thread reads
+// any, as under load: a soft key acts after the keys sent before it (its
+// command overtook them, and a change made by the keys before OK was lost),
+// and the keys after the soft key that opens a popup go to the popup (they
+// went to the focus, the popup not yet open when they arrived).
+TEST(CeMenuBar, KeysSentInABurstActInTurn) {
+  Device d;
+  const HWND owner = window(u"Owner", WS_VISIBLE, nullptr);
+  ASSERT_TRUE(activated(owner));
+  const HWND focus = window(u"Focus", WS_CHILD | WS_VISIBLE, owner);
+  SetFocus(focus);
+  constexpr LPARAM kDown = 1, kUp = static_cast<LPARAM>(0xC0000001u);
+  struct Case {
+    const char* what;
+    UINT bar;
+    std::vector<UINT> keys;
+    std::vector<Seen> expected;  // hwnd 0: the bar's owner, 1: the focus
+  };
+  const HWND kOwner = nullptr, kFocus = reinterpret_cast<HWND>(1);
+  const Case cases[] = {
+      {"right, soft1, left",
+       IDR_BAR,
+       {VK_RIGHT, VK_F1, VK_LEFT},
+       {{kFocus, WM_KEYDOWN, VK_RIGHT, kDown},
+        {kFocus, WM_KEYUP, VK_RIGHT, kUp},
+        {kOwner, WM_COMMAND, IDC_BACK, 0},
+        {kFocus, WM_KEYDOWN, VK_LEFT, kDown},
+        {kFocus, WM_KEYUP, VK_LEFT, kUp}}},
+      // Up wraps to the last item, whose command enter chooses; its release
+      // finds the popup closed.
+      {"soft2 opens the menu, up, enter",
+       IDR_MENUBAR,
+       {VK_F2, VK_UP, VK_RETURN},
+       {{kOwner, WM_COMMAND, IDM_ABOUT, 0}, {kFocus, WM_KEYUP, VK_RETURN, kUp}}},
+  };
+  for (const Case& c : cases) {
+    SHMENUBARINFO info = barInfo(owner, c.bar);
+    ASSERT_TRUE(SHCreateMenuBar(&info)) << c.what;
+    const size_t from = gSeen.size();
+    vsCeKernel_lock();
+    const auto input = [owner](UINT message, UINT key, LPARAM lParam) {
+      Frame f{FrameKind::Input, 0, {}};
+      f.u32(GetCurrentThreadId())
+          .u32(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(owner)))
+          .u32(message)
+          .u32(key)
+          .u32(static_cast<uint32_t>(lParam))
+          .u32(1);
+      return vsCeWindow_inputLocked(&f);
+    };
+    bool queued = true;
+    for (UINT key : c.keys) queued = input(WM_KEYDOWN, key, kDown) && input(WM_KEYUP, key, kUp) && queued;
+    queued = input(WM_KEYUP, kSentinelKey, kUp) && queued;
+    vsCeKernel_unlock();
+    ASSERT_TRUE(queued) << c.what;
+    ASSERT_TRUE(
+        pumpUntil([](const Seen& s) { return s.message == WM_KEYUP && s.wParam == kSentinelKey; }, from))
+        << c.what << ": the sentinel never came";
+    std::vector<std::string> seen, expected;
+    for (size_t i = from; i < gSeen.size(); ++i) {
+      const Seen& s = gSeen[i];
+      if ((s.message == WM_COMMAND || s.message == WM_KEYDOWN || s.message == WM_KEYUP) &&
+          s.wParam != kSentinelKey)
+        seen.push_back(describe(s, owner, focus, nullptr, info.hwndMB));
+    }
+    for (Seen e : c.expected) {
+      e.hwnd = e.hwnd == kFocus ? focus : owner;
+      if (e.message == WM_COMMAND && c.bar == IDR_BAR) e.lParam = reinterpret_cast<LPARAM>(info.hwndMB);
+      expected.push_back(describe(e, owner, focus, nullptr, info.hwndMB));
+    }
+    EXPECT_EQ(seen, expected) << c.what;
+    DestroyWindow(info.hwndMB);
+  }
   DestroyWindow(focus);
   DestroyWindow(owner);
 }

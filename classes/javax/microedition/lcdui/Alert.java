@@ -1,5 +1,10 @@
 package javax.microedition.lcdui;
 
+import com.vostel.joe.JoeAlert;
+import com.vostel.joe.JoeComponent;
+import com.vostel.joe.JoeGauge;
+import com.vostel.joe.JoeMIDP;
+import com.vostel.joe.JoeTicker;
 import com.vostel.micro.SystemOption;
 import java.util.Vector;
 
@@ -8,6 +13,12 @@ import java.util.Vector;
  * indicator gauge and a type whose sound plays. The Display shows it for
  * its timeout or until one of its commands is taken; this class keeps its
  * state.
+ *
+ * Its body is the alert widget over the whole screen, which holds the rest:
+ * from the top its ticker (a ticker peer of its own, as every screen's),
+ * its title, then the picture, the wrapped message and the indicator,
+ * scrolled by up and down. It has no chrome above the body. The alert
+ * keeps its image until the widget has been given the next.
  *
  * Invariants: while the application has added no command, DISMISS_COMMAND
  * is the alert's one command, and never besides other commands; timeout is
@@ -36,11 +47,59 @@ public class Alert extends Screen {
     }
 
     public Alert(String title, String alertText, Image alertImage, AlertType alertType) {
+        bodyPeer = new JoeAlert(JoeMIDP.OWNER_ALERT);
+        // Focused, the widget is active and takes up and down.
+        bodyPeer.setState(JoeComponent.STATE_FOCUSED);
         setTitle(title);
-        text = alertText;
-        image = ChoiceElements.snapshot(alertImage);
-        type = alertType;
+        setString(alertText);
+        setImage(alertImage);
+        setType(alertType);
         super.addCommand(DISMISS_COMMAND);
+    }
+
+    boolean showsChrome() {
+        return false;
+    }
+
+    /** The widget is always active; the soft keys stay the alert's commands'. */
+    boolean holdsSoftKeys() {
+        return false;
+    }
+
+    void titleChanged() {
+        ((JoeAlert) bodyPeer).setTitle(getTitle());
+    }
+
+    /** The ticker peer, made or dropped, is the widget's ticker child. */
+    void tickerChanged() {
+        synchronized (lock) {
+            JoeComponent old = tickerPeer;
+            syncTicker();
+            if (tickerPeer != old) {
+                ((JoeAlert) bodyPeer).setTicker((JoeTicker) tickerPeer);
+            }
+        }
+        invalidateLayout();
+    }
+
+    /** The widget covers the screen. */
+    void layOut() {
+        bodyPeer.setLocation(0, 0);
+        bodyPeer.setSize(Display.screenWidth(false), Display.screenHeight(false));
+    }
+
+    boolean animates() {
+        Gauge g = indicator;
+        return super.animates() || (g != null && g.running());
+    }
+
+    /** The ticker's step, and the indicator's while it runs. */
+    void animate() {
+        super.animate();
+        Gauge g = indicator;
+        if (g != null) {
+            g.step();
+        }
     }
 
     public int getDefaultTimeout() {
@@ -63,7 +122,9 @@ public class Alert extends Screen {
         return type;
     }
 
+    /** A type of the platform's reaches the widget; null or the application's own leaves it as it was. */
     public void setType(AlertType type) {
+        ((JoeAlert) bodyPeer).setType(type);
         this.type = type;
     }
 
@@ -72,6 +133,7 @@ public class Alert extends Screen {
     }
 
     public void setString(String str) {
+        ((JoeAlert) bodyPeer).setString(str);
         text = str;
     }
 
@@ -81,7 +143,9 @@ public class Alert extends Screen {
 
     /** A mutable image is kept as the snapshot the call saw. */
     public void setImage(Image img) {
-        image = ChoiceElements.snapshot(img);
+        Image next = ChoiceElements.snapshot(img);
+        ((JoeAlert) bodyPeer).setImage(next != null ? next._nId : JoeComponent.NO_HANDLE);
+        image = next;
     }
 
     /**
@@ -94,12 +158,16 @@ public class Alert extends Screen {
             if (indicator.isInteractive() || indicator.owner != null || !indicator.isPlain()) {
                 throw new IllegalArgumentException();
             }
+        }
+        ((JoeAlert) bodyPeer).setGauge(indicator != null ? (JoeGauge) indicator.peer : null);
+        if (indicator != null) {
             indicator.owner = this;
         }
         if (this.indicator != null && this.indicator != indicator) {
             this.indicator.owner = null;
         }
         this.indicator = indicator;
+        invalidateLayout();
     }
 
     public Gauge getIndicator() {

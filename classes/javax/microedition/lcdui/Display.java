@@ -31,6 +31,10 @@ import javax.microedition.midlet.MIDlet;
  * - Keys come with their kind and the platform's number: a canvas gets
  *   presses, releases and repeats as key codes, a screen every kind.
  * - Serial calls run in the order given, after the pending repaint.
+ * - One timer serves the display: an alert's timeout, and while the shown
+ *   screen has a ticker or a running gauge, the animation task, which
+ *   every ANIMATION_PERIOD ms asks for one step (a serial call, at most one
+ *   waiting) that moves them on the event thread.
  */
 public class Display {
     public static final int LIST_ELEMENT = 1;
@@ -62,6 +66,9 @@ public class Display {
     static final int KEY_REPEATED = 2;
     static final int KEY_CLICKED = 3;
 
+    /** The animation task's period, in milliseconds. */
+    private static final int ANIMATION_PERIOD = 150;
+
     private static final Vector displays = new Vector();
     private static Display active;
     /** The screen sizes: [mode][0 width, 1 height], mode 1 full screen; 0 while unknown. */
@@ -86,7 +93,27 @@ public class Display {
     private Displayable overReturn;
     /** Counts the showings, so that a late alert timeout finds its alert gone. */
     private int overShowing;
-    private Timer alertTimer;
+    private Timer timer;
+    /** Moves the shown screen's ticker and running gauges; null while it has none (guarded by this). */
+    private TimerTask animation;
+    /** True while a step the animation task asked for waits among the serial calls (guarded by this). */
+    private boolean stepPosted;
+    /**
+     * One step of the shown screen's animation, run as a serial call: on
+     * the event thread, between paints, as every other call into the
+     * toolkit from the display.
+     */
+    private final Runnable animationStep = new Runnable() {
+        public void run() {
+            synchronized (Display.this) {
+                stepPosted = false;
+            }
+            Displayable shown = shownDisplayable;
+            if (shown instanceof Screen && shown.shown) {
+                ((Screen) shown).animate();
+            }
+        }
+    };
     private boolean applicationShown;
     private boolean applicationPainted;
     /**
@@ -690,16 +717,57 @@ public class Display {
 
     /** After timeout ms, the alert shown now (if it still is) returns. */
     private void scheduleAlertEnd(int timeout) {
-        if (alertTimer == null) {
-            alertTimer = new Timer();
-        }
         final int showing = overShowing;
-        alertTimer.schedule(new TimerTask() {
+        timer().schedule(new TimerTask() {
             public void run() {
                 UiEventHandler.post(EVENT_OVER_DONE, UiEventHandler.name(new Object[] {Display.this, new Integer(showing)}),
                         0, 0, 0);
             }
         }, timeout);
+    }
+
+    private synchronized Timer timer() {
+        if (timer == null) {
+            timer = new Timer();
+        }
+        return timer;
+    }
+
+    /** The displayable on the screen, or null before the first. */
+    Displayable shownDisplayable() {
+        return shownDisplayable;
+    }
+
+    /**
+     * Starts the animation task while the shown screen has something to
+     * move, stops it when not: called as the shown displayable or what it
+     * moves changes.
+     */
+    void animationChanged() {
+        Displayable d = shownDisplayable;
+        boolean moves = d instanceof Screen && d.shown && ((Screen) d).animates();
+        synchronized (this) {
+            if (moves == (animation != null)) {
+                return;
+            }
+            if (!moves) {
+                animation.cancel();
+                animation = null;
+                return;
+            }
+            animation = new TimerTask() {
+                public void run() {
+                    synchronized (Display.this) {
+                        if (stepPosted) {
+                            return;
+                        }
+                        stepPosted = true;
+                    }
+                    callSerially(animationStep);
+                }
+            };
+            timer().scheduleAtFixedRate(animation, ANIMATION_PERIOD, ANIMATION_PERIOD);
+        }
     }
 
     /** The over-event of showing (an alert's timeout or dismissal): back to what it returns to. */
@@ -744,6 +812,7 @@ public class Display {
             ((Screen) d).showScreen();
         }
         repaintAll();
+        animationChanged();
         if (!applicationShown && nIsApplicationDisplayable(d)) {
             applicationShown = true;
         }
@@ -817,6 +886,10 @@ public class Display {
      */
     void toolkitEvent(JoeGUIEvent e) {
         int code = e.code();
+        if (code == JoeGUIEvent.REPAINT && !e.isSyncWake() && paintAlone(e.peer())) {
+            e.run();
+            return;
+        }
         if (e.isSyncWake() || code == JoeGUIEvent.REPAINT || code == JoeGUIEvent.EDIT_ENDED) {
             if (shownDisplayable instanceof Screen) {
                 repaintAll();
@@ -826,6 +899,47 @@ public class Display {
             }
         }
         e.run();
+    }
+
+    /**
+     * A repaint request of a peer that the shown screen lets paint alone
+     * (a ticker's or a running gauge's step): the peer is painted over
+     * what shows, unless a whole paint is pending. True when it was.
+     */
+    private boolean paintAlone(JoeComponent peer) {
+        Displayable d = shownDisplayable;
+        if (peer == null || !(d instanceof Screen) || !d.shown) {
+            return false;
+        }
+        synchronized (this) {
+            if (repaintPending) {
+                return true;
+            }
+        }
+        Screen s = (Screen) d;
+        synchronized (paintLock) {
+            if (menu != null || s.coversScreen()) {
+                // A menu or an editor owns the screen: what shows beneath is painted when it goes.
+                return true;
+            }
+            synchronized (s.lock) {
+                if (!s.layoutValid || !s.paintsAlone(peer)) {
+                    return false;
+                }
+            }
+            painter = Thread.currentThread();
+            OnScreenGraphics.lock();
+            try {
+                JoeComponent.nativeUIGraphicsInit();
+                peer.paint();
+            } catch (Throwable t) {
+                t.printStackTrace();
+            } finally {
+                OnScreenGraphics.unlock(true);
+                painter = null;
+            }
+        }
+        return true;
     }
 
     /**
@@ -876,6 +990,7 @@ public class Display {
             d.applySoftKeys();
             repaintAll();
         }
+        animationChanged();
     }
 
     /**

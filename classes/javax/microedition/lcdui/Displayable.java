@@ -46,6 +46,7 @@ public abstract class Displayable {
 
     public void setTitle(String s) {
         title = s;
+        titleChanged();
     }
 
     public Ticker getTicker() {
@@ -54,6 +55,7 @@ public abstract class Displayable {
 
     public void setTicker(Ticker ticker) {
         this.ticker = ticker;
+        tickerChanged();
     }
 
     public boolean isShown() {
@@ -99,6 +101,14 @@ public abstract class Displayable {
         if (display != null) {
             display.commandsChanged(this);
         }
+    }
+
+    /** The title changed: a screen shows it; a canvas shows none. */
+    void titleChanged() {
+    }
+
+    /** The ticker, or its text, changed: a screen shows it; a canvas shows none. */
+    void tickerChanged() {
     }
 
     /** The commands of the focused item, which join the displayable's own; none here. */

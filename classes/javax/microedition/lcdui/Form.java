@@ -62,13 +62,13 @@ public class Form extends Screen {
     private Item scrollTarget;
 
     public Form(String title) {
-        bodyPeer = new JoeContainer(JoeMIDP.OWNER_FORM_BODY);
+        bodyPeer = newBody();
         setTitle(title);
     }
 
     /** The items in order; a null one throws NullPointerException, a held one IllegalStateException. */
     public Form(String title, Item[] items) {
-        bodyPeer = new JoeContainer(JoeMIDP.OWNER_FORM_BODY);
+        bodyPeer = newBody();
         setTitle(title);
         if (items == null) {
             return;
@@ -91,6 +91,13 @@ public class Form extends Screen {
             insertPeers(i, items[i]);
             this.items.addElement(items[i]);
         }
+    }
+
+    /** The body's container, active: its focused child shows the focused look (a button's dotted frame). */
+    private static JoeContainer newBody() {
+        JoeContainer body = new JoeContainer(JoeMIDP.OWNER_FORM_BODY);
+        body.setState(JoeComponent.STATE_ACTIVE);
+        return body;
     }
 
     public int append(Item item) {
@@ -223,6 +230,27 @@ public class Form extends Screen {
         }
     }
 
+    /** The item takes the label: its label widget enters or leaves the body just before its peer. */
+    void relabel(Item item, String label) {
+        synchronized (lock) {
+            int index = items.indexOf(item);
+            if (index < 0) {
+                item.applyLabel(label);
+                return;
+            }
+            JoeContainer body = (JoeContainer) bodyPeer;
+            int child = childIndex(index);
+            boolean had = item.labelPeer != null;
+            if (had && label == null) {
+                body.remove(child);
+            }
+            item.applyLabel(label);
+            if (!had && item.labelPeer != null) {
+                body.insert(child, item.labelPeer);
+            }
+        }
+    }
+
     private void take(Item item) {
         if (item == null) {
             throw new NullPointerException();
@@ -311,6 +339,52 @@ public class Form extends Screen {
     void itemCommandsChanged(Item item) {
         if (item == focused()) {
             softKeysChanged();
+        }
+    }
+
+    // ---- the timer ----
+
+    boolean animates() {
+        if (super.animates()) {
+            return true;
+        }
+        synchronized (lock) {
+            for (int i = 0; i < items.size(); i++) {
+                Object item = items.elementAt(i);
+                if (item instanceof Gauge && ((Gauge) item).running()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    /** Also a running gauge's widget wholly in view: it fills its own rectangle. */
+    boolean paintsAlone(JoeComponent peer) {
+        if (super.paintsAlone(peer)) {
+            return true;
+        }
+        int top = bodyTop();
+        for (int i = 0; i < items.size(); i++) {
+            Item item = (Item) items.elementAt(i);
+            if (item.peer == peer && item instanceof Gauge && ((Gauge) item).running()) {
+                int y = peer.getY();
+                return y >= top && y + peer.getHeight() <= top + bodyHeight();
+            }
+        }
+        return false;
+    }
+
+    /** The ticker's step, and each running gauge's. */
+    void animate() {
+        super.animate();
+        synchronized (lock) {
+            for (int i = 0; i < items.size(); i++) {
+                Object item = items.elementAt(i);
+                if (item instanceof Gauge) {
+                    ((Gauge) item).step();
+                }
+            }
         }
     }
 

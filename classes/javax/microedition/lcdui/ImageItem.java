@@ -1,6 +1,16 @@
 package javax.microedition.lcdui;
 
-/** An item showing an image, with a text to show instead when it has none. */
+import com.vostel.joe.JoeButton;
+import com.vostel.joe.JoeComponent;
+import com.vostel.joe.JoeMIDP;
+
+/**
+ * An item showing an image, with a text to show instead when it has none;
+ * drawn here, or as a BUTTON a push-button widget (Item.makeButton) showing
+ * the image, else the text. The item keeps an image until the widget has
+ * been given the next, so the surface the widget draws is never freed
+ * under it.
+ */
 public class ImageItem extends Item {
     private Image image;
     private String altText;
@@ -17,6 +27,21 @@ public class ImageItem extends Item {
         this.image = ChoiceElements.snapshot(image);
         this.altText = altText;
         this.appearanceMode = appearanceMode;
+        if (appearanceMode == BUTTON) {
+            peer = makeButton(JoeMIDP.OWNER_IMAGE_ITEM);
+            showOnButton(this.image, altText);
+        }
+    }
+
+    /** The button shows the image, else the alternative text. */
+    private void showOnButton(Image image, String altText) {
+        JoeButton button = (JoeButton) peer;
+        if (image != null) {
+            button.setImage(image._nId);
+        } else {
+            button.setImage(JoeComponent.NO_HANDLE);
+            button.setText(altText);
+        }
     }
 
     public Image getImage() {
@@ -25,7 +50,11 @@ public class ImageItem extends Item {
 
     /** A mutable image is kept as the snapshot the call saw. */
     public void setImage(Image img) {
-        image = ChoiceElements.snapshot(img);
+        Image next = ChoiceElements.snapshot(img);
+        if (peer != null) {
+            showOnButton(next, altText);
+        }
+        image = next;
         invalidate();
     }
 
@@ -34,6 +63,9 @@ public class ImageItem extends Item {
     }
 
     public void setAltText(String text) {
+        if (peer != null) {
+            showOnButton(image, text);
+        }
         altText = text;
         invalidate();
     }
@@ -42,12 +74,16 @@ public class ImageItem extends Item {
         return appearanceMode;
     }
 
+    /** A button takes the focus; a picture, while it has commands. */
     boolean focusable() {
-        return hasCommands();
+        return peer != null ? super.focusable() : hasCommands();
     }
 
-    /** The image's size, else the alternative text's on one line. */
+    /** The image's size, else the alternative text's on one line (a button: the widget's). */
     int minimumContentWidth() {
+        if (peer != null) {
+            return super.minimumContentWidth();
+        }
         Image i = image;
         if (i != null) {
             return i.getWidth();
@@ -56,6 +92,9 @@ public class ImageItem extends Item {
     }
 
     int minimumContentHeight() {
+        if (peer != null) {
+            return super.minimumContentHeight();
+        }
         Image i = image;
         if (i != null) {
             return i.getHeight();

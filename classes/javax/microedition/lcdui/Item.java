@@ -1,6 +1,10 @@
 package javax.microedition.lcdui;
 
+import com.vostel.joe.JoeButton;
 import com.vostel.joe.JoeComponent;
+import com.vostel.joe.JoeLabel;
+import com.vostel.joe.JoeList;
+import com.vostel.joe.JoeMIDP;
 import java.util.Vector;
 
 /**
@@ -10,8 +14,9 @@ import java.util.Vector;
  *
  * An item with a toolkit body has its peer (the widget), made in its
  * constructor; an item drawn in Java (StringItem, ImageItem, Spacer,
- * CustomItem) has none and paints in paintItem. labelPeer, when the item
- * shows a label, is the child of the Form's body just before the peer.
+ * CustomItem) has none and paints in paintItem. labelPeer, while the item
+ * has a label, is its label widget (aligned as the item's layout), the
+ * child of the Form's body just before the peer.
  * The Form asks the size hooks, focusable and keyItem; a change of what the
  * item shows calls invalidate, which makes its Form lay out again.
  *
@@ -65,13 +70,49 @@ public abstract class Item {
     int labelHeight;
 
     Item(String label) {
+        applyLabel(label);
+    }
+
+    /** A Form holding the item takes the label widget in or out of its body. */
+    public void setLabel(String label) {
+        checkNotIndicator();
+        Screen o = owner;
+        if (o instanceof Form) {
+            ((Form) o).relabel(this, label);
+        } else {
+            applyLabel(label);
+        }
+        invalidate();
+    }
+
+    /** Takes the label: its widget made and given the text, or destroyed for null. */
+    final void applyLabel(String label) {
+        if (label == null) {
+            if (labelPeer != null) {
+                labelPeer.destroy();
+                labelPeer = null;
+            }
+        } else {
+            if (labelPeer == null) {
+                JoeLabel peer = new JoeLabel(JoeMIDP.OWNER_LABEL);
+                peer.setHorizontalAlignment(labelAlignment(layout));
+                labelPeer = peer;
+            }
+            ((JoeLabel) labelPeer).setText(label);
+        }
         this.label = label;
     }
 
-    public void setLabel(String label) {
-        checkNotIndicator();
-        this.label = label;
-        invalidate();
+    /** The label's alignment under a layout: right, centre, else left. */
+    private static int labelAlignment(int layout) {
+        switch (layout & LAYOUT_CENTER) {
+        case LAYOUT_RIGHT:
+            return JoeComponent.ALIGN_RIGHT;
+        case LAYOUT_CENTER:
+            return JoeComponent.ALIGN_CENTER;
+        default:
+            return JoeComponent.ALIGN_LEFT;
+        }
     }
 
     public String getLabel() {
@@ -86,6 +127,10 @@ public abstract class Item {
         checkNotIndicator();
         checkLayout(layout);
         this.layout = layout;
+        JoeComponent l = labelPeer;
+        if (l != null) {
+            l.setHorizontalAlignment(labelAlignment(layout));
+        }
         invalidate();
     }
 
@@ -116,9 +161,9 @@ public abstract class Item {
         commandListener = l;
     }
 
-    /** The locked width, else the content's; never below the minimum. */
+    /** The locked width, else the content's or the label's, the wider; never below the minimum. */
     public int getPreferredWidth() {
-        int w = lockedWidth != -1 ? lockedWidth : preferredContentWidth(lockedHeight);
+        int w = lockedWidth != -1 ? lockedWidth : Math.max(preferredContentWidth(lockedHeight), labelWidth(false));
         int min = getMinimumWidth();
         return w > min ? w : min;
     }
@@ -141,8 +186,18 @@ public abstract class Item {
         invalidate();
     }
 
+    /** The content's least width, or the label's, the wider. */
     public int getMinimumWidth() {
-        return minimumContentWidth();
+        return Math.max(minimumContentWidth(), labelWidth(true));
+    }
+
+    /** The label widget's least or preferred width (its text on one line), 0 without a label. */
+    private int labelWidth(boolean minimum) {
+        JoeComponent l = labelPeer;
+        if (l == null) {
+            return 0;
+        }
+        return Math.max(0, minimum ? l.getMinimumWidth() : l.getPreferredWidth());
     }
 
     public int getMinimumHeight() {
@@ -208,9 +263,12 @@ public abstract class Item {
         return peer != null && peer.key(type, number);
     }
 
-    /** True while the item's widget (an open editor, an active peer) takes the soft keys too. */
+    /**
+     * True while the item's widget (an open editor, an active peer) takes
+     * the soft keys too; a button is active while focused and takes none.
+     */
     boolean holdsSoftKeys() {
-        return Screen.isActive(peer);
+        return !(peer instanceof JoeButton) && Screen.isActive(peer);
     }
 
     /** True while the item's widget shows an editor over the whole screen: the display paints nothing. */
@@ -220,6 +278,33 @@ public abstract class Item {
 
     /** The item leaves its screen: removed from it, or the screen hidden. */
     void leaveScreen(boolean removed) {
+    }
+
+    /**
+     * The widget of a BUTTON item: active while focused; select pressed
+     * and released fires the default command (peerEvent).
+     */
+    final JoeButton makeButton(int owner) {
+        JoeButton button = new JoeButton(owner);
+        button.setActivateOnFocus(true);
+        button.setListener(new ItemEvents(this));
+        return button;
+    }
+
+    /**
+     * A toolkit event of the item's widget, on the event thread: a
+     * button's release (value changed from 0 to 1; its press posts 1, 0)
+     * fires the default command through the item's command listener.
+     */
+    void peerEvent(int code, int p1, int p2) {
+        if (peer instanceof JoeButton && code == JoeList.VALUE_CHANGED && p1 == 0 && p2 == 1) {
+            Command c = defaultCommand;
+            Screen o = owner;
+            Display display = o != null ? Display.showing(o) : null;
+            if (c != null && display != null) {
+                display.fireLater(c, o, this);
+            }
+        }
     }
 
     /** Paints an item drawn in Java: its content of w x h at the origin, clipped to what shows. */

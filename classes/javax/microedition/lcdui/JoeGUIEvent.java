@@ -30,6 +30,11 @@ final class JoeGUIEvent extends AbstractJoeGUIEvent {
         return eventID;
     }
 
+    /** The live peer of the event's component, or null. */
+    JoeComponent peer() {
+        return JoeComponent.peerOf(componentHandle, kind);
+    }
+
     /** The wake of the synchronous-call queue: it stands for the repaints it folded. */
     boolean isSyncWake() {
         return componentHandle == NO_COMPONENT && eventID == EDIT_ENDED;

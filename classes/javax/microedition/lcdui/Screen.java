@@ -1,6 +1,9 @@
 package javax.microedition.lcdui;
 
 import com.vostel.joe.JoeComponent;
+import com.vostel.joe.JoeMIDP;
+import com.vostel.joe.JoeTicker;
+import com.vostel.joe.JoeTitle;
 
 /**
  * A displayable of high-level items: Alert, Form, List or TextBox, painted
@@ -17,6 +20,14 @@ import com.vostel.joe.JoeComponent;
  *   | body             |  bodyPeer / the Form's items
  *   +------------------+  the screen's height
  *
+ * Every screen but an Alert shows its title as a title peer and its
+ * ticker as a ticker peer of its own (one Ticker may serve several
+ * screens, a peer only one), each as tall as it asks for at the screen's
+ * width; a null title or ticker leaves its row out. The Display's
+ * animation timer moves the ticker of the shown screen (animate). A
+ * shared Ticker's new text reaches the shown screen at once and the
+ * others when they are shown next.
+ *
  * A paint pass (Display.paintPending, inside the screen lock) fills the
  * whole screen with the background colour, then paints the chrome peers and
  * the body (paintBody). Keys of every kind reach keyScreen with the
@@ -30,7 +41,10 @@ public abstract class Screen extends Displayable {
     JoeComponent titlePeer;
     JoeComponent bodyPeer;
 
-    /** Guards the content, its layout and its scroll position. */
+    /** The text the ticker peer was given last: a shared Ticker's text may have changed since. */
+    private String tickerText;
+
+    /** Guards the content, its chrome, its layout and its scroll position. */
     final Object lock = new Object();
     /** False once the content changed since the last layout (guarded by lock). */
     boolean layoutValid;
@@ -53,7 +67,120 @@ public abstract class Screen extends Displayable {
 
     /** The body's top row on the screen: below the chrome peers. */
     final int bodyTop() {
-        return chromeHeight(tickerPeer) + chromeHeight(titlePeer);
+        return showsChrome() ? chromeHeight(tickerPeer) + chromeHeight(titlePeer) : 0;
+    }
+
+    /** Whether the title and ticker peers are the screen's chrome (an Alert holds them inside its body). */
+    boolean showsChrome() {
+        return true;
+    }
+
+    void titleChanged() {
+        String title = getTitle();
+        synchronized (lock) {
+            if (title == null) {
+                if (titlePeer != null) {
+                    titlePeer.destroy();
+                    titlePeer = null;
+                }
+            } else {
+                if (titlePeer == null) {
+                    titlePeer = new JoeTitle(JoeMIDP.OWNER_TITLE);
+                    if (shown) {
+                        titlePeer.show();
+                    }
+                }
+                ((JoeTitle) titlePeer).setText(title);
+            }
+            placeChrome();
+        }
+        invalidateLayout();
+    }
+
+    void tickerChanged() {
+        synchronized (lock) {
+            syncTicker();
+            placeChrome();
+        }
+        invalidateLayout();
+    }
+
+    /**
+     * Brings the ticker peer in line with the ticker (under lock): made
+     * and given the ticker's text, given a text changed since, or
+     * destroyed with the ticker gone.
+     */
+    final void syncTicker() {
+        Ticker ticker = getTicker();
+        if (ticker == null) {
+            if (tickerPeer != null) {
+                tickerPeer.destroy();
+                tickerPeer = null;
+            }
+            tickerText = null;
+            return;
+        }
+        if (tickerPeer == null) {
+            tickerPeer = new JoeTicker(JoeMIDP.OWNER_TICKER);
+            tickerText = null;
+            if (shown && showsChrome()) {
+                tickerPeer.show();
+            }
+        }
+        String text = ticker.getString();
+        if (text != tickerText) {
+            ((JoeTicker) tickerPeer).setText(text);
+            tickerText = text;
+        }
+    }
+
+    /** The chrome peers from the top at the screen's width, each as tall as it asks (under lock). */
+    private void placeChrome() {
+        if (!showsChrome()) {
+            return;
+        }
+        int width = Display.screenWidth(false);
+        placeRow(titlePeer, placeRow(tickerPeer, 0, width), width);
+    }
+
+    private static int placeRow(JoeComponent peer, int y, int width) {
+        if (peer == null) {
+            return y;
+        }
+        int height = Math.max(0, peer.getPreferredHeight(width));
+        peer.setLocation(0, y);
+        peer.setSize(width, height);
+        return y + height;
+    }
+
+    /** Whether the Display's timer has something to move: the ticker here, running gauges in subclasses. */
+    boolean animates() {
+        return tickerPeer != null;
+    }
+
+    /** A tick of the Display's timer: the ticker moves one step (it asks for its repaint itself). */
+    void animate() {
+        synchronized (lock) {
+            if (tickerPeer != null) {
+                ((JoeTicker) tickerPeer).update();
+            }
+        }
+    }
+
+    /**
+     * Whether the peer may be painted alone over what shows (under lock,
+     * the layout valid): the chrome's ticker, which covers its own row.
+     */
+    boolean paintsAlone(JoeComponent peer) {
+        return peer == tickerPeer && showsChrome();
+    }
+
+    /** Something the timer moves came or went while shown: the Display starts or stops it. */
+    final void animationChanged() {
+        Display display = Display.showing(this);
+        if (display != null) {
+            display.animationChanged();
+        }
     }
 
     private static int chromeHeight(JoeComponent peer) {
@@ -66,12 +193,16 @@ public abstract class Screen extends Displayable {
         return h > 0 ? h : 0;
     }
 
-    /** Marks the layout invalid and asks for a repaint of the screen, if shown. */
+    /**
+     * Marks the layout invalid and asks for a repaint of the screen, if
+     * shown; the Display's timer follows what the content now moves.
+     */
     final void invalidateLayout() {
         synchronized (lock) {
             layoutValid = false;
         }
         repaintScreen();
+        animationChanged();
     }
 
     /** Asks for a repaint of the whole screen, if shown. */
@@ -90,7 +221,7 @@ public abstract class Screen extends Displayable {
     void paintScreen(Graphics g) {
         g.setColor(Display.systemColor(Display.COLOR_BACKGROUND));
         g.fillRect(0, 0, g.WIDTH, g.HEIGHT);
-        if (tickerPeer != null) {
+        if (tickerPeer != null && showsChrome()) {
             tickerPeer.paint();
         }
         if (titlePeer != null) {
@@ -127,9 +258,17 @@ public abstract class Screen extends Displayable {
         return peer != null && peer.getState() == JoeComponent.STATE_ACTIVE;
     }
 
-    /** The screen comes to the foreground: its peers are shown. */
+    /**
+     * The screen comes to the foreground: its ticker takes a text changed
+     * while hidden, the chrome is placed at the screen's width and the
+     * peers are shown.
+     */
     void showScreen() {
-        JoeComponent[] peers = {tickerPeer, titlePeer, bodyPeer};
+        synchronized (lock) {
+            syncTicker();
+            placeChrome();
+        }
+        JoeComponent[] peers = {showsChrome() ? tickerPeer : null, titlePeer, bodyPeer};
         for (int i = 0; i < peers.length; i++) {
             if (peers[i] != null) {
                 peers[i].show();
@@ -139,7 +278,7 @@ public abstract class Screen extends Displayable {
 
     /** The screen leaves the foreground: its peers are hidden. */
     void hideScreen() {
-        JoeComponent[] peers = {tickerPeer, titlePeer, bodyPeer};
+        JoeComponent[] peers = {showsChrome() ? tickerPeer : null, titlePeer, bodyPeer};
         for (int i = 0; i < peers.length; i++) {
             if (peers[i] != null) {
                 peers[i].hide();

@@ -1,11 +1,14 @@
 package javax.microedition.lcdui;
 
+import com.vostel.joe.JoeButton;
+import com.vostel.joe.JoeMIDP;
+
 /**
- * An item of text, shown plain, as a hyperlink or as a button. Drawn here:
- * the text wraps to the item's width at spaces, or inside a word too long
- * for a line, and at line feeds. A hyperlink (and, until the toolkit has
- * buttons, a button) is drawn and underlined in the highlighted background
- * colour.
+ * An item of text, shown plain, as a hyperlink or as a button. Plain and
+ * hyperlink text is drawn here: it wraps to the item's width at spaces, or
+ * inside a word too long for a line, and at line feeds; a hyperlink is
+ * drawn and underlined in the highlighted background colour. A button is
+ * a push-button widget (Item.makeButton), its sizes the widget's.
  */
 public class StringItem extends Item {
     private String text;
@@ -21,6 +24,11 @@ public class StringItem extends Item {
         checkAppearanceMode(appearanceMode);
         this.text = text;
         this.appearanceMode = appearanceMode;
+        if (appearanceMode == BUTTON) {
+            JoeButton button = makeButton(JoeMIDP.OWNER_STRING_ITEM);
+            button.setText(text);
+            peer = button;
+        }
     }
 
     public String getText() {
@@ -28,6 +36,9 @@ public class StringItem extends Item {
     }
 
     public void setText(String text) {
+        if (peer != null) {
+            ((JoeButton) peer).setText(text);
+        }
         this.text = text;
         invalidate();
     }
@@ -39,6 +50,9 @@ public class StringItem extends Item {
     /** null selects the default font. */
     public void setFont(Font font) {
         this.font = font;
+        if (peer != null) {
+            peer.setFont(getFont());
+        }
         invalidate();
     }
 
@@ -46,12 +60,16 @@ public class StringItem extends Item {
         return font != null ? font : Font.getDefaultFont();
     }
 
+    /** A button takes the focus; text, while it has commands. */
     boolean focusable() {
-        return hasCommands();
+        return peer != null ? super.focusable() : hasCommands();
     }
 
     /** The widest character: a line never needs less. */
     int minimumContentWidth() {
+        if (peer != null) {
+            return super.minimumContentWidth();
+        }
         String t = shown();
         Font f = getFont();
         int widest = 0;
@@ -62,11 +80,17 @@ public class StringItem extends Item {
     }
 
     int minimumContentHeight() {
+        if (peer != null) {
+            return super.minimumContentHeight();
+        }
         return shown().length() == 0 ? 0 : getFont().getHeight();
     }
 
     /** The widest line as the line feeds break the text. */
     int preferredContentWidth(int height) {
+        if (peer != null) {
+            return super.preferredContentWidth(height);
+        }
         String t = shown();
         Font f = getFont();
         int widest = 0;
@@ -83,6 +107,9 @@ public class StringItem extends Item {
     }
 
     int preferredContentHeight(int width) {
+        if (peer != null) {
+            return super.preferredContentHeight(width);
+        }
         String t = shown();
         if (t.length() == 0) {
             return 0;
@@ -96,7 +123,7 @@ public class StringItem extends Item {
     void paintItem(Graphics g, int w, int h) {
         String t = shown();
         Font f = getFont();
-        boolean link = appearanceMode != PLAIN;
+        boolean link = appearanceMode == HYPERLINK;
         g.setFont(f);
         g.setColor(Display.systemColor(link ? Display.COLOR_HIGHLIGHTED_BACKGROUND : Display.COLOR_FOREGROUND));
         int lineHeight = f.getHeight();

@@ -3,6 +3,8 @@ package tests.demo;
 import java.util.Date;
 import java.util.TimeZone;
 import java.util.Vector;
+import javax.microedition.lcdui.Alert;
+import javax.microedition.lcdui.AlertType;
 import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.ChoiceGroup;
 import javax.microedition.lcdui.Choice;
@@ -30,7 +32,7 @@ import javax.microedition.lcdui.game.TiledLayer;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * The demo suite: one MIDlet in six phases, each driven by keys alone.
+ * The demo suite: one MIDlet in seven phases, each driven by keys alone.
  *
  *   1. A rock field on a Canvas: the ship on the bottom row moves LEFT and
  *      RIGHT, FIRE shoots the lowest rock of its column; after every key
@@ -39,27 +41,33 @@ import javax.microedition.midlet.MIDlet;
  *   2. A full-screen GameCanvas: a LayerManager over a tiled field (walls,
  *      grass, an animated water pool) with the player and two drones as
  *      sprites; the view window follows the player; "#" ends the phase.
- *   3. A TextBox "Callsign" edited on the device: select opens the
+ *   3. An Alert "Launch" with an icon, a message longer than the screen
+ *      and an indicator: DOWN scrolls it, its one command "Go" ends the
+ *      phase.
+ *   4. A TextBox "Callsign" edited on the device: select opens the
  *      editor, "OK" writes the text back, "Done" ends the phase.
- *   4. An IMPLICIT List "Destination": selecting an element ends the
+ *   5. An IMPLICIT List "Destination": selecting an element ends the
  *      phase (its select command).
- *   5. A Form with one item of each kind and two commands: its "Name"
+ *   6. A Form with one item of each kind, an interactive gauge "Thrust"
+ *      first, and two commands: the gauge's changes are printed, its "Name"
  *      field edited as the TextBox was, its choice groups changed (each
  *      change printed, "state LABEL VALUE"), its DateField's day moved on
  *      and saved; then "State" prints every item's state, "Quit" ends the
  *      phase (before the date is saved, the MIDlet).
- *   6. A Form "Hangar": its left soft key opens the command menu, whose
+ *   7. A Form "Hangar": its left soft key opens the command menu, whose
  *      "State" prints the wing; its POPUP group "Wing" is opened and
  *      changed; "Quit" ends the MIDlet.
  *
  * A game thread takes one key at a time from a queue the canvases'
  * keyPressed and keyRepeated fill, so a key sent at any moment is a step.
  * After each step the thread prints the state and a marker line "@cN"
- * (phase 1), "@gN" (phase 2), "@t0" and "@t1" (phase 3), "@l0" and "@l1"
- * (phase 4), "@f0", "@f1", "@sN" (a choice group's change), "@d0", "@d1"
- * and "@f2" (phase 5), "@h0", "@m0", "@h1" and "@w1" (phase 6), flushed, at which a driver may send the next key or
- * take a shot. Every picture comes from createRGBImage and plain fills;
- * the text box, the list and the form show text too.
+ * (phase 1), "@gN" (phase 2), "@a0" and "@a1" (phase 3), "@t0" and "@t1"
+ * (phase 4), "@l0" and "@l1" (phase 5), "@f0", "@h0" (the gauge at 4),
+ * "@f1", "@sN" (a choice group's change), "@d0", "@d1" and "@f2" (phase
+ * 6), "@k0", "@m0", "@k1" and "@w1" (phase 7), flushed, at which a driver
+ * may send the next key or take a shot. Every picture comes from
+ * createRGBImage and plain fills; the alert, the text box, the list and
+ * the forms show text too.
  */
 public class Demo extends MIDlet implements Runnable, CommandListener, ItemStateListener {
     static final int POUND = Canvas.KEY_POUND;
@@ -83,6 +91,11 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
     private Command done;
     /** The edits finished so far: the TextBox's "Done", the Name field's write-back. */
     private int edits;
+    private Command go;
+    private Gauge thrust;
+    /** Set by the alert's "Go" and the thrust's value 4 (guarded by keys). */
+    private boolean launched;
+    private boolean thrustReached;
 
     protected void startApp() {
         if (display == null) {
@@ -101,6 +114,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         try {
             rocks();
             field();
+            alert();
             textBox();
             list();
             form();
@@ -519,7 +533,38 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         return v < 0 ? 0 : v > max ? max : v;
     }
 
-    // ----- Phase 3: the text box -----
+    // ----- Phase 3: the alert -----
+
+    private void alert() throws InterruptedException {
+        Alert alert = new Alert("Launch", "All systems are ready.\nThe ship waits on the pad,\n"
+            + "its tanks full, its crew\nstrapped in. Check the\nfuel, the heading and\nthe weather once more.\n"
+            + "The flight plan takes\nthe ship over the rocks,\npast the drones of the\ngreen valley, through\n"
+            + "the gate of the station.\nKeep an eye on the gauge\nbelow: it shows how far\n"
+            + "the preparations came.\nThen choose Go and fly.",
+            picture(16, 16, new Pixels() {
+                public int at(int x, int y) {
+                    return x < 8 == y < 8 ? 0xFFFF8000 : 0xFF008000;
+                }
+            }, false), AlertType.CONFIRMATION);
+        alert.setIndicator(new Gauge(null, false, 10, 3));
+        alert.setTimeout(Alert.FOREVER);
+        go = new Command("Go", Command.SCREEN, 1);
+        alert.addCommand(go);
+        alert.setCommandListener(this);
+        display.setCurrent(alert);
+        awaitShown(alert);
+        awaitPainted();
+        marker("@a0");
+        synchronized (keys) {
+            while (!launched) {
+                keys.wait();
+            }
+        }
+        awaitPainted();
+        marker("@a1");
+    }
+
+    // ----- Phase 4: the text box -----
 
     private void textBox() throws InterruptedException {
         callsign = new TextBox("Callsign", "ace", 12, TextField.ANY);
@@ -561,9 +606,16 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
                 wingChanged = true;
                 wing.notifyAll();
             }
-            return;
-        }
-        if (item == items[1]) {
+        } else if (item == thrust) {
+            int value = thrust.getValue();
+            System.out.println("state " + item.getLabel() + " " + value);
+            if (value == 4) {
+                synchronized (keys) {
+                    thrustReached = true;
+                    keys.notifyAll();
+                }
+            }
+        } else if (item == items[1]) {
             edited();
         } else if (item instanceof ChoiceGroup) {
             synchronized (changes) {
@@ -579,7 +631,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         }
     }
 
-    // ----- Phase 4: the list -----
+    // ----- Phase 5: the list -----
 
     /** Shows the list; its select command (the event thread) ends the phase. */
     private void list() throws InterruptedException {
@@ -617,10 +669,12 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         System.out.println("list " + i + " " + destination.getString(i) + " selected " + i);
     }
 
-    // ----- Phase 5: the form -----
+    // ----- Phase 6: the form -----
 
     private void form() throws InterruptedException {
         form = new Form("Pilot");
+        thrust = new Gauge("Thrust", true, 5, 2);
+        form.append(thrust);
         items[0] = new StringItem("Score", String.valueOf(score));
         items[1] = new TextField("Name", "pilot", 16, TextField.ANY);
         ChoiceGroup ship = new ChoiceGroup("Ship", Choice.EXCLUSIVE, new String[] {"Arrow", "Comet", "Nova"}, null);
@@ -651,6 +705,13 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         awaitPainted();
         System.out.println("form " + form.size() + " items");
         marker("@f0");
+        synchronized (keys) {
+            while (!thrustReached) {
+                keys.wait();
+            }
+        }
+        awaitPainted();
+        marker("@h0");
         awaitEdits(2);
         awaitPainted();
         TextField name = (TextField) items[1];
@@ -685,7 +746,12 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
     }
 
     public void commandAction(Command c, Displayable d) {
-        if (c == List.SELECT_COMMAND && d == destination) {
+        if (c == go) {
+            synchronized (keys) {
+                launched = true;
+                keys.notifyAll();
+            }
+        } else if (c == List.SELECT_COMMAND && d == destination) {
             selected();
             synchronized (destination) {
                 listDone = true;
@@ -709,7 +775,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
             }
         } else if (c == hangarState) {
             System.out.println("hangar " + wing.getString(wing.getSelectedIndex()));
-            marker("@h1");
+            marker("@k1");
         } else if (c == reset) {
             System.out.println("reset");
         } else if (c == leave) {
@@ -748,6 +814,8 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
     }
 
     private void printItems() {
+        System.out.println("Gauge " + thrust.getLabel() + " " + thrust.getValue() + "/" + thrust.getMaxValue()
+            + " interactive " + thrust.isInteractive());
         StringItem s = (StringItem) items[0];
         System.out.println("StringItem " + s.getLabel() + " " + s.getText());
         TextField t = (TextField) items[1];
@@ -769,7 +837,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         System.out.println("Spacer " + p.getMinimumWidth() + "x" + p.getMinimumHeight());
     }
 
-    // ----- Phase 6: the hangar: the command menu and a pop-up list -----
+    // ----- Phase 7: the hangar: the command menu and a pop-up list -----
 
     /** Set once the Form's date is saved: its "Quit" then leads here (guarded by form). */
     private boolean formDone;
@@ -794,9 +862,9 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
     /**
      * A Form with a POPUP group "Wing" and three commands: "State" and
      * "Reset" share the left soft key ("Menu"), "Quit" takes the right one.
-     * At "@h0" the driver opens the menu; "@m0" comes once the menu covers
+     * At "@k0" the driver opens the menu; "@m0" comes once the menu covers
      * the Form (it is not shown from the menu's first paint on); digit 1
-     * fires "State" ("@h1"). Then down focuses "Wing", select opens it, down
+     * fires "State" ("@k1"). Then down focuses "Wing", select opens it, down
      * and select choose "Swept": its state line, and "@w1" once the Form is
      * painted again; "Quit" ends the MIDlet.
      */
@@ -815,7 +883,7 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
         display.setCurrent(hangar);
         awaitShown(hangar);
         awaitPainted();
-        marker("@h0");
+        marker("@k0");
         while (hangar.isShown()) {
             Thread.yield();
         }

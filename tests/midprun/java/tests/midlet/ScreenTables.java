@@ -457,9 +457,10 @@ public class ScreenTables extends MIDlet {
                 + i.getPreferredHeight();
     }
 
+    /** No label: a label's width, which an item's widths take, is the font's. */
     private static final class Custom extends CustomItem {
         Custom() {
-            super("custom");
+            super(null);
         }
 
         protected int getMinContentWidth() {
