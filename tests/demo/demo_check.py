@@ -7,8 +7,9 @@ MIDPRUN is midprun's command, its words joined by commas (an emulator
 first in a cross tree). The run posts the keys of KEYS at the demo's marker
 lines and takes the shots of SHOTS there; then its output must equal
 golden/demo.out, its soft-key lines (standard error's "JkSoftkey..."
-lines, their operations reduced by softkey_lines) golden/demo.softkeys,
-and each shot golden/NAME.png as well as the
+lines, their operations reduced and a bar painted again unchanged kept
+once by softkey_lines) golden/demo.softkeys, and each shot golden/NAME.png
+as well as the
 hand-computed pixels beside it; a shot with text (TEXT_SHOTS) is compared
 with its golden only on the GDI's text layer (TEXT_LAYER gdi; cells, the
 test port's fixed cells, checks its pixels only). VS_REBASELINE=1 rewrites the goldens (the
@@ -71,6 +72,11 @@ KEYS = {
     "s2": press(SOFT1) + press(DOWN) + press(SELECT),
     "d0": press(RIGHT) + press(SOFT2), "d1": press(SOFT1), "f2": press(SOFT2),
 }
+# Phase 7, the hangar: the left soft key ("Menu") opens the command menu,
+# digit 1 fires its first row ("State"); DOWN focuses "Wing", SELECT opens
+# it, DOWN and SELECT choose "Swept"; the right soft key ("Quit").
+KEYS.update({"k0": press(SOFT1), "m0": press(1), "k1": press(DOWN) + press(SELECT) + press(DOWN) + press(SELECT),
+             "w1": press(SOFT2)})
 
 BLACK, WHITE, GREEN, ORANGE, YELLOW = "000000", "f8f8f8", "00f800", "f88000", "f8f800"
 RED, GRASS, BLUE, GREY, MAGENTA = "f80000", "008000", "0000f8", "808080", "f800f8"
@@ -175,17 +181,34 @@ SHOTS = {
                       "53,230=" + WHITE, "74,230=" + BLACK]),
 }
 
+# Phase 7. The Wing box's first row: under the title (rows 0-18) and its
+# label's 16 rows.
+HANGAR_TOP = 35
+SHOTS.update({
+    # The command menu over the whole body: its title "Menu" underlined on
+    # the default font's 16th row, centred; white to the bottom.
+    "m0": (240, 274, ["0,0=" + WHITE, "120,16=" + BLACK, "120,17=" + WHITE, "239,273=" + WHITE]),
+    # "Swept" chosen: the closed box (22 rows at x 2) focused, its black
+    # outer and grey inner frame; white below it.
+    "w1": (240, 274, ["2,%d=%s" % (HANGAR_TOP, BLACK), "3,%d=%s" % (HANGAR_TOP + 1, GREY),
+                      "2,%d=%s" % (HANGAR_TOP + 22, WHITE), "239,273=" + WHITE]),
+})
+
 
 # The shots that show text, whose glyphs differ between the text layers.
-TEXT_SHOTS = {"a0", "a1", "t0", "t1", "l0", "l1", "f0", "h0", "f1", "s0", "s1", "d1"}
+TEXT_SHOTS = {"a0", "a1", "t0", "t1", "l0", "l1", "f0", "h0", "f1", "s0", "s1", "d1", "m0", "w1"}
 
 
 def softkey_lines(stderr):
-    """The soft-key lines of standard error ("JkSoftkey..."), with the
-    operations reduced to what does not depend on how many paints the keys
-    got: in each run of operation lines a line equal to the one kept last
-    for its operation is dropped, and so is the scroll mask 3 (more above
-    and below), which shows only while a view is between its ends."""
+    """The soft-key lines of standard error ("JkSoftkey..."), reduced to
+    what does not depend on how many paints the keys got. In each run of
+    operation lines a line equal to the one kept last for its operation is
+    dropped, and so is the scroll mask 3 (more above and below), which
+    shows only while a view is between its ends. Then a bar painted again
+    unchanged is kept once: a bar (the lines up to its JkSoftkeyPaint)
+    equal to one of the two before it is dropped (a widget may report a
+    paint twice, and how often a repaint pass runs depends on how the
+    display unites the requests in time)."""
     lines, run, last = [], [], {}
     for line in [line for line in stderr.splitlines() if line.startswith("JkSoftkey")] + [None]:
         if line is not None and line.startswith("JkSoftkeyPostOp"):
@@ -198,7 +221,14 @@ def softkey_lines(stderr):
         run, last = [], {}
         if line is not None:
             lines.append(line)
-    return "".join(line + "\n" for line in lines)
+    groups, group = [], []
+    for line in lines:
+        group.append(line + "\n")
+        if line == "JkSoftkeyPaint()":
+            if group not in groups[-2:]:
+                groups.append(group)
+            group = []
+    return "".join("".join(g) for g in groups + [group])
 
 
 def compare_text(what, golden, actual):

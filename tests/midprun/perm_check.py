@@ -8,14 +8,23 @@ https and the push registry) must equal GOLDEN; a difference prints its
 first line and the run's trace. With PERM_CHECK_PRINT set the transcript
 is printed first.
 
+The questions are also answered by keys on the dialog the question paints
+(`--on dialogN post` and `shot`): such a run starts from a copy of the
+root the `--answer` run starts from, and must print the same lines and
+leave the same .mss. Its shots (under perm-shots/ of the working
+directory) must hold their hand-computed pixels and equal the golden
+pictures golden/perm-NAME.png beside GOLDEN.
+
 Usage: perm_check.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR GOLDEN
 """
 import base64
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 
+import ppm_points
 from rms_root import make_root
 from transcript import compare
 
@@ -27,6 +36,28 @@ DECLARED = "MIDlet-Permissions: javax.microedition.io.Connector.http, javax.micr
 
 out = []
 traces = []
+SHOTS = os.path.abspath("perm-shots")
+PICTURES = os.path.join(os.path.dirname(GOLDEN), "golden")
+shots = []
+
+# Platform key numbers, and a key as the device sends it.
+UP, DOWN, SELECT, SOFT1, SOFT2 = 17, 19, 20, 21, 22
+
+
+def keys(marker, *numbers):
+    """The --on steps pressing each key at the marker: pressed, clicked, released."""
+    args = []
+    for n in numbers:
+        for kind in (0, 3, 1):
+            args += ["--on", marker, "post", "key:%d,%d,0" % (kind, n)]
+    return args
+
+
+def shot(marker, name, height, points):
+    """The --on step of a shot of the question's screen (240 wide), checked after the run."""
+    path = os.path.join(SHOTS, name + ".ppm")
+    shots.append((path, height, points, os.path.join(PICTURES, "perm-%s.png" % name)))
+    return ["--on", marker, "shot", path]
 
 
 def midprun(env, step, args, keep_dialog=True):
@@ -36,6 +67,29 @@ def midprun(env, step, args, keep_dialog=True):
     for line in result.stdout.splitlines():
         if keep_dialog or not line.startswith("dialog "):
             out.append(line)
+    if result.returncode != 0:
+        out.append("midprun: exit %d" % result.returncode)
+
+
+def keyed(root, suite, on, step, answers, presses):
+    """The --answer run of step on root, and the run by keys (presses: its
+    midprun arguments) on a copy of root as it was: the keyed run must
+    print the same lines and leave the same .mss."""
+    copy = root + "-keys"
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(root, copy, symlinks=True)
+    first = len(out)
+    on(root, step, *answers)
+    answered = out[first:]
+    second = len(out)
+    on(copy, "keys " + step, *presses)
+    by_keys = out[second:]
+    same = by_keys[1:] == answered[1:] and mss(copy, suite) == mss(root, suite)
+    del out[second:]
+    out.append("keys " + step + (": the same" if same else ": differ"))
+    if not same:
+        out.extend("  " + line for line in by_keys[1:])
+        out.append("  mss " + ("same" if mss(copy, suite) == mss(root, suite) else "differs"))
 
 
 def perms(env, suite):
@@ -77,23 +131,49 @@ def signed_root(work, root):
     out.append(installed.stdout.splitlines()[-1] if installed.stdout else installed.stderr)
 
 
+# The hand-computed pixels of the shots (240 x 274, the normal screen): the
+# title's 18 rows and its underline across the width, two message lines of
+# 16 rows, then the active list at y 51 (black outer, grey inner frame),
+# the background white to the bottom (over the full-screen canvas's green
+# too).
+DIALOG_POINTS = ["0,0=f8f8f8", "0,18=000000", "239,18=000000", "0,19=f8f8f8", "0,51=000000", "1,52=808080",
+                 "239,273=f8f8f8"]
+CHOICE_POINTS = DIALOG_POINTS
+EXCLUSIVE_POINTS = DIALOG_POINTS
+CANVAS_POINTS = DIALOG_POINTS
+
+
 def main():
+    os.makedirs(SHOTS, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
         # Untrusted: the answer decides, a stored mode holds across runs.
         root = os.path.join(work, "untrusted")
         env = dict(os.environ, CE_ROOT=root)
         (suite,) = make_root(CEDEVICE, OJMSCTL, MIDLETS, root, ["perm"])
-        run = lambda step, *a, **k: midprun(env, step, ["--suite", suite] + list(a), **k)
+        on = lambda r, step, *a, **k: midprun(dict(os.environ, CE_ROOT=r), step, ["--suite", suite] + list(a), **k)
+        run = lambda step, *a, **k: on(root, step, *a, **k)
+        http = ["--class", "tests.midlet.PermHttp"]
         run("status", "--class", "tests.midlet.PermStatus")
-        run("session", "--class", "tests.midlet.PermHttp", "--answer", "1,2")
+        # The list: session, oneshot (checked), not now, never; the cursor on the first row.
+        keyed(root, suite, on, "session", http + ["--answer", "1,2"],
+              http + shot("dialog1", "choice", 274, CHOICE_POINTS) + keys("dialog1", SELECT, SOFT1))
         run("session again", "--class", "tests.midlet.PermHttp", "--answer", "1,2")
-        run("not now", "--class", "tests.midlet.PermHttp", "--answer", "0,2", "--answer", "0,2")
+        keyed(root, suite, on, "not now", http + ["--answer", "0,2", "--answer", "0,2"],
+              http + keys("dialog1", DOWN, DOWN, SELECT, SOFT1) + keys("dialog2", DOWN, DOWN, SELECT, SOFT1))
         run("blanket not allowed", "--class", "tests.midlet.PermHttp", "--answer", "1,1", "--answer", "0,2")
         perms(env, suite)
         before = mss(root, suite)
         run("access", "--class", "tests.midlet.PermAccess")
         out.append("mss " + ("unchanged" if mss(root, suite) == before else "changed"))
-        run("no", "--class", "tests.midlet.PermHttp", "--answer", "0,8")
+        # A question inside commandAction (its canvas told after it), one
+        # over a full-screen canvas, and one whose MIDlet forges an answer
+        # with a dialog of its own: each answered "session" by keys.
+        run("command", "--class", "tests.midlet.PermCommand", *(keys("shown", SOFT1) + keys("dialog1", SELECT, SOFT1)))
+        run("full screen", "--class", "tests.midlet.PermCanvas",
+            *(shot("dialog1", "canvas", 274, CANVAS_POINTS) + keys("dialog1", SELECT, SOFT1)))
+        run("forged", "--class", "tests.midlet.PermForged", *keys("forged", SELECT, SOFT1))
+        keyed(root, suite, on, "no", http + ["--answer", "0,8"],
+              http + keys("dialog1", DOWN, DOWN, DOWN, SELECT, SOFT1))
         perms(env, suite)
         run("no again", "--class", "tests.midlet.PermHttp")
 
@@ -101,15 +181,20 @@ def main():
         root = os.path.join(work, "trusted")
         env = dict(os.environ, CE_ROOT=root)
         signed_root(work, root)
-        run = lambda step, *a, **k: midprun(env, step, ["--suite", "0"] + list(a), **k)
+        on = lambda r, step, *a, **k: midprun(dict(os.environ, CE_ROOT=r), step, ["--suite", "0"] + list(a), **k)
+        run = lambda step, *a, **k: on(root, step, *a, **k)
+        push = ["--class", "tests.midlet.PermPushHttp", "--answer", "1,1"]
         run("push blanket", "--class", "tests.midlet.PermPushHttp", "--answer", "1,1", "--answer", "0,2")
         perms(env, "0")
         before = mss(root, "0")
-        run("exclusive cancel", "--class", "tests.midlet.PermPushHttp", "--answer", "1,1", "--answer", "cancel")
+        # The exclusive question: its first row checked, the cursor on it.
+        keyed(root, "0", on, "exclusive cancel", push + ["--answer", "cancel"],
+              push + shot("dialog2", "exclusive", 274, EXCLUSIVE_POINTS) + keys("dialog2", SOFT2))
         out.append("mss " + ("unchanged" if mss(root, "0") == before else "changed"))
         run("exclusive choice 0", "--class", "tests.midlet.PermPushHttp", "--answer", "1,1", "--answer", "choice,0")
         perms(env, "0")
-        run("exclusive choice 1", "--class", "tests.midlet.PermPushHttp", "--answer", "1,1", "--answer", "choice,1")
+        keyed(root, "0", on, "exclusive choice 1", push + ["--answer", "choice,1"],
+              push + keys("dialog2", DOWN, SELECT, SOFT1))
         perms(env, "0")
         run("undeclared", "--class", "tests.midlet.PermUndeclared")
 
@@ -125,6 +210,13 @@ def main():
         warning = "[permission] InterruptedException occurred in Permission Confirmation Dialog."
         out.append("trace: " + ("warning" if warning in traces[-1][1] else "no warning"))
         midprun(env, "default domain", ["--jar", jar, "--class", "tests.midlet.PermHttp"])
+    failures = []
+    for path, height, points, png in shots:
+        failures += ppm_points.check(path, 240, height, points, png)
+    for line in failures:
+        print(line)
+    if failures:
+        sys.exit(1)
     compare(out, GOLDEN, traces, "PERM_CHECK_PRINT")
 
 main()

@@ -13,8 +13,9 @@ running gauge, which the check paints black before it compares). The run's outpu
 must equal golden/CASE.out, its toolkit trace (standard error's lines
 starting with "Jgur" or naming "GUIToolKit", the toolkit's own report of a
 failure) golden/CASE.trace, its soft-key lines (standard error's
-"JkSoftkey..." lines, the scroll masks reduced as the demo's check does,
-a bar painted again unchanged kept once) golden/CASE.softkeys, and each shot
+"JkSoftkey..." lines, reduced as the demo's check does: each operation's
+value once in a run, a bar painted again unchanged kept once)
+golden/CASE.softkeys, and each shot
 golden/CASE-MARKER.png as well as its pixels; the PNG goldens are compared
 on the GDI's text layer only (TEXT_LAYER gdi; cells, the test port's fixed
 cells, checks the pixels only). VS_REBASELINE=1 rewrites the goldens (the
@@ -29,7 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "midprun"))
 sys.path.insert(0, os.path.join(HERE, "..", "demo"))
 import ppm_points  # noqa: E402
-from demo_check import BOX_FRAME, compare_text, softkey_lines as scroll_mask_lines  # noqa: E402
+from demo_check import BOX_FRAME, compare_text, softkey_lines  # noqa: E402
 
 # Platform key numbers.
 STAR, POUND, LEFT, UP, RIGHT, DOWN, SELECT, SOFT1, SOFT2 = 10, 11, 16, 17, 18, 19, 20, 21, 22
@@ -182,7 +183,7 @@ CASES = {
         ("menu1", "shot", 240, 274, ["0,0=f8f8f8", "120,16=000000", "120,17=f8f8f8", "239,273=f8f8f8"]),
     ] + [("menu1", "post", k) for k in click(3)]
       + [("open2", "post", k) for k in click(SOFT1)]
-      + [("menu2", "post", k) for k in click(DOWN) + click(SELECT)]
+      + [("menu2", "post", k) for k in click(DOWN) + click(DOWN) + click(UP) + click(SELECT)]
       + [("open3", "post", k) for k in click(SOFT1)]
       + [("open5", "post", k) for k in click(DOWN) + click(SOFT1)] + [
         # The focused link's two commands after the Form's five.
@@ -333,22 +334,6 @@ def blank(path, rect):
 def trace_lines(stderr):
     return "".join(line + "\n" for line in stderr.splitlines()
                    if line.startswith("Jgur") or "GUIToolKit" in line)
-
-
-def softkey_lines(stderr):
-    """The soft-key lines as the demo reduces their scroll masks, a bar
-    painted again unchanged kept once: a bar (the lines up to its
-    JkSoftkeyPaint) equal to one of the two before it is dropped (a widget
-    may report twice a paint). How often a repaint pass runs depends on how
-    the display unites the requests in time."""
-    groups, group = [], []
-    for line in scroll_mask_lines(stderr).splitlines():
-        group.append(line + "\n")
-        if line == "JkSoftkeyPaint()":
-            if group not in groups[-2:]:
-                groups.append(group)
-            group = []
-    return "".join("".join(g) for g in groups + [group])
 
 
 def main(argv):

@@ -871,9 +871,44 @@ def case_demo(d):
     d.ce("key", d.root, "soft1")
     d.wait_trace("demo", ["\n@f2\n"])
     d.ce("key", d.root, "soft2")
+    demo_hangar(d)
     d.exited(vm)
-    expect_in("demo", d.trace(), "the trace", DEMO_ITEMS + ["quit"])
+    expect_in("demo", d.trace(), "the trace", DEMO_ITEMS + ["quit", "hangar Delta", "state Wing 1", "leave"])
     return None
+
+
+# Phase 7 on the device: the body of the normal screen from y 26 (below the
+# menu bar); the Wing box under the title (19 rows) and its label (16).
+DEMO_BODY = 26
+DEMO_HANGAR_TOP = DEMO_BODY + 35
+# The command menu over the body: its title's underline on the default
+# font's 16th row, centred; white to the soft-key bar.
+DEMO_MENU = ["120,%d=%s" % (DEMO_BODY + 16, BLACK), "120,%d=%s" % (DEMO_BODY + 17, WHITE), "239,299=" + WHITE]
+# The open window over the box, from its top left: black outer frame (61 x
+# 58, three rows of 16 and its frames), grey inner one; white below it.
+DEMO_POPUP_OPEN = ["2,%d=%s" % (DEMO_HANGAR_TOP, BLACK), "62,%d=%s" % (DEMO_HANGAR_TOP + 57, BLACK),
+                   "3,%d=%s" % (DEMO_HANGAR_TOP + 4, GREY), "2,%d=%s" % (DEMO_HANGAR_TOP + 58, WHITE)]
+# The closed box (22 rows at x 2) focused: black outer, grey inner frame.
+DEMO_WING = ["2,%d=%s" % (DEMO_HANGAR_TOP, BLACK), "3,%d=%s" % (DEMO_HANGAR_TOP + 1, GREY),
+             "2,%d=%s" % (DEMO_HANGAR_TOP + 22, WHITE)]
+
+
+def demo_hangar(d):
+    """Phase 7: the left soft key opens the command menu (its golden once
+    the Form is covered), digit 1 fires "State"; down and select open
+    "Wing" (the window's golden), down and select choose "Swept"; "Quit"."""
+    d.wait_trace("demo", ["\n@k0\n"])
+    d.ce("key", d.root, "soft1")
+    d.wait_trace("demo", ["\n@m0\n"])
+    d.screen("demo", "demo-menu", DEMO_MENU)
+    d.ce("key", d.root, "1")
+    d.wait_trace("demo", ["\n@k1\n"])
+    keys(d, ["down", "enter"])
+    d.screen("demo", "demo-popup-open", DEMO_POPUP_OPEN)
+    keys(d, ["down", "enter"])
+    d.wait_trace("demo", ["\n@w1\n"])
+    d.screen("demo", "demo-wing", DEMO_WING)
+    d.ce("key", d.root, "soft2")
 
 
 def install_leftover(d, work, class_file):
@@ -1054,6 +1089,60 @@ def case_stop_keeps_trace(d):
     expect_in("stop_keeps_trace", d.trace(), "the trace",
               ["OamsVmStartMIDP() Start!!\n", "animator started\n", "animator frame 10\n"])
     return None
+
+
+def install_perm_http(d):
+    """The permission MIDlets' suite with tests.midlet.PermHttp as its first
+    MIDlet, unsigned (Untrusted): its id."""
+    work = os.path.dirname(d.root)
+    pairs = [("MIDlet-Name", "permhttp"), ("MIDlet-Vendor", "Vostel Tests"), ("MIDlet-Version", "1.0"),
+             ("MIDlet-1", "permhttp, , tests.midlet.PermHttp")]
+    jar = os.path.join(work, "permhttp.jar")
+    with zipfile.ZipFile(os.path.join(d.args.midlets, "perm.jar")) as source, zipfile.ZipFile(jar, "w") as z:
+        z.writestr("META-INF/MANIFEST.MF", "".join("%s: %s\r\n" % p for p in [("Manifest-Version", "1.0")] + pairs))
+        for name in source.namelist():
+            if name.startswith("tests/"):
+                z.writestr(name, source.read(name))
+    jad = os.path.join(work, "permhttp.jad")
+    with open(jad, "w", newline="") as f:
+        f.write("".join("%s: %s\r\n" % p for p in pairs + [
+            ("MIDlet-Jar-URL", "permhttp.jar"), ("MIDlet-Jar-Size", str(os.path.getsize(jar))),
+            ("MicroEdition-Profile", "MIDP-2.0"), ("MicroEdition-Configuration", "CLDC-1.1")]))
+    done = subprocess.run([d.args.ojmsctl, "install", jad, jar], capture_output=True, text=True,
+                          env=dict(os.environ, CE_ROOT=d.root))
+    if "JAR 900 id=" not in done.stdout:
+        raise Failure("install permhttp: %s%s" % (done.stdout, done.stderr))
+    return int(done.stdout.split("id=")[1].split()[0])
+
+
+# The question on the device (the normal screen from y 26): the title's
+# underline at y 44, the active list's black outer frame at y 77 (two
+# message lines below the title), the cursor's dotted frame on the row it
+# is on (rows of 16 from y 80; the frame's top line black at even x from 14).
+PERM_DIALOG = ["0,44=" + BLACK, "239,44=" + BLACK, "0,77=" + BLACK, "16,80=" + BLACK]
+
+
+def case_permission_dialog(d):
+    """An Untrusted suite's http question in Vostel_VM, on the screen and
+    answered by keys: the cursor down and up again (each move seen, so the
+    dialog has the keys), select checks "Allow for this session", the left
+    soft key answers; the grant reaches the MIDlet, the suite's state
+    ojmsctl perms."""
+    suite = install_perm_http(d)
+    vm = d.vm("-R %d" % suite)
+    d.wait(*VM_IN_FRONT)
+    d.screen("permission_dialog", "permission-dialog", PERM_DIALOG)
+    d.ce("key", d.root, "down")
+    d.wait("--pixel", "16,96=" + BLACK, "--pixel", "16,80=" + WHITE)
+    d.ce("key", d.root, "up")
+    d.wait("--pixel", "16,80=" + BLACK, "--pixel", "16,96=" + WHITE)
+    keys(d, ["enter", "soft1"])
+    d.wait_trace("permission_dialog", ["check javax.microedition.io.Connector.http granted\n",
+                                       "check javax.microedition.io.Connector.https granted\n"])
+    d.exited(vm)
+    listed = subprocess.run([d.args.ojmsctl, "perms", str(suite)], capture_output=True, text=True,
+                            env=dict(os.environ, CE_ROOT=d.root))
+    return [line for line in listed.stdout.splitlines() if line.startswith("javax.microedition.io.Connector.http")]
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -51,8 +51,10 @@
 // the trusted word of its domain; without --suite the defaults of domain
 // --domain N (2 unless given) with nothing stored, untrusted unless
 // --trusted. --tck also makes permission 0 allowed. Each entry into the
-// confirmation-dialog mode prints "dialog N" and posts the N-th --answer,
-// if any: "A,M" allowed (0 or 1) and mode, "choice,C" or "cancel".
+// confirmation-dialog mode prints "dialog N", runs the --on steps of the
+// marker "dialogN" (the question's dialog is on the screen then, and posts
+// go to its queues) and posts the N-th --answer, if any: "A,M" allowed (0
+// or 1) and mode, "choice,C" or "cancel".
 // The virtual screen is made before the run with the VM window's geometry
 // on the default profile (normal rectangle (0, 26, 240, 274), full screen
 // (0, 26, 240, 294), pitches 2 and 480; its lock and unlock calls counted)
@@ -825,10 +827,8 @@ bool writeScreenshot(const char* path) {
   return std::fclose(f) == 0 && ok;
 }
 
-// The console hook: the steps of a marker line.
-void runSteps(const std::string& line) {
-  if (line.size() < 2 || line[0] != '@') return;
-  const std::string name = line.substr(1);
+// The steps of the marker name, in the order given.
+void runStepsOf(const std::string& name) {
   for (Step& step : gSteps) {
     if (step.name != name) continue;
     step.came = true;
@@ -839,6 +839,12 @@ void runSteps(const std::string& line) {
       postStep(step);
     }
   }
+}
+
+// The console hook: the steps of a marker line.
+void runSteps(const std::string& line) {
+  if (line.size() < 2 || line[0] != '@') return;
+  runStepsOf(line.substr(1));
 }
 
 // After the run: false when a step failed, its marker never came or its
@@ -891,9 +897,12 @@ HWND VmWndGetHandle() {
 }
 #endif
 
-// The confirmation questions answered from --answer.
+// Each confirmation question: its line, the steps of its marker "dialogN"
+// (the dialog is painted by then; posts go to its queues), then the N-th
+// --answer.
 void vsEvent_dialogModeEntered(int32_t entry) {
   vsTestPort_putLine("dialog %d", entry);
+  runStepsOf("dialog" + std::to_string(entry));
   if (entry < 1 || static_cast<size_t>(entry) > gAnswers.size()) return;
   const Answer& a = gAnswers[static_cast<size_t>(entry) - 1];
   AmPostCallbackEvent(0, kDialogKind, a.code, a.first, a.second, 0, 0, 0, nullptr);

@@ -57,7 +57,12 @@ public class ChoiceGroup extends Item implements Choice {
             JoePopUpList popup = new JoePopUpList(JoeMIDP.OWNER_CHOICE_GROUP);
             popup.setListener(new JoeEventListener() {
                 public void joeEvent(JoeComponent source, int code, int p1, int p2, int p3, int p4) {
-                    chosen(code, p1, p3);
+                    if (code == AbstractJoeGUIEvent.DEACTIVATED) {
+                        // Closed, with or without a choice: the Form's soft keys come back.
+                        widgetEvent(code);
+                    } else {
+                        chosen(code, p1, p3);
+                    }
                 }
             });
             peer = popup;

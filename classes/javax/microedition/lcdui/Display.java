@@ -6,6 +6,7 @@ import com.vostel.joe.JoeEventListener;
 import com.vostel.joe.JoeMIDP;
 import com.vostel.micro.SystemOption;
 import com.vostel.micro.ui.ApplicationHooks;
+import com.vostel.micro.ui.ScreenHooks;
 import java.util.Timer;
 import java.util.TimerTask;
 import java.util.Vector;
@@ -56,6 +57,8 @@ public class Display {
     static final int EVENT_SET_CURRENT = 1;
     static final int EVENT_COMMAND = 2;
     static final int EVENT_OVER_DONE = 3;
+    /** A toolkit event held while a system dialog had the screen. */
+    static final int EVENT_TOOLKIT_LATER = 4;
 
     /** The kinds of key events: pressed, released, repeated, and clicked (posted just before a release). */
     static final int KEY_PRESSED = 0;
@@ -124,9 +127,30 @@ public class Display {
     private boolean menuPainted;
     /** The left soft key went down with no menu open: its release opens one. */
     private boolean menuKeyDown;
+    /** A system dialog has the screen: nothing paints, regions stay pending (paintLock). */
+    private boolean taken;
 
     static {
         nCreateNullDisplayableList();
+        ScreenHooks.install(new ScreenHooks() {
+            public void takeScreen() {
+                Display d = active();
+                if (d != null) {
+                    d.take();
+                }
+            }
+
+            public void giveScreen() {
+                Display d = active();
+                if (d != null) {
+                    d.give();
+                }
+            }
+
+            public void handLater(int[] words) {
+                UiEventHandler.post(EVENT_TOOLKIT_LATER, UiEventHandler.name(new Object[] {words}), 0, 0, 0);
+            }
+        });
     }
 
     private Display(MIDlet midlet) {
@@ -430,8 +454,8 @@ public class Display {
             int x1;
             int y1;
             Displayable shown = shownDisplayable;
-            if (shown instanceof Screen && ((Screen) shown).coversScreen()) {
-                // The editor owns the screen: the region stays pending until it closes.
+            if (taken || shown instanceof Screen && ((Screen) shown).coversScreen()) {
+                // A system dialog or the editor owns the screen: the region stays pending until it closes.
                 return;
             }
             synchronized (this) {
@@ -582,6 +606,35 @@ public class Display {
             owner.applySoftKeys();
             repaintAll();
         }
+    }
+
+    /**
+     * A system dialog takes the screen (any thread): a paint in progress
+     * ends first, later ones wait; a full-screen displayable's mode gives
+     * way to the normal one, so that the dialog's soft keys show.
+     */
+    private void take() {
+        synchronized (paintLock) {
+            taken = true;
+            if (Displayable.nativeGetFullScreenMode()) {
+                Displayable.nativeSetFullScreenMode(false);
+            }
+        }
+    }
+
+    /** The system dialog gives the screen back: the displayable's mode, soft keys and a whole repaint. */
+    private void give() {
+        synchronized (paintLock) {
+            taken = false;
+        }
+        applyScreenMode();
+        Displayable d = shownDisplayable;
+        if (d != null) {
+            nResetSoftkeyOps();
+            d.applySoftKeys();
+        }
+        repaintAll();
+        UiEventHandler.setRepaintPending(true);
     }
 
     /** The displayable shown again (true) or covered (false) while it stays current. */

@@ -218,6 +218,9 @@ final class UiEventHandler extends UiEventThread {
         case Display.EVENT_OVER_DONE:
             ((Display) o[0]).overDone(((Integer) o[1]).intValue());
             break;
+        case Display.EVENT_TOOLKIT_LATER:
+            toolkit(Display.active(), new JoeGUIEvent((int[]) o[0]));
+            break;
         default:
             break;
         }

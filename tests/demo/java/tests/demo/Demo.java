@@ -32,7 +32,7 @@ import javax.microedition.lcdui.game.TiledLayer;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * The demo suite: one MIDlet in five phases, each driven by keys alone.
+ * The demo suite: one MIDlet in seven phases, each driven by keys alone.
  *
  *   1. A rock field on a Canvas: the ship on the bottom row moves LEFT and
  *      RIGHT, FIRE shoots the lowest rock of its column; after every key
@@ -53,7 +53,10 @@ import javax.microedition.midlet.MIDlet;
  *      field edited as the TextBox was, its choice groups changed (each
  *      change printed, "state LABEL VALUE"), its DateField's day moved on
  *      and saved; then "State" prints every item's state, "Quit" ends the
- *      MIDlet.
+ *      phase (before the date is saved, the MIDlet).
+ *   7. A Form "Hangar": its left soft key opens the command menu, whose
+ *      "State" prints the wing; its POPUP group "Wing" is opened and
+ *      changed; "Quit" ends the MIDlet.
  *
  * A game thread takes one key at a time from a queue the canvases'
  * keyPressed and keyRepeated fill, so a key sent at any moment is a step.
@@ -61,9 +64,10 @@ import javax.microedition.midlet.MIDlet;
  * (phase 1), "@gN" (phase 2), "@a0" and "@a1" (phase 3), "@t0" and "@t1"
  * (phase 4), "@l0" and "@l1" (phase 5), "@f0", "@h0" (the gauge at 4),
  * "@f1", "@sN" (a choice group's change), "@d0", "@d1" and "@f2" (phase
- * 6), flushed, at which a driver may send the next key or take a shot.
- * Every picture comes from createRGBImage and plain fills; the alert, the
- * text box, the list and the form show text too.
+ * 6), "@k0", "@m0", "@k1" and "@w1" (phase 7), flushed, at which a driver
+ * may send the next key or take a shot. Every picture comes from
+ * createRGBImage and plain fills; the alert, the text box, the list and
+ * the forms show text too.
  */
 public class Demo extends MIDlet implements Runnable, CommandListener, ItemStateListener {
     static final int POUND = Canvas.KEY_POUND;
@@ -114,6 +118,8 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
             textBox();
             list();
             form();
+            awaitQuit();
+            hangar();
         } catch (Throwable t) {
             System.out.println("unexpected " + t);
             notifyDestroyed();
@@ -595,7 +601,12 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
     private final Vector dates = new Vector();
 
     public void itemStateChanged(Item item) {
-        if (item == thrust) {
+        if (item == wing) {
+            synchronized (wing) {
+                wingChanged = true;
+                wing.notifyAll();
+            }
+        } else if (item == thrust) {
             int value = thrust.getValue();
             System.out.println("state " + item.getLabel() + " " + value);
             if (value == 4) {
@@ -728,6 +739,9 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
             }
         }
         awaitPainted();
+        synchronized (form) {
+            formDone = true;
+        }
         marker("@d1");
     }
 
@@ -750,6 +764,22 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
             marker("@f2");
         } else if (c == quit) {
             System.out.println("quit");
+            synchronized (form) {
+                if (!formDone) {
+                    // Before the date is saved: the MIDlet ends here.
+                    notifyDestroyed();
+                    return;
+                }
+                quitted = true;
+                form.notifyAll();
+            }
+        } else if (c == hangarState) {
+            System.out.println("hangar " + wing.getString(wing.getSelectedIndex()));
+            marker("@k1");
+        } else if (c == reset) {
+            System.out.println("reset");
+        } else if (c == leave) {
+            System.out.println("leave");
             notifyDestroyed();
         }
     }
@@ -805,5 +835,66 @@ public class Demo extends MIDlet implements Runnable, CommandListener, ItemState
             + " layout " + i.getLayout() + " alt " + i.getAltText());
         Spacer p = (Spacer) items[7];
         System.out.println("Spacer " + p.getMinimumWidth() + "x" + p.getMinimumHeight());
+    }
+
+    // ----- Phase 7: the hangar: the command menu and a pop-up list -----
+
+    /** Set once the Form's date is saved: its "Quit" then leads here (guarded by form). */
+    private boolean formDone;
+    /** Set once the Form's "Quit" ran after that (guarded by form). */
+    private boolean quitted;
+    private Form hangar;
+    private ChoiceGroup wing;
+    private Command hangarState;
+    private Command reset;
+    private Command leave;
+    /** Set once the user changed the wing (guarded by wing). */
+    private boolean wingChanged;
+
+    private void awaitQuit() throws InterruptedException {
+        synchronized (form) {
+            while (!quitted) {
+                form.wait();
+            }
+        }
+    }
+
+    /**
+     * A Form with a POPUP group "Wing" and three commands: "State" and
+     * "Reset" share the left soft key ("Menu"), "Quit" takes the right one.
+     * At "@k0" the driver opens the menu; "@m0" comes once the menu covers
+     * the Form (it is not shown from the menu's first paint on); digit 1
+     * fires "State" ("@k1"). Then down focuses "Wing", select opens it, down
+     * and select choose "Swept": its state line, and "@w1" once the Form is
+     * painted again; "Quit" ends the MIDlet.
+     */
+    private void hangar() throws InterruptedException {
+        hangar = new Form("Hangar");
+        wing = new ChoiceGroup("Wing", Choice.POPUP, new String[] {"Delta", "Swept", "Straight"}, null);
+        hangar.append(wing);
+        hangarState = new Command("State", Command.SCREEN, 1);
+        reset = new Command("Reset", Command.SCREEN, 2);
+        leave = new Command("Quit", Command.EXIT, 1);
+        hangar.addCommand(hangarState);
+        hangar.addCommand(reset);
+        hangar.addCommand(leave);
+        hangar.setCommandListener(this);
+        hangar.setItemStateListener(this);
+        display.setCurrent(hangar);
+        awaitShown(hangar);
+        awaitPainted();
+        marker("@k0");
+        while (hangar.isShown()) {
+            Thread.yield();
+        }
+        marker("@m0");
+        synchronized (wing) {
+            while (!wingChanged) {
+                wing.wait();
+            }
+        }
+        awaitPainted();
+        System.out.println("state " + wing.getLabel() + " " + wing.getSelectedIndex());
+        marker("@w1");
     }
 }

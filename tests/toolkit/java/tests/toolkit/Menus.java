@@ -20,7 +20,7 @@ import javax.microedition.midlet.MIDlet;
  *
  *   menu1    a Form with Back and four commands (long labels): the left
  *            soft key opens the menu of the four; digit 3 fires the third;
- *   menu2    down and select fire the second;
+ *   menu2    down, down, up and select fire the second;
  *   menu3    addCommand while the menu is open closes it, no command;
  *   menu5    a focused hyperlink's two commands join the menu; "Back"
  *            (the left soft key) leaves it without a command;
