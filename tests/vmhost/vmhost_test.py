@@ -1116,10 +1116,14 @@ def install_perm_http(d):
 
 
 # The question on the device (the normal screen from y 26): the title's
-# underline at y 44, the active list's black outer frame at y 77 (two
-# message lines below the title), the cursor's dotted frame on the row it
-# is on (rows of 16 from y 80; the frame's top line black at even x from 14).
-PERM_DIALOG = ["0,44=" + BLACK, "239,44=" + BLACK, "0,77=" + BLACK, "16,80=" + BLACK]
+# underline at y 44, the active list's black outer frame at y 93 (three
+# message lines below the title: the lines end at words), the cursor's
+# dotted frame on the row it is on (rows of 16 from y 96; the frame's top
+# line black at even x from 14).
+PERM_LIST_TOP = 93
+PERM_ROW = PERM_LIST_TOP + 3
+PERM_DIALOG = ["0,44=" + BLACK, "239,44=" + BLACK, "0,%d=%s" % (PERM_LIST_TOP, BLACK),
+               "16,%d=%s" % (PERM_ROW, BLACK)]
 
 
 def case_permission_dialog(d):
@@ -1133,9 +1137,10 @@ def case_permission_dialog(d):
     d.wait(*VM_IN_FRONT)
     d.screen("permission_dialog", "permission-dialog", PERM_DIALOG)
     d.ce("key", d.root, "down")
-    d.wait("--pixel", "16,96=" + BLACK, "--pixel", "16,80=" + WHITE)
+    second, first = "16,%d=" % (PERM_ROW + 16), "16,%d=" % PERM_ROW
+    d.wait("--pixel", second + BLACK, "--pixel", first + WHITE)
     d.ce("key", d.root, "up")
-    d.wait("--pixel", "16,80=" + BLACK, "--pixel", "16,96=" + WHITE)
+    d.wait("--pixel", first + BLACK, "--pixel", second + WHITE)
     keys(d, ["enter", "soft1"])
     d.wait_trace("permission_dialog", ["check javax.microedition.io.Connector.http granted\n",
                                        "check javax.microedition.io.Connector.https granted\n"])
