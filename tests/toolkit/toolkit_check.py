@@ -36,6 +36,21 @@ from demo_check import BOX_FRAME, compare_text, softkey_lines  # noqa: E402
 STAR, POUND, LEFT, UP, RIGHT, DOWN, SELECT, SOFT1, SOFT2 = 10, 11, 16, 17, 18, 19, 20, 21, 22
 
 
+def paint_stacks(text):
+    """The output with each stack trace cut below Display.paintPending: what
+    asked for the paint, the event thread's dispatch or a serial call, is a
+    matter of thread timing."""
+    lines, below = [], False
+    for line in text.splitlines(keepends=True):
+        if not line.startswith(" - "):
+            below = False
+        elif below:
+            continue
+        elif "Display.paintPending()" in line:
+            below = True
+        lines.append(line)
+    return "".join(lines)
+
 def click(key):
     """A key as the device sends it: pressed, clicked, released."""
     return ["key:0,%d,0" % key, "key:3,%d,0" % key, "key:1,%d,0" % key]
@@ -359,7 +374,7 @@ def main(argv):
     failures = []
     if done.returncode != 0:
         failures.append("%s: midprun: exit %d\n%s" % (case, done.returncode, done.stderr[-3000:]))
-    failures += compare_text("%s: output" % case, os.path.join(golden, case + ".out"), done.stdout)
+    failures += compare_text("%s: output" % case, os.path.join(golden, case + ".out"), paint_stacks(done.stdout))
     failures += compare_text("%s: toolkit trace" % case, os.path.join(golden, case + ".trace"),
                              trace_lines(done.stderr))
     failures += compare_text("%s: soft keys" % case, os.path.join(golden, case + ".softkeys"),
