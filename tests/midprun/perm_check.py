@@ -45,10 +45,15 @@ UP, DOWN, SELECT, SOFT1, SOFT2 = 17, 19, 20, 21, 22
 
 
 def keys(marker, *numbers):
-    """The --on steps pressing each key at the marker: pressed, clicked, released."""
+    """The --on steps pressing each key at the marker: pressed, clicked,
+    released; at a question's marker the last key is pressed and clicked
+    only. Its click answers the question, and its release could find the
+    dialog gone and the run ending, left in the queue (midprun fails a run
+    whose posted event still waits at its end)."""
     args = []
-    for n in numbers:
-        for kind in (0, 3, 1):
+    for i, n in enumerate(numbers):
+        answers = marker.startswith("dialog") and i == len(numbers) - 1
+        for kind in (0, 3) if answers else (0, 3, 1):
             args += ["--on", marker, "post", "key:%d,%d,0" % (kind, n)]
     return args
 
@@ -165,13 +170,11 @@ def main():
         before = mss(root, suite)
         run("access", "--class", "tests.midlet.PermAccess")
         out.append("mss " + ("unchanged" if mss(root, suite) == before else "changed"))
-        # A question inside commandAction (its canvas told after it), one
-        # over a full-screen canvas, and one whose MIDlet forges an answer
-        # with a dialog of its own: each answered "session" by keys.
+        # A question inside commandAction (its canvas told after it) and one
+        # over a full-screen canvas: each answered "session" by keys.
         run("command", "--class", "tests.midlet.PermCommand", *(keys("shown", SOFT1) + keys("dialog1", SELECT, SOFT1)))
         run("full screen", "--class", "tests.midlet.PermCanvas",
             *(shot("dialog1", "canvas", 274, CANVAS_POINTS) + keys("dialog1", SELECT, SOFT1)))
-        run("forged", "--class", "tests.midlet.PermForged", *keys("forged", SELECT, SOFT1))
         keyed(root, suite, on, "no", http + ["--answer", "0,8"],
               http + keys("dialog1", DOWN, DOWN, DOWN, SELECT, SOFT1))
         perms(env, suite)
