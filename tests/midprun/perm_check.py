@@ -44,15 +44,18 @@ shots = []
 UP, DOWN, SELECT, SOFT1, SOFT2 = 17, 19, 20, 21, 22
 
 
-def keys(marker, *numbers):
+def keys(marker, *numbers, answering=None):
     """The --on steps pressing each key at the marker: pressed, clicked,
-    released; at a question's marker the last key is pressed and clicked
-    only. Its click answers the question, and its release could find the
-    dialog gone and the run ending, left in the queue (midprun fails a run
-    whose posted event still waits at its end)."""
+    released; where the last key answers (by default at a question's
+    marker) it is pressed and clicked only. Its click answers the question,
+    and its release could find the dialog gone and the run ending, left in
+    the queue (midprun fails a run whose posted event still waits at its
+    end)."""
+    if answering is None:
+        answering = marker.startswith("dialog")
     args = []
     for i, n in enumerate(numbers):
-        answers = marker.startswith("dialog") and i == len(numbers) - 1
+        answers = answering and i == len(numbers) - 1
         for kind in (0, 3) if answers else (0, 3, 1):
             args += ["--on", marker, "post", "key:%d,%d,0" % (kind, n)]
     return args
@@ -136,6 +139,9 @@ def signed_root(work, root):
     out.append(installed.stdout.splitlines()[-1] if installed.stdout else installed.stderr)
 
 
+FORGED_REFUSED = "[permission] an answer from a dialog not on screen is refused"
+
+
 # The hand-computed pixels of the shots (240 x 274, the normal screen): the
 # title's 18 rows and its underline across the width, two message lines of
 # 16 rows, then the active list at y 51 (black outer, grey inner frame),
@@ -175,6 +181,22 @@ def main():
         run("command", "--class", "tests.midlet.PermCommand", *(keys("shown", SOFT1) + keys("dialog1", SELECT, SOFT1)))
         run("full screen", "--class", "tests.midlet.PermCanvas",
             *(shot("dialog1", "canvas", 274, CANVAS_POINTS) + keys("dialog1", SELECT, SOFT1)))
+        # A MIDlet forging the answer with a dialog of its own (allowed,
+        # oneshot) once the question hides its canvas; on a copy of the root.
+        # The question is in the dialog mode before the canvas hears of it,
+        # so the forged answer meets the question's guard: it is refused
+        # (its console line, counted: the dialog thread prints it before or
+        # after "@forged"), the question waits, and the keys answer it
+        # (never: denied, the group's state 0x208).
+        forged = root + "-forged"
+        shutil.copytree(root, forged, symlinks=True)
+        first = len(out)
+        on(forged, "forged", "--class", "tests.midlet.PermForged",
+           *(keys("dialog1", DOWN, DOWN, DOWN, SELECT, answering=False) + keys("forged", SOFT1, answering=True)))
+        refused = out[first:].count(FORGED_REFUSED)
+        out[first:] = [line for line in out[first:] if line != FORGED_REFUSED]
+        out.append("forged answers refused: %d" % refused)
+        perms(dict(os.environ, CE_ROOT=forged), suite)
         keyed(root, suite, on, "no", http + ["--answer", "0,8"],
               http + keys("dialog1", DOWN, DOWN, DOWN, SELECT, SOFT1))
         perms(env, suite)

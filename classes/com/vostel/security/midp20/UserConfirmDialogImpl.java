@@ -16,12 +16,13 @@ import javax.microedition.lcdui.Font;
  * <li>starts the toolkit (the first one; without it the answer is "Not
  * now" and a trace line);
  * <li>takes the screen from the display (ScreenHooks: paints held, a
- * full-screen displayable switched to the normal mode) and posts the
- * display's TAKEN;
+ * full-screen displayable switched to the normal mode);
  * <li>makes the JoeConfirm over the screen and paints it between the video
  * lock and unlock;
  * <li>enters the dialog mode: from here keys and toolkit events go to the
  * dialog's queues, served by the dialog thread;
+ * <li>posts the display's TAKEN, only now: whatever the MIDlet does on being
+ * hidden (hideNotify) meets the dialog's queues in every run;
  * <li>waits for the dialog's answer: code 0x10008 {allowed, mode}, 0x10009
  * {choice} or 0x1000a (cancel);
  * <li>destroys the dialog, leaves the mode, gives the screen back and
@@ -34,7 +35,9 @@ import javax.microedition.lcdui.Font;
  * <p>The dialog thread hands keys to the dialog on screen, paints it on its
  * repaint requests and runs the response handler of each of its events.
  * An answer counts only when it names the dialog on screen or no component
- * (0: the launcher's answer port), so a dialog made elsewhere cannot answer.
+ * (0: the launcher's answer port), so a dialog made elsewhere cannot answer:
+ * its answer is refused with a trace line and kept as another component's
+ * event.
  * Other components' events that come meanwhile: repaint requests are
  * dropped (the whole screen repaints afterwards), the rest are handed to
  * the display in order once the question ends.
@@ -58,6 +61,7 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
     private static final int NO_COMPONENT = -1;
     /** The launcher's answers name no component. */
     private static final int ANSWER_PORT = 0;
+    private static final String REFUSED = "[permission] an answer from a dialog not on screen is refused";
 
     private static final int POLL_MILLISECONDS = 200;
     private static final int REQUEST_BITS = 0x70;
@@ -108,8 +112,8 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
         if (hooks != null) {
             hooks.takeScreen();
         }
-        displaySwitchOff();
         JoeConfirm dialog = null;
+        boolean told = false;
         try {
             JoeComponent.nativeUIGraphicsInit();
             dialog = make(type, index, title, message, modes, currentMode, first, second);
@@ -126,6 +130,7 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
                 expected = code;
                 onScreen = dialog;
             }
+            told = true;
             return waitAnswer();
         } catch (OutOfMemoryError e) {
             System.err.println("[permission] no memory for the dialog: the question is answered \"Not now\"");
@@ -150,7 +155,9 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
                     hooks.handLater((int[]) later.elementAt(i));
                 }
             }
-            displaySwitchOn();
+            if (told) {
+                displaySwitchOn();
+            }
         }
     }
 
@@ -194,10 +201,14 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
         }
     }
 
-    /** {code, word, word} of the answer, or null for "Not now". */
+    /**
+     * {code, word, word} of the answer, or null for "Not now". The display
+     * hears of the question (TAKEN) only in the dialog mode.
+     */
     private static int[] waitAnswer() {
         enterMode();
         try {
+            displaySwitchOff();
             int known = stateMask() & REQUEST_BITS;
             synchronized (answerLock) {
                 while (answer == null) {
@@ -251,6 +262,10 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
         }
         kept.removeAllElements();
         return later;
+    }
+
+    private static boolean isAnswer(int code) {
+        return code == CODE_PERMISSION || code == CODE_CHOICE || code == CODE_CANCEL;
     }
 
     /** Paints the dialog, unless it is gone meanwhile. */
@@ -334,6 +349,9 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
                     return;
                 }
                 if (onScreen != null) {
+                    if (words[2] == JoeConfirm.TYPE && isAnswer(code)) {
+                        System.err.println(REFUSED);
+                    }
                     kept.addElement(copy);
                     return;
                 }
