@@ -13,7 +13,9 @@ The questions are also answered by keys on the dialog the question paints
 root the `--answer` run starts from, and must print the same lines and
 leave the same .mss. Its shots (under perm-shots/ of the working
 directory) must hold their hand-computed pixels and equal the golden
-pictures golden/perm-NAME.png beside GOLDEN.
+pictures golden/perm-NAME.png beside GOLDEN. A MIDlet that answers its
+own question with a dialog of its own must see that answer refused (the
+refusal's console line, counted) and its question answered by the keys.
 
 Usage: perm_check.py CEDEVICE OJMSCTL MIDPRUN MIDLETS-DIR GOLDEN
 """
