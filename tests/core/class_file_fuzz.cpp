@@ -29,11 +29,21 @@ bool gStarted = false;
 void start(const VsClassFileFuzzTarget& target) {
   const std::vector<uint8_t> library = vsTestCore_readFile(target.library);
   if (library.empty()) {
-    std::fprintf(stderr,
-                 "class-file fuzz target: cannot read the system library %s; build it first "
-                 "(cmake --build <tree> --target system_library_jar, in the tree that makes the Java archives)\n",
-                 target.library);
+    std::fprintf(
+        stderr,
+        "class-file fuzz target: cannot read the system library %s; build it first "
+        "(cmake --build <tree> --target system_library_jar, in the tree that makes the Java archives)\n",
+        target.library);
     std::abort();
+  }
+  std::vector<uint8_t> application;
+  if (target.application != nullptr) {
+    application = vsTestCore_readFile(target.application);
+    if (application.empty()) {
+      std::fprintf(stderr, "class-file fuzz target: cannot read the application archive %s; build it first\n",
+                   target.application);
+      std::abort();
+    }
   }
   static VmExitPoint point;
   const char* volatile failed = nullptr;
@@ -43,7 +53,7 @@ void start(const VsClassFileFuzzTarget& target) {
   } else {
     vsExitPoint_push(&point);
     if (target.beforeBoot != nullptr) target.beforeBoot();
-    if (!vsTestCore_boot(library, {}, kHeapBytes)) {
+    if (!vsTestCore_boot(library, application, kHeapBytes)) {
       failed = "the core did not start";
     } else if (target.afterBoot != nullptr && !target.afterBoot()) {
       failed = "the target's own set-up after the start failed";

@@ -17,6 +17,10 @@ counting in the static field entered. When the records no longer fit in
 the thread's stack, OutOfMemoryError ends the loop; its handler sets the
 static field outOfMemory, which needs no call. Either way the method then
 exits every monitor it entered and returns. main prints both fields.
+
+tests/JitShapesOrder: a tests.JitShapes.Action whose act(x) stores the
+lcmp of (long) x and 0 in a local and returns it (javac follows lcmp with
+a branch only), for the compiler's listing of tests.JitShapes.
 """
 import os
 import sys
@@ -142,6 +146,16 @@ def equals_call():
     return cf.to_bytes()
 
 
+def jit_shapes_order():
+    cf = ClassFile("tests/JitShapesOrder")
+    cf.implements("tests/JitShapes$Action")
+    cf.constructor()
+    # iload_1, i2l, lconst_0, lcmp, istore_2, iload_2, ireturn
+    code = u1(0x1b) + u1(0x85) + u1(0x09) + u1(0x94) + u1(0x3d) + u1(0x1c) + u1(0xac)
+    cf.method("act", "(I)I", attributes=[cf.code(code, max_stack=4, max_locals=3)])
+    return cf.to_bytes()
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_hand_classes.py OUT.jar")
@@ -149,7 +163,8 @@ def main():
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     with zipfile.ZipFile(out + ".tmp", "w", zipfile.ZIP_DEFLATED) as jar:
         classes = [("tests/EmptySwitch", empty_switch()), ("tests/MonitorLoop", monitor_loop()),
-                   ("tests/EqualsCall", equals_call())] + iface_classes()
+                   ("tests/EqualsCall", equals_call()), ("tests/JitShapesOrder", jit_shapes_order())]
+        classes += iface_classes()
         for name, data in classes:
             info = zipfile.ZipInfo(name + ".class", FIXED_TIME)
             info.compress_type = zipfile.ZIP_DEFLATED

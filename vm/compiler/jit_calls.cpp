@@ -557,7 +557,12 @@ void jitCodeGen_nullPath(JitContext* c) {
 void jitCodeGen_yieldPoint(JitContext* c, bool force) {
   // One check serves until code follows it.
   if (!ok(c) || (!force && c->inLoopCopy != 0) || c->lastYieldEnd == c->assembler.pos) return;
+  // The write-back leaves the frame's change count as it was: every loop
+  // passes a yield point on its way back, and a short loop body is copied
+  // once only when nothing else wrote the frame back on that way.
+  const uint32_t changes = jitFrame_head(*frameOf(c))->changeCount;
   jitFrame_writeBackAll(c, frameOf(c));
+  jitFrame_head(*frameOf(c))->changeCount = changes;
   ArmAssembler* a = asmOf(c);
   const int32_t scratch = jitReg_allocate(c);
   if (scratch < 0) return;

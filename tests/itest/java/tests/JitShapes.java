@@ -7,8 +7,9 @@ package tests;
  * and interface calls, a call on the null constant, throws with and
  * without a handler; constants added without code, divisions by constants,
  * shifts, narrow casts, compares decided at compile time, switches, the
- * math class's methods in line, a short loop; fields near and far, arrays,
- * statics, allocation, type checks and monitors. Each runs often enough
+ * math class's methods in line, a short loop, a long compare whose result
+ * is stored (tests.JitShapesOrder, a hand-made class); fields near and far,
+ * arrays, statics, allocation, type checks and monitors. Each runs often enough
  * for the counting compile policy to hand it over, with its pool entries
  * resolved by the interpreter by then. The policy throttles from the start
  * (two compilations at least 40 ms apart): from the 21st round on, a sleep
@@ -305,9 +306,20 @@ public final class JitShapes {
         }
     }
 
+    /** The hand-made action, or twice when it cannot be made. */
+    private static Action order(Action twice) {
+        try {
+            return (Action) Class.forName("tests.JitShapesOrder").newInstance();
+        } catch (Exception e) {
+            Out.printInt(-2);
+            return twice;
+        }
+    }
+
     public static void main(String[] args) {
         Object plain = new Object();
         Action twice = new Twice();
+        Action order = order(twice);
         RuntimeException boom = new RuntimeException();
         Wide wide = new Wide();
         Near near = new Near();
@@ -320,6 +332,7 @@ public final class JitShapes {
             sum += (int) syncStatic(i);
             sum += virtualCall(plain) == plain.hashCode() ? 1 : 0;
             sum += interfaceCall(twice, i);
+            sum += order.act(i - 45);
             try {
                 sum += onNull();
             } catch (NullPointerException e) {

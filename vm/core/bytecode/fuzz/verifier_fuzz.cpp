@@ -47,7 +47,7 @@ void link(VmRef* cls) {
 bool nothingVerifies() { return !vsVerifier_isVerifying(); }
 
 void body(const uint8_t* data, size_t size) {
-  static const VsClassFileFuzzTarget target = {VS_SYSTEM_LIBRARY, beforeBoot, afterBoot, link, nothingVerifies};
+  static const VsClassFileFuzzTarget target = {VS_SYSTEM_LIBRARY, nullptr, beforeBoot, afterBoot, link, nothingVerifies};
   vsClassFileFuzz_run(target, data, size);
 }
 

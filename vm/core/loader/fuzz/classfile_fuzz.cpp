@@ -11,7 +11,7 @@
 namespace {
 
 void body(const uint8_t* data, size_t size) {
-  static const VsClassFileFuzzTarget target = {VS_SYSTEM_LIBRARY, nullptr, nullptr, nullptr, nullptr};
+  static const VsClassFileFuzzTarget target = {VS_SYSTEM_LIBRARY, nullptr, nullptr, nullptr, nullptr, nullptr};
   vsClassFileFuzz_run(target, data, size);
 }
 

@@ -136,7 +136,7 @@ void resolveAll(VmRef* cls) {
 }
 
 void body(const uint8_t* data, size_t size) {
-  static const VsClassFileFuzzTarget target = {VS_SYSTEM_LIBRARY, nullptr, afterBoot, resolveAll, nullptr};
+  static const VsClassFileFuzzTarget target = {VS_SYSTEM_LIBRARY, nullptr, nullptr, afterBoot, resolveAll, nullptr};
   vsClassFileFuzz_run(target, data, size);
 }
 
