@@ -562,6 +562,28 @@ void run(Mode mode) {
   } while (0)
 // When a yield is requested: runtime entry 1 through the table, then the
 // switch point (the thread goes on by running the same bytecode again).
+// On ARM a frame whose method is compiled (by this check's compilation or
+// an earlier one) then goes on in its code, from the entry of its bytecode
+// index, as after a glue call: a transition {fp, entry} below its operands.
+#if defined(__arm__)
+#define MOVE_INTO_COMPILED()                                                    \
+  do {                                                                          \
+    const MethodRecord* running = p<MethodRecord>(FRAME()->method);             \
+    const uint32_t at = static_cast<uint32_t>(bcp - running->code);             \
+    const VmWord entry = jitPolicy_moveInEntry(running, at);                    \
+    if (entry != 0) {                                                           \
+      sp -= kCompiledTransitionWords;                                           \
+      sp[0] = w(fp);                                                            \
+      sp[1] = entry;                                                            \
+      thread->compiledTransition = w(sp);                                       \
+      goto compiled_transition;                                                 \
+    }                                                                           \
+  } while (0)
+#else
+#define MOVE_INTO_COMPILED() \
+  do {                       \
+  } while (0)
+#endif
 #define YIELD_CHECK()                                                                    \
   do {                                                                                   \
     if ((vsVmGlobals.yieldWord & 1) != 0) {                                              \
@@ -570,6 +592,7 @@ void run(Mode mode) {
       RESTORE_STATE();                                                                   \
       SWITCH_POINT(tokenContinueAtSavedBcp(), bcp);                                      \
       AFTER_CALL();                                                                      \
+      MOVE_INTO_COMPILED();                                                              \
     }                                                                                    \
   } while (0)
 // The registers of the frame at fp, from its words.
@@ -2584,6 +2607,7 @@ op_athrow : {
 #undef THROW
 #undef NULL_CHECK
 #undef YIELD_CHECK
+#undef MOVE_INTO_COMPILED
 #undef RELOAD_FRAME
 #undef SWITCH_POINT
 }
