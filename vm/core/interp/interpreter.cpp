@@ -563,21 +563,25 @@ void run(Mode mode) {
 // When a yield is requested: runtime entry 1 through the table, then the
 // switch point (the thread goes on by running the same bytecode again).
 // On ARM a frame whose method is compiled (by this check's compilation or
-// an earlier one) then goes on in its code, from the entry of its bytecode
-// index, as after a glue call: a transition {fp, entry} below its operands.
+// an earlier one) first moves into its code, at the entry of its bytecode
+// index, as if a glue call had left it there: a transition {fp, entry}
+// below its operands, from which compiled_transition runs the pending
+// calls and gives way to another thread (so a loop moves in even when
+// each tick hands the processor on). Without an entry the frame stays
+// interpreted.
 #if defined(__arm__)
-#define MOVE_INTO_COMPILED()                                                    \
-  do {                                                                          \
-    const MethodRecord* running = p<MethodRecord>(FRAME()->method);             \
-    const uint32_t at = static_cast<uint32_t>(bcp - running->code);             \
-    const VmWord entry = jitPolicy_moveInEntry(running, at);                    \
-    if (entry != 0) {                                                           \
-      sp -= kCompiledTransitionWords;                                           \
-      sp[0] = w(fp);                                                            \
-      sp[1] = entry;                                                            \
-      thread->compiledTransition = w(sp);                                       \
-      goto compiled_transition;                                                 \
-    }                                                                           \
+#define MOVE_INTO_COMPILED()                                                               \
+  do {                                                                                     \
+    const MethodRecord* running = p<MethodRecord>(FRAME()->method);                        \
+    const uint32_t at = static_cast<uint32_t>(bcp - running->code);                        \
+    const VmWord entry = vsException_isPending() ? 0 : jitPolicy_moveInEntry(running, at); \
+    if (entry != 0) {                                                                      \
+      sp -= kCompiledTransitionWords;                                                      \
+      sp[0] = w(fp);                                                                       \
+      sp[1] = entry;                                                                       \
+      thread->compiledTransition = w(sp);                                                  \
+      goto compiled_transition;                                                            \
+    }                                                                                      \
   } while (0)
 #else
 #define MOVE_INTO_COMPILED() \
@@ -590,9 +594,9 @@ void run(Mode mode) {
       SAVE_STATE();                                                                      \
       runtimeEntry<void(VmWord*)>(kRuntimeSlotYieldCheck)(&vsVmGlobals.currentThread);   \
       RESTORE_STATE();                                                                   \
+      MOVE_INTO_COMPILED();                                                              \
       SWITCH_POINT(tokenContinueAtSavedBcp(), bcp);                                      \
       AFTER_CALL();                                                                      \
-      MOVE_INTO_COMPILED();                                                              \
     }                                                                                    \
   } while (0)
 // The registers of the frame at fp, from its words.

@@ -1,48 +1,46 @@
 package tests;
 
 /**
- * Hot loops in methods called once, while a second thread waits so that
- * time-slice ticks reach the loops' yield points: each loop runs
- * interpreted until the compile policy compiles its method at one of those
- * points, then goes on in the new code from there, carrying its int, long
- * and reference locals and, at a comparison, its operands. The first loop
- * runs for at least a second of the clock (long enough for its method to
- * climb the whole counting ladder) and is checked against a replay of the
- * rounds it ran; the others (one of them synchronized, one nested) run a
- * fixed count and move when enough ticks reach them first. The sums are
- * the same whichever way each iteration ran.
+ * Hot loops in methods called once, while a second thread takes a turn at
+ * each time-slice tick, so that ticks reach the loops' yield points: each
+ * loop runs interpreted until the compile policy compiles its method at
+ * one of those points, then goes on in the new code from there, carrying
+ * its int, long and reference locals and, at a comparison, its operands.
+ * The first loop runs until the other thread has had 40 turns (enough for
+ * its method to climb the whole counting ladder) and is checked against a
+ * replay of the rounds it ran; the others (one of them synchronized, one
+ * nested) run a fixed count and move when enough ticks reach them first.
+ * The sums are the same whichever way each iteration ran.
  */
 public final class YieldMove {
-    private static final int ROUNDS = 400000;
-    private static final Object GATE = new Object();
-    private static boolean done;
+    private static final int ROUNDS = 100000;
+    private static final int TURNS = 40;
+    private static volatile boolean done;
+    private static volatile int turns;
 
     private YieldMove() {
     }
 
-    private static final class Waiter extends Thread {
+    // Counts its turns: one each time the loop running beside it gives
+    // way at a tick.
+    private static final class Ticker extends Thread {
         public void run() {
-            synchronized (GATE) {
-                while (!done) {
-                    try {
-                        GATE.wait();
-                    } catch (InterruptedException e) {
-                        return;
-                    }
-                }
+            while (!done) {
+                turns++;
+                Thread.yield();
             }
         }
     }
 
-    // Rounds of 64 steps until the clock passes `until`: the rounds in the
-    // high word, the state in the low.
-    static long spin(long until) {
+    // Rounds of 64 steps until the ticker has had `until` turns: the rounds
+    // in the high word, the state in the low.
+    static long spin(int until) {
         int x = 7;
         int rounds = 0;
         do {
             for (int k = 0; k < 64; k++) x = x * 1103515245 + 12345;
             rounds++;
-        } while (System.currentTimeMillis() < until);
+        } while (turns < until);
         return (long) rounds << 32 | (x & 0xffffffffL);
     }
 
@@ -80,9 +78,9 @@ public final class YieldMove {
     }
 
     public static void main(String[] args) throws InterruptedException {
-        Waiter waiter = new Waiter();
-        waiter.start();
-        long spun = spin(System.currentTimeMillis() + 1000);
+        Ticker ticker = new Ticker();
+        ticker.start();
+        long spun = spin(TURNS);
         int rounds = (int) (spun >>> 32);
         System.out.println("spin " + (rounds > 0 && (int) spun == replay(rounds) ? "agrees" : "differs"));
         int[] table = new int[16];
@@ -92,10 +90,7 @@ public final class YieldMove {
         System.out.println("table " + t);
         System.out.println("nested " + nested(ROUNDS / 100));
         System.out.println("locked " + locked(ROUNDS));
-        synchronized (GATE) {
-            done = true;
-            GATE.notifyAll();
-        }
-        waiter.join();
+        done = true;
+        ticker.join();
     }
 }
