@@ -47,8 +47,11 @@
 // of the comma-separated PREFIXES on the console, in the case form of tools/jit/asm_check.py;
 // --jit-stats prints at exit on stderr "jit: N compiled, R refused, F
 // failed" and a line "jit: slot S missing in M" for each instruction group
-// not compiled yet that failed a compilation; a run that compiled nothing
-// then prints "jit: nothing compiled" and ends with status 3.
+// not compiled yet that failed a compilation; when running interpreted
+// frames went on in their method's new code, "jit: M frames moved into
+// compiled code at a yield point, L past their method's entry" (L of them
+// at a back branch); a run that compiled nothing then prints "jit: nothing
+// compiled" and ends with status 3.
 //
 // The collector-debugging launchers (vmrun-test-gcdebug, vmrun-itest-gcdebug,
 // built with VS_GC_DEBUG) also take --gc-stress: after the start-up phase
@@ -464,6 +467,10 @@ bool printCompileStats() {
   for (int32_t slot = 0; slot < kJitSlotCount; ++slot)
     if (stats.missing[slot] != 0)
       std::fprintf(stderr, "jit: slot %d missing in %u\n", slot, stats.missing[slot]);
+  if (const JitMoves moves = jitPolicy_moves(); moves.all != 0)
+    std::fprintf(stderr,
+                 "jit: %u frames moved into compiled code at a yield point, %u past their method's entry\n",
+                 moves.all, moves.pastEntry);
   if (stats.compiled != 0) return true;
   std::fprintf(stderr, "jit: nothing compiled\n");
   return false;

@@ -273,8 +273,11 @@ void runPiece(JitContext* c, CompileVisitor* visitor, const JitWorkData& d, int3
       // VM) goes on here. At a join the frame keeps what every edge in
       // agrees on: the slots the stack map holds live, all in memory, no
       // facts of this run's path. (A handler's frames come without them.)
+      // A run start with one way in keeps its facts but also drops the
+      // slots the map holds dead: an interpreted frame that moves in at a
+      // later yield point never kept them up to date in a collection.
       const bool join = ints(c->entryCounts.object)[bci] > 1;
-      if (join) jitFrame_flush(c, &c->frame.object, &c->method.object, static_cast<uint32_t>(bci), false);
+      jitFrame_flush(c, &c->frame.object, &c->method.object, static_cast<uint32_t>(bci), false);
       jitFrame_writeBackAll(c, &c->frame.object);
       if (join) jitFrame_forgetFacts(c->frame.object);
       c->r2Words = -1;

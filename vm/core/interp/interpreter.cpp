@@ -562,12 +562,39 @@ void run(Mode mode) {
   } while (0)
 // When a yield is requested: runtime entry 1 through the table, then the
 // switch point (the thread goes on by running the same bytecode again).
+// On ARM a frame whose method is compiled (by this check's compilation or
+// an earlier one) first moves into its code, at the entry of its bytecode
+// index, as if a glue call had left it there: a transition {fp, entry}
+// below its operands, from which compiled_transition runs the pending
+// calls and gives way to another thread (so a loop moves in even when
+// each tick hands the processor on). Without an entry the frame stays
+// interpreted.
+#if defined(__arm__)
+#define MOVE_INTO_COMPILED()                                                               \
+  do {                                                                                     \
+    const MethodRecord* running = p<MethodRecord>(FRAME()->method);                        \
+    const uint32_t at = static_cast<uint32_t>(bcp - running->code);                        \
+    const VmWord entry = vsException_isPending() ? 0 : jitPolicy_moveInEntry(running, at); \
+    if (entry != 0) {                                                                      \
+      sp -= kCompiledTransitionWords;                                                      \
+      sp[0] = w(fp);                                                                       \
+      sp[1] = entry;                                                                       \
+      thread->compiledTransition = w(sp);                                                  \
+      goto compiled_transition;                                                            \
+    }                                                                                      \
+  } while (0)
+#else
+#define MOVE_INTO_COMPILED() \
+  do {                       \
+  } while (0)
+#endif
 #define YIELD_CHECK()                                                                    \
   do {                                                                                   \
     if ((vsVmGlobals.yieldWord & 1) != 0) {                                              \
       SAVE_STATE();                                                                      \
       runtimeEntry<void(VmWord*)>(kRuntimeSlotYieldCheck)(&vsVmGlobals.currentThread);   \
       RESTORE_STATE();                                                                   \
+      MOVE_INTO_COMPILED();                                                              \
       SWITCH_POINT(tokenContinueAtSavedBcp(), bcp);                                      \
       AFTER_CALL();                                                                      \
     }                                                                                    \
@@ -2584,6 +2611,7 @@ op_athrow : {
 #undef THROW
 #undef NULL_CHECK
 #undef YIELD_CHECK
+#undef MOVE_INTO_COMPILED
 #undef RELOAD_FRAME
 #undef SWITCH_POINT
 }

@@ -21,6 +21,7 @@ struct PolicyState {
   uint32_t lastCompileHigh;
   int32_t compileCountdown;  // yield points still to skip
   uint32_t logNext;          // the interpretation log's next slot
+  JitMoves moves;            // frames moved into compiled code at a yield point
 };
 
 VS_VMBSS(PolicyState) policy = {};
@@ -143,6 +144,18 @@ int32_t jitPolicy_onYieldPoint(MethodRecord* method, uint32_t bci) {
   policy.compileCountdown = vsVmFlags().CompilationAbstinenceTicks;
   return installed;
 }
+
+VmWord jitPolicy_moveInEntry(const MethodRecord* method, uint32_t bci) {
+  if (!vsMethod_isCompiled(method)) return 0;
+  const VmRef block = *method->entryWord.get();
+  const int32_t pc = jitReloc_findBci(block, bci);
+  if (pc < 0) return 0;
+  policy.moves.all += 1;
+  if (bci != 0) policy.moves.pastEntry += 1;
+  return block + kCompiledCodeHeadBytes + static_cast<uint32_t>(pc);
+}
+
+JitMoves jitPolicy_moves() { return policy.moves; }
 
 void jitPolicy_logInterpreted(MethodRecord* method) {
   const uint32_t slot = policy.logNext;

@@ -57,6 +57,20 @@ void jitPolicy_setCompileCall(JitCompileCall call);
 // not. Answers 1 when the method was installed (the caller moves the
 // frame into its code), else 0.
 int32_t jitPolicy_onYieldPoint(MethodRecord* method, uint32_t bci);
+// Where an interpreted frame of the method, stopped at a yield point
+// before the bytecode at bci, goes on in the method's compiled code: the
+// address of its block's kind-2 entry of that index (the word before it is
+// the entry's site word, so the frame then reads as compiled). 0 when the
+// method is not compiled or its code has no entry there: the frame stays
+// interpreted. Each address answered counts as one move.
+VmWord jitPolicy_moveInEntry(const MethodRecord* method, uint32_t bci);
+// The moves into compiled code answered so far in this run: all, and
+// those past the method's entry (in a loop, at a back branch).
+struct JitMoves {
+  uint32_t all;
+  uint32_t pastEntry;
+};
+JitMoves jitPolicy_moves();
 
 // The interpretation log: a ring of the kInterpretationLogSlots methods
 // the interpreter last entered through a stub of the counting ladder
