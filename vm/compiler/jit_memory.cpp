@@ -461,8 +461,12 @@ void jitCodeGen_newObjectArray(JitContext* c, JitValue* result, JitValue* length
 void jitCodeGen_multiNewArray(JitContext* c, int32_t dimensions) {
   if (!ok(c)) return;
   jitFrame_writeBackAll(c, &c->frame.object);
+  const int32_t countsTop = jitFrame_head(c->frame.object)->top;
   jitCodeGen_callGlueWord(c, runtimeWord(kRuntimeSlotMultiANewArray), kTypeObject);
   jitCodeGen_pushCallResult(c, dimensions, kTypeObject, true);
+  // Unlike a Java callee, the runtime entry pops nothing: r6 still stands
+  // for the last count until the next write-back moves it to the array.
+  jitFrame_head(c->frame.object)->spTop = countsTop;
 }
 
 namespace {

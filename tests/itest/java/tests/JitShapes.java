@@ -8,9 +8,10 @@ package tests;
  * without a handler; constants added without code, divisions by constants,
  * shifts, narrow casts, compares decided at compile time, switches, the
  * math class's methods in line, a short loop; fields near and far, arrays,
- * statics, allocation, type checks and monitors. Each runs often enough
- * for the counting compile policy to hand it over, with its pool entries
- * resolved by the interpreter by then. The policy throttles from the start
+ * statics, allocation (a multi-dimensional array before a call), type
+ * checks and monitors. Each runs often enough for the counting compile
+ * policy to hand it over, with its pool entries resolved by the
+ * interpreter by then. The policy throttles from the start
  * (two compilations at least 40 ms apart): from the 21st round on, a sleep
  * of 45 ms ends each round, so that the first method to ask in the next
  * round is compiled.
@@ -236,7 +237,11 @@ public final class JitShapes {
     static int freshArray() {
         int[] a = new int[10];
         a[3] = 5;
-        return a[3] + a.length;
+        // The counts stay below the new array until a call writes the
+        // frame back.
+        int[][] grid = new int[2][3];
+        grid[1][2] = seven();
+        return a[3] + a.length + grid[1][2];
     }
 
     static int wideField(Wide w) {
