@@ -30,6 +30,13 @@
 
 namespace {
 
+// A method's entry word as a started core leaves it: an entry record's, or
+// a stub of the counting ladder (where the start counts calls for the
+// compiler).
+bool isStartedEntryWord(VmWord word) {
+  return vsMethodEntry_kindOfWord(word) >= 0 || vsMethodEntry_stubOfWord(word) != 0;
+}
+
 struct StringPair {
   uint16_t step;
   uint16_t length;
@@ -336,8 +343,9 @@ void Checker::checkMethod(const ClassRecord* cls, const MethodRecord* m) {
   const int nameLength = className != nullptr ? className->length : 0;
   const char* name = className != nullptr ? reinterpret_cast<const char*>(className->bytes) : "";
   const VmRef method = vsRef_of(m);
-  if (vsMethodEntry_kindOfWord(*m->entryWord.get()) < 0)
-    fault("method of %.*s at %08x: entry word %08x is no entry record", nameLength, name, method, *m->entryWord.get());
+  if (!isStartedEntryWord(*m->entryWord.get()))
+    fault("method of %.*s at %08x: entry word %08x is neither an entry record nor a stub", nameLength, name,
+          method, *m->entryWord.get());
   const ConstantPool* pool = vsWord_toPointer<ConstantPool>(image_->mergedPool);
   const uint8_t* tags = vsRef_as<uint8_t>(pool->tags) + kArrayElementsOffset;
   std::vector<bool> starts(m->codeLength, false);
@@ -518,7 +526,8 @@ void Checker::checkClassTable() {
 void Checker::checkEntryTable() {
   const VmWord* entries = vsWord_toPointer<VmWord>(image_->entryTable);
   for (uint32_t i = 0; i < image_->entrySize / 4; ++i)
-    if (vsMethodEntry_kindOfWord(entries[i]) < 0) fault("entry table: word %u (%08x) is no entry record", i, entries[i]);
+    if (!isStartedEntryWord(entries[i]))
+      fault("entry table: word %u (%08x) is neither an entry record nor a stub", i, entries[i]);
 }
 
 // The word the start gives a method from the word of its slot in the image,

@@ -7,7 +7,9 @@
 // searches. Booleans are stored as 0 or 1 in a full word; the one "size_t"
 // flag is a 32-bit word as well.
 //
-// UseCompiler defaults to 0: this build has no dynamic compiler.
+// UseCompiler defaults to 0 in every build: on ARM, where compiled code
+// runs, `+UseCompiler` or `-comp` turns the compiler on (docs/vm-layers.md
+// says why the default stays off).
 // ImagePixelBudget is the bytes of pixels (2 a pixel) that all live images
 // of a run may hold together: 16 MiB, so "=ImagePixelBudget32M" doubles it.
 #pragma once

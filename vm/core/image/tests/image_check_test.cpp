@@ -18,6 +18,7 @@
 #include "vm/core/model/roots.h"
 #include "vm/core/model/symbols.h"
 #include "vm/core/model/vm_globals.h"
+#include "vm/core/startup/vm_flags.h"
 
 namespace {
 
@@ -26,9 +27,11 @@ class ImageCheckTest : public HeapTest {
   void SetUp() override {
     HeapTest::SetUp();
     bootTop_ = vsVmGlobals.allocationTop;
+    savedFlags_ = vsVmFlags();
   }
   void TearDown() override {
     vsImage_unload();
+    vsVmFlags() = savedFlags_;
     HeapTest::TearDown();
   }
   void loadFresh() {
@@ -48,17 +51,31 @@ class ImageCheckTest : public HeapTest {
 
   SyntheticImage image_{};
   VmWord bootTop_ = 0;
+  VmFlagValues savedFlags_{};
   CaptureStream out_;
 };
 
+// Clean as every start leaves it: interpreted entries, counting stubs, the
+// compile-on-call stub.
 TEST_F(ImageCheckTest, CleanImageIsOk) {
-  loadFresh();
-  const ImageCheckCounts counts = check();
-  EXPECT_EQ(counts.faults, 0u) << out_.text();
-  EXPECT_EQ(counts.objects, image_.objectCount);
-  EXPECT_EQ(out_.text(), "image ok: " + std::to_string(image_.objectCount) + " objects, " +
-                             std::to_string(counts.references) + " references\n");
-  EXPECT_GT(counts.references, image_.objectCount);
+  struct Start {
+    const char* what;
+    int32_t useCompiler;
+    int32_t mixedMode;
+  };
+  const Start starts[] = {{"interpreted", 0, 1}, {"counting", 1, 1}, {"compiled at the first call", 1, 0}};
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.what);
+    vsVmFlags().UseCompiler = start.useCompiler;
+    vsVmFlags().MixedMode = start.mixedMode;
+    loadFresh();
+    const ImageCheckCounts counts = check();
+    EXPECT_EQ(counts.faults, 0u) << out_.text();
+    EXPECT_EQ(counts.objects, image_.objectCount);
+    EXPECT_EQ(out_.text(), "image ok: " + std::to_string(image_.objectCount) + " objects, " +
+                               std::to_string(counts.references) + " references\n");
+    EXPECT_GT(counts.references, image_.objectCount);
+  }
 }
 
 TEST_F(ImageCheckTest, NamesEachFault) {
@@ -178,6 +195,8 @@ TEST_F(ImageCheckTest, NamesEachFault) {
 }
 
 TEST_F(ImageCheckTest, DumpsClassesAndMethods) {
+  // Entries named by their kinds: the start without the compiler.
+  vsVmFlags().UseCompiler = 0;
   loadFresh();
   out_.text().clear();
   vsImage_dump(image_.descriptor, &out_);
