@@ -6,7 +6,7 @@ usage: javabench.py --programs FILE --jar JAR --java JAVA --timer PROCTIME
                     [--armel-runs N] [--startup-runs N] -- VM...
 
 Each program of FILE (one line: class, full argument, short argument, VM
-heap size) runs first on HotSpot, whose output is the reference, then N
+heap size, and the argument of tools/jitbench.py's counts) runs first on HotSpot, whose output is the reference, then N
 times (default 5) on the VM (`VM... [--memory HEAP] JAR bench.CLASS ARG`)
 and on `JAVA -Xint -XX:+UseSerialGC -cp JAR bench.CLASS ARG`, the two
 alternately so that a change of the machine's load touches both alike.
@@ -52,8 +52,8 @@ def read_programs(path):
             fields = line.split()
             if not fields or line.startswith("#"):
                 continue
-            name, full, short, heap = fields
-            programs.append((name, full, short, int(heap)))
+            name, full, short, heap, counted = fields
+            programs.append((name, full, short, int(heap), counted))
     return programs
 
 
@@ -160,7 +160,7 @@ def main():
     empty_java = statistics.median(cpus["HotSpot -Xint"]) if cpus["HotSpot -Xint"] else 0.0
 
     rows = []
-    for name, full, short, heap in programs:
+    for name, full, short, heap, _ in programs:
         arg = short if args.short else full
         ref = checked(args.timer, name + " on HotSpot", [args.java, "-cp", args.jar, "bench." + name, arg],
                       None)[0]
@@ -212,7 +212,7 @@ def main():
     print()
     for line in startup_lines:
         print(line)
-    for name, full, short, heap in programs:
+    for name, full, short, heap, _ in programs:
         if name == "Churn":
             cmd = vm_command(args.vm[:1] + ["--gc-pause"] + args.vm[1:], heap, args.jar, name,
                              short if args.short else full)

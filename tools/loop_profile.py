@@ -36,7 +36,7 @@ def main():
 
     if os.path.exists(args.counts):
         os.remove(args.counts)
-    for name, full, _, heap in read_programs(args.programs):
+    for name, full, _, heap, _ in read_programs(args.programs):
         cmd = vm_command(args.vm, heap, args.jar, name, str(max(1, int(full) // 10)))
         status = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
         if status != 0:

@@ -98,7 +98,8 @@ int32_t CompileVisitor::prolog() {
     if (start != bci || (flags[start] & 1) != 0) continue;
     flags[start] |= 1;
     VmHandle entry;
-    vsHandle_push(&entry, jitFrame_forHandler(&c->frame.object, &method.object, handler));
+    vsHandle_push(&entry,
+                  jitFrame_forHandler(&c->frame.object, &method.object, handler, c->receiverKept != 0));
     if (entry.object == 0) {
       vsHandle_close(&entry);
       return 0;

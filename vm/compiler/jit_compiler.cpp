@@ -184,7 +184,7 @@ void exceptionPiece(JitContext* c, const JitWorkData& d) {
     }
     jitFrame_writeBackAll(c, &c->frame.object);
     // The handler is entered from other places too.
-    jitFrame_forgetFacts(c->frame.object);
+    jitFrame_forgetFacts(c->frame.object, c->receiverKept != 0);
     int32_t label = 0;
     armAsm_branch(&c->assembler, &label, false, ArmCond::AL);
     armAsm_flushPool(&c->assembler, false);
@@ -279,7 +279,7 @@ void runPiece(JitContext* c, CompileVisitor* visitor, const JitWorkData& d, int3
       const bool join = ints(c->entryCounts.object)[bci] > 1;
       jitFrame_flush(c, &c->frame.object, &c->method.object, static_cast<uint32_t>(bci), false);
       jitFrame_writeBackAll(c, &c->frame.object);
-      if (join) jitFrame_forgetFacts(c->frame.object);
+      if (join) jitFrame_forgetFacts(c->frame.object, c->receiverKept != 0);
       c->r2Words = -1;
       int32_t label = 0;
       armAsm_bind(a, &label);
@@ -332,8 +332,10 @@ VmRef compileOnce(const VmRef* method, uint32_t bci, int32_t factor, int32_t* st
   {
     CompileVisitor visitor(&c);
     int32_t monitors = 0;
-    c.entryCounts.object = jitCompiler_countEntries(&c.method.object, &monitors);
+    bool storesLocalZero = false;
+    c.entryCounts.object = jitCompiler_countEntries(&c.method.object, &monitors, &storesLocalZero);
     c.monitorReserve = 7 * monitors;
+    c.receiverKept = !storesLocalZero && !vsMember_isStatic(vsRef_as<MethodRecord>(c.method.object)) ? 1 : 0;
     if (c.entryCounts.object != 0)
       c.joinStates.object = vsJavaHeap_newObjectArray(static_cast<int32_t>(length));
     if (c.joinStates.object != 0) c.bciFlags.object = vsJavaHeap_newByteArray(static_cast<int32_t>(length));

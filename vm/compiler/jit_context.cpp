@@ -25,6 +25,7 @@ void jitContext_init(JitContext* c, const VmRef* code, uint32_t n) {
   c->lastYieldEnd = -1;
   c->item = 0;
   c->items = 0;
+  c->receiverKept = 0;
 }
 
 // The assembler's handles come first: closing them closes the others too.

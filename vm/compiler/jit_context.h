@@ -11,7 +11,7 @@
 //   | frame (handle) | matched (handle) | method | workList | joinStates |
 //   | entryCounts | bciFlags | handlerPcs[5] | inLoopCopy | bci | nextBci |
 //   | blockStartBci | targetBci | monitorReserve | r2Words | lastYieldEnd |
-//   | item | items |
+//   | item | items | receiverKept |
 //
 // Its handles are VM words, so a context lives on the VM thread's (low)
 // stack or among the VM variables; every compilation starts from
@@ -56,6 +56,7 @@ struct JitContext {
   int32_t lastYieldEnd;    // where the last yield check ended (-1: none)
   int32_t item;            // the id of the work item being compiled
   int32_t items;           // work items made so far
+  int32_t receiverKept;    // 1: local 0 holds the receiver throughout (never stored)
 };
 
 // Starts a compilation into the code object in *code (a buffer of n

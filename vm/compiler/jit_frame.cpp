@@ -325,11 +325,11 @@ void jitFrame_forget(const VmRef* frame) {
   head->constMask = 0;
 }
 
-void jitFrame_forgetFacts(VmRef frame) {
+void jitFrame_forgetFacts(VmRef frame, bool keepReceiver) {
   const int32_t slots = jitFrame_head(frame)->slots;
   for (int32_t i = 0; i < slots; ++i) {
     JitFrameEntry* e = jitFrame_entry(frame, i);
-    e->flags = 0;
+    e->flags = keepReceiver && i == 0 && e->type == kTypeObject ? kJitValueNonNull : 0;
     e->aux = 0;
   }
 }
@@ -729,7 +729,7 @@ void applyStackMap(VmRef frame, const MethodRecord* m, uint32_t bci) {
 
 }  // namespace
 
-VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci) {
+VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci, bool keepReceiver) {
   const VmRef copy = jitFrame_copy(frame);
   if (copy == 0) return 0;
   JitFrameHead* head = jitFrame_head(copy);
@@ -740,7 +740,7 @@ VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci)
   head->top = head->locals;
   head->spTop = head->top;
   head->constMask = 0;
-  jitFrame_forgetFacts(copy);
+  jitFrame_forgetFacts(copy, keepReceiver);
   applyStackMap(copy, vsRef_as<MethodRecord>(*method), bci);
   return copy;
 }

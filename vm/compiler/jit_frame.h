@@ -117,8 +117,10 @@ void jitFrame_forget(const VmRef* frame);
 // No slot keeps what the path that reached here knew of its value (the
 // null constant, non-null, a minimum length, no barrier needed, a String,
 // an element class): at a join or a handler's entry, control also comes
-// from paths that knew otherwise.
-void jitFrame_forgetFacts(VmRef frame);
+// from paths that knew otherwise. With keepReceiver (an instance method
+// that never stores local 0, so every path holds its receiver there),
+// local 0 stays non-null.
+void jitFrame_forgetFacts(VmRef frame, bool keepReceiver);
 // Register r no longer holds a known constant.
 void jitFrame_clearConstant(VmRef frame, uint32_t r);
 // A register holding the constant: one known to hold it, else a fresh one
@@ -133,10 +135,12 @@ uint32_t jitFrame_constantRegister(JitContext* c, const VmRef* frame, uint32_t c
 [[nodiscard]] VmRef jitFrame_fromSignature(const VmRef* method);
 // The frame at the exception handler at bci: a copy with the operand stack
 // emptied and one reference (the thrown exception) pushed, every slot in
-// memory with r6 at the top, no known constants or facts, and the locals the
+// memory with r6 at the top, no known constants or facts (but the
+// receiver's, as jitFrame_forgetFacts keeps it), and the locals the
 // method's stack map holds dead there emptied. 0 when the heap is
 // exhausted.
-[[nodiscard]] VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci);
+[[nodiscard]] VmRef jitFrame_forHandler(const VmRef* frame, const VmRef* method, uint32_t bci,
+                                        bool keepReceiver);
 // At a join (bci): the slots the method's stack map holds dead there, or
 // of the other kind (reference or not), are emptied. With keep, each
 // constant slot then gets a free register of its own, and each slot whose

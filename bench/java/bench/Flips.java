@@ -5,7 +5,8 @@ package bench;
  * come one swap apart (Heap's method), and for each a copy has its first
  * k+1 elements reversed, k its first element, until the first element is
  * 0. The most flips any permutation needs, and a sum of the flips with the
- * sign of each permutation's parity.
+ * sign of each permutation's parity. Zero elements have one permutation,
+ * which needs no flip.
  */
 public class Flips {
     public static void main(String[] args) {
@@ -21,7 +22,7 @@ public class Flips {
         int i = 0;
         while (true) {
             // Flips of the current permutation.
-            if (perm[0] != 0) {
+            if (n > 0 && perm[0] != 0) {
                 for (int j = 0; j < n; j++) work[j] = perm[j];
                 int flips = 0;
                 int first = work[0];

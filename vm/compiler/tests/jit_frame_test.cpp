@@ -522,6 +522,42 @@ TEST_F(JitFrameTest, TheFirstFrameFollowsTheSignature) {
   }
 }
 
+// At a join every slot forgets what its path knew; an instance method
+// that never stores local 0 keeps its receiver non-null, and only that
+// (not a length or a String, not in another slot, not an int in slot 0).
+TEST_F(JitFrameTest, ForgettingFactsKeepsOnlyTheReceiverWhenAsked) {
+  Method m("code/Maps", "count", "(Ljava/lang/Object;[Ljava/lang/String;)I");
+  constexpr uint8_t kAll = kJitValueNonNull | kJitValueMinLength | kJitValueFixed | kJitValueString;
+  const struct {
+    const char* what;
+    int8_t slot0Type;
+    bool keep;
+    std::vector<uint8_t> flags;  // slots 0..2 afterwards
+  } cases[] = {
+      {"forgotten", kTypeObject, false, {0, 0, 0}},
+      {"receiver kept", kTypeObject, true, {kJitValueNonNull, 0, 0}},
+      {"an int in slot 0", kTypeInt, true, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    VmHandle frame;
+    vsHandle_push(&frame, jitFrame_fromSignature(&m.held.object));
+    ASSERT_NE(frame.object, 0u) << c.what;
+    for (int32_t i = 0; i < 3; ++i) {
+      JitFrameEntry* e = jitFrame_entry(frame.object, i);
+      e->type = i == 0 ? c.slot0Type : static_cast<int8_t>(kTypeObject);
+      e->flags = kAll;
+      e->aux = 5;
+    }
+    jitFrame_forgetFacts(frame.object, c.keep);
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(jitFrame_entry(frame.object, i)->flags, c.flags[static_cast<size_t>(i)])
+          << c.what << " slot " << i;
+      EXPECT_EQ(jitFrame_entry(frame.object, i)->aux, 0u) << c.what << " slot " << i;
+    }
+    vsHandle_close(&frame);
+  }
+}
+
 // The handler of Negations.guarded, where the map holds no local live:
 // the stack emptied but for the exception, every slot in memory, the
 // locals emptied; no code, and the frame it came from unchanged.
@@ -538,7 +574,7 @@ TEST_F(JitFrameTest, AHandlersFrameHoldsTheExceptionAndNoDeadLocal) {
   k.push({kTypeLong, 8, 9});
   const std::vector<int32_t> before = types(k.c.frame.object);
   VmHandle handler;
-  vsHandle_push(&handler, jitFrame_forHandler(&k.c.frame.object, &m.held.object, m.mapBci(1, true)));
+  vsHandle_push(&handler, jitFrame_forHandler(&k.c.frame.object, &m.held.object, m.mapBci(1, true), false));
   ASSERT_NE(handler.object, 0u);
   EXPECT_EQ(k.c.assembler.pos, 0);
   EXPECT_EQ(types(k.c.frame.object), before) << "the frame itself is kept";
@@ -664,7 +700,7 @@ std::vector<uint32_t> frameScript(const VmRef* method, uint32_t joinBci) {
   jitFrame_restoreSaved(&k.c, &scope);
   jitFrame_clobber(&k.c, &k.c.frame.object, 0);
   VmHandle handler;
-  vsHandle_push(&handler, jitFrame_forHandler(&k.c.frame.object, method, joinBci));
+  vsHandle_push(&handler, jitFrame_forHandler(&k.c.frame.object, method, joinBci, true));
   VmHandle copy;
   vsHandle_push(&copy, jitFrame_copy(&k.c.frame.object));
   jitFrame_emitSiteMap(&k.c, &k.c.frame.object, 300, 1);

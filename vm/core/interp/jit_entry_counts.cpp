@@ -24,6 +24,7 @@ class EntryCounter : public vsBytecodeClosure {
   }
   VmHandle counts;
   int32_t monitorEnters = 0;
+  bool storesLocalZero = false;
 
   // Every instruction: the edge into the next one, when control falls
   // through.
@@ -40,6 +41,14 @@ class EntryCounter : public vsBytecodeClosure {
   int32_t branchAlways(int32_t target) override { return count(target); }
   int32_t monitorEnter() override {
     ++monitorEnters;
+    return 0;
+  }
+  int32_t storeLocal(int32_t, uint32_t index) override {
+    storesLocalZero = storesLocalZero || index == 0;
+    return 0;
+  }
+  int32_t incrementLocal(uint32_t index, int32_t) override {
+    storesLocalZero = storesLocalZero || index == 0;
     return 0;
   }
   int32_t tableSwitch(uint32_t table, int32_t defaultTarget, int32_t low, int32_t high) override {
@@ -69,7 +78,7 @@ class EntryCounter : public vsBytecodeClosure {
 
 }  // namespace
 
-VmRef jitCompiler_countEntries(const VmRef* method, int32_t* monitorEnters) {
+VmRef jitCompiler_countEntries(const VmRef* method, int32_t* monitorEnters, bool* storesLocalZero) {
   const uint32_t length = vsRef_as<MethodRecord>(*method)->codeLength;
   VmHandle counts;
   vsHandle_push(&counts, vsJavaHeap_newIntArray(static_cast<int32_t>(length)));
@@ -83,6 +92,7 @@ VmRef jitCompiler_countEntries(const VmRef* method, int32_t* monitorEnters) {
       counter.count(static_cast<uint16_t>(table->elements[i + kHandlerField]));
     if (!vsException_isPending()) result = counts.object;
     if (monitorEnters != nullptr) *monitorEnters = counter.monitorEnters;
+    if (storesLocalZero != nullptr) *storesLocalZero = counter.storesLocalZero;
   }
   vsHandle_close(&counts);
   return result;

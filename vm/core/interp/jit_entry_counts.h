@@ -16,5 +16,8 @@
 
 // The int array of entry counts of the method's code; null with the
 // exception pending when the allocation failed. With monitorEnters, also
-// the number of monitorenter instructions the code holds.
-VmRef jitCompiler_countEntries(const VmRef* method, int32_t* monitorEnters = nullptr);
+// the number of monitorenter instructions the code holds; with
+// storesLocalZero, whether an instruction stores into local 0 (or
+// increments it).
+VmRef jitCompiler_countEntries(const VmRef* method, int32_t* monitorEnters = nullptr,
+                               bool* storesLocalZero = nullptr);

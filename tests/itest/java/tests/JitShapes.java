@@ -8,11 +8,12 @@ package tests;
  * without a handler; constants added without code, divisions by constants,
  * shifts, narrow casts, compares decided at compile time, switches, the
  * math class's methods in line, a short loop, a long compare whose result
- * is stored (tests.JitShapesOrder, a hand-made class); fields near and far,
- * arrays, statics, allocation (a multi-dimensional array before a call),
- * type checks and monitors. Each runs often enough for the counting compile
- * policy to hand it over, with its pool entries resolved by the
- * interpreter by then. The policy throttles from the start
+ * is stored (tests.JitShapesOrder, a hand-made class); fields near and far
+ * (and the receiver's read in a loop), arrays, statics, allocation (a
+ * multi-dimensional array before a call), type checks and monitors. Each
+ * runs often enough for the counting compile policy to hand it over, with
+ * its pool entries resolved by the interpreter by then. The policy
+ * throttles from the start
  * (two compilations at least 40 ms apart): from the 21st round on, a sleep
  * of 45 ms ends each round, so that the first method to ask in the next
  * round is compiled.
@@ -39,6 +40,15 @@ public final class JitShapes {
 
     /** A char field past a halfword load's 8-bit offset. */
     static final class Near {
+        /** Its fields read in a loop: the receiver stays known non-null. */
+        int fieldsInLoop(int rounds) {
+            int s = 0;
+            for (int i = 0; i < rounds; i++) {
+                s += n1 + c;
+            }
+            return s;
+        }
+
         int n0, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15, n16, n17, n18, n19, n20, n21, n22, n23, n24, n25, n26, n27, n28, n29, n30, n31, n32, n33, n34, n35, n36, n37, n38, n39, n40, n41, n42, n43, n44, n45, n46, n47, n48, n49, n50, n51, n52, n53, n54, n55, n56, n57, n58, n59, n60, n61, n62, n63, n64, n65, n66, n67, n68, n69, n70, n71, n72, n73, n74, n75, n76, n77, n78, n79;
         char c;
         Object ref;
@@ -284,7 +294,7 @@ public final class JitShapes {
     }
 
     private static int memory(int i, Wide w, Near n, Object[] a) {
-        int sum = weak(w) + freshArray() + wideField(w) + nearChar(n) + lazy(false) + statics();
+        int sum = weak(w) + freshArray() + wideField(w) + nearChar(n) + lazy(false) + statics() + n.fieldsInLoop(2);
         storeNulls(a, n);
         sum += types(i % 2 == 0 ? "ab" : null) + locked(a);
         return sum;

@@ -121,6 +121,33 @@ TEST_F(BooleanNotTest, EntryCountsFollowEveryEdge) {
   }
 }
 
+// Whether the code stores into local 0, in each form that can: only the
+// stores and increments of local 0 count, and a load of it does not.
+TEST_F(BooleanNotTest, EntryCountsTellAStoreIntoLocalZero) {
+  const struct {
+    const char* what;
+    Code code;
+    bool stores;
+  } cases[] = {
+      {"loads only", {kOpAload0, kOpIload1, kOpPop, kOpPop, kOpReturn}, false},
+      {"stores into local 1", {kOpIconst0, kOpIstore1, kOpIinc, 1, 1, kOpWide, kOpIstore, 0, 1, kOpReturn}, false},
+      {"astore_0", {kOpAconstNull, kOpAstore0, kOpReturn}, true},
+      {"istore 0", {kOpIconst0, kOpIstore, 0, kOpReturn}, true},
+      {"wide astore 0", {kOpAconstNull, kOpWide, kOpAstore, 0, 0, kOpReturn}, true},
+      {"lstore_0", {kOpLconst0, kOpLstore0, kOpReturn}, true},
+      {"iinc 0", {kOpIinc, 0, 1, kOpReturn}, true},
+      {"wide iinc 0", {kOpWide, kOpIinc, 0, 0, 0, 1, kOpReturn}, true},
+  };
+  for (const auto& c : cases) {
+    VmHandle method;
+    vsHandle_push(&method, methodWithCode(c.code));
+    bool stores = !c.stores;
+    ASSERT_NE(jitCompiler_countEntries(&method.object, nullptr, &stores), 0u) << c.what;
+    EXPECT_EQ(stores, c.stores) << c.what;
+    vsHandle_close(&method);
+  }
+}
+
 // ifne form at 1, ifeq form at 11.
 const Code kBoth = {kOpIload0,  kOpIfne,   0, 7, kOpIconst1, kOpGoto, 0, 4, kOpIconst0, kOpIstore1,
                     kOpIload1,  kOpIfeq,   0, 7, kOpIconst0, kOpGoto, 0, 4, kOpIconst1, kOpIreturn};
