@@ -13,6 +13,7 @@
 #include "vm/core/model/roots.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/threads/monitors.h"
+#include "vm/core/threads/stack_growth.h"
 #include "vm/core/threads/thread_record.h"
 
 static_assert(offsetof(VmGlobals, currentThread) == VS_GLOBALS_CURRENT_THREAD);
@@ -124,20 +125,35 @@ void vsCompiled_lockObject(VmWord* threadSlot, VmRef object) {
     return;
   }
   ThreadRecord* t = current();
-  const VmWord fp = t->savedFramePointer;
   // The last free record met from the lowest up, unless one holds the
   // object already, as the interpreter takes it.
-  const uint32_t count = vsFrame_lockRecordCountAt(fp);
+  const uint32_t count = vsFrame_lockRecordCountAt(t->savedFramePointer);
   LockRecord* free = nullptr;
   for (uint32_t i = count; i-- > 0;) {
-    LockRecord* r = vsWord_toPointer<LockRecord>(vsFrame_lockRecordAddress(fp, i));
+    LockRecord* r = vsWord_toPointer<LockRecord>(vsFrame_lockRecordAddress(t->savedFramePointer, i));
     if (r->object == object) break;
     if (r->object == 0) free = r;
   }
+  VmHandle thread;
+  VmHandle held;
+  vsHandle_push(&thread, *threadSlot);
+  vsHandle_push(&held, object);
   if (free == nullptr) {
     // A new lowest record: the operands, and the transition below them,
-    // move down 7 words (the frame's stack check reserved the room).
-    InterpreterFrame* f = vsFrame_atPointer(fp);
+    // move down 7 words. The prolog's stack check counted one record per
+    // monitorenter of the code, but a loop may hold more at once, and a
+    // frame that moved in from the interpreter never ran that check: as
+    // the interpreter does, the stack grows first when the record would
+    // reach its limit (the glue reloads r6 and r11 from the transition).
+    // The limit is met by the operands' top, above the transition, as the
+    // interpreter meets it by its own.
+    const VmWord low = t->compiledTransition + 4 * kCompiledTransitionWords - kLockRecordBytes;
+    if (low <= t->stackLimit && vsThread_checkStack(&thread.object, low) == 0) {
+      vsHandle_close(&thread);
+      return;
+    }
+    t = current();
+    InterpreterFrame* f = vsFrame_atPointer(t->savedFramePointer);
     const VmWord from = t->compiledTransition;
     std::memmove(vsWord_toPointer<VmWord>(from - kLockRecordBytes), vsWord_toPointer<VmWord>(from),
                  f->monitorBottom - from);
@@ -146,10 +162,8 @@ void vsCompiled_lockObject(VmWord* threadSlot, VmRef object) {
     f->monitorBottom -= kLockRecordBytes;
     free = vsWord_toPointer<LockRecord>(f->monitorBottom);
   }
-  VmHandle thread;
-  vsHandle_push(&thread, *threadSlot);
   std::memset(free, 0, sizeof(LockRecord));
-  free->object = object;
+  free->object = held.object;
   vsMonitor_lock(&thread.object, free);
   vsHandle_close(&thread);
 }

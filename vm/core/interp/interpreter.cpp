@@ -567,8 +567,10 @@ void run(Mode mode) {
 // index, as if a glue call had left it there: a transition {fp, entry}
 // below its operands, from which compiled_transition runs the pending
 // calls and gives way to another thread (so a loop moves in even when
-// each tick hands the processor on). Without an entry the frame stays
-// interpreted.
+// each tick hands the processor on). The transition carries no callee
+// arguments: word 16 may still count those of the bridge call that
+// entered this frame, and the walker would read the frame's slots shifted
+// by them. Without an entry the frame stays interpreted.
 #if defined(__arm__)
 #define MOVE_INTO_COMPILED()                                                               \
   do {                                                                                     \
@@ -580,6 +582,7 @@ void run(Mode mode) {
       sp[0] = w(fp);                                                                       \
       sp[1] = entry;                                                                       \
       thread->compiledTransition = w(sp);                                                  \
+      thread->interpreterWord16 = 0;                                                       \
       goto compiled_transition;                                                            \
     }                                                                                      \
   } while (0)
