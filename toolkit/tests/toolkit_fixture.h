@@ -98,7 +98,15 @@ inline int32_t screenPass() { return 0; }
 
 class ToolkitFixture : public LcduiNativesTest {
  protected:
+  // A death test forks from the test's own state instead of running the
+  // program again up to the dying statement, which would boot the VM and
+  // set the toolkit up once more for every error case (a quarter of a
+  // second each in the sanitizer tree). Forking is safe here: beside the
+  // test thread only the program's main thread lives, waiting for it
+  // (gtest's warning counts the two).
   void SetUp() override {
+    deathTestStyle_ = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
     LcduiNativesTest::SetUp();
     ASSERT_EQ(kjava_gfx_createVirtualScreen(&toolkit_test::kScreenGeometry, toolkit_test::screenPass,
                                             toolkit_test::screenPass),
@@ -123,6 +131,7 @@ class ToolkitFixture : public LcduiNativesTest {
     JkFontFinalize();
     kjava_gfx_destroyVirtualScreen();
     LcduiNativesTest::TearDown();
+    GTEST_FLAG_SET(death_test_style, deathTestStyle_);
   }
 
   // A probe component of the kind, made as a module's create makes one.
@@ -245,4 +254,5 @@ class ToolkitFixture : public LcduiNativesTest {
  private:
   std::vector<int32_t> strings_;
   int32_t screenContext_ = -1;
+  std::string deathTestStyle_;
 };
