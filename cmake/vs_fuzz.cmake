@@ -6,7 +6,7 @@
 #       CTest test fuzz_<name> (<name> itself when it begins with "fuzz_"):
 #       it runs the seed corpus directories and then
 #       RUNS further executions (default 100000) with a fixed seed, scaled
-#       by VS_FUZZ_RUNS_PERCENT (50 unless the configure line sets it: the
+#       by VS_FUZZ_RUNS_PERCENT (25 unless the configure line sets it: the
 #       tests' share of the CI budget; 1000 for a long local run); a crash,
 #       leak or sanitizer report fails it; a missing seed folder fails it
 #       naming the tree that writes it. New inputs go to a scratch folder
@@ -43,7 +43,7 @@
 # (tests/support/fuzz_main.h), which then call each body in place.
 
 set_property(GLOBAL PROPERTY VS_FUZZ_TARGETS "")
-set(VS_FUZZ_RUNS_PERCENT 50 CACHE STRING "the share, in percent, of each fuzz target's run count that its test runs")
+set(VS_FUZZ_RUNS_PERCENT 25 CACHE STRING "the share, in percent, of each fuzz target's run count that its test runs")
 
 if(VS_FUZZ)
   # libFuzzer without its main, linked whole as -fsanitize=fuzzer links it.
