@@ -93,6 +93,9 @@ CASES = {
             "2,109=000000", "31,118=000000", "32,109=f8f8f8", "2,135=f80000", "31,144=f80000", "2,145=f8f8f8",
             # The gauge (5 of 10) on its own row: its bar half of its content.
             "3,125=000000", "38,125=000000", "39,125=f8f8f8"]),
+        # The same items put in by edits on the shown form, painted between
+        # them: the same picture.
+        ("edited", "shot", 240, 274, ["2,19=f80000", "62,19=00f800", "90,29=0000f8", "2,135=f80000"]),
         # Lines of the default font's 16 rows: the hyperlink's third, its
         # underline on the last row.
         ("text", "shot", 240, 274, ["3,66=0000f8", "3,65=f8f8f8", "120,219=f8f8f8", "239,273=f8f8f8"]),

@@ -22,6 +22,12 @@ import java.util.Vector;
  * LEFT/CENTER/RIGHT aligns its row (left by default); TOP/VCENTER/BOTTOM
  * place an item in its row (bottom by default). Sizes are clamped to
  * [0, MAX_EXTENT] and sums saturate, so no item's answer can break it.
+ * A change of the items lays out again from the row of the item before
+ * the first one changed (the rows above stand as they were), and the
+ * placing of the peers starts there too unless the scroll or the body's
+ * top moved; so filling a shown form costs work in proportion to the
+ * items added, however often it is painted meanwhile. Any other change
+ * (an item's content, the chrome, the width) lays out everything.
  *
  * Scroll and focus (guarded by the screen's lock): viewY, the content row
  * at the body's top, stays in [0, max(0, content - body)]. UP and DOWN
@@ -60,6 +66,18 @@ public class Form extends Screen {
     private int focus = -1;
     /** The item setCurrentItem asked to show, until the next layout scrolls to it. */
     private Item scrollTarget;
+    /** How many of the items are gauges: without one, the timer has nothing of the items to move. */
+    private int gauges;
+    /** The row width of the last layout. */
+    private int laidOutWidth = -1;
+    /**
+     * The first item whose peers may stand elsewhere than its layout and
+     * the scroll put them; those before it stand at placedTop + layoutY -
+     * placedViewY.
+     */
+    private int placedFrom;
+    private int placedTop;
+    private int placedViewY;
 
     public Form(String title) {
         bodyPeer = newBody();
@@ -107,8 +125,9 @@ public class Form extends Screen {
             index = items.size();
             placeIn(index, item);
             items.addElement(item);
+            invalidateFrom(index);
         }
-        invalidateLayout();
+        layoutChanged();
         return index;
     }
 
@@ -137,8 +156,9 @@ public class Form extends Screen {
             if (focus >= itemNum) {
                 focus++;
             }
+            invalidateFrom(itemNum);
         }
-        invalidateLayout();
+        layoutChanged();
     }
 
     /** Deletes the item; when it had the focus, the next focusable item (else the one before) gets it. */
@@ -153,6 +173,7 @@ public class Form extends Screen {
             removePeers(itemNum, old);
             items.removeElementAt(itemNum);
             old.owner = null;
+            invalidateFrom(itemNum);
             if (focusMoved) {
                 focus = -1;
                 int next = nextFocusable(itemNum, 1);
@@ -171,14 +192,19 @@ public class Form extends Screen {
             if (hadFocus) {
                 leave(focused());
             }
+            // From the last item back, each item's peers are the body's last children.
+            int child = ((JoeContainer) bodyPeer).count();
             for (int i = items.size() - 1; i >= 0; i--) {
                 Item item = (Item) items.elementAt(i);
-                removePeers(i, item);
+                item.leaveScreen(true);
+                child -= peerCount(item);
+                removePeersAt(child, item);
                 item.owner = null;
             }
             items.removeAllElements();
             focus = -1;
             viewY = 0;
+            invalidateFrom(0);
         }
         changed(hadFocus);
     }
@@ -197,6 +223,7 @@ public class Form extends Screen {
             placeIn(itemNum, item);
             old.owner = null;
             items.setElementAt(item, itemNum);
+            invalidateFrom(itemNum);
             if (focusMoved) {
                 int next = nextFocusable(itemNum, 1);
                 enter(next >= 0 ? next : nextFocusable(itemNum - 1, -1), Canvas.DOWN);
@@ -284,33 +311,52 @@ public class Form extends Screen {
                 throw e;
             }
         }
+        if (item instanceof Gauge) {
+            gauges++;
+        }
     }
 
     private void removePeers(int index, Item item) {
         item.leaveScreen(true);
+        removePeersAt(childIndex(index), item);
+    }
+
+    /** Takes the item's peers, its first at the body's child index, out of the body. */
+    private void removePeersAt(int child, Item item) {
         JoeContainer body = (JoeContainer) bodyPeer;
-        int child = childIndex(index);
         if (item.labelPeer != null) {
             body.remove(child);
         }
         if (item.peer != null) {
             body.remove(child);
         }
+        if (item instanceof Gauge) {
+            gauges--;
+        }
     }
 
-    /** The body's child index of the item at index's first peer: the peers of the items before it. */
+    /**
+     * The body's child index of the item at index's first peer: the peers
+     * of the items before it; past the last item, the body's count.
+     */
     private int childIndex(int index) {
+        if (index == items.size()) {
+            return ((JoeContainer) bodyPeer).count();
+        }
         int child = 0;
         for (int i = 0; i < index; i++) {
-            Item item = (Item) items.elementAt(i);
-            child += (item.labelPeer != null ? 1 : 0) + (item.peer != null ? 1 : 0);
+            child += peerCount((Item) items.elementAt(i));
         }
         return child;
     }
 
-    /** The content changed: lay out again; the soft keys follow a moved focus. */
+    private static int peerCount(Item item) {
+        return (item.labelPeer != null ? 1 : 0) + (item.peer != null ? 1 : 0);
+    }
+
+    /** The content changed (its layout marked invalid): a repaint; the soft keys follow a moved focus. */
     private void changed(boolean focusMoved) {
-        invalidateLayout();
+        layoutChanged();
         if (focusMoved) {
             softKeysChanged();
         }
@@ -349,7 +395,7 @@ public class Form extends Screen {
             return true;
         }
         synchronized (lock) {
-            for (int i = 0; i < items.size(); i++) {
+            for (int i = 0; gauges > 0 && i < items.size(); i++) {
                 Object item = items.elementAt(i);
                 if (item instanceof Gauge && ((Gauge) item).running()) {
                     return true;
@@ -394,7 +440,8 @@ public class Form extends Screen {
         synchronized (lock) {
             if (!layoutValid) {
                 layoutValid = true;
-                layOutRows();
+                layOutRows(staleFrom);
+                staleFrom = Integer.MAX_VALUE;
             }
             if (scrollTarget != null) {
                 int index = items.indexOf(scrollTarget);
@@ -416,7 +463,12 @@ public class Form extends Screen {
         int top = bodyTop();
         bodyPeer.setLocation(0, top);
         bodyPeer.setSize(getWidth(), bodyHeight());
-        for (int i = 0; i < items.size(); i++) {
+        if (top != placedTop || viewY != placedViewY) {
+            placedFrom = 0;
+            placedTop = top;
+            placedViewY = viewY;
+        }
+        for (int i = placedFrom; i < items.size(); i++) {
             Item item = (Item) items.elementAt(i);
             int y = top + item.layoutY - viewY;
             if (item.labelPeer != null) {
@@ -428,6 +480,7 @@ public class Form extends Screen {
                 item.peer.setSize(item.layoutWidth, item.layoutHeight - item.labelHeight);
             }
         }
+        placedFrom = Integer.MAX_VALUE;
     }
 
     /** The focused item takes the soft keys too while its widget holds them (see Item.holdsSoftKeys). */
@@ -459,11 +512,28 @@ public class Form extends Screen {
         invalidateLayout();
     }
 
-    private void layOutRows() {
+    /**
+     * Lays out the items from the row of the one before from (the items
+     * before from laid out as they stand), or all of them when the row
+     * width changed.
+     */
+    private void layOutRows(int from) {
         int rowWidth = Math.max(0, getWidth() - 2 * MARGIN);
         int n = items.size();
-        long y = 0;
-        int start = 0;
+        int start = Math.min(from, n);
+        if (rowWidth != laidOutWidth) {
+            laidOutWidth = rowWidth;
+            start = 0;
+        }
+        if (start > 0) {
+            // That row may take in the items that follow it now.
+            start--;
+            while (start > 0 && !((Item) items.elementAt(start)).startsRow) {
+                start--;
+            }
+        }
+        long y = start > 0 ? ((Item) items.elementAt(start)).rowY : 0;
+        placedFrom = Math.min(placedFrom, start);
         while (start < n) {
             int end = rowEnd(start, rowWidth);
             y = Math.min(MAX_CONTENT, y + placeRow(start, end, rowWidth, (int) y));
@@ -548,6 +618,8 @@ public class Form extends Screen {
             Item item = (Item) items.elementAt(start + k);
             int vertical = item.getLayout() & Item.LAYOUT_VCENTER;
             int below = rowHeight - item.layoutHeight;
+            item.startsRow = k == 0;
+            item.rowY = y;
             item.layoutX = x;
             item.layoutY = y + (vertical == Item.LAYOUT_TOP ? 0 : vertical == Item.LAYOUT_VCENTER ? below / 2 : below);
             x += widths[k];

@@ -68,6 +68,9 @@ public abstract class Item {
     int layoutWidth;
     int layoutHeight;
     int labelHeight;
+    /** Whether the item is the first of its row, and that row's top: where a layout may start again. */
+    boolean startsRow;
+    int rowY;
 
     Item(String label) {
         applyLabel(label);

@@ -48,6 +48,12 @@ public abstract class Screen extends Displayable {
     final Object lock = new Object();
     /** False once the content changed since the last layout (guarded by lock). */
     boolean layoutValid;
+    /**
+     * While the layout is invalid, the first of a Form's items that may
+     * lay out otherwise: the items before it are the ones the last layout
+     * placed, at the same indices (guarded by lock).
+     */
+    int staleFrom;
 
     Screen() {
         if (!JoeComponent.isStarted()) {
@@ -199,8 +205,21 @@ public abstract class Screen extends Displayable {
      */
     final void invalidateLayout() {
         synchronized (lock) {
-            layoutValid = false;
+            invalidateFrom(0);
         }
+        layoutChanged();
+    }
+
+    /** Marks the layout invalid from a Form's item at index on (under lock; layoutChanged follows outside it). */
+    final void invalidateFrom(int index) {
+        layoutValid = false;
+        if (index < staleFrom) {
+            staleFrom = index;
+        }
+    }
+
+    /** The layout was marked invalid: a repaint of the screen, if shown; the timer follows the content. */
+    final void layoutChanged() {
         repaintScreen();
         animationChanged();
     }

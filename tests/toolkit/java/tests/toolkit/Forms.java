@@ -60,6 +60,7 @@ public class Forms extends MIDlet implements Runnable, CommandListener, ItemComm
     public void run() {
         try {
             rows();
+            edited();
             text();
             focus();
             scroll();
@@ -106,26 +107,77 @@ public class Forms extends MIDlet implements Runnable, CommandListener, ItemComm
         return b;
     }
 
-    private void rows() {
+    /** The items of the rows' form, new ones on every call. */
+    private static Item[] rowItems() {
         int l2 = Item.LAYOUT_2;
+        return new Item[] {
+            box(0xFF0000, 60, 60, 10, l2),
+            box(0x00FF00, 60, 60, 10, l2 | Item.LAYOUT_NEWLINE_AFTER),
+            box(0x0000FF, 60, 60, 10, l2 | Item.LAYOUT_CENTER),
+            box(0xFFFF00, 20, 200, 10, l2 | Item.LAYOUT_SHRINK | Item.LAYOUT_NEWLINE_BEFORE),
+            box(0xFF00FF, 100, 100, 10, l2),
+            box(0x00FFFF, 40, 40, 10, l2 | Item.LAYOUT_EXPAND | Item.LAYOUT_NEWLINE_BEFORE),
+            box(0x808080, 40, 40, 10, l2 | Item.LAYOUT_RIGHT),
+            box(0x800000, 30, 30, 10, l2 | Item.LAYOUT_RIGHT | Item.LAYOUT_NEWLINE_BEFORE),
+            box(0x008000, 30, 30, 20, l2 | Item.LAYOUT_TOP),
+            box(0x000080, 30, 30, 10, l2 | Item.LAYOUT_VCENTER | Item.LAYOUT_NEWLINE_BEFORE),
+            box(0x808000, 30, 30, 30, l2),
+            box(0x800080, 30, 30, 10, l2),
+            box(0x000000, 30, 30, 10, Item.LAYOUT_NEWLINE_BEFORE),
+            new Gauge(null, false, 10, 5),
+            box(0xFF0000, 30, 30, 10, Item.LAYOUT_DEFAULT),
+        };
+    }
+
+    private void rows() {
         Form f = new Form("Rows");
-        f.append(box(0xFF0000, 60, 60, 10, l2));
-        f.append(box(0x00FF00, 60, 60, 10, l2 | Item.LAYOUT_NEWLINE_AFTER));
-        f.append(box(0x0000FF, 60, 60, 10, l2 | Item.LAYOUT_CENTER));
-        f.append(box(0xFFFF00, 20, 200, 10, l2 | Item.LAYOUT_SHRINK | Item.LAYOUT_NEWLINE_BEFORE));
-        f.append(box(0xFF00FF, 100, 100, 10, l2));
-        f.append(box(0x00FFFF, 40, 40, 10, l2 | Item.LAYOUT_EXPAND | Item.LAYOUT_NEWLINE_BEFORE));
-        f.append(box(0x808080, 40, 40, 10, l2 | Item.LAYOUT_RIGHT));
-        f.append(box(0x800000, 30, 30, 10, l2 | Item.LAYOUT_RIGHT | Item.LAYOUT_NEWLINE_BEFORE));
-        f.append(box(0x008000, 30, 30, 20, l2 | Item.LAYOUT_TOP));
-        f.append(box(0x000080, 30, 30, 10, l2 | Item.LAYOUT_VCENTER | Item.LAYOUT_NEWLINE_BEFORE));
-        f.append(box(0x808000, 30, 30, 30, l2));
-        f.append(box(0x800080, 30, 30, 10, l2));
-        f.append(box(0x000000, 30, 30, 10, Item.LAYOUT_NEWLINE_BEFORE));
-        f.append(new Gauge(null, false, 10, 5));
-        f.append(box(0xFF0000, 30, 30, 10, Item.LAYOUT_DEFAULT));
+        Item[] items = rowItems();
+        for (int i = 0; i < items.length; i++) {
+            f.append(items[i]);
+        }
         show(f);
         System.out.println("@rows");
+    }
+
+    /**
+     * The rows' items put in by edits on the shown form, each painted
+     * before the next: inserts and deletes inside rows, a set, items
+     * joining the last row. It must show as the rows' form does.
+     */
+    private void edited() {
+        Form f = new Form("Rows");
+        Item[] items = rowItems();
+        show(f);
+        int[] appends = {0, 2, 4};
+        for (int i = 0; i < appends.length; i++) {
+            f.append(items[appends[i]]);
+            painted();
+        }
+        f.insert(1, items[1]);
+        painted();
+        f.insert(3, box(0x000000, 200, 200, 50, Item.LAYOUT_2));
+        painted();
+        f.set(3, items[3]);
+        painted();
+        for (int i = 5; i < 12; i++) {
+            f.append(items[i]);
+            if (i % 2 == 0) {
+                painted();
+            }
+        }
+        f.insert(7, box(0x000000, 10, 10, 10, Item.LAYOUT_2));
+        painted();
+        f.delete(7);
+        painted();
+        f.append(items[14]);
+        f.append(box(0x000000, 10, 10, 10, Item.LAYOUT_2));
+        painted();
+        f.delete(13);
+        painted();
+        f.insert(12, items[12]);
+        f.insert(13, items[13]);
+        painted();
+        System.out.println("@edited");
     }
 
     private void text() {
