@@ -176,6 +176,15 @@ class Run:
         self.moves = moves
 
 
+def last_words(err, lines=3):
+    """The last lines of a failed run's standard error, for its report: a
+    guest killed by a signal ends with qemu's "uncaught target signal" line
+    (a process with no such line was qemu itself dying), a VM error with
+    its own message."""
+    tail = [line for line in err.splitlines() if line.strip()][-lines:]
+    return "".join("\n    " + line for line in tail)
+
+
 def run_counted(args, ranges, program, arg, compiled):
     """One run under the counter; a Run, or a string saying what failed."""
     name, _, _, heap, _ = program
@@ -197,7 +206,7 @@ def run_counted(args, ranges, program, arg, compiled):
     # A compiled run that compiled nothing ends with status 3 (--jit-stats).
     nothing = compiled and done.returncode == 3 and "jit: nothing compiled" in err
     if done.returncode != 0 and not nothing:
-        return "%s: exit status %d" % (label, done.returncode)
+        return "%s: exit status %d%s" % (label, done.returncode, last_words(err))
     with open(os.path.join(args.expected, "%s_%s.txt" % (name, arg)), "rb") as f:
         expected = f.read()
     if done.stdout != expected:
