@@ -225,6 +225,14 @@ CASES = {
         ("chosen", "shot", 240, 274, ["2,35=000000", "3,36=808080", "62,56=000000", "2,57=f8f8f8",
                                       "239,273=f8f8f8"]),
     ] + [("chosen", "post", k) for k in click(SELECT) + click(SOFT1) + click(SOFT2)]),
+    # The same Form with its keys pressed during the start (PopupsEarly.java):
+    # held until the Form is painted, each then handled after what the one
+    # before it caused, so the down reaches the opened list and selects
+    # "Swept"; the right soft key's release then ends the run. Nine events:
+    # the VM's key queue takes them all before the Form is made current.
+    "popups_early": ("tests.toolkit.PopupsEarly", [], [
+        ("start", "post", k) for k in clicks(DOWN) + click(SELECT) + clicks(DOWN) + click(SELECT)
+        + ["key:1,%d,0" % SOFT2]]),
     # List screens (Lists.java): an IMPLICIT list's select command, an
     # EXCLUSIVE and a MULTIPLE list's selection by keys, then the changes
     # of a shown list, each repainted. The list fills the body under the

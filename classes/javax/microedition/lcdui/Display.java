@@ -59,6 +59,8 @@ public class Display {
     static final int EVENT_OVER_DONE = 3;
     /** A toolkit event held while a system dialog had the screen. */
     static final int EVENT_TOOLKIT_LATER = 4;
+    /** The turn of the next key held during the start (UiEventHandler). */
+    static final int EVENT_HELD_KEY = 5;
 
     /** The kinds of key events: pressed, released, repeated, and clicked (posted just before a release). */
     static final int KEY_PRESSED = 0;

@@ -23,7 +23,11 @@ import java.util.Vector;
  * Keys that come before the application's first displayable of its own has
  * been shown and painted (while nothing or the null displayable is shown)
  * are held, up to HELD_KEYS, and delivered then: a key pressed during the
- * start reaches what the user sees first, not the null displayable.
+ * start reaches what the user sees first, not the null displayable. They
+ * go one at a time, each at a MIDP event of its own (EVENT_HELD_KEY), and
+ * later keys wait behind them: as from the key queue, what a key posted
+ * (a pop-up's deferred opening, a command, a serial call) is handled
+ * before the next key.
  * A MIDP event the queue refuses waits in a list, and so does every later
  * one until the list is empty again: before taking the next event the
  * thread posts the list in order, then the toolkit's events its queue
@@ -47,6 +51,8 @@ final class UiEventHandler extends UiEventThread {
     private static final Vector heldKeys = new Vector();
     private static final Hashtable names = new Hashtable();
     private static int nextName;
+    /** An EVENT_HELD_KEY waits in the queues (this thread's own). */
+    private static boolean heldKeyPosted;
 
     private static final UiEventHandler handler = new UiEventHandler();
 
@@ -112,7 +118,7 @@ final class UiEventHandler extends UiEventThread {
     protected void dispatch(int[] words, int count) {
         try {
             dispatchEvent(words, count);
-            releaseHeldKeys(Display.active());
+            postHeldKey(Display.active());
         } catch (Throwable e) {
             e.printStackTrace();
         }
@@ -120,7 +126,10 @@ final class UiEventHandler extends UiEventThread {
 
     private static void dispatchEvent(int[] words, int count) {
         if (words[0] == MIDP) {
-            if (count >= 3) {
+            if (count >= 2 && words[1] == Display.EVENT_HELD_KEY) {
+                heldKeyPosted = false;
+                releaseHeldKey(Display.active());
+            } else if (count >= 3) {
                 library(words[1], take(words[2]));
             }
             return;
@@ -170,20 +179,22 @@ final class UiEventHandler extends UiEventThread {
         }
     }
 
-    /** A key for the display, held while the application has shown nothing yet. */
+    /**
+     * A key for the display, held while the application has shown nothing
+     * yet, and behind the held keys while any wait.
+     */
     private static void key(Display display, int kind, int number) {
-        if (display == null || !display.showsApplication()) {
-            if (heldKeys.size() < HELD_KEYS) {
-                heldKeys.addElement(new int[] {kind, number});
-            }
-            return;
+        boolean shows = display != null && display.showsApplication();
+        if (shows && heldKeys.isEmpty()) {
+            display.key(kind, number);
+        } else if (shows || heldKeys.size() < HELD_KEYS) {
+            heldKeys.addElement(new int[] {kind, number});
         }
-        display.key(kind, number);
     }
 
     /**
      * A display has painted the application's first displayable: the held
-     * keys go to it after the event in hand, or, when another thread
+     * keys' turns start after the event in hand, or, when another thread
      * painted, after the serial-call event this posts to wake the thread.
      */
     static void applicationPainted() {
@@ -192,15 +203,26 @@ final class UiEventHandler extends UiEventThread {
         }
     }
 
-    private static void releaseHeldKeys(Display display) {
-        if (display == null || !display.showsApplication()) {
+    /**
+     * Once the display shows the application, the next held key's event,
+     * unless one waits: it comes out after every toolkit and MIDP event
+     * posted so far.
+     */
+    private static void postHeldKey(Display display) {
+        if (heldKeyPosted || heldKeys.isEmpty() || display == null || !display.showsApplication()) {
             return;
         }
-        while (!heldKeys.isEmpty()) {
-            int[] k = (int[]) heldKeys.elementAt(0);
-            heldKeys.removeElementAt(0);
-            display.key(k[0], k[1]);
+        heldKeyPosted = true;
+        post(Display.EVENT_HELD_KEY, 0, 0, 0, 0);
+    }
+
+    private static void releaseHeldKey(Display display) {
+        if (heldKeys.isEmpty() || display == null || !display.showsApplication()) {
+            return;
         }
+        int[] k = (int[]) heldKeys.elementAt(0);
+        heldKeys.removeElementAt(0);
+        display.key(k[0], k[1]);
     }
 
     /** This package's event of the type with its objects (null when the name is unknown). */

@@ -125,6 +125,9 @@ public class Menus extends MIDlet implements Runnable, CommandListener, ItemComm
         c.await(1, 1);
         System.out.println("@canvas");
         c.await(2, 1);
+        // showNotify comes inside the close, before the canvas's soft keys
+        // are applied again: the run ends only after that event.
+        Steps.painted(display);
         System.out.println("closed, shown " + c.isShown());
     }
 

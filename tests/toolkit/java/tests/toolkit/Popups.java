@@ -24,14 +24,7 @@ public class Popups extends MIDlet implements ItemStateListener, CommandListener
     private ChoiceGroup wing;
 
     protected void startApp() {
-        Form f = new Form("Popups");
-        wing = new ChoiceGroup("Wing", ChoiceGroup.POPUP, new String[] {"Delta", "Swept", "Straight"}, null);
-        f.append(wing);
-        f.addCommand(new Command("Done", Command.BACK, 1));
-        f.setItemStateListener(this);
-        f.setCommandListener(this);
-        Display.getDisplay(this).setCurrent(f);
-        final Form form = f;
+        final Form form = show();
         new Thread() {
             public void run() {
                 while (!form.isShown()) {
@@ -40,6 +33,18 @@ public class Popups extends MIDlet implements ItemStateListener, CommandListener
                 System.out.println("@shown");
             }
         }.start();
+    }
+
+    /** The Form with the group, made current. */
+    Form show() {
+        Form f = new Form("Popups");
+        wing = new ChoiceGroup("Wing", ChoiceGroup.POPUP, new String[] {"Delta", "Swept", "Straight"}, null);
+        f.append(wing);
+        f.addCommand(new Command("Done", Command.BACK, 1));
+        f.setItemStateListener(this);
+        f.setCommandListener(this);
+        Display.getDisplay(this).setCurrent(f);
+        return f;
     }
 
     protected void pauseApp() {
