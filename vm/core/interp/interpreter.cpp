@@ -193,6 +193,20 @@ inline bool icmpTaken(uint8_t op, int32_t a, int32_t b) {
 inline ThreadRecord* currentThread() { return p<ThreadRecord>(vsVmGlobals.currentThread); }
 inline VmWord stackLimit() { return vsVmGlobals.yieldWord & ~VmWord{1}; }
 
+// Whether a yield is due in a frame whose method is compiled. Such a frame
+// moves into its code at the yield, at the entry the code has for that
+// bytecode; the code has one at each backward branch, none at the start of
+// the loop test that a fused handler runs, so those handlers then run the
+// test plainly and leave the yield to the branch.
+inline bool yieldMovesAtBranch(const InterpreterFrame* frame) {
+#if defined(__arm__)
+  return (vsVmGlobals.yieldWord & 1) != 0 && vsMethod_isCompiled(p<MethodRecord>(frame->method));
+#else
+  static_cast<void>(frame);
+  return false;
+#endif
+}
+
 // a op b for op dadd, dsub, dmul or ddiv. On the host build the value is
 // the host's result before the NaN rule, so that a chain of such
 // operations stays in registers; storeDouble applies the rule as the
@@ -2488,8 +2502,10 @@ chain_other:
   DISPATCH();
 op_iload_length_branch : {
   // iload n; aload m or aload_m; arraylength; if_icmplt: a branch, and so
-  // a switch point, before anything of the sequence has run.
-  YIELD_CHECK();
+  // a switch point, before anything of the sequence has run. A frame that
+  // could move into compiled code runs the sequence plainly instead, so
+  // that the yield is met at the if_icmplt, where the code has its entry.
+  if (!yieldMovesAtBranch(FRAME())) YIELD_CHECK();
   const VmWord index = lp[-static_cast<intptr_t>(bcp[1])];
   // The array's local and the arraylength after its load.
   intptr_t slot;
@@ -2502,7 +2518,7 @@ op_iload_length_branch : {
     length = bcp + 3;
   }
   const VmRef array = lp[-slot];
-  if (array == 0) {
+  if (array == 0 || yieldMovesAtBranch(FRAME())) {
     sp -= 2;
     sp[1] = index;
     sp[0] = array;
@@ -2516,7 +2532,14 @@ op_iload_length_branch : {
 op_iload_compare_branch : {
   // iload n; iload m or iload_m; iconst_k and iadd or isub, or neither;
   // if_icmpeq .. if_icmple: a branch, and so a switch point, before
-  // anything of the sequence has run.
+  // anything of the sequence has run; run plainly from the second load
+  // where the frame could move into compiled code (as above).
+  if (yieldMovesAtBranch(FRAME())) {
+    sp -= 1;
+    sp[0] = lp[-static_cast<intptr_t>(bcp[1])];
+    bcp += 2;
+    DISPATCH();
+  }
   YIELD_CHECK();
   const int32_t left = static_cast<int32_t>(lp[-static_cast<intptr_t>(bcp[1])]);
   VmWord right;

@@ -23,7 +23,7 @@ void vsTimeSlice_start() {
   setRunning(1);
   vsOs_setVmTimer(onTick);
   vsTimeSlice.timerOn = 1;
-  if (vsVmFlags().SlaveMode != 0) JkStartVmTimer();
+  if (vsVmFlags().SlaveMode != 0 || vsVmFlags().UseCompiler != 0) JkStartVmTimer();
 }
 
 void vsTimeSlice_startTicks() {

@@ -2,10 +2,14 @@
 // for a thread switch, while the running word is set.
 //
 // The timer is set up when the scheduler starts, but its ticks begin only
-// once a switch can matter: when a second thread starts (a lone thread
+// once a tick can matter: when a second thread starts (a lone thread
 // switches to itself, and a lone sleeper or waiter is woken by the idle
 // wait's own time-out), or at once for a slave VM, whose host gets its turn
-// back at the switches.
+// back at the switches, and for a VM with the compiler on: its compile
+// policy runs at the yields that ticks cause, and only there is a loop of
+// a method called once (a lone thread's main, say) compiled, and its frame
+// moved into the new code. A lone thread then yields to itself at each
+// tick.
 //
 // The running word is the one word of this module that two native threads
 // share: the VM thread writes it, the timer thread's callback reads it.
