@@ -1125,15 +1125,19 @@ deliver_results:
 #if defined(__arm__)
   if (!isToken(returnToken)) {
     // A compiled caller goes on with the results in registers (a frameless
-    // callee's caller from its transition, where its code may have moved).
+    // callee's caller from its transition, where its code may have moved,
+    // or which deoptimisation turned into an after-invoke token meanwhile:
+    // then the caller goes on interpreted below).
     thread = currentThread();
     if (thread->compiledTransition != 0) {
       returnToken = p<VmWord>(thread->compiledTransition)[1];
       thread->compiledTransition = 0;
     }
-    CompiledState& s = vsCompiledState;
-    s = CompiledState{returnToken, result0, result1, resultCount, w(sp), w(fp), 0, 0, 0};
-    goto run_compiled;
+    if (!isToken(returnToken)) {
+      CompiledState& s = vsCompiledState;
+      s = CompiledState{returnToken, result0, result1, resultCount, w(sp), w(fp), 0, 0, 0};
+      goto run_compiled;
+    }
   }
 #endif
   if (resultCount == 2) {

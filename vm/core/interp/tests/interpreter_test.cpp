@@ -1833,10 +1833,10 @@ class CompiledFrameTest : public UnwindTest {
 
   static uint32_t* codeWords(VmRef block) { return vsRef_as<uint32_t>(block + kCompiledCodeHeadBytes); }
 
-  static VmRef newBlock(VmRef owner) {
+  static VmRef newBlock(VmRef owner, uint32_t bytes = 64) {
     VmHandle o;
     vsHandle_push(&o, owner);
-    const VmRef block = vsJavaHeap_newCompiledCode(64);
+    const VmRef block = vsJavaHeap_newCompiledCode(bytes);
     vsJavaHeap_storeReference(vsRef_as<VmWord>(block + kCompiledCodeOwnerOffset), o.object);
     vsHandle_close(&o);
     return block;
@@ -2295,6 +2295,202 @@ TEST_F(CompiledGlueTest, DeoptimisationEntriesLeaveTheFrameInterpretedAtItsSite)
     EXPECT_EQ(vsWord_toPointer<LockRecord>(fpB_ - 48)->object, roots().y.object) << "its lock stays";
     EXPECT_TRUE(after[1].compiled) << "the caller stays compiled";
   }
+}
+
+// What the deoptimising callee saw of its caller, Unwind.nest.
+struct SeenCaller {
+  bool compiled = false, interpretedAfter = false;
+  uint32_t bci = 0, lockState = 0;
+  std::vector<VmWord> operands;  // from the bottom
+};
+SeenCaller gSeenCaller;
+
+// The hand-made code blocks, which nothing else holds.
+struct DeoptCallRoots {
+  VmHandle callee, nest;
+};
+VS_VMBSS(DeoptCallRoots) gDeoptCallRoots{};
+
+// Unwind.nest's frame under its callee becomes interpreted, waiting in its
+// call: it goes on after the invoke with the callee's result.
+void deoptimiseWaitingCaller() {
+  MethodRecord* nest = nullptr;
+  FrameIterator it;
+  vsFrameIterator_open(&it, vsVmGlobals.currentThread);
+  for (;;) {
+    ASSERT_FALSE(vsFrame_isChunkEnd(&it)) << "no frame of nest";
+    nest = vsFrame_method(&it);
+    if (methodName(nest) == "nest") break;
+    vsFrame_caller(&it);
+  }
+  SeenCaller& seen = gSeenCaller;
+  seen.compiled = vsFrame_isCompiled(&it);
+  vsFrame_deoptimize(&it, true);
+  seen.interpretedAfter = !vsFrame_isCompiled(&it);
+  seen.bci = vsFrame_bci(&it);
+  seen.operands.clear();
+  for (uint32_t i = vsFrame_stackDepth(&it); i-- > 0;) seen.operands.push_back(*vsFrame_stackAt(&it, i));
+  vsFrameIterator_close(&it);
+  seen.lockState = vsMonitor_lockState(vsRef_of(vsClass_mirror(vsClass_byId(nest->classId))));
+}
+
+// Raiser.look(x) as a native: deoptimises its caller and returns x + 1.
+void deoptimiseCallerNative() {
+  const VmWord x = *vsWord_toPointer<VmWord>(vsVmGlobals.nativeParameterPointer - 4);
+  deoptimiseWaitingCaller();
+  vsRef_as<ThreadRecord>(vsVmGlobals.currentThread)->resultLow = x + 1;
+}
+
+// The same from a glue call of compiled code.
+uint64_t deoptimiseCallerGlue(VmWord*) {
+  deoptimiseWaitingCaller();
+  return 0;
+}
+
+// Unwind.nest(0, x), static synchronized, compiled by hand up to its call
+// of Raiser.look at bci 12 (1000 below the argument x); the callee's
+// return finds nest deoptimised and the interpreter runs the rest,
+// 1000 + look(x) + local 2, and leaves the monitor at its return. The
+// callee in three forms: an interpreted frame (a native reached through
+// the bridge), a frameless native-direct entry reached through the
+// bridge, and a compiled frame whose glue call deoptimises the caller.
+TEST_F(CompiledGlueTest, ACallersFrameDeoptimisedDuringItsCallGoesOnInterpretedAfterTheInvoke) {
+  // The thread's top is its first frames: the laid ones are not used.
+  ThreadRecord* t = record();
+  t->compiledTransition = 0;
+  t->savedFramePointer = 0;
+  t->savedLocals = 0;
+  t->stackPointer = vsThread_stackBase(thread_) - firstFramesDepth_;
+  MethodRecord* nest = vsRef_as<MethodRecord>(roots().b.object);
+  MethodRecord* look = method("interp/Raiser", "look", "(I)I");
+  const uint32_t kCallBci = 12;
+  ASSERT_EQ(nest->maxLocals, 3);
+  ASSERT_TRUE(nest->code[kCallBci] == kOpInvokestatic || nest->code[kCallBci] == kOpInvokestaticFast);
+  ASSERT_EQ(look->parameterWords, 1);
+  const VmWord lookEntry = *look->entryWord.get();
+  uint32_t lookWords;
+  std::memcpy(&lookWords, &look->maxStack, 4);
+
+  // The callee's compiled form: a frame, a glue call of the deoptimiser
+  // at bci 0, then x + 1 returned.
+  const auto writeCallee = [&](VmRef block) {
+    uint32_t* c = codeWords(block);
+    const uint8_t tags[] = {kSiteTagInt};
+    const uint32_t code[] = {
+        0xE506E004,                           // STR lr, [r6, #-4]
+        0xE506B008,                           // STR r11, [r6, #-8]
+        0xE246B008,                           // SUB r11, r6, #8
+        0xE24B6014,                           // SUB r6, r11, #20
+        0xE59F3028,                           // LDR r3, [pc, #40]: the routine
+        0xE595C000 | kGlueCall,               // LDR r12, [r5, #glue]
+        0xE28FE004,                           // ADD lr, pc, #4
+        0xE1A0F00C,                           // MOV pc, r12
+        vsCallSite_shortWord(0, 32, 1, tags, 0),
+        0xE59B0008,                           // LDR r0, [r11, #8]: x
+        0xE2800001,                           // ADD r0, r0, #1
+        0xE59BE004,                           // LDR lr, [r11, #4]
+        0xE1A0600B,                           // MOV r6, r11
+        0xE496B00C,                           // LDR r11, [r6], #12
+        0xE3A02001,                           // MOV r2, #1
+        0xE1A0F00E,                           // MOV pc, lr
+        routine(reinterpret_cast<const void*>(&deoptimiseCallerGlue)),
+    };
+    static_assert(std::size(code) == 17);
+    std::memcpy(c, code, sizeof code);
+    __builtin___clear_cache(reinterpret_cast<char*>(c), reinterpret_cast<char*>(c + std::size(code)));
+  };
+  // nest: its frame and lock record, 1000 and x pushed, the call of
+  // `target` (the literals written again for each run: nothing relocates
+  // this hand-made code).
+  const auto writeNest = [&](VmRef block, VmWord target) {
+    uint32_t* c = codeWords(block);
+    const uint8_t entryTags[] = {kSiteTagInt, kSiteTagInt, kSiteTagInt};
+    const uint8_t callTags[] = {kSiteTagInt, kSiteTagInt, kSiteTagInt, kSiteTagInt, kSiteTagInt};
+    const uint32_t code[] = {
+        0xE506E008,                           // STR lr, [r6, #-8]
+        0xE506B00C,                           // STR r11, [r6, #-12]
+        0xE3A00000,                           // MOV r0, #0
+        0xE5060004,                           // STR r0, [r6, #-4]: local 2 = 2 * n
+        0xE246B00C,                           // SUB r11, r6, #12
+        0xE24B6014,                           // SUB r6, r11, #20
+        0xE59F0050,                           // LDR r0, [pc, #80]: the class's mirror
+        0xE595C000 | kGlueMonitorEnter,       // LDR r12, [r5, #glue]
+        0xE28FE004,                           // ADD lr, pc, #4
+        0xE1A0F00C,                           // MOV pc, r12
+        vsCallSite_shortWord(0, 40, 3, entryTags, 0),
+        0xE3A00FFA,                           // MOV r0, #1000
+        0xE5260004,                           // STR r0, [r6, #-4]!
+        0xE59B000C,                           // LDR r0, [r11, #12]: x
+        0xE5260004,                           // STR r0, [r6, #-4]!
+        0xE59F0024,                           // LDR r0, [pc, #36]: the callee
+        0xE59FC024,                           // LDR r12, [pc, #36]: where it is called
+        0xE28FE004,                           // ADD lr, pc, #4
+        0xE1A0F00C,                           // MOV pc, r12
+        vsCallSite_shortWord(kCallBci, 76, 5, callTags, 1),
+        // Not deoptimised: 7 returned, the monitor kept.
+        0xE3A00007,                           // MOV r0, #7
+        0xE59BE004,                           // LDR lr, [r11, #4]
+        0xE1A0600B,                           // MOV r6, r11
+        0xE496B014,                           // LDR r11, [r6], #20
+        0xE3A02001,                           // MOV r2, #1
+        0xE1A0F00E,                           // MOV pc, lr
+        vsRef_of(look),
+        target,
+        vsRef_of(vsClass_mirror(vsClass_byId(nest->classId))),
+    };
+    static_assert(std::size(code) == 29);
+    std::memcpy(c, code, sizeof code);
+    __builtin___clear_cache(reinterpret_cast<char*>(c), reinterpret_cast<char*>(c + std::size(code)));
+  };
+  DeoptCallRoots& code = gDeoptCallRoots;
+  vsHandle_push(&code.callee, newBlock(vsRef_of(look), 64));
+  vsHandle_push(&code.nest, newBlock(vsRef_of(nest), 128));
+
+  enum class Callee { Interpreted, NativeDirect, Compiled };
+  const struct {
+    const char* name;
+    Callee callee;
+    std::vector<VmWord> operands;  // what the walker shows of nest's
+  } kRows[] = {
+      {"an interpreted native frame through the bridge", Callee::Interpreted, {1000}},
+      {"a frameless native-direct entry through the bridge", Callee::NativeDirect, {1000, 41}},
+      {"a compiled frame", Callee::Compiled, {1000}},
+  };
+  bindNative("interp/Raiser", "look", "(I)I", &deoptimiseCallerNative);
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    gSeenCaller = SeenCaller{};
+    vsMethod_setEntryAddress(look, lookEntry + kMethodEntryTrapBytes);
+    std::memcpy(&look->maxStack, &lookWords, 4);
+    VmWord target = vsVmGlobals.interpreterBridge;
+    if (row.callee == Callee::NativeDirect) {
+      const VmWord f = routine(reinterpret_cast<const void*>(&deoptimiseCallerNative));
+      std::memcpy(&look->maxStack, &f, 4);
+      vsMethod_setEntryAddress(look, vsMethodEntry_address(kEntryNativeDirectWord));
+    } else if (row.callee == Callee::Compiled) {
+      writeCallee(code.callee.object);
+      target = code.callee.object + kCompiledCodeHeadBytes;
+      vsMethod_setEntryAddress(look, target);
+    }
+    writeNest(code.nest.object, target);
+    vsMethod_setEntryAddress(nest, code.nest.object + kCompiledCodeHeadBytes);
+    const Outcome o = unwind("nest", "(II)I", {0, 41});
+    EXPECT_EQ(o.exception, "");
+    EXPECT_EQ(o.asInt(), 1042) << "1000 + look(41) + 2 * 0, the rest interpreted";
+    EXPECT_TRUE(gSeenCaller.compiled);
+    EXPECT_TRUE(gSeenCaller.interpretedAfter);
+    EXPECT_EQ(gSeenCaller.bci, kCallBci);
+    EXPECT_EQ(gSeenCaller.operands, row.operands) << "none popped";
+    EXPECT_EQ(gSeenCaller.lockState, 1u) << "the monitor held while the callee runs";
+    EXPECT_EQ(vsMonitor_lockState(vsRef_of(vsClass_mirror(vsClass_byId(nest->classId)))), 0u)
+        << "left at nest's return";
+    EXPECT_EQ(record()->compiledTransition, 0u);
+  }
+  vsHandle_close(&code.callee);
+  vsMethod_setEntryAddress(look, lookEntry + kMethodEntryTrapBytes);
+  std::memcpy(&look->maxStack, &lookWords, 4);
+  bindNative("interp/Raiser", "look", "(I)I", &lookAtFrames);
+  jitEntry_setInterpreted(nest);
 }
 #endif
 
