@@ -1,15 +1,18 @@
 // The code generator's calls, returns and prolog on the started core:
 // argument marshalling (a swapped pair through a scratch, a 3-cycle, long
-// pairs, constants after the moves), the prolog's stack check and frame
+// pairs, constants after the moves; on ARM also run), the prolog's stack check and frame
 // by the method's flags and sizes, and the return's frame teardown for a
 // frame too large for one post-indexed load.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "port/device.h"
 #include "tests/core/core_fixture.h"
+#include "vm/compiler/jit_code.h"
 #include "vm/compiler/jit_codegen.h"
 #include "vm/compiler/jit_compiler.h"
 #include "vm/compiler/jit_context.h"
@@ -25,6 +28,10 @@
 #include "vm/core/model/model_flags.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/vm_flags.h"
+
+#if defined(__arm__)
+extern "C" void vsTest_callCode(uint32_t* file, uint32_t entry);
+#endif
 
 namespace jit_calls_test {
 
@@ -88,6 +95,33 @@ using JitCallsTest = CoreTest;
 
 }  // namespace
 
+#if defined(__arm__)
+// The moves run by the processor: every register starts distinct, and
+// argument i's words end in the registers that follow argument i - 1's,
+// r5-r11 untouched (the VM's registers and those no move may take).
+void runMoves(Compilation* comp, const MarshalCase& k) {
+  armAsm_movReg(&comp->c.assembler, kArmPc, kArmLr, false, ArmCond::AL);
+  ASSERT_TRUE(jitContext_ok(&comp->c)) << k.name;
+  JkDeviceInitInstructionCache();
+  ASSERT_TRUE(jitCode_flushInstructionCache(comp->code.object));
+  uint32_t before[16] = {};
+  for (uint32_t r = 0; r < 12; ++r) before[r] = 0x1000u + r;
+  uint32_t file[16];
+  std::memcpy(file, before, sizeof file);
+  vsTest_callCode(file, comp->code.object + kCompiledCodeHeadBytes);
+  uint32_t r = 0;
+  for (const Arg& a : k.args) {
+    EXPECT_EQ(file[r], a.constant ? a.low : before[a.low]) << k.name << " r" << r;
+    ++r;
+    if (a.type == kTypeLong) {
+      EXPECT_EQ(file[r], a.constant ? a.high : before[a.high]) << k.name << " r" << r;
+      ++r;
+    }
+  }
+  for (uint32_t kept = 5; kept < 12; ++kept) EXPECT_EQ(file[kept], before[kept]) << k.name << " r" << kept;
+}
+#endif
+
 TEST_F(JitCallsTest, ArgumentsReachTheirRegistersThroughAScratchWhenTheyCycle) {
   // The scratch is the first free register of the rotating order: r2 when
   // r0 and r1 are the sources, r3 when r0 to r2 are.
@@ -126,6 +160,9 @@ TEST_F(JitCallsTest, ArgumentsReachTheirRegistersThroughAScratchWhenTheyCycle) {
     }
     jitCodeGen_moveArguments(&comp.c, pointers.data(), static_cast<int32_t>(pointers.size()));
     EXPECT_EQ(hex(comp.words()), hex(k.expected)) << k.name;
+#if defined(__arm__)
+    runMoves(&comp, k);
+#endif
     for (JitValue& v : values) jitValue_release(&comp.c, &v);
     for (uint32_t r = 0; r < kJitRegisterCount; ++r)
       EXPECT_EQ(jitReg_count(&comp.c, r), 0) << k.name << " r" << r;
