@@ -9,6 +9,7 @@
 // lr, and the accessors load their fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -177,7 +178,7 @@ TEST_F(ArmEntriesTest, ArmStubsClimbTheLadderAndReachTheBridgeWithTheCallersRegi
   vsHandle_close(&method);
 }
 
-TEST_F(ArmEntriesTest, AccessorsLoadTheirFieldSignedOrNotAndPopTheReceiver) {
+TEST_F(ArmEntriesTest, AccessorsLoadTheirFieldSignedOrNotAndPopTheReceiverOrHandANullToTheBridge) {
   VmHandle object;
   vsHandle_push(&object, vsJavaHeap_newIntArray(4));
   int32_t* elements = vsRef_as<IntArray>(object.object)->elements;
@@ -211,6 +212,13 @@ TEST_F(ArmEntriesTest, AccessorsLoadTheirFieldSignedOrNotAndPopTheReceiver) {
     EXPECT_EQ(call.file[2], c.words) << name;
     EXPECT_EQ(call.file[6], vsWord_fromPointer(stack + 2)) << name << ": the receiver popped";
     EXPECT_EQ(call.file[11], 0x11C0FFEEu) << name;
+    // A null receiver stays on the stack and goes on into the bridge with
+    // the caller's registers: the interpreter raises NullPointerException.
+    vsVmGlobals.interpreterBridge = vsWord_fromPointer(reinterpret_cast<const void*>(&vsTest_bridgeRecorder));
+    std::fill(vsTest_bridgeSeen, vsTest_bridgeSeen + 6, 0u);
+    uint32_t nullStack[4] = {0x5A5A5A5A, 0, 0, 0};
+    EntryCall nullCall(vsRef_of(m), vsWord_fromPointer(nullStack + 1));
+    EXPECT_EQ(nullCall.run(vsMethodEntry_address(c.kind)), bridgeSeen()) << name << ": a null receiver";
   }
   vsHandle_close(&object);
 }
