@@ -1,6 +1,7 @@
 // The compile policy on a settable clock: the counting ladder, the
 // decision's refusals and waits, throttling, abstinence and the bans, with
-// a recording compile call that counts requests by method and bci.
+// a recording compile call that counts requests by method and bci; where a
+// frame at a yield point moves into compiled code.
 #include "vm/core/interp/jit_policy.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "tests/core/core_fixture.h"
+#include "vm/compiler/arm_assembler.h"
+#include "vm/compiler/jit_reloc_writer.h"
 #include "vm/core/interp/method_entries.h"
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_front.h"
@@ -86,6 +89,54 @@ class JitPolicyTest : public CoreTest {
 };
 
 uint32_t stubOf(const MethodRecord* m) { return vsMethodEntry_stubOfWord(*m->entryWord.get()); }
+
+// A frame stopped at a yield point moves into its method's code only where
+// the code has an entry for that bci; elsewhere, and while the method is
+// not compiled, it stays interpreted and no move is counted.
+TEST_F(JitPolicyTest, AFrameMovesInOnlyAtABciWithAnEntry) {
+  constexpr uint32_t kBuffer = 256;
+  VmHandle code;
+  vsHandle_push(&code, vsJavaHeap_newCompiledCode(kBuffer));
+  ArmAssembler a;
+  armAsm_init(&a, &code.object, kBuffer);
+  for (int32_t i = 0; i < 8; ++i) armAsm_emit(&a, 0xE1A00000u);
+  jitReloc_writeBci(&a.reloc, 0, 0);
+  jitReloc_writeBci(&a.reloc, 20, 9);
+  jitReloc_writeEnd(&a.reloc);
+  armAsm_fin(&a);
+  MethodRecord* m = method(16);
+  const struct {
+    const char* name;
+    bool compiled;
+    uint32_t bci;
+    int32_t pc;  // -1: stays interpreted
+    bool pastEntry;
+  } kCases[] = {
+      {"not compiled", false, 9, -1, false},
+      {"the method's entry", true, 0, 0, false},
+      {"a back branch", true, 9, 20, true},
+      {"no entry at the bci", true, 4, -1, false},
+  };
+  for (const auto& k : kCases) {
+    if (k.compiled)
+      vsMethod_setEntryAddress(m, code.object + kCompiledCodeHeadBytes);
+    else
+      vsMethod_setEntryAddress(m, vsMethodEntry_stubAddress(1));
+    const JitMoves before = jitPolicy_moves();
+    const VmWord entry = jitPolicy_moveInEntry(m, k.bci);
+    const JitMoves after = jitPolicy_moves();
+    if (k.pc < 0) {
+      EXPECT_EQ(entry, 0u) << k.name;
+      EXPECT_EQ(after.all, before.all) << k.name;
+    } else {
+      EXPECT_EQ(entry, code.object + kCompiledCodeHeadBytes + static_cast<uint32_t>(k.pc)) << k.name;
+      EXPECT_EQ(after.all, before.all + 1) << k.name;
+    }
+    EXPECT_EQ(after.pastEntry, before.pastEntry + (k.pastEntry ? 1u : 0u)) << k.name;
+  }
+  vsMethod_setEntryAddress(m, vsMethodEntry_stubAddress(1));
+  vsHandle_close(&code);
+}
 
 TEST_F(JitPolicyTest, TwentyCountedCallsClimbTheLadderAndTheTwentyFirstAsks) {
   MethodRecord* m = method(10);
