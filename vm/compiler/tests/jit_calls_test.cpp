@@ -343,6 +343,54 @@ TEST_F(JitCallsTest, ACallNeverTransfersThroughTheLinkRegisterItsReturnAddressTa
   }
 }
 
+// The first register an instruction before the call's transfer overwrites
+// while it still holds an operand nothing kept (stored, or moved or used
+// as a source): -1 when none. Loads and data-processing results write;
+// stores and data-processing sources keep.
+int32_t firstLostRegister(const std::vector<uint32_t>& words, uint32_t live) {
+  for (uint32_t w : words) {
+    const bool memory = ((w >> 26) & 3) == 1;
+    const bool dataProcessing = ((w >> 26) & 3) == 0 && ((w >> 4) & 9) != 9;
+    const uint32_t rd = (w >> 12) & 15;
+    if (memory && ((w >> 20) & 1) == 0) live &= ~(1u << rd);
+    if (dataProcessing) {
+      live &= ~(1u << ((w >> 16) & 15));
+      if (((w >> 25) & 1) == 0) live &= ~(1u << (w & 15));
+    }
+    const uint32_t op = (w >> 21) & 15;
+    const bool writes = (memory && ((w >> 20) & 1) == 1) || (dataProcessing && (op < 8 || op > 11));
+    if (writes && rd == kArmPc) return -1;
+    if (writes && (live & (1u << rd)) != 0) return static_cast<int32_t>(rd);
+  }
+  return -1;
+}
+
+TEST_F(JitCallsTest, AStaticCallKeepsTheOperandsOfR0AndOfItsCallRegisterBeforeLoadingThem) {
+  // With the allocator's cursor on each register of its cycle, the call
+  // register is the next one; an operand in r0 and the argument in that
+  // register are both changed, in no slot of memory yet.
+  for (const uint32_t last : {1u, 2u, 3u, 4u, 7u, 8u, 9u, 10u, 12u}) {
+    const uint32_t next = static_cast<uint32_t>(kJitNextRegister[last]);
+    Compilation comp(kMethodStatic, 0, 0, 4);
+    VmHandle callee;
+    vsHandle_push(&callee, vsJavaHeap_newMethod(1));
+    vsRef_as<MethodRecord>(callee.object)->parameterWords = 1;
+    for (const uint32_t r : {0u, next}) {
+      JitValue v;
+      jitValue_init(&v, kTypeInt);
+      jitReg_addRef(&comp.c, r);
+      jitValue_setRegister(&comp.c, &v, kTypeInt, r);
+      jitFrame_push(&comp.c, &comp.c.frame.object, &v);
+    }
+    comp.c.freeCursor = static_cast<int32_t>(last);
+    jitCodeGen_callJava(&comp.c, &callee.object, false);
+    EXPECT_TRUE(jitContext_ok(&comp.c)) << last;
+    const std::vector<uint32_t> w = comp.words();
+    EXPECT_EQ(firstLostRegister(w, 1u | 1u << next), -1) << "cursor after r" << last << ": " << hex(w);
+    vsHandle_close(&callee);
+  }
+}
+
 TEST_F(JitCallsTest, TheDriverCompilesWhatItCanAndRetiresWhatItCannot) {
   VmHandle empty;
   vsHandle_push(&empty,
