@@ -391,6 +391,33 @@ TEST_F(JitCallsTest, AStaticCallKeepsTheOperandsOfR0AndOfItsCallRegisterBeforeLo
   }
 }
 
+TEST_F(JitCallsTest, AReturnDistanceWithoutARotatedFormFailsTheCompilation) {
+  // A glue call's return point lies past the site's tag map, one word per
+  // eight slots: from about 2,000 locals the distance k of its ADD lr, pc,
+  // #k passes 1020, where only some multiples of 4 have a form.
+  int32_t failed = 0;
+  int32_t compiled = 0;
+  for (uint16_t locals = 2000; locals <= 2120; locals += 8) {
+    Compilation comp(kMethodStatic, 0, locals, 2);
+    jitCodeGen_callGlueWord(&comp.c, kGlueCall, kTypeVoid);
+    const std::vector<uint32_t> w = comp.words();
+    ASSERT_GE(w.size(), 4u) << locals;
+    // LDR r3, LDR r12, then the ADD; the site word ends the call.
+    const uint32_t k = static_cast<uint32_t>(4 * (w.size() - 2) - 8);
+    const bool form = armEnc_rotated(k).has_value();
+    EXPECT_EQ(jitContext_ok(&comp.c), form) << locals << " locals, k " << k;
+    if (form) {
+      EXPECT_EQ(armEnc_rotatedValue(w[2] & 0xFFF), k) << locals;
+      ++compiled;
+    } else {
+      EXPECT_EQ(comp.c.status, kJitStatusFailed) << locals << ": status 1, the method never compiled again";
+      ++failed;
+    }
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(compiled, 0);
+}
+
 TEST_F(JitCallsTest, TheDriverCompilesWhatItCanAndRetiresWhatItCannot) {
   VmHandle empty;
   vsHandle_push(&empty,
