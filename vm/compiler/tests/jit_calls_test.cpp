@@ -5,6 +5,7 @@
 // frame too large for one post-indexed load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,6 +29,7 @@
 #include "vm/core/model/model_flags.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/vm_flags.h"
+#include "vm/core/threads/thread_record.h"
 
 #if defined(__arm__)
 extern "C" void vsTest_callCode(uint32_t* file, uint32_t entry);
@@ -416,6 +418,59 @@ TEST_F(JitCallsTest, AReturnDistanceWithoutARotatedFormFailsTheCompilation) {
   }
   EXPECT_GT(failed, 0);
   EXPECT_GT(compiled, 0);
+}
+
+// A native method's compiled body: the parameter pointer (0 without
+// parameters, else the address above the first parameter word of a static
+// native) at 1136, the glue call of the native's stub, then the re-entry
+// loop: a native that left its thread waiting runs again from the pointer's
+// set-up; otherwise its re-entry data is cleared.
+TEST_F(JitCallsTest, ANativeBodySetsTheParameterPointerAndCallsAgainWhileItsThreadWaits) {
+  const struct {
+    const char* cls;
+    const char* name;
+    const char* descriptor;
+    uint32_t setUp;  // the word before STR r4, [r5, #1136]
+  } kCases[] = {
+      {"java/lang/Thread", "yield", "()V", 0xE3A04000},     // MOV r4, #0
+      {"java/lang/Thread", "sleep", "(J)V", 0xE28B4010},    // ADD r4, r11, #16: above locals 0-1
+  };
+  const uint32_t storePointer = *armEnc_memImm(ArmCond::AL, false, false, 4, kArmGlobalsReg,
+                                               static_cast<int32_t>(offsetof(VmGlobals, nativeParameterPointer)),
+                                               ArmIndex::Offset);
+  const auto threadWord = [](bool load, uint32_t r, size_t offset) {
+    return *armEnc_memImm(ArmCond::AL, load, false, r, 3, static_cast<int32_t>(offset), ArmIndex::Offset);
+  };
+  for (const auto& k : kCases) {
+    VmHandle m;
+    vsHandle_push(&m, vsClass_findMethodInClass(loaded(k.cls), symbol(k.name), descriptor(k.descriptor)));
+    ASSERT_NE(m.object, 0u) << k.name;
+    ASSERT_NE(vsRef_as<MethodRecord>(m.object)->accessFlags & kMethodNative, 0) << k.name;
+    VmHandle code;
+    vsHandle_push(&code, jitCompiler_compile(&m.object, 0));
+    ASSERT_NE(code.object, 0u) << k.name;
+    const uint32_t* words = vsRef_as<uint32_t>(code.object + kCompiledCodeHeadBytes);
+    const uint32_t n = vsCompiledCode_contents(code.object) / 4;
+    std::vector<uint32_t> w(words, words + n);
+    size_t at = 0;
+    while (at < w.size() && w[at] != storePointer) ++at;
+    ASSERT_LT(at, w.size()) << k.name << ": " << hex(w);
+    ASSERT_GT(at, 0u);
+    EXPECT_EQ(w[at - 1], k.setUp) << k.name;
+    // The loop after the call: waiting read and cleared, a branch back to
+    // the set-up while it was set, the re-entry data cleared after.
+    const std::vector<uint32_t> tail = {threadWord(true, 4, offsetof(ThreadRecord, waiting)),
+                                        threadWord(false, 9, offsetof(ThreadRecord, waiting)), 0xE3540000};
+    const auto found = std::search(w.begin() + static_cast<std::ptrdiff_t>(at), w.end(), tail.begin(), tail.end());
+    ASSERT_NE(found, w.end()) << k.name << ": " << hex(w);
+    const auto bne = static_cast<size_t>(found - w.begin()) + tail.size();
+    ASSERT_LT(bne + 1, w.size());
+    EXPECT_EQ(w[bne] >> 24, 0x1Au) << k.name << ": BNE";
+    const int32_t back = static_cast<int32_t>(w[bne] << 8) >> 8;
+    EXPECT_EQ(static_cast<int32_t>(bne) + 2 + back, static_cast<int32_t>(at - 1)) << k.name << ": to the set-up";
+    EXPECT_EQ(w[bne + 1], threadWord(false, 9, offsetof(ThreadRecord, reentryData))) << k.name;
+    vsHandle_close(&m);
+  }
 }
 
 TEST_F(JitCallsTest, TheDriverCompilesWhatItCanAndRetiresWhatItCannot) {
