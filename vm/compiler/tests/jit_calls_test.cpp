@@ -432,12 +432,12 @@ TEST_F(JitCallsTest, ANativeBodySetsTheParameterPointerAndCallsAgainWhileItsThre
     const char* descriptor;
     uint32_t setUp;  // the word before STR r4, [r5, #1136]
   } kCases[] = {
-      {"java/lang/Thread", "yield", "()V", 0xE3A04000},     // MOV r4, #0
-      {"java/lang/Thread", "sleep", "(J)V", 0xE28B4010},    // ADD r4, r11, #16: above locals 0-1
+      {"java/lang/Thread", "yield", "()V", 0xE3A04000},   // MOV r4, #0
+      {"java/lang/Thread", "sleep", "(J)V", 0xE28B4010},  // ADD r4, r11, #16: above locals 0-1
   };
-  const uint32_t storePointer = *armEnc_memImm(ArmCond::AL, false, false, 4, kArmGlobalsReg,
-                                               static_cast<int32_t>(offsetof(VmGlobals, nativeParameterPointer)),
-                                               ArmIndex::Offset);
+  const uint32_t storePointer =
+      *armEnc_memImm(ArmCond::AL, false, false, 4, kArmGlobalsReg,
+                     static_cast<int32_t>(offsetof(VmGlobals, nativeParameterPointer)), ArmIndex::Offset);
   const auto threadWord = [](bool load, uint32_t r, size_t offset) {
     return *armEnc_memImm(ArmCond::AL, load, false, r, 3, static_cast<int32_t>(offset), ArmIndex::Offset);
   };
@@ -461,13 +461,15 @@ TEST_F(JitCallsTest, ANativeBodySetsTheParameterPointerAndCallsAgainWhileItsThre
     // the set-up while it was set, the re-entry data cleared after.
     const std::vector<uint32_t> tail = {threadWord(true, 4, offsetof(ThreadRecord, waiting)),
                                         threadWord(false, 9, offsetof(ThreadRecord, waiting)), 0xE3540000};
-    const auto found = std::search(w.begin() + static_cast<std::ptrdiff_t>(at), w.end(), tail.begin(), tail.end());
+    const auto found =
+        std::search(w.begin() + static_cast<std::ptrdiff_t>(at), w.end(), tail.begin(), tail.end());
     ASSERT_NE(found, w.end()) << k.name << ": " << hex(w);
     const auto bne = static_cast<size_t>(found - w.begin()) + tail.size();
     ASSERT_LT(bne + 1, w.size());
     EXPECT_EQ(w[bne] >> 24, 0x1Au) << k.name << ": BNE";
     const int32_t back = static_cast<int32_t>(w[bne] << 8) >> 8;
-    EXPECT_EQ(static_cast<int32_t>(bne) + 2 + back, static_cast<int32_t>(at - 1)) << k.name << ": to the set-up";
+    EXPECT_EQ(static_cast<int32_t>(bne) + 2 + back, static_cast<int32_t>(at - 1))
+        << k.name << ": to the set-up";
     EXPECT_EQ(w[bne + 1], threadWord(false, 9, offsetof(ThreadRecord, reentryData))) << k.name;
     vsHandle_close(&m);
   }
