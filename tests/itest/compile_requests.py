@@ -6,15 +6,19 @@
 Runs VM... (a launcher with --jit-requests among its arguments) and keeps
 of its standard output the program's own lines and the compile requests
 of methods of CLASS ("compile request CLASS.<name><descriptor> bci <n>");
-the requests of other classes (the class library's) are dropped. The kept
+the requests of other classes (the class library's) are dropped wherever
+they stand: a native the program's output calls is requested at its call,
+inside the line being written. The kept
 lines must equal FILE; otherwise the first difference is printed and the
 status is 1. Prints "ok" when they are equal.
 """
 import argparse
+import re
 import subprocess
 import sys
 
 REQUEST = "compile request "
+ANY_REQUEST = re.compile(r"compile request ([^\s.]+)\.\S+ bci \d+\n")
 
 
 def main():
@@ -27,8 +31,7 @@ def main():
     if run.returncode != 0:
         print("FAIL: %s exited with %d\n%s" % (" ".join(args.vm), run.returncode, run.stderr[-2000:]))
         return 1
-    own = REQUEST + args.cls + "."
-    kept = [line for line in run.stdout.splitlines() if not line.startswith(REQUEST) or line.startswith(own)]
+    kept = ANY_REQUEST.sub(lambda m: m.group(0) if m.group(1) == args.cls else "", run.stdout).splitlines()
     with open(args.expected) as f:
         expected = f.read().splitlines()
     if kept == expected:

@@ -215,10 +215,13 @@ class Prelinker {
       return;
     }
     // The image holds body entries; the VM start puts them on the counting
-    // ladder or on their never-compile entries.
+    // ladder or on their never-compile entries. A native's body compiles as
+    // code does: its entry is a slot of the table too (binding may give it
+    // a native-direct entry there, which the start leaves).
     const VmWord body = vsMethodEntry_address(vsMethodEntry_interpretedKind(methodOf(method)));
     if (!hasCode) {
       vsMethod_setEntryAddress(methodOf(method), body);
+      if (vsMethod_isNative(methodOf(method))) model_.entrySlots.push_back(method.object);
       return;
     }
     jitEntry_setFastAccessor(&method.object);

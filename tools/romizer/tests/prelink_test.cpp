@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/core/core_fixture.h"
@@ -226,7 +227,13 @@ TEST_F(PrelinkTest, GettersGetTheirAccessorEntryOthersAnEntrySlot) {
     EXPECT_TRUE(m->classId > lastId || (m->classId == lastId && index > lastIndex));
     lastId = m->classId;
     lastIndex = index;
-    EXPECT_FALSE(vsMethod_isNative(m) || vsMethod_isAbstract(m));
+    EXPECT_FALSE(vsMethod_isAbstract(m)) << "no body to enter";
+  }
+  // A native's body compiles as code does: its entry is a slot too.
+  for (const auto& [cls, name, signature, slots] :
+       {std::tuple{"prelink/Maths", "sin", "(D)D", 1}, std::tuple{"prelink/Base", "shape", "()I", 0}}) {
+    const MethodRecord* m = method(cls, name, signature);
+    EXPECT_EQ(std::count(model.entrySlots.begin(), model.entrySlots.end(), vsRef_of(m)), slots) << name;
   }
 }
 
