@@ -367,6 +367,9 @@ public final class JitShapes {
             if (i >= 20) {
                 pause();
             }
+            // A parameterless static native, called often enough to be
+            // compiled.
+            Thread.yield();
         }
     }
 }
