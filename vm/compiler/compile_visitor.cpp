@@ -777,10 +777,17 @@ int32_t CompileVisitor::newArray(int32_t arrayType) {
   return 0;
 }
 
-// The array class must exist already: the interpreter makes it.
+// The array class must exist already: the interpreter makes it. An array
+// initialises no class, but an instance element class must be initialised
+// before the code is trusted with it; an interface need not be, since
+// nothing but its own static fields would ever initialise it (a method
+// making an array of an interface type would otherwise never stay
+// compiled: its every compilation ends at this point).
 int32_t CompileVisitor::newObjectArray(uint32_t index) {
   VmHandle arrayClass;
-  const VmRef element = loadedClass(&method.object, index, true);
+  VmRef element = loadedClass(&method.object, index, false);
+  if (element != 0 && (vsRef_as<ClassRecord>(element)->classInfo->accessFlags & kClassInterface) == 0)
+    element = loadedClass(&method.object, index, true);
   vsHandle_push(&arrayClass, element == 0 ? 0 : vsRef_of(vsRef_as<ClassRecord>(element)->arrayClass.get()));
   if (arrayClass.object == 0) {
     vsHandle_close(&arrayClass);

@@ -190,8 +190,33 @@ vsCompiled_glue\name\():
         // r0 the object
         GLUE_ROUTINE LockObject, vsCompiled_lockObject, VS_GLUE_WORDS
         GLUE_ROUTINE UnlockObject, vsCompiled_unlockObject, VS_GLUE_WORDS
-        // r0 by r1: the remainder comes back in r0, the quotient in r1
-        GLUE_ROUTINE Divide, vsCompiled_divide, VS_GLUE_WORDS
+// Division, r0 by r1: the remainder comes back in r0, the quotient in r1.
+// Only a zero divisor needs the loop (it raises ArithmeticException), so
+// every other division returns straight to the site, as a leaf call: the
+// registers the glue may clobber are r0-r4, r12 and lr. A divisor of -1
+// negates (MIN_VALUE stays MIN_VALUE, remainder 0), which the library
+// division does not promise.
+        .globl vsCompiled_glueDivide
+        .type vsCompiled_glueDivide, %function
+vsCompiled_glueDivide:
+        cmp     r1, #0
+        beq     1f
+        cmn     r1, #1
+        rsbeq   r1, r0, #0
+        moveq   r0, #0
+        bxeq    lr
+        push    {r4, lr}
+        bl      __aeabi_idivmod
+        mov     r2, r0
+        mov     r0, r1
+        mov     r1, r2
+        pop     {r4, pc}
+1:      PUSH_TRANSITION
+        ldr     r3, =vsCompiled_divideByZero
+        mov     r4, #VS_GLUE_WORDS
+        b       glueRoutine
+        .ltorg
+        .size vsCompiled_glueDivide, . - vsCompiled_glueDivide
 
 // The hand-over of a throw: the exception in r1 becomes pending and the
 // loop unwinds.

@@ -107,17 +107,7 @@ VmRef vsCompiled_newObjectArray(VmWord*, VmRef arrayClass, int32_t length) {
   return array;
 }
 
-uint64_t vsCompiled_divide(VmWord*, int32_t dividend, int32_t divisor) {
-  if (divisor == 0) {
-    vsException_raiseWithCode(kArithmeticClass, kErrDivideByZero);
-    return 0;
-  }
-  // MIN_VALUE / -1 wraps to MIN_VALUE with remainder 0.
-  const uint32_t quotient =
-      divisor == -1 ? 0u - static_cast<uint32_t>(dividend) : static_cast<uint32_t>(dividend / divisor);
-  const uint32_t remainder = divisor == -1 ? 0u : static_cast<uint32_t>(dividend % divisor);
-  return (static_cast<uint64_t>(quotient) << 32) | remainder;
-}
+void vsCompiled_divideByZero(VmWord*) { vsException_raiseWithCode(kArithmeticClass, kErrDivideByZero); }
 
 void vsCompiled_lockObject(VmWord* threadSlot, VmRef object) {
   if (object == 0) {

@@ -57,9 +57,9 @@ void vsCompiled_monitorExit(VmWord* threadSlot);
 VmRef vsCompiled_newInstance(VmWord* threadSlot, VmRef cls);
 VmRef vsCompiled_newArray(VmWord* threadSlot, VmRef arrayClass, int32_t length);
 VmRef vsCompiled_newObjectArray(VmWord* threadSlot, VmRef arrayClass, int32_t length);
-// The int division: the quotient in the high word, the remainder in the
-// low; a zero divisor leaves ArithmeticException pending.
-uint64_t vsCompiled_divide(VmWord* threadSlot, int32_t dividend, int32_t divisor);
+// The int division's way out for a zero divisor (the glue divides by any
+// other itself): leaves ArithmeticException pending.
+void vsCompiled_divideByZero(VmWord* threadSlot);
 // monitorenter and monitorexit of the glue call's compiled frame, on its
 // lock records as the interpreter keeps them: a new record moves the
 // operands and the transition down.

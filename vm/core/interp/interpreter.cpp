@@ -191,16 +191,17 @@ inline bool icmpTaken(uint8_t op, int32_t a, int32_t b) {
 #endif
 
 inline ThreadRecord* currentThread() { return p<ThreadRecord>(vsVmGlobals.currentThread); }
-inline VmWord stackLimit() { return vsVmGlobals.yieldWord & ~VmWord{1}; }
+inline VmWord stackLimit() { return vsVmGlobals.yieldWord & ~kYieldFlags; }
 
-// Whether a yield is due in a frame whose method is compiled. Such a frame
-// moves into its code at the yield, at the entry the code has for that
-// bytecode; the code has one at each backward branch, none at the start of
-// the loop test that a fused handler runs, so those handlers then run the
-// test plainly and leave the yield to the branch.
+// Whether a yield, or a wanted move, is due in a frame whose method is
+// compiled. Such a frame moves into its code at the yield, at the entry
+// the code has for that bytecode; the code has one at each backward
+// branch, none at the start of the loop test that a fused handler runs,
+// so those handlers then run the test plainly and leave the yield to the
+// branch.
 inline bool yieldMovesAtBranch(const InterpreterFrame* frame) {
 #if defined(__arm__)
-  return (vsVmGlobals.yieldWord & 1) != 0 && vsMethod_isCompiled(p<MethodRecord>(frame->method));
+  return (vsVmGlobals.yieldWord & kYieldFlags) != 0 && vsMethod_isCompiled(p<MethodRecord>(frame->method));
 #else
   static_cast<void>(frame);
   return false;
@@ -584,7 +585,11 @@ void run(Mode mode) {
 // each tick hands the processor on). The transition carries no callee
 // arguments: word 16 may still count those of the bridge call that
 // entered this frame, and the walker would read the frame's slots shifted
-// by them. Without an entry the frame stays interpreted.
+// by them. Without an entry the frame stays interpreted, and when its
+// method is compiled the move is wanted (yield word bit 1): the next
+// switch point of an interpreted frame whose method is compiled, with
+// luck this frame's backward branch, tries again, while one whose method
+// is not gives up the wish; a later yield wishes again.
 #if defined(__arm__)
 #define MOVE_INTO_COMPILED()                                                               \
   do {                                                                                     \
@@ -592,6 +597,7 @@ void run(Mode mode) {
     const uint32_t at = static_cast<uint32_t>(bcp - running->code);                        \
     const VmWord entry = vsException_isPending() ? 0 : jitPolicy_moveInEntry(running, at); \
     if (entry != 0) {                                                                      \
+      __atomic_fetch_and(&vsVmGlobals.yieldWord, ~kYieldMoveWanted, __ATOMIC_RELAXED);     \
       sp -= kCompiledTransitionWords;                                                      \
       sp[0] = w(fp);                                                                       \
       sp[1] = entry;                                                                       \
@@ -599,6 +605,10 @@ void run(Mode mode) {
       thread->interpreterWord16 = 0;                                                       \
       goto compiled_transition;                                                            \
     }                                                                                      \
+    if (vsMethod_isCompiled(running))                                                      \
+      __atomic_fetch_or(&vsVmGlobals.yieldWord, kYieldMoveWanted, __ATOMIC_RELAXED);       \
+    else                                                                                   \
+      __atomic_fetch_and(&vsVmGlobals.yieldWord, ~kYieldMoveWanted, __ATOMIC_RELAXED);     \
   } while (0)
 #else
 #define MOVE_INTO_COMPILED() \
@@ -607,7 +617,11 @@ void run(Mode mode) {
 #endif
 #define YIELD_CHECK()                                                                    \
   do {                                                                                   \
-    if ((vsVmGlobals.yieldWord & 1) != 0) {                                              \
+    if ((vsVmGlobals.yieldWord & kYieldFlags) != 0) {                                    \
+      if ((vsVmGlobals.yieldWord & kYieldRequested) == 0) {                              \
+        MOVE_INTO_COMPILED();                                                            \
+        break;                                                                           \
+      }                                                                                  \
       SAVE_STATE();                                                                      \
       runtimeEntry<void(VmWord*)>(kRuntimeSlotYieldCheck)(&vsVmGlobals.currentThread);   \
       RESTORE_STATE();                                                                   \
@@ -1225,7 +1239,24 @@ throw_pending:
 enter_compiled : {
   // callee, returnToken set; sp at the last argument. An interpreted caller
   // keeps its bytecode pointer in its frame for the walker.
-  if (returnToken == tokenAfterInvoke3() || returnToken == tokenAfterInvoke5()) FRAME()->savedBcp = w(bcp);
+  if (returnToken == tokenAfterInvoke3() || returnToken == tokenAfterInvoke5()) {
+    // A yield due when an interpreted method calls compiled code may be
+    // the caller's, taken at its invoke, which then runs again: met by the
+    // callee's code, it would never count for the caller, and a method
+    // that spends its time calling compiled code would never climb its
+    // counting ladder.
+    // A compiled caller without an entry at its invoke wants to move in
+    // at a later switch point instead.
+    const MethodRecord* caller = p<MethodRecord>(FRAME()->method);
+    if ((vsVmGlobals.yieldWord & kYieldRequested) != 0) {
+      if (jitPolicy_yieldIsCallers(caller, static_cast<uint32_t>(bcp - caller->code))) {
+        YIELD_CHECK();
+        DISPATCH();
+      }
+      __atomic_fetch_or(&vsVmGlobals.yieldWord, kYieldMoveWanted, __ATOMIC_RELAXED);
+    }
+    FRAME()->savedBcp = w(bcp);
+  }
   thread->savedLocals = w(sp);
   thread->savedFramePointer = w(fp);
   CompiledState& s = vsCompiledState;

@@ -155,6 +155,10 @@ VmWord jitPolicy_moveInEntry(const MethodRecord* method, uint32_t bci) {
   return block + kCompiledCodeHeadBytes + static_cast<uint32_t>(pc);
 }
 
+bool jitPolicy_yieldIsCallers(const MethodRecord* method, uint32_t bci) {
+  return !vsMethod_isCompiled(method) || jitReloc_findBci(*method->entryWord.get(), bci) >= 0;
+}
+
 JitMoves jitPolicy_moves() { return policy.moves; }
 
 void jitPolicy_logInterpreted(MethodRecord* method) {

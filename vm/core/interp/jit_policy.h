@@ -64,6 +64,12 @@ int32_t jitPolicy_onYieldPoint(MethodRecord* method, uint32_t bci);
 // method is not compiled or its code has no entry there: the frame stays
 // interpreted. Each address answered counts as one move.
 VmWord jitPolicy_moveInEntry(const MethodRecord* method, uint32_t bci);
+// Whether a yield due when an interpreted frame of the method calls
+// compiled code at bci is the caller's, taken at its call: while the
+// method is not compiled (it counts a step of the caller's ladder, which
+// the callee's code would never count), or when its code has an entry at
+// bci (the frame moves in). Otherwise the callee's code meets it.
+bool jitPolicy_yieldIsCallers(const MethodRecord* method, uint32_t bci);
 // The moves into compiled code answered so far in this run: all, and
 // those past the method's entry (in a loop, at a back branch).
 struct JitMoves {

@@ -4,7 +4,8 @@
 //   offset  content
 //   0       dispatch table (256 words)
 //   1024    current thread
-//   1028    yield word (bit 0: yield requested)
+//   1028    yield word (bit 0: yield requested; bit 1, ARM: a frame waits to
+//           move into its method's compiled code; the rest: stack limit)
 //   1032    allocation top
 //   1036    card-bitmap base: bit (a >> 2) & 31 of word a >> 7 marks address a
 //   1040    saved native stack pointer (while the interpreter runs)
@@ -85,6 +86,10 @@ inline constexpr uint32_t kHelperRoutineSlots = 11;
 static_assert(offsetof(VmGlobals, dispatchTable) == 0);
 static_assert(offsetof(VmGlobals, currentThread) == 1024);
 static_assert(offsetof(VmGlobals, yieldWord) == 1028);
+// The yield word's flag bits, below the word-aligned stack limit.
+inline constexpr VmWord kYieldRequested = 1;
+inline constexpr VmWord kYieldMoveWanted = 2;
+inline constexpr VmWord kYieldFlags = kYieldRequested | kYieldMoveWanted;
 static_assert(offsetof(VmGlobals, allocationTop) == 1032);
 static_assert(offsetof(VmGlobals, cardBitmapBase) == 1036);
 static_assert(offsetof(VmGlobals, savedNativeStackPointer) == 1040);

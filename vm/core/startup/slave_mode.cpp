@@ -32,7 +32,7 @@ int64_t step() {
   if (t == 0) t = vsScheduler_pickNext(vsVmGlobals.currentThread);
   if (t == 0) return kSlaveIdleRetryMs;
   vsScheduler_setSlaveWake(kSlaveNoWake);
-  __atomic_fetch_and(&vsVmGlobals.yieldWord, ~VmWord{1}, __ATOMIC_RELAXED);
+  __atomic_fetch_and(&vsVmGlobals.yieldWord, ~kYieldRequested, __ATOMIC_RELAXED);
   if (t != vsVmGlobals.currentThread) vsThread_switchTo(t);
   vsInterpreter_resumeCurrentThread();
   return ended() ? kSlaveVmEnded : vsScheduler_slaveWake();

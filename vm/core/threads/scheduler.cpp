@@ -241,11 +241,11 @@ void vsScheduler_switchAfterNative() {
   if (t != vsVmGlobals.currentThread) vsThread_switchTo(t);
 }
 
-void vsScheduler_requestYield() { __atomic_fetch_or(&vsVmGlobals.yieldWord, VmWord{1}, __ATOMIC_RELAXED); }
+void vsScheduler_requestYield() { __atomic_fetch_or(&vsVmGlobals.yieldWord, kYieldRequested, __ATOMIC_RELAXED); }
 
 void vsScheduler_publishStackLimit(VmWord limit) {
   VmWord old = __atomic_load_n(&vsVmGlobals.yieldWord, __ATOMIC_RELAXED);
-  while (!__atomic_compare_exchange_n(&vsVmGlobals.yieldWord, &old, limit | (old & 1), true, __ATOMIC_RELAXED,
+  while (!__atomic_compare_exchange_n(&vsVmGlobals.yieldWord, &old, limit | (old & kYieldRequested), true, __ATOMIC_RELAXED,
                                       __ATOMIC_RELAXED)) {
   }
 }
@@ -253,5 +253,5 @@ void vsScheduler_publishStackLimit(VmWord limit) {
 void vsThread_yieldEntry(const VmRef*) {
   if (vsVmState().exiting != 0 && !vsException_isPending()) vsInterpreter_exitToRuntime();
   if (vsScheduler_isSwitchDisabled() == 0) vsScheduler_reschedule();
-  __atomic_fetch_and(&vsVmGlobals.yieldWord, ~VmWord{1}, __ATOMIC_RELAXED);
+  __atomic_fetch_and(&vsVmGlobals.yieldWord, ~kYieldRequested, __ATOMIC_RELAXED);
 }

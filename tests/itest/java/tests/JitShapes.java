@@ -259,6 +259,13 @@ public final class JitShapes {
         return w.far + 1;
     }
 
+    // An array of an interface type, whose class nothing initialises, is
+    // allocated, not left to the interpreter.
+    static int interfaceArray(int n) {
+        Action[] actions = new Action[n];
+        return actions.length;
+    }
+
     static int nearChar(Near n) {
         return n.c + 1;
     }
@@ -295,6 +302,7 @@ public final class JitShapes {
 
     private static int memory(int i, Wide w, Near n, Object[] a) {
         int sum = weak(w) + freshArray() + wideField(w) + nearChar(n) + lazy(false) + statics() + n.fieldsInLoop(2);
+        interfaceArray(i % 3);
         storeNulls(a, n);
         sum += types(i % 2 == 0 ? "ab" : null) + locked(a);
         return sum;
