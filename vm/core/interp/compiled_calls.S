@@ -231,14 +231,42 @@ vsCompiled_glueThrow:
         .ltorg
         .size vsCompiled_glueThrow, . - vsCompiled_glueThrow
 
-// r3 the routine, r4 the result kind, the transition pushed. The result
-// comes back from the thread's words: an object from word 17 (0 unless
-// the result is a non-null object), else word 19, and word 20.
+// r3 the routine, r4 the result kind, the transition pushed. When nothing
+// is pending, no other thread is due and the continuation is still
+// compiled (vsCompiled_afterGlue's tests), the glue goes on at once with
+// the routine's r0 and r1 (r2 the object result or 0). Otherwise the
+// results go to the thread's words and vsCompiled_afterGlue decides; going
+// on, they come back from there: an object from word 17 (0 unless the
+// result is a non-null object), else word 19, and word 20.
         .type glueRoutine, %function
 glueRoutine:
         add     r0, r5, #VS_GLOBALS_CURRENT_THREAD
         blx     r3
-        mov     r2, r4
+        ldr     r2, [r5, #VS_GLOBALS_PENDING_EXCEPTION]
+        ldr     r12, [r5, #VS_GLOBALS_CURRENT_THREAD]
+        cmp     r2, #0
+        ldreq   r2, [r12, #VS_THREAD_PENDING_CALLS]
+        cmpeq   r2, #0
+        bne     2f
+        ldr     r3, =vsPersistentRoots
+        ldr     r3, [r3, #VS_ROOT_NEXT_THREAD]
+        cmp     r3, r12
+        bne     2f
+        ldr     r3, [r12, #VS_THREAD_COMPILED_TRANSITION]
+        ldr     r2, [r3, #4]
+        ldr     r2, [r2, #-4]
+        cmp     r2, #0
+        beq     2f
+        mov     r6, r3
+        mov     r3, #0
+        str     r3, [r12, #VS_THREAD_COMPILED_TRANSITION]
+        cmp     r4, #VS_GLUE_OBJECT
+        moveq   r2, r0
+        movne   r2, #0
+        ldr     r11, [r6], #4
+        ldr     lr, [r6], #4
+        bx      lr
+2:      mov     r2, r4
         bl      vsCompiled_afterGlue
         cmp     r0, #0
         beq     1f

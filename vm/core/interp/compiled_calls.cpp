@@ -24,6 +24,8 @@ static_assert(offsetof(ThreadRecord, resultLow) == VS_THREAD_RESULT_LOW);
 static_assert(offsetof(ThreadRecord, resultHigh) == VS_THREAD_RESULT_HIGH);
 static_assert(offsetof(ThreadRecord, interpreterReference17) == VS_THREAD_REFERENCE_RESULT);
 static_assert(offsetof(ThreadRecord, compiledTransition) == VS_THREAD_COMPILED_TRANSITION);
+static_assert(offsetof(ThreadRecord, pendingCalls) == VS_THREAD_PENDING_CALLS);
+static_assert(kRootNextThread * sizeof(VmRef) == VS_ROOT_NEXT_THREAD);
 static_assert(offsetof(CompiledState, target) == VS_STATE_TARGET &&
               offsetof(CompiledState, r0) == VS_STATE_R0 && offsetof(CompiledState, r1) == VS_STATE_R1 &&
               offsetof(CompiledState, r2) == VS_STATE_R2 && offsetof(CompiledState, r6) == VS_STATE_R6 &&

@@ -14,6 +14,10 @@
 #define VS_THREAD_RESULT_HIGH 80
 #define VS_THREAD_REFERENCE_RESULT 68
 #define VS_THREAD_COMPILED_TRANSITION 92
+#define VS_THREAD_PENDING_CALLS 48
+
+// The persistent root of the thread chosen to run next (vsPersistentRoots).
+#define VS_ROOT_NEXT_THREAD 240
 
 // The state record of a run of compiled code (CompiledState).
 #define VS_STATE_TARGET 0
