@@ -71,6 +71,12 @@ extern VmVariable<JavaHeapState> vsJavaHeap;
 
 inline constexpr uint32_t kHeapReserveBytes = 8192;
 inline constexpr uint32_t kHeapAlignment = 128;
+// The page by which compiled code keeps apart from everything else in the
+// heap: an emulator drops its translations of a page at every store into
+// it, so compiled-code blocks share no page with other live objects (runs
+// of blocks start and end on page bounds, fillers in the gaps; see
+// heap_allocators.h and gc_compaction.h).
+inline constexpr uint32_t kHeapPageBytes = 4096;
 inline constexpr uint32_t kMinJavaSpaceAboveTop = 30720;
 inline constexpr int32_t kMaxArrayElements = 0x8000000;
 inline constexpr uint32_t kMaxNativeByteArrayLength = 0x7ffffff4;
