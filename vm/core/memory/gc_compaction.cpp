@@ -40,10 +40,6 @@ VmWord blockStart(uint32_t block) { return vsVmGlobals.heapLow + 4 * (block << (
 
 VmWord pageOf(VmWord address) { return address & ~(kHeapPageBytes - 1); }
 
-uint64_t roundUpToPage(uint64_t address) {
-  return (address + kHeapPageBytes - 1) & ~uint64_t{kHeapPageBytes - 1};
-}
-
 // The page-base word of an address of the region.
 VmWord* pageBase(VmWord address) {
   const GcState& s = vsGC_state;
@@ -243,7 +239,7 @@ void vsGC_computeForwarding(VmWord destination) {
       // from a layout that already shares the page). Inside a compaction
       // block the objects from that page on count from it, through the page
       // bases, when every earlier object of the block lies on earlier pages.
-      const uint64_t up = roundUpToPage(to);
+      const uint64_t up = vsHeapPage_roundUp(to);
       if (up != to && up <= object &&
           (newBlock ||
            (s.pageBases != 0 && previous < pageOf(object) && blockStart(block) < pageOf(object)))) {
@@ -275,7 +271,7 @@ void vsGC_computeForwarding(VmWord destination) {
   }
   s.lastDestinationEnd = to;
   // After compiled code the allocation goes on at a page of its own.
-  if (lastCode && roundUpToPage(to) <= end) to = static_cast<VmWord>(roundUpToPage(to));
+  if (lastCode && vsHeapPage_roundUp(to) <= end) to = static_cast<VmWord>(vsHeapPage_roundUp(to));
   s.compactionEnd = to;
 }
 

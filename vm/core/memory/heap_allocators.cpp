@@ -21,13 +21,12 @@
 namespace {
 
 constexpr uint32_t roundDown4(uint32_t v) { return v & ~uint32_t{3}; }
-constexpr uint64_t roundUpToPage(uint64_t v) {
-  return (v + kHeapPageBytes - 1) & ~uint64_t{kHeapPageBytes - 1};
-}
 
 // Where the allocation top goes on after a compiled-code block of `size`
 // bytes placed from `top`.
-uint64_t codeSpanEnd(VmWord top, uint32_t size) { return roundUpToPage(roundUpToPage(top) + size); }
+uint64_t codeSpanEnd(VmWord top, uint32_t size) {
+  return vsHeapPage_roundUp(vsHeapPage_roundUp(top) + size);
+}
 
 VmWord byteArrayNear() { return vsRoot_as<ClassRecord>(kRootByteArray)->protoNear.raw; }
 
@@ -223,7 +222,7 @@ VmRef vsJavaHeap_newCompiledCode(uint32_t n) {
       continue;
     }
     vsVmGlobals.allocationTop = static_cast<VmWord>(end);
-    const auto block = static_cast<VmRef>(roundUpToPage(span));
+    const auto block = static_cast<VmRef>(vsHeapPage_roundUp(span));
     vsJavaHeap_fillGap(span, block - span, vsObject_fillerNear(), byteArrayNear());
     vsJavaHeap_storeReference(vsRef_as<VmWord>(block),
                               vsRoot_as<ClassRecord>(kRootCompiledCodeClass)->protoNear.raw);

@@ -83,6 +83,10 @@ inline constexpr uint32_t kHeapAlignment = 128;
 // heap (above): an emulator drops its translations of a page at every
 // store into it (heap_allocators.h and gc_compaction.h keep the rule).
 inline constexpr uint32_t kHeapPageBytes = 4096;
+// An address rounded up to a page start (64 bits: the top page's end).
+inline constexpr uint64_t vsHeapPage_roundUp(uint64_t address) {
+  return (address + kHeapPageBytes - 1) & ~uint64_t{kHeapPageBytes - 1};
+}
 inline constexpr uint32_t kMinJavaSpaceAboveTop = 30720;
 inline constexpr int32_t kMaxArrayElements = 0x8000000;
 inline constexpr uint32_t kMaxNativeByteArrayLength = 0x7ffffff4;
