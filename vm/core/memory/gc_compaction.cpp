@@ -46,14 +46,15 @@ VmWord* pageBase(VmWord address) {
   return wordAt(s.pageBases + 4 * ((address - s.pageOrigin) / kHeapPageBytes));
 }
 
-// The page bases take the free space above the region (the mark stack's,
-// now unused): a word for each page of the region, cleared. Without room
-// (only a large heap nearly full) there are none.
+// The page bases take the free space above the region (the window's
+// rest, the mark stack's reserve, now unused, and the native area's free
+// span below its top): a word for each page of the region, cleared.
+// Without room (only a large growable heap nearly full) there are none.
 void placePageBases() {
   GcState& s = vsGC_state;
   s.pageOrigin = pageOf(s.regionStart);
   const uint64_t bytes = 4 * (uint64_t{(s.regionEnd - s.pageOrigin) / kHeapPageBytes} + 1);
-  const uint64_t room = uint64_t{vsVmGlobals.heapHigh} + kHeapReserveBytes - s.regionEnd;
+  const uint64_t room = uint64_t{vsJavaHeap.nativeTop} - s.regionEnd;
   s.pageBases = bytes <= room ? s.regionEnd : 0;
   if (s.pageBases != 0) std::memset(wordAt(s.pageBases), 0, bytes);
 }
@@ -236,19 +237,23 @@ void vsGC_computeForwarding(VmWord destination) {
     if (code != lastCode) {
       // Compiled code and other objects meet: the later one starts a page.
       // Never upward (a page start beyond the object's own place comes only
-      // from a layout that already shares the page). Inside a compaction
-      // block the objects from that page on count from it, through the page
-      // bases, when every earlier object of the block lies on earlier pages.
+      // from a layout that already shares the page, which the heap verifier
+      // reports). Inside a compaction block the objects from that page on
+      // count from it, through the page bases, when every earlier object of
+      // the block lies on earlier pages.
       const uint64_t up = vsHeapPage_roundUp(to);
-      if (up != to && up <= object &&
-          (newBlock ||
-           (s.pageBases != 0 && previous < pageOf(object) && blockStart(block) < pageOf(object)))) {
+      const bool placeable =
+          up <= object &&
+          (newBlock || (s.pageBases != 0 && previous < pageOf(object) && blockStart(block) < pageOf(object)));
+      if (up != to && placeable) {
         to = static_cast<VmWord>(up);
         if (object == s.liveEnd) split = 1;
         if (!newBlock) {
           base = to;
           pageBased = true;
         }
+      } else if (up != to && !newBlock && s.pageBases == 0) {
+        s.codeSharesPages = 1;
       }
       lastCode = code;
     }

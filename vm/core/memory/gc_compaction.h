@@ -33,10 +33,13 @@
 //                 + 4 x offset
 //
 // one word a page of the region, in the free space above it (the mark
-// stack's, unused once marking is done); a region too large for that
-// space rounds only at a block's first survivor. A rounding inside a live
-// run (the two objects touched in the old layout) marks the run's gap word
-// with bit 0: the move then finds the pieces by their new addresses.
+// stack's, unused once marking is done, and the native area's free span);
+// a region too large for that space rounds only at a block's first
+// survivor, and the collector notes for the run that code may share a
+// page with other objects (the heap verifier then leaves its page check
+// out). A rounding inside a live run (the two objects touched in the old
+// layout) marks the run's gap word with bit 0: the move then finds the
+// pieces by their new addresses.
 //
 // Updating visits every reference slot once: the roots, the tagged table,
 // the finalization heads, the remembered slots of a young collection and

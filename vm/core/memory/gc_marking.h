@@ -60,6 +60,7 @@ struct GcState {
   VmWord lastDestinationEnd; // the last survivor's end, before the top's rounding to a page
   VmWord oneWordNear;        // the fillers' near records before the collection
   VmWord byteArrayNear;
+  uint32_t codeSharesPages;  // set for the run once a compaction had to leave code beside an object
 };
 
 extern VmVariable<GcState> vsGC_state;

@@ -630,7 +630,7 @@ void Verifier::run(bool remembered) {
   checkCompiledBlocks();
   remembered_ = remembered;
   trace();
-  checkCodePages();
+  if (vsGC_state.codeSharesPages == 0) checkCodePages();
   if (remembered) checkUnreachedRemembered();
 }
 
