@@ -3,7 +3,9 @@
 // rules the compiler asks of the heap.
 //
 // A compiled-code block is a heap object of kind -7 that the collector
-// moves and frees like any other:
+// moves and frees like any other, but on pages that hold no other live
+// object (a block starts a page when allocated, runs of blocks keep
+// starting and ending on page bounds through compactions; java_heap.h):
 //
 //   0 header | 4, 8 header words | 12 size word | 16 method | 20 code ...
 //                                  age << 24 | n                (n bytes:

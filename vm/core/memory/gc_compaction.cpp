@@ -3,17 +3,21 @@
 
 #include <cstring>
 
+#include "ce/substrate/fatal.h"
 #include "vm/core/interp/vm_errors.h"
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/finalization.h"
 #include "vm/core/memory/gc_hooks.h"
 #include "vm/core/memory/gc_marking.h"
 #include "vm/core/memory/global_refs.h"
+#include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/java_heap.h"
 #include "vm/core/memory/object_references.h"
 #include "vm/core/memory/object_size.h"
 #include "vm/core/memory/write_barrier.h"
 #include "vm/core/model/kinds.h"
+#include "vm/core/model/object_helpers.h"
+#include "vm/core/model/roots.h"
 #include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/vm_control.h"
 
@@ -31,6 +35,31 @@ const HeapGeometry& geometry() { return vsJavaHeap.geometry; }
 uint32_t* blockTable() { return vsWord_toPointer<uint32_t>(vsJavaHeap.blockTable); }
 
 uint32_t blockOf(VmWord object) { return ((object - vsVmGlobals.heapLow) >> 2) >> (31 - geometry().b); }
+
+VmWord blockStart(uint32_t block) { return vsVmGlobals.heapLow + 4 * (block << (31 - geometry().b)); }
+
+VmWord pageOf(VmWord address) { return address & ~(kHeapPageBytes - 1); }
+
+// The page-base word of an address of the region.
+VmWord* pageBase(VmWord address) {
+  const GcState& s = vsGC_state;
+  return wordAt(s.pageBases + 4 * ((address - s.pageOrigin) / kHeapPageBytes));
+}
+
+// The page bases take the free space above the region (the window's
+// rest, the mark stack's reserve, now unused, and the native area's free
+// span below its top): a word for each page of the region, cleared.
+// Without room (only a large growable heap nearly full) there are none.
+void placePageBases() {
+  GcState& s = vsGC_state;
+  s.pageOrigin = pageOf(s.regionStart);
+  const uint64_t bytes = 4 * (uint64_t{(s.regionEnd - s.pageOrigin) / kHeapPageBytes} + 1);
+  const uint64_t room = uint64_t{vsJavaHeap.nativeTop} - s.regionEnd;
+  s.pageBases = bytes <= room ? s.regionEnd : 0;
+  if (s.pageBases != 0) std::memset(wordAt(s.pageBases), 0, bytes);
+}
+
+bool isCompiledCode(VmRef object) { return vsGC_classOf(object)->instanceKind == kKindCompiledCode; }
 
 // The near-record part of a forwarding word.
 uint32_t encodeNear(VmWord near) {
@@ -148,7 +177,13 @@ VmWord vsGC_newAddress(VmWord target) {
   const GcState& s = vsGC_state;
   if (target >= s.firstMoved && target < s.forwardedEnd) {
     if (!vsGC_testBit(target)) return target;
-    return blockTable()[blockOf(target)] + 4 * (*wordAt(target) >> geometry().offsetShift);
+    const uint32_t block = blockOf(target);
+    VmWord base = blockTable()[block];
+    if (s.pageBases != 0) {
+      const VmWord pageBased = *pageBase(target);
+      if (pageBased != 0 && blockStart(block) < pageOf(target)) base = pageBased;
+    }
+    return base + 4 * (*wordAt(target) >> geometry().offsetShift);
   }
   if (s.full != 0 && inRange(target, vsJavaHeap.nativeTop, vsJavaHeap.nativeUpper) && vsGC_testBit(target))
     return *wordAt(target);
@@ -160,17 +195,28 @@ void vsGC_computeForwarding(VmWord destination) {
   const VmWord end = vsVmGlobals.allocationTop;
   s.regionEnd = end;
   s.firstMoved = s.forwardedEnd = vsVmGlobals.heapHigh;
+  s.oneWordNear = vsObject_fillerNear();
+  s.byteArrayNear = vsRoot_as<ClassRecord>(kRootByteArray)->protoNear.raw;
+  placePageBases();
   VmWord at = s.regionStart;
+  bool lastCode = false;  // the last survivor placed is compiled code
   if (destination == s.regionStart) {
     // The marked objects from the region start stay.
-    while (at < end && vsGC_testBit(at)) at += sizeOf(at);
+    while (at < end && vsGC_testBit(at)) {
+      lastCode = isCompiledCode(at);
+      at += sizeOf(at);
+    }
     destination = at;
   }
   s.firstGap = destination;
   s.liveEnd = at;
   VmWord gapWord = destination;  // the gap whose run end is still unknown
+  VmWord split = 0;              // 1: the live run after that gap moves in more than one piece
   VmWord to = destination;
   uint32_t lastBlock = 0xffffffffu;
+  VmWord base = 0;         // the destination the current block's offsets count from
+  bool pageBased = false;  // the base is a page's: it stands in the page bases
+  VmWord previous = 0;     // the last live object
   const HeapGeometry& g = geometry();
   for (;;) {
     const VmWord object = nextSetBit(at, end);
@@ -179,36 +225,73 @@ void vsGC_computeForwarding(VmWord destination) {
       s.firstMoved = object;
     } else if (object != s.liveEnd) {
       // A dead run ends the live run before it.
-      *wordAt(gapWord) = s.liveEnd;
+      *wordAt(gapWord) = s.liveEnd | split;
       gapWord = s.liveEnd;
+      split = 0;
     }
     s.forwardedEnd = object;
     const uint32_t size = sizeOf(object);
     const uint32_t block = blockOf(object);
-    if (block != lastBlock) {
+    const bool newBlock = block != lastBlock;
+    const bool code = isCompiledCode(object);
+    if (code != lastCode) {
+      // Compiled code and other objects meet: the later one starts a page.
+      // Never upward (a page start beyond the object's own place comes only
+      // from a layout that already shares the page, which the heap verifier
+      // reports). Inside a compaction block the objects from that page on
+      // count from it, through the page bases, when every earlier object of
+      // the block lies on earlier pages.
+      const uint64_t up = vsHeapPage_roundUp(to);
+      const bool placeable =
+          up <= object &&
+          (newBlock || (s.pageBases != 0 && previous < pageOf(object) && blockStart(block) < pageOf(object)));
+      if (up != to && placeable) {
+        to = static_cast<VmWord>(up);
+        if (object == s.liveEnd) split = 1;
+        if (!newBlock) {
+          base = to;
+          pageBased = true;
+        }
+      } else if (up != to && !newBlock && s.pageBases == 0) {
+        s.codeSharesPages = 1;
+      }
+      lastCode = code;
+    }
+    if (newBlock) {
       blockTable()[block] = to;
       lastBlock = block;
+      base = to;
+      pageBased = false;
     }
-    const uint32_t offset = (to - blockTable()[block]) >> 2;
+    if (pageBased) *pageBase(object) = base;
+    const uint32_t offset = (to - base) >> 2;
     *wordAt(object) = (offset << g.offsetShift) | encodeNear(*wordAt(object));
     to += size;
+    previous = object;
     at = s.liveEnd = object + size;
   }
   if (s.firstMoved != vsVmGlobals.heapHigh) {
-    *wordAt(gapWord) = s.liveEnd;
+    *wordAt(gapWord) = s.liveEnd | split;
     s.forwardedEnd = end;
   }
+  s.lastDestinationEnd = to;
+  // After compiled code the allocation goes on at a page of its own.
+  if (lastCode && vsHeapPage_roundUp(to) <= end) to = static_cast<VmWord>(vsHeapPage_roundUp(to));
   s.compactionEnd = to;
 }
 
 void vsGC_shiftDestinations(uint32_t distance) {
   GcState& s = vsGC_state;
-  if (distance == 0 || s.firstMoved >= s.regionEnd) {
-    s.compactionEnd += distance;
-    return;
-  }
-  for (uint32_t b = blockOf(s.firstMoved); b <= blockOf(s.liveEnd - 4); ++b) blockTable()[b] += distance;
+  // Page starts stay page starts only by whole pages; the young survivors'
+  // shift is 0 (old top and young start move together).
+  VS_ASSERT(distance % kHeapPageBytes == 0, "survivors shift by whole pages");
   s.compactionEnd += distance;
+  s.lastDestinationEnd += distance;
+  if (distance == 0 || s.firstMoved >= s.regionEnd) return;
+  for (uint32_t b = blockOf(s.firstMoved); b <= blockOf(s.liveEnd - 4); ++b) blockTable()[b] += distance;
+  if (s.pageBases != 0)
+    for (VmWord page = pageOf(s.firstMoved); page < s.liveEnd; page += kHeapPageBytes)
+      if (VmWord* pageBased = pageBase(page); *pageBased != 0) *pageBased += distance;
 }
 
 void vsGC_updateReferences() {
@@ -237,23 +320,47 @@ void vsGC_updateReferences() {
 void vsGC_moveObjects() {
   GcState& s = vsGC_state;
   VmGlobals& g = vsVmGlobals;
+  // The fillers' near records where the collection puts them.
+  const VmWord oneWordNear = vsGC_newAddress(s.oneWordNear);
+  const VmWord byteArrayNear = vsGC_newAddress(s.byteArrayNear);
   if (s.firstMoved >= s.regionEnd) {
+    vsJavaHeap_fillGap(s.lastDestinationEnd, s.compactionEnd - s.lastDestinationEnd, oneWordNear,
+                       byteArrayNear);
     g.allocationTop = s.compactionEnd;
     return;
   }
   VmWord gap = s.firstGap;
   VmWord firstTo = 0;
+  VmWord laid = s.firstGap;  // the destinations are laid up to here
   for (;;) {
-    const VmWord runEnd = *wordAt(gap);
-    const VmWord runStart = nextSetBit(gap, runEnd);
-    const VmWord to = vsGC_newAddress(runStart);
-    if (firstTo == 0) firstTo = to;
-    std::memmove(wordAt(to), wordAt(runStart), runEnd - runStart);
-    const uint32_t distance = runStart - to;
-    for (VmWord at = runStart; at < runEnd; at = nextSetBit(at + 4, runEnd)) restoreHeader(at, distance);
+    const VmWord runWord = *wordAt(gap);
+    const VmWord runEnd = runWord & ~VmWord{3};
+    VmWord from = nextSetBit(gap, runEnd);
+    while (from < runEnd) {
+      // A run moves in one piece unless compiled code in it starts a page.
+      const VmWord to = vsGC_newAddress(from);
+      VmWord until = runEnd;
+      if ((runWord & 1) != 0) {
+        for (VmWord at = nextSetBit(from + 4, runEnd); at < runEnd; at = nextSetBit(at + 4, runEnd)) {
+          if (vsGC_newAddress(at) != to + (at - from)) {
+            until = at;
+            break;
+          }
+        }
+      }
+      if (firstTo == 0) firstTo = to;
+      // Below the piece's destination, which lies below its source.
+      vsJavaHeap_fillGap(laid, to - laid, oneWordNear, byteArrayNear);
+      std::memmove(wordAt(to), wordAt(from), until - from);
+      const uint32_t distance = from - to;
+      for (VmWord at = from; at < until; at = nextSetBit(at + 4, until)) restoreHeader(at, distance);
+      laid = to + (until - from);
+      from = until;
+    }
     if (runEnd >= s.liveEnd) break;
     gap = runEnd;
   }
+  vsJavaHeap_fillGap(laid, s.compactionEnd - laid, oneWordNear, byteArrayNear);
   // Compiled code may have moved: its new place is flushed from the
   // instruction cache before it runs again.
   jitCode_noteMoved(firstTo, s.compactionEnd - firstTo);

@@ -18,6 +18,29 @@
 // the live run that follows it (the gap list), so the move can slide whole
 // runs without measuring objects.
 //
+// Compiled code keeps pages of its own (java_heap.h): where a survivor
+// that is compiled code follows one that is not, or the other way round,
+// its destination is rounded up to a page, unless that would lift it
+// above its own place (which only a layout already sharing the page
+// gives); after a last survivor that is code the new top is rounded up
+// too. Each rounding leaves a gap that the move fills with a filler. When
+// the rounded object is not its compaction block's first survivor, the
+// block's later survivors count their offsets from the rounded address,
+// which the page bases hold for their pages:
+//
+//   new address = page base[page of o], when it is set and o's block
+//                 began on an earlier page, else block table[block of o]
+//                 + 4 x offset
+//
+// one word a page of the region, in the free space above it (the mark
+// stack's, unused once marking is done, and the native area's free span);
+// a region too large for that space rounds only at a block's first
+// survivor, and the collector notes for the run that code may share a
+// page with other objects (the heap verifier then leaves its page check
+// out). A rounding inside a live run (the two objects touched in the old
+// layout) marks the run's gap word with bit 0: the move then finds the
+// pieces by their new addresses.
+//
 // Updating visits every reference slot once: the roots, the tagged table,
 // the finalization heads, the remembered slots of a young collection and
 // the fields of every live object of the region. A stack chunk's frame
@@ -50,7 +73,8 @@ VmWord vsGC_newAddress(VmWord target);
 // `destination` is where the region's survivors begin (old top when a
 // young collection's survivors join the old generation from there).
 void vsGC_computeForwarding(VmWord destination);
-// Moves the block table and the compaction end up by distance bytes.
+// Moves the block table, the page bases and the compaction end up by
+// distance bytes, a whole number of pages.
 void vsGC_shiftDestinations(uint32_t distance);
 void vsGC_updateReferences();
 void vsGC_moveObjects();

@@ -54,6 +54,13 @@ struct GcState {
   VmWord forwardedEnd;       // objects in [firstMoved, forwardedEnd) carry forwarding words
   VmWord liveEnd;            // the end of the last live object of the region
   VmWord compactionEnd;      // the new allocation top
+  // Compiled code on pages of its own (gc_compaction.h).
+  VmWord pageOrigin;         // the page of the region start
+  VmWord pageBases;          // the forwarding's page bases, a word a page; 0 without room
+  VmWord lastDestinationEnd; // the last survivor's end, before the top's rounding to a page
+  VmWord oneWordNear;        // the fillers' near records before the collection
+  VmWord byteArrayNear;
+  uint32_t codeSharesPages;  // set for the run once a compaction had to leave code beside an object
 };
 
 extern VmVariable<GcState> vsGC_state;

@@ -14,12 +14,22 @@
 #include "vm/core/model/model_flags.h"
 #include "vm/core/model/object_helpers.h"
 #include "vm/core/model/roots.h"
+#include "vm/core/model/vm_globals.h"
 #include "vm/core/startup/output_stream.h"
 #include "vm/core/startup/vm_flags.h"
 
 namespace {
 
 constexpr uint32_t roundDown4(uint32_t v) { return v & ~uint32_t{3}; }
+
+// Where the allocation top goes on after a compiled-code block of `size`
+// bytes placed from `top`.
+uint64_t codeSpanEnd(VmWord top, uint32_t size) {
+  return vsHeapPage_roundUp(vsHeapPage_roundUp(top) + size);
+}
+
+VmWord byteArrayNear() { return vsRoot_as<ClassRecord>(kRootByteArray)->protoNear.raw; }
+
 
 // Allocates `size` bytes (a 64-bit request that does not fit the heap's
 // words fails at once) and stores the class's prototypical near as header.
@@ -191,9 +201,36 @@ VmRef vsJavaHeap_newCompiledCode(uint32_t n) {
     vsException_throwOutOfMemoryError();
     return 0;
   }
-  const VmRef block = allocateRecord(kRootCompiledCodeClass, roundDown4(n + 23));
-  if (block != 0) vsRef_as<CompiledCodeBlock>(block)->sizeWord = n;
-  return block;
+  // The block starts a page and the top goes on at the page after it: the
+  // gaps before and after become fillers. The span is measured from the
+  // top; a collection during the allocation may place it elsewhere, where
+  // it is measured again (and given back, to be asked for afresh, when it
+  // falls short there).
+  const uint32_t size = roundDown4(n + 23);
+  for (;;) {
+    const VmWord top = vsVmGlobals.allocationTop;
+    const uint64_t need = codeSpanEnd(top, size) - top;
+    if (need > 0xffffffffu - top) {
+      vsException_throwOutOfMemoryError();
+      return 0;
+    }
+    const VmWord span = vsJavaHeap_allocate(static_cast<uint32_t>(need));
+    if (span == 0) return 0;
+    const uint64_t end = codeSpanEnd(span, size);
+    if (end > span + need) {
+      vsVmGlobals.allocationTop = span;
+      continue;
+    }
+    vsVmGlobals.allocationTop = static_cast<VmWord>(end);
+    const auto block = static_cast<VmRef>(vsHeapPage_roundUp(span));
+    vsJavaHeap_fillGap(span, block - span, vsObject_fillerNear(), byteArrayNear());
+    vsJavaHeap_storeReference(vsRef_as<VmWord>(block),
+                              vsRoot_as<ClassRecord>(kRootCompiledCodeClass)->protoNear.raw);
+    vsRef_as<CompiledCodeBlock>(block)->sizeWord = n;
+    vsJavaHeap_fillGap(block + size, static_cast<VmWord>(end) - block - size, vsObject_fillerNear(),
+                       byteArrayNear());
+    return block;
+  }
 }
 
 VmRef vsJavaHeap_newPairArray(uint32_t n) {
@@ -275,12 +312,17 @@ VmRef vsJavaHeap_shrinkObject(const VmRef* object, uint32_t oldSize, uint32_t ne
     freed = start;
     start += d;
   }
-  VmWord* filler = vsRef_as<VmWord>(freed);
-  if (d == 4) {
-    vsJavaHeap_storeReference(&filler[0], vsObject_fillerNear());
-  } else {
-    vsJavaHeap_storeReference(&filler[0], vsRoot_as<ClassRecord>(kRootByteArray)->protoNear.raw);
-    filler[1] = d - 8;
-  }
+  vsJavaHeap_fillGap(freed, d, vsObject_fillerNear(), byteArrayNear());
   return start;
+}
+
+void vsJavaHeap_fillGap(VmWord at, uint32_t bytes, VmWord oneWordNear, VmWord byteArrayNear) {
+  if (bytes == 0) return;
+  VmWord* filler = vsWord_toPointer<VmWord>(at);
+  if (bytes == 4) {
+    filler[0] = oneWordNear;
+  } else {
+    filler[0] = byteArrayNear;
+    filler[1] = bytes - 8;
+  }
 }

@@ -63,6 +63,9 @@
                               bool isArray);
 // A stack chunk of n bytes, linked at the head of the stack-chunk list.
 [[nodiscard]] VmRef vsJavaHeap_newStackChunk(uint32_t n);
+// A compiled-code block starts a page, and the allocation top goes on at
+// the page after its end: nothing else is allocated into its pages (the
+// gaps become fillers, counted as used memory as dead objects are).
 [[nodiscard]] VmRef vsJavaHeap_newCompiledCode(uint32_t n);
 // An argument block of n entries; the pending-call form also stores the
 // called method in word 2.
@@ -85,3 +88,9 @@
 // header word is copied).
 VmRef vsJavaHeap_shrinkObject(const VmRef* object, uint32_t oldSize, uint32_t newSize,
                               bool keepHead);
+
+// Makes [at, at + bytes) (bytes a multiple of 4) one dead object the heap
+// walk steps over: a one-word filler of 4 bytes, else a byte array. Plain
+// stores: the two near records, given by the caller (the collector gives
+// them where they are going), are the image's, never young.
+void vsJavaHeap_fillGap(VmWord at, uint32_t bytes, VmWord oneWordNear, VmWord byteArrayNear);

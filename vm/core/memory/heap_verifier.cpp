@@ -89,6 +89,18 @@ class StartsAndMarks {
     return was ? 1 : 0;
   }
   // Calls fn(a) in rising order with every object start a below `to` that
+  // the trace reached.
+  template <class Fn>
+  void forEachMarked(VmWord to, const Fn& fn) const {
+    for (uint32_t w = 0; w * 128 < to - base_; ++w) {
+      for (uint32_t bits = bits_[2 * w] & bits_[2 * w + 1]; bits != 0; bits &= bits - 1) {
+        const VmWord a = base_ + (w * 32 + static_cast<uint32_t>(__builtin_ctz(bits))) * 4;
+        if (a >= to) return;
+        fn(a);
+      }
+    }
+  }
+  // Calls fn(a) in rising order with every object start a below `to` that
   // the trace did not reach.
   template <class Fn>
   void forEachUnmarked(VmWord to, const Fn& fn) const {
@@ -135,6 +147,7 @@ class Verifier {
 
   void checkStacks();
   void checkNativeArea();
+  void checkCodePages();
   VmWord checkFreeList();
   void walk(VmWord from, VmWord to);
   const ClassRecord* checkHeader(VmRef object);
@@ -570,6 +583,25 @@ void Verifier::checkCompiledBlocks() {
   vsHeapVerifier_counts.compiledFrames += static_cast<uint32_t>(compiledBlocks_.size());
 }
 
+// No object the trace reached shares a page with a compiled-code block it
+// reached: stores beside running code would make an emulator translate it
+// again (java_heap.h).
+void Verifier::checkCodePages() {
+  VmWord codeEnd = 0;   // the end of the last reached block's last page
+  VmWord otherEnd = 0;  // the same for the last reached other object
+  bits_.forEachMarked(top_, [&](VmWord a) {
+    const VmWord first = a & ~(kHeapPageBytes - 1);
+    const VmWord end = ((a + vsJavaHeap_objectSize(a) - 1) | (kHeapPageBytes - 1)) + 1;
+    if (vsObject_class(a)->instanceKind == kKindCompiledCode) {
+      if (first < otherEnd) fail("compiled code beside another object", a);
+      codeEnd = end;
+    } else {
+      if (first < codeEnd) fail("object beside compiled code", a);
+      otherEnd = end;
+    }
+  });
+}
+
 void Verifier::run(bool remembered) {
   nativeArrays_.clear();
   locks_.clear();
@@ -598,6 +630,7 @@ void Verifier::run(bool remembered) {
   checkCompiledBlocks();
   remembered_ = remembered;
   trace();
+  if (vsGC_state.codeSharesPages == 0) checkCodePages();
   if (remembered) checkUnreachedRemembered();
 }
 

@@ -21,6 +21,8 @@
 //     on its near copy;
 //   - each compiled frame's continuation lies in the code of its block, a
 //     compiled-code block of the heap, and its bci in its method's code.
+//   - no reached object shares a page with a reached compiled-code block
+//     (unless a compaction found no room to keep them apart).
 //
 // The verifier counts its runs and the compiled frames it met, for the
 // launchers to show that a stress run checked compiled frames at all.

@@ -16,6 +16,14 @@
 // natives, carved downward from the native top. A fixed heap moves heap end
 // to trade space between the two parts.
 //
+// Compiled-code blocks share no page with other live objects: pages of
+// objects and pages of code alternate, the gaps filled by fillers (dead
+// byte arrays or one-word fillers, counted as used memory until a
+// collection, as dead objects are):
+//
+//   | objects | filler | block block | filler | objects ...
+//                      ^page          ^page
+//
 // The side table (bitmap, then block table) is a second reserved block:
 // (size + 8192) / 32 bytes of bitmap and one word per compaction block.
 // Both blocks come from the aligned areas, inside the VM's memory block.
@@ -71,6 +79,14 @@ extern VmVariable<JavaHeapState> vsJavaHeap;
 
 inline constexpr uint32_t kHeapReserveBytes = 8192;
 inline constexpr uint32_t kHeapAlignment = 128;
+// The page by which compiled code keeps apart from everything else in the
+// heap (above): an emulator drops its translations of a page at every
+// store into it (heap_allocators.h and gc_compaction.h keep the rule).
+inline constexpr uint32_t kHeapPageBytes = 4096;
+// An address rounded up to a page start (64 bits: the top page's end).
+inline constexpr uint64_t vsHeapPage_roundUp(uint64_t address) {
+  return (address + kHeapPageBytes - 1) & ~uint64_t{kHeapPageBytes - 1};
+}
 inline constexpr uint32_t kMinJavaSpaceAboveTop = 30720;
 inline constexpr int32_t kMaxArrayElements = 0x8000000;
 inline constexpr uint32_t kMaxNativeByteArrayLength = 0x7ffffff4;

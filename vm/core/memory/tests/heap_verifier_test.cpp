@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/core/heap_fixture.h"
+#include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_front.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/heap_verifier.h"
@@ -168,6 +169,24 @@ const Damage kDamages[] = {
      },
      [](ObjectArray*) { return vsVmGlobals.allocationTop + VmWord{offsetof(MethodRecord, constantPool)}; },
      false, "slot visited twice"},
+    // An int[1] carved from the filler behind a compiled-code block, on
+    // the block's page, both reached.
+    {"an array on a compiled-code block's page",
+     [](ObjectArray* a) {
+       const VmRef block = vsJavaHeap_newCompiledCode(16);
+       vsJavaHeap_storeReference(&a->elements[7], block);
+       const VmRef array = block + vsCompiledCode_size(block);
+       const VmWord byteArrayNear = *vsRef_as<VmWord>(array);  // the filler's
+       *vsRef_as<VmWord>(array) = *vsRef_as<VmWord>(a->elements[2]);
+       vsRef_as<IntArray>(array)->length = 1;
+       vsJavaHeap_fillGap(array + 12, kHeapPageBytes - vsCompiledCode_size(block) - 12, 0, byteArrayNear);
+       vsJavaHeap_storeReference(&a->elements[6], array);
+     },
+     [](ObjectArray*) {
+       const VmWord block = (vsVmGlobals.allocationTop + kHeapPageBytes - 1) & ~(kHeapPageBytes - 1);
+       return block + ((16 + 23) & ~3u);  // past the block of 16 bytes of contents
+     },
+     false, "object beside compiled code"},
     {"a reference beyond the heap and the native area",
      [](ObjectArray* a) { a->elements[4] = vsJavaHeap.nativeUpper + 64; },
      [](ObjectArray* a) { return slot(a, 4); }, false, "reference outside the heap"},
