@@ -2209,8 +2209,11 @@ TEST_F(CompiledGlueTest, GlueCallsGoOnWithTheirResultsOrLeaveAtTheirTransition) 
     }
     if (row.routine == reinterpret_cast<const void*>(&glue_rows::twoWords)) {
       EXPECT_EQ(glue_rows::seenSlot, vsWord_fromPointer(&vsVmGlobals.currentThread)) << "r0: the thread slot";
-      EXPECT_EQ(t->resultLow, 0x01234567u);
-      EXPECT_EQ(t->resultHigh, 0x89ABCDEFu);
+      if (row.exit == VS_EXIT_GLUE) {
+        // Left at the transition: the results wait in the thread's words.
+        EXPECT_EQ(t->resultLow, 0x01234567u);
+        EXPECT_EQ(t->resultHigh, 0x89ABCDEFu);
+      }
     }
     const bool raised = row.routine == reinterpret_cast<const void*>(&glue_rows::raises);
     EXPECT_EQ(vsVmGlobals.pendingException != 0, raised);
