@@ -126,7 +126,9 @@ public class DateFields extends Forms implements ItemStateListener {
         settle();
         none.setDate(new Date(0));
         clock.setInputMode(DateField.DATE_TIME);
-        painted();
+        // Two fields' repaint requests meet in one wake; the paint it asks
+        // for asks for the whole form again, painted only a hop later.
+        settle();
         System.out.println("none " + time(none.getDate()) + ", time mode " + clock.getInputMode() + " "
                 + time(clock.getDate()));
         System.out.println("@changed");
