@@ -193,6 +193,11 @@ inline bool icmpTaken(uint8_t op, int32_t a, int32_t b) {
 inline ThreadRecord* currentThread() { return p<ThreadRecord>(vsVmGlobals.currentThread); }
 inline VmWord stackLimit() { return vsVmGlobals.yieldWord & ~kYieldFlags; }
 
+// Switch points at which a wanted move is tried after the yield that
+// wished it (enough for a loop body's forward branches and calls before
+// its backward branch).
+inline constexpr int32_t kWantedMoveTries = 8;
+
 // Whether a yield, or a wanted move, is due in a frame whose method is
 // compiled. Such a frame moves into its code at the yield, at the entry
 // the code has for that bytecode; the code has one at each backward
@@ -499,6 +504,11 @@ void run(Mode mode) {
   DoubleValue chained{};
   // The callee came through the bridge: its ladder stub ran in ARM code.
   bool bridged = false;
+#if defined(__arm__)
+  // Switch points left at which a wanted move (yield word bit 1) is tried
+  // again before the wish is dropped.
+  int32_t moveTries = 0;
+#endif
 
 #define DISPATCH() goto* hostDispatch[*bcp]
 // The next step of double_chain, by the chain kind of the instruction at
@@ -587,11 +597,13 @@ void run(Mode mode) {
 // entered this frame, and the walker would read the frame's slots shifted
 // by them. Without an entry the frame stays interpreted, and when its
 // method is compiled the move is wanted (yield word bit 1): the next
-// switch point of an interpreted frame whose method is compiled, with
-// luck this frame's backward branch, tries again, while one whose method
-// is not gives up the wish; a later yield wishes again.
+// switch points of interpreted frames whose method is compiled, with luck
+// this frame's backward branch, try again, kWantedMoveTries of them at
+// most (code whose loop has no entry must not cost a search at every
+// branch), while one whose method is not compiled gives up the wish; a
+// later yield wishes again. A yield (fresh) renews the tries.
 #if defined(__arm__)
-#define MOVE_INTO_COMPILED()                                                               \
+#define MOVE_INTO_COMPILED(fresh)                                                          \
   do {                                                                                     \
     const MethodRecord* running = p<MethodRecord>(FRAME()->method);                        \
     const uint32_t at = static_cast<uint32_t>(bcp - running->code);                        \
@@ -605,13 +617,14 @@ void run(Mode mode) {
       thread->interpreterWord16 = 0;                                                       \
       goto compiled_transition;                                                            \
     }                                                                                      \
-    if (vsMethod_isCompiled(running))                                                      \
+    if (fresh) moveTries = kWantedMoveTries;                                               \
+    if (vsMethod_isCompiled(running) && moveTries-- > 0)                                   \
       __atomic_fetch_or(&vsVmGlobals.yieldWord, kYieldMoveWanted, __ATOMIC_RELAXED);       \
     else                                                                                   \
       __atomic_fetch_and(&vsVmGlobals.yieldWord, ~kYieldMoveWanted, __ATOMIC_RELAXED);     \
   } while (0)
 #else
-#define MOVE_INTO_COMPILED() \
+#define MOVE_INTO_COMPILED(fresh) \
   do {                       \
   } while (0)
 #endif
@@ -619,13 +632,13 @@ void run(Mode mode) {
   do {                                                                                   \
     if ((vsVmGlobals.yieldWord & kYieldFlags) != 0) {                                    \
       if ((vsVmGlobals.yieldWord & kYieldRequested) == 0) {                              \
-        MOVE_INTO_COMPILED();                                                            \
+        MOVE_INTO_COMPILED(false);                                                       \
         break;                                                                           \
       }                                                                                  \
       SAVE_STATE();                                                                      \
       runtimeEntry<void(VmWord*)>(kRuntimeSlotYieldCheck)(&vsVmGlobals.currentThread);   \
       RESTORE_STATE();                                                                   \
-      MOVE_INTO_COMPILED();                                                              \
+      MOVE_INTO_COMPILED(true);                                                          \
       SWITCH_POINT(tokenContinueAtSavedBcp(), bcp);                                      \
       AFTER_CALL();                                                                      \
     }                                                                                    \
@@ -1254,6 +1267,7 @@ enter_compiled : {
         DISPATCH();
       }
       __atomic_fetch_or(&vsVmGlobals.yieldWord, kYieldMoveWanted, __ATOMIC_RELAXED);
+      moveTries = kWantedMoveTries;
     }
     FRAME()->savedBcp = w(bcp);
   }
