@@ -17,6 +17,7 @@
 #include "vm/core/natives/native_arrays.h"
 #include "vm/core/natives/native_method.h"
 #include "vm/services/events/event_posters.h"
+#include "vm/services/events/event_queue.h"
 #include "vm/services/lifecycle/device_reset.h"
 #include "vm/services/lifecycle/virtual_screen.h"
 #include "vm/services/memory/trace_log.h"
@@ -230,3 +231,5 @@ HANDLER_NATIVE(nPostLatest) {
   const int32_t a = vsNativeMethod_popInt();
   AmPostUiEventType6(a, b);
 }
+
+HANDLER_NATIVE(nKeysWaiting) { vsNativeMethod_setReturnInt(vsK6Event_waitingEvents(vsEventQueueIds.key)); }

@@ -83,11 +83,14 @@ extern "C" void Java_javax_microedition_lcdui_Screen_nExit();
 
 // nPostMidpEvent(IIIII)Z: false (and the warning "## fail post MIDP event
 // type:%d param1:%d param2:%d param3:%d param4:%d") when refused;
-// nSetRepaintPending(Z)V; nPostSerialEvent()V; nPostLatest(II)V.
+// nSetRepaintPending(Z)V; nPostSerialEvent()V; nPostLatest(II)V;
+// nKeysWaiting()I: the events waiting in the UI key queue (0 before it
+// exists).
 VS_HANDLER_NATIVE(nPostMidpEvent);
 VS_HANDLER_NATIVE(nSetRepaintPending);
 VS_HANDLER_NATIVE(nPostSerialEvent);
 VS_HANDLER_NATIVE(nPostLatest);
+VS_HANDLER_NATIVE(nKeysWaiting);
 
 #undef VS_CANVAS_NATIVE
 #undef VS_DISPLAYABLE_NATIVE

@@ -322,6 +322,12 @@ VsEventQueue* vsK6Event_queue(int32_t queueId) {
   return validQueueId(queueId) ? queueAt(queueId) : nullptr;
 }
 
+int32_t vsK6Event_waitingEvents(int32_t queueId) {
+  VmLock lock;
+  const VsEventQueue* q = validQueueId(queueId) ? queueAt(queueId) : nullptr;
+  return q == nullptr ? 0 : q->eventCount;
+}
+
 int32_t vsK6Event_notify(const uint32_t* words, int32_t count, int32_t queueId) {
   if (vsVm_isSuspending() != 0) {
     vsTraceLog_warning("WARNING: Can't notify this event while the JVM is suspended\n");

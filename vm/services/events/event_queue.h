@@ -124,6 +124,8 @@ int32_t vsK6Event_registerCeventThread(VsEventGroup** groups, int32_t groupCount
 
 // The queue of a registered id, or null.
 VsEventQueue* vsK6Event_queue(int32_t queueId);
+// The events waiting in the queue of a registered id (0 for any other id).
+int32_t vsK6Event_waitingEvents(int32_t queueId);
 
 // Posting (any thread): 1 when queued (or swallowed by the filter hook).
 // notify refuses while the suspend callbacks run; post does not.

@@ -28,6 +28,11 @@ import java.util.Vector;
  * later keys wait behind them: as from the key queue, what a key posted
  * (a pop-up's deferred opening, a command, a serial call) is handled
  * before the next key.
+ * Serial calls asked for anywhere else (another thread, a serial call, a
+ * paint) come after the keys that waited in the key queue then: their
+ * event is taken before keys, so it waits until that many keys have been
+ * handled or the queue is empty. A serial call that asks for the next one
+ * thus never keeps keys out.
  * A MIDP event the queue refuses waits in a list, and so does every later
  * one until the list is empty again: before taking the next event the
  * thread posts the list in order, then the toolkit's events its queue
@@ -53,6 +58,12 @@ final class UiEventHandler extends UiEventThread {
     private static int nextName;
     /** An EVENT_HELD_KEY waits in the queues (this thread's own). */
     private static boolean heldKeyPosted;
+    /** This thread is handling a key (from the queue or held). */
+    private static boolean handlingKey;
+    /** The keys to handle before the serial calls: those waiting when they were asked for. */
+    private static int keysBeforeSerial;
+    /** The serial event came out while keysBeforeSerial waited. */
+    private static boolean serialWaits;
 
     private static final UiEventHandler handler = new UiEventHandler();
 
@@ -112,15 +123,38 @@ final class UiEventHandler extends UiEventThread {
     }
 
     static void postSerialEvent() {
+        keysBeforeSerial = Thread.currentThread() == handler && handlingKey ? 0 : nKeysWaiting();
         nPostSerialEvent();
     }
 
     protected void dispatch(int[] words, int count) {
         try {
-            dispatchEvent(words, count);
+            boolean key = words[0] == KEY || words[0] == MIDP && count >= 2 && words[1] == Display.EVENT_HELD_KEY;
+            handlingKey = key;
+            try {
+                dispatchEvent(words, count);
+            } finally {
+                handlingKey = false;
+            }
+            if (serialWaits && words[0] == KEY) {
+                keysBeforeSerial--;
+            }
+            runWaitingSerialCalls();
             postHeldKey(Display.active());
         } catch (Throwable e) {
             e.printStackTrace();
+        }
+    }
+
+    /** The serial calls that waited for keys, once those are handled (or gone from the queue). */
+    private static void runWaitingSerialCalls() {
+        if (!serialWaits || keysBeforeSerial > 0 && nKeysWaiting() > 0) {
+            return;
+        }
+        serialWaits = false;
+        Display display = Display.active();
+        if (display != null) {
+            display.runSerialCalls();
         }
     }
 
@@ -155,7 +189,7 @@ final class UiEventHandler extends UiEventThread {
             display.paintPending();
             break;
         case SERIAL:
-            display.runSerialCalls();
+            serialWaits = true;
             break;
         case SIZE:
             display.screenResized();
@@ -199,7 +233,7 @@ final class UiEventHandler extends UiEventThread {
      */
     static void applicationPainted() {
         if (Thread.currentThread() != handler && !heldKeys.isEmpty()) {
-            nPostSerialEvent();
+            postSerialEvent();
         }
     }
 
@@ -256,4 +290,6 @@ final class UiEventHandler extends UiEventThread {
     private static native void nPostSerialEvent();
 
     private static native void nPostLatest(int a, int b);
+
+    private static native int nKeysWaiting();
 }
