@@ -7,19 +7,25 @@
 // searches. Booleans are stored as 0 or 1 in a full word; the one "size_t"
 // flag is a 32-bit word as well.
 //
-// UseCompiler defaults to 0 in every build: on ARM, where compiled code
-// runs, `+UseCompiler` or `-comp` turns the compiler on (docs/vm-layers.md
-// says why the default stays off).
+// UseCompiler defaults to 1 on ARM, where compiled code runs, and to 0 on
+// other hosts, where the compiler only lists its code (`+UseCompiler` or
+// `-comp` turns it on there; `-int` turns it off everywhere).
 // ImagePixelBudget is the bytes of pixels (2 a pixel) that all live images
 // of a run may hold together: 16 MiB, so "=ImagePixelBudget32M" doubles it.
 #pragma once
 
 #include <cstdint>
 
+#if defined(__arm__)
+#define VS_USE_COMPILER_DEFAULT 1
+#else
+#define VS_USE_COMPILER_DEFAULT 0
+#endif
+
 #define VS_VM_FLAGS(X)                         \
   X(int, HeapCapacity, 1048576)                \
   X(int, HeapMin, 0)                           \
-  X(bool, UseCompiler, 0)                      \
+  X(bool, UseCompiler, VS_USE_COMPILER_DEFAULT) \
   X(bool, MixedMode, 1)                        \
   X(bool, OptimizeForwardBranches, 0)          \
   X(int, CompiledCodeFactor, 15)               \

@@ -180,7 +180,11 @@ TEST_F(Options, FlagTableInOrderWithItsTypes) {
   EXPECT_STREQ(vsFlags_find("RequisiteFreeMemoryToCompile")->type, "size_t");
   EXPECT_STREQ(vsFlags_find("UseVerifier")->type, "bool");
   EXPECT_EQ(vsFlags_find("useVerifier"), nullptr);
+#if defined(__arm__)
+  EXPECT_EQ(flag("UseCompiler"), 1);  // compiled code runs
+#else
   EXPECT_EQ(flag("UseCompiler"), 0);
+#endif
   EXPECT_EQ(vsFlags_setInt("UseVerifier", 5), 0);
   EXPECT_EQ(vsFlags_setBool("StackSize", 1), 1);
   EXPECT_EQ(flag("StackSize"), 1);
