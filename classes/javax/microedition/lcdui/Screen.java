@@ -236,17 +236,23 @@ public abstract class Screen extends Displayable {
     void layOut() {
     }
 
-    /** The paint pass: the background over the whole screen, the chrome, then the body. */
+    /**
+     * The paint pass: the background over the whole screen, the chrome, then
+     * the body, under lock: another thread's setTitle or setTicker destroys
+     * and drops a chrome peer under it.
+     */
     void paintScreen(Graphics g) {
-        g.setColor(Display.systemColor(Display.COLOR_BACKGROUND));
-        g.fillRect(0, 0, g.WIDTH, g.HEIGHT);
-        if (tickerPeer != null && showsChrome()) {
-            tickerPeer.paint();
+        synchronized (lock) {
+            g.setColor(Display.systemColor(Display.COLOR_BACKGROUND));
+            g.fillRect(0, 0, g.WIDTH, g.HEIGHT);
+            if (tickerPeer != null && showsChrome()) {
+                tickerPeer.paint();
+            }
+            if (titlePeer != null) {
+                titlePeer.paint();
+            }
+            paintBody(g);
         }
-        if (titlePeer != null) {
-            titlePeer.paint();
-        }
-        paintBody(g);
     }
 
     /** Paints the body: the body peer, if any. */
