@@ -152,13 +152,14 @@ bool buildCoreClasses() {
 
 }  // namespace
 
-bool vsTestHeap_boot(uint32_t heapMin, uint32_t heapCapacity) {
+bool vsTestHeap_boot(uint32_t heapMin, uint32_t heapCapacity, uint32_t heapOffset) {
   resetVmVariables();
   vsTestException_clear();
   const uint32_t area = heapCapacity + heapCapacity / 8 + 65536;
   gArea = vsLow_alloc(area);
   if (gArea == nullptr) return false;
-  vsVm_sizeHeap({vsWord_fromPointer(gArea), area}, 0, 0);
+  // The heap's block is the first the reserved span hands out.
+  vsVm_sizeHeap({vsWord_fromPointer(gArea) + heapOffset, area - heapOffset}, 0, 0);
   vsVmFlags().HeapMin = static_cast<int32_t>(heapMin);
   vsVmFlags().HeapCapacity = static_cast<int32_t>(heapCapacity);
   vsVmState().startupPhase = 1;

@@ -24,8 +24,10 @@ inline constexpr uint32_t kTestHeapBytes = 1u << 20;
 inline constexpr int32_t kTestClassTableLength = 24;
 
 // Boots a heap whose Java part starts at heapMin and may grow to
-// heapCapacity bytes (equal: a fixed heap). False when set-up fails.
-bool vsTestHeap_boot(uint32_t heapMin, uint32_t heapCapacity);
+// heapCapacity bytes (equal: a fixed heap). The heap starts heapOffset
+// bytes (a multiple of 128 under a page) past a page start, as a device's
+// memory split may place it. False when set-up fails.
+bool vsTestHeap_boot(uint32_t heapMin, uint32_t heapCapacity, uint32_t heapOffset = 0);
 void vsTestHeap_shutdown();
 
 // The allocation top, and a way back to it: a driver that runs many inputs

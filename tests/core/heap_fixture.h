@@ -15,10 +15,16 @@ std::vector<VmWord> vsTestHeap_walk();
 
 class HeapTest : public testing::Test {
  protected:
-  explicit HeapTest(uint32_t heapBytes = kTestHeapBytes) : heapBytes_(heapBytes) {}
-  void SetUp() override { ASSERT_TRUE(vsTestHeap_boot(heapBytes_, heapBytes_)); }
+  explicit HeapTest(uint32_t heapBytes = kTestHeapBytes) : HeapTest(heapBytes, heapBytes, 0) {}
+  // A growable heap (heapMin below heapCapacity) or one off a page start
+  // (vsTestHeap_boot).
+  HeapTest(uint32_t heapMin, uint32_t heapCapacity, uint32_t heapOffset)
+      : heapMin_(heapMin), heapCapacity_(heapCapacity), heapOffset_(heapOffset) {}
+  void SetUp() override { ASSERT_TRUE(vsTestHeap_boot(heapMin_, heapCapacity_, heapOffset_)); }
   void TearDown() override { vsTestHeap_shutdown(); }
 
  private:
-  uint32_t heapBytes_;
+  uint32_t heapMin_;
+  uint32_t heapCapacity_;
+  uint32_t heapOffset_;
 };

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/core/code_among_arrays.h"
 #include "tests/core/exception_double.h"
 #include "tests/core/heap_fixture.h"
 #include "vm/core/interp/exceptions.h"
@@ -655,73 +656,35 @@ TEST_F(CompiledCodeTest, ABlockReachedFromAMethodsEntryMovesWithTheReferencesIts
 // page of the block after them starts. Each slot's object keeps its
 // contents and the heap walks to its top after each compaction.
 TEST_F(CompiledCodeTest, CompiledCodeSharesNoPageWithAnotherObjectThroughCompactions) {
-  constexpr int32_t kSlots = 80;
-  // Contents of a block less than a page, exactly a page (4073 + 23) and
-  // of several pages.
-  constexpr uint32_t kBlockContents[] = {16, 300, 4073, 9000};
-  VmHandle slots;
-  vsHandle_push(&slots, vsJavaHeap_newObjectArray(kSlots));
-  VmRef* slot = vsRef_as<ObjectArray>(slots.object)->elements;
-  uint32_t seed = 2024;
-  const auto pick = [&seed](uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % n;
-  };
-  const auto isBlock = [](VmRef o) { return vsObject_class(o)->instanceKind == kKindCompiledCode; };
-  const auto marker = [&isBlock](VmRef o) {
-    return isBlock(o) ? *vsRef_as<int32_t>(o + kCompiledCodeHeadBytes) : vsRef_as<IntArray>(o)->elements[0];
-  };
+  CodeAmongArrays heap;
   for (int round = 0; round < 16; ++round) {
-    for (int32_t i = 0; i < kSlots; ++i) {
-      slot = vsRef_as<ObjectArray>(slots.object)->elements;
-      if (slot[i] != 0 && pick(3) == 0) slot[i] = 0;
-      if (slot[i] != 0) continue;
-      if (pick(2) == 0) {
-        ASSERT_NE(vsJavaHeap_newIntArray(static_cast<int32_t>(pick(400))), 0u);  // garbage
-      }
-      VmRef object;
-      if (pick(3) == 0) {
-        const uint32_t n = kBlockContents[pick(4)];
-        object = vsJavaHeap_newCompiledCode(n);
-        ASSERT_NE(object, 0u);
-        EXPECT_EQ(object % kHeapPageBytes, 0u) << "a new block starts a page";
-        *vsRef_as<int32_t>(object + kCompiledCodeHeadBytes) = i;
-      } else {
-        // Every fourth array ends where the next page starts.
-        const VmWord top = vsVmGlobals.allocationTop;
-        const uint32_t toPage = (kHeapPageBytes - (top + 12) % kHeapPageBytes) % kHeapPageBytes;
-        const uint32_t n = pick(4) == 0 ? toPage / 4 + 1 : 1 + pick(1500);
-        object = vsJavaHeap_newIntArray(static_cast<int32_t>(n));
-        ASSERT_NE(object, 0u);
-        vsRef_as<IntArray>(object)->elements[0] = i;
-      }
-      vsJavaHeap_storeReference(&vsRef_as<ObjectArray>(slots.object)->elements[i], object);
-    }
+    heap.churn();
     const bool full = round % 3 == 0;
     compact(full);
     ASSERT_TRUE(vsJavaHeap_walksToTop()) << "round " << round;
     // The kept objects by address: blocks and other objects never meet on
     // a page (the slot array, the only other live object, included).
-    std::vector<VmRef> live{slots.object};
-    slot = vsRef_as<ObjectArray>(slots.object)->elements;
-    for (int32_t i = 0; i < kSlots; ++i) {
-      if (slot[i] == 0) continue;
-      EXPECT_EQ(marker(slot[i]), i) << "round " << round << ": slot " << i << "'s object";
-      live.push_back(slot[i]);
+    std::vector<VmRef> live{heap.holder()};
+    for (int32_t i = 0; i < CodeAmongArrays::kSlots; ++i) {
+      const VmRef object = heap.at(i);
+      if (object == 0) continue;
+      EXPECT_EQ(CodeAmongArrays::marker(object), i) << "round " << round << ": slot " << i << "'s object";
+      live.push_back(object);
     }
     std::sort(live.begin(), live.end());
     for (size_t k = 1; k < live.size(); ++k) {
       const VmRef a = live[k - 1];
       const VmRef b = live[k];
-      if (isBlock(a) == isBlock(b)) continue;
+      const bool aIsBlock = CodeAmongArrays::isBlock(a);
+      const bool bIsBlock = CodeAmongArrays::isBlock(b);
+      if (aIsBlock == bIsBlock) continue;
       const VmWord lastPageOfA = (a + vsJavaHeap_objectSize(a) - 1) / kHeapPageBytes;
       EXPECT_LT(lastPageOfA, b / kHeapPageBytes)
-          << "round " << round << (full ? " (full)" : " (young)") << ": " << (isBlock(a) ? "block" : "array")
-          << " at " << std::hex << a << " shares a page with the " << (isBlock(b) ? "block" : "array")
-          << " at " << b;
+          << "round " << round << (full ? " (full)" : " (young)") << ": " << (aIsBlock ? "block" : "array")
+          << " at " << std::hex << a << " shares a page with the " << (bIsBlock ? "block" : "array") << " at "
+          << b;
     }
   }
-  vsHandle_close(&slots);
 }
 
 TEST_F(CompiledCodeTest, ABlockNoMethodEntersIsFreed) {

@@ -1,7 +1,8 @@
 // The heap verifier of the collector-debugging core: a booted heap and the
 // heap after each kind of collection verify (the verifier runs around every
-// collection here, since this test links the gcdebug core), and each kind of
-// damage is reported with its place as the VM ends.
+// collection here, since this test links the gcdebug core), also where the
+// compactions find no room for their page bases, and each kind of damage is
+// reported with its place as the VM ends.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,9 +10,11 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/core/code_among_arrays.h"
 #include "tests/core/heap_fixture.h"
 #include "vm/core/memory/compiled_code.h"
 #include "vm/core/memory/gc_front.h"
+#include "vm/core/memory/gc_marking.h"
 #include "vm/core/memory/heap_allocators.h"
 #include "vm/core/memory/heap_verifier.h"
 #include "vm/core/memory/java_heap.h"
@@ -65,6 +68,53 @@ TEST_F(HeapVerifierTest, ABootedHeapAndTheHeapAfterEachKindOfCollectionVerify) {
   vsGC_fullCollection();
   vsHeapVerifier_run(true);
   vsHandle_close(&array);
+}
+
+// A large growable heap (its native area empty), filled close to its end
+// before each collection: above the region there is no room for the
+// compaction's page bases. The heap starts in the middle of a page, as a
+// device's memory split may place it, so that half of its compaction
+// blocks (2 KiB at this size) straddle a page start; where an array and
+// compiled code meet inside one of those, the code cannot start a page of
+// its own and stays beside the array, which the collector notes for the
+// run (the verifier then leaves its page check out).
+class HeapWithoutRoomForPageBasesTest : public HeapTest {
+ protected:
+  static constexpr uint32_t kHeapMin = 12u << 20;
+  HeapWithoutRoomForPageBasesTest() : HeapTest(kHeapMin, kHeapMin + (1u << 20), 1024) {}
+};
+
+// Compiled code among arrays, as the collector's test of the page rule
+// lays it, and before each collection garbage up to a kilobyte below heap
+// end: every slot's object keeps its contents through full and young
+// collections that find no room for page bases, and the heap verifies
+// around each of them.
+TEST_F(HeapWithoutRoomForPageBasesTest, CompactionsKeepEveryObjectAndTheHeapVerifies) {
+  constexpr uint32_t kSlack = 1024;
+  ASSERT_NE(vsVmGlobals.heapLow % kHeapPageBytes, 0u);
+  CodeAmongArrays heap;
+  int collections[2] = {0, 0};  // young, full
+  for (int round = 0; round < 12; ++round) {
+    heap.churn();
+    // An allocation that collects first lands lower: the filling goes on.
+    while (vsVmGlobals.heapHigh - vsVmGlobals.allocationTop > kSlack + 12) {
+      const uint32_t rest = vsVmGlobals.heapHigh - vsVmGlobals.allocationTop;
+      ASSERT_NE(vsJavaHeap_newIntArray(static_cast<int32_t>((rest - kSlack - 12) / 4)), 0u);
+    }
+    if (round % 3 == 0) vsGC_requestFullCollection();
+    const int full = vsGC_collect(0);
+    ++collections[full];
+    const std::string name = "round " + std::to_string(round) + (full != 0 ? " (full)" : " (young)");
+    EXPECT_EQ(vsGC_state.pageBases, 0u) << name << ": page bases placed";
+    ASSERT_FALSE(vsTestHeap_walk().empty()) << name;
+    for (int32_t i = 0; i < CodeAmongArrays::kSlots; ++i) {
+      if (heap.at(i) == 0) continue;
+      EXPECT_EQ(CodeAmongArrays::marker(heap.at(i)), i) << name << ": slot " << i << "'s object";
+    }
+  }
+  EXPECT_GT(collections[0], 0);
+  EXPECT_GT(collections[1], 0);
+  EXPECT_EQ(vsGC_state.codeSharesPages, 1u) << "no compiled code was left beside another object";
 }
 
 // One kind of damage to the heap around an Object[] of fresh int[1] (old
