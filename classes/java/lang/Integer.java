@@ -52,12 +52,32 @@ public final class Integer {
     }
 
     public static String toString(int i) {
-        return Long.toString(i, 10);
+        return toString(i, 10);
     }
 
-    /** As Long.toString(long, int) of i. */
+    /**
+     * As Long.toString(long, int) of i, in int arithmetic (a long division
+     * is a library call on ARM): the digits are taken from the negative
+     * value, which MIN_VALUE has.
+     */
     public static String toString(int i, int radix) {
-        return Long.toString(i, radix);
+        if (radix < Character.MIN_RADIX || radix > Character.MAX_RADIX) {
+            radix = 10;
+        }
+        char[] buf = new char[33];
+        int pos = 33;
+        boolean negative = i < 0;
+        if (!negative) {
+            i = -i;
+        }
+        do {
+            buf[--pos] = Long.digitChar(-(i % radix));
+            i /= radix;
+        } while (i != 0);
+        if (negative) {
+            buf[--pos] = '-';
+        }
+        return new String(buf, pos, 33 - pos);
     }
 
     public static String toHexString(int i) {
