@@ -21,7 +21,10 @@ DWORD GetTickCount() {
     return source();
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
-  const uint64_t ms = static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
+  // tv_nsec lies below 10^9: a 32-bit division (a 64-bit one is a long
+  // library call on ARM, and the VM asks the tick count at every counted
+  // call of a method that waits for its compilation).
+  const uint64_t ms = static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint32_t>(t.tv_nsec) / 1000000u;
   return static_cast<DWORD>(ms);
 }
 

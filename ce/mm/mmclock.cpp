@@ -23,7 +23,7 @@ uint64_t vsCeMm_nowUs() {
   if (gManual.load()) return gManualUs.load();
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+  return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint32_t>(t.tv_nsec) / 1000u;
 }
 
 bool vsCeMm_isManualClock() { return gManual.load(); }
