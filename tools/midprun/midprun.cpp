@@ -78,14 +78,16 @@
 // thread, in order, each until accepted. Steps: when the MIDlet prints the
 // console line "@NAME", on the VM thread before the print returns, each
 // --on NAME step runs in the order given: "post KIND:WORDS" posts the event
-// once, "shot FILE" writes the current rectangle as --screenshot does. A
+// once, "shot FILE" writes the current rectangle as --screenshot does
+// (while a drawing pass holds the screen, when the pass ends). A
 // MIDlet that prints a marker and then waits for its next key is thus
 // driven without timing. The VM's key queue holds only a few events, so a
 // post it refuses, and every later one while any waits, is queued in order
 // for a host thread that posts each as --post does. A step whose marker
 // never came ("step NAME never came"), a post still waiting when the run
-// ends ("step NAME: the event still waited at the end") or an unwritten
-// shot makes the exit status 2.
+// ends ("step NAME: the event still waited at the end"), a shot still
+// waiting for a drawing pass ("step NAME: the shot waited for a drawing
+// pass to end") or an unwritten shot makes the exit status 2.
 // Before the start "heap 0xADDR SIZE" goes to
 // standard error, at the end "result R" to standard output. The VM's trace
 // and the test port's lines go to standard error, the console to standard
@@ -790,8 +792,22 @@ constexpr VirtualScreenGeometry kScreenGeometry = {2, 480, {0, 26, 240, 294}, {0
 
 std::atomic<int32_t> gScreenLocks{0};
 std::atomic<int32_t> gScreenUnlocks{0};
+// The shots asked for while a drawing pass held the screen, taken when the
+// pass lets it go, as the device shows the screen only then.
+std::mutex gShotLock;
+std::vector<const Step*> gShotsAfterPass;  // guarded by gShotLock
+bool writeScreenshot(const char* path);
+void takeShot(const Step& step);
 int32_t countLock() { return ++gScreenLocks, 0; }
-int32_t countUnlock() { return ++gScreenUnlocks, 0; }
+int32_t countUnlock() {
+  std::vector<const Step*> due;
+  {
+    std::lock_guard<std::mutex> guard(gShotLock);
+    if (++gScreenUnlocks == gScreenLocks.load()) due.swap(gShotsAfterPass);
+  }
+  for (const Step* step : due) takeShot(*step);
+  return 0;
+}
 
 // The screen's set-up before the run, then the fonts and their glyph cache.
 bool startScreen() {
@@ -827,17 +843,32 @@ bool writeScreenshot(const char* path) {
   return std::fclose(f) == 0 && ok;
 }
 
-// The steps of the marker name, in the order given.
+void takeShot(const Step& step) {
+  if (!writeScreenshot(step.file.c_str())) {
+    std::fprintf(stderr, "midprun: cannot write %s\n", step.file.c_str());
+    gStepFailed = true;
+  }
+}
+
+// The steps of the marker name, in the order given. A shot waits for the
+// end of a drawing pass that holds the screen (another thread's paint cut
+// short by a switch): what it drew so far never shows on the device.
 void runStepsOf(const std::string& name) {
   for (Step& step : gSteps) {
     if (step.name != name) continue;
     step.came = true;
-    if (step.shot && !writeScreenshot(step.file.c_str())) {
-      std::fprintf(stderr, "midprun: cannot write %s\n", step.file.c_str());
-      gStepFailed = true;
-    } else if (!step.shot) {
+    if (!step.shot) {
       postStep(step);
+      continue;
     }
+    {
+      std::lock_guard<std::mutex> guard(gShotLock);
+      if (gScreenLocks.load() != gScreenUnlocks.load()) {
+        gShotsAfterPass.push_back(&step);
+        continue;
+      }
+    }
+    takeShot(step);
   }
 }
 
@@ -851,6 +882,10 @@ void runSteps(const std::string& line) {
 // post still waited.
 bool stepsDone() {
   bool done = !gStepFailed.load();
+  for (const Step* step : gShotsAfterPass) {
+    std::fprintf(stderr, "midprun: step %s: the shot waited for a drawing pass to end\n", step->name.c_str());
+    done = false;
+  }
   for (const Step* step : gWaitingPosts) {
     std::fprintf(stderr, "midprun: step %s: the event still waited at the end\n", step->name.c_str());
     done = false;
