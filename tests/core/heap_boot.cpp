@@ -153,6 +153,7 @@ bool buildCoreClasses() {
 }  // namespace
 
 bool vsTestHeap_boot(uint32_t heapMin, uint32_t heapCapacity, uint32_t heapOffset) {
+  if (heapOffset % 128 != 0 || heapOffset >= kHeapPageBytes) return false;
   resetVmVariables();
   vsTestException_clear();
   const uint32_t area = heapCapacity + heapCapacity / 8 + 65536;

@@ -658,7 +658,7 @@ TEST_F(CompiledCodeTest, ABlockReachedFromAMethodsEntryMovesWithTheReferencesIts
 TEST_F(CompiledCodeTest, CompiledCodeSharesNoPageWithAnotherObjectThroughCompactions) {
   CodeAmongArrays heap;
   for (int round = 0; round < 16; ++round) {
-    heap.churn();
+    ASSERT_NO_FATAL_FAILURE(heap.churn()) << "round " << round;
     const bool full = round % 3 == 0;
     compact(full);
     ASSERT_TRUE(vsJavaHeap_walksToTop()) << "round " << round;

@@ -95,7 +95,7 @@ TEST_F(HeapWithoutRoomForPageBasesTest, CompactionsKeepEveryObjectAndTheHeapVeri
   CodeAmongArrays heap;
   int collections[2] = {0, 0};  // young, full
   for (int round = 0; round < 12; ++round) {
-    heap.churn();
+    ASSERT_NO_FATAL_FAILURE(heap.churn()) << "round " << round;
     // An allocation that collects first lands lower: the filling goes on.
     while (vsVmGlobals.heapHigh - vsVmGlobals.allocationTop > kSlack + 12) {
       const uint32_t rest = vsVmGlobals.heapHigh - vsVmGlobals.allocationTop;
