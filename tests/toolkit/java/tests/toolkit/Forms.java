@@ -78,7 +78,12 @@ public class Forms extends MIDlet implements Runnable, CommandListener, ItemComm
         }
     }
 
-    /** Waits until n signals have come in all. */
+    /**
+     * Waits until n signals have come in all, then for the paint that the
+     * keys before them asked for: it is the event thread's last, and a
+     * form the script shows next would otherwise take its turn whenever
+     * this thread gets in first.
+     */
     void await(int n) {
         synchronized (lock) {
             while (signals < n) {
@@ -89,6 +94,7 @@ public class Forms extends MIDlet implements Runnable, CommandListener, ItemComm
                 }
             }
         }
+        painted();
     }
 
     /** Shows f and waits until it is shown and painted. */
@@ -215,7 +221,6 @@ public class Forms extends MIDlet implements Runnable, CommandListener, ItemComm
         show(f);
         System.out.println("@focus0");
         await(1);
-        painted();
         System.out.println("@focus1");
         f.delete(1);
         painted();
@@ -241,13 +246,11 @@ public class Forms extends MIDlet implements Runnable, CommandListener, ItemComm
         show(f);
         System.out.println("@scroll");
         await(3);
-        painted();
         System.out.println("@end");
         Probe top = new Probe("top");
         f.insert(0, top);
         display.setCurrentItem(top);
         await(4);
-        painted();
     }
 
     public void commandAction(Command c, Displayable d) {

@@ -66,7 +66,12 @@ public class Lists extends MIDlet implements Runnable, CommandListener {
         }
     }
 
-    /** Waits until n commands have come in all. */
+    /**
+     * Waits until n commands have come in all, then for the paint that the
+     * keys before them asked for: it is the event thread's last, and the
+     * list the script shows next would otherwise take its turn whenever
+     * this thread gets in first.
+     */
     private void await(int n) {
         synchronized (lock) {
             while (signals < n) {
@@ -77,6 +82,7 @@ public class Lists extends MIDlet implements Runnable, CommandListener {
                 }
             }
         }
+        Steps.painted(display);
     }
 
     /** A 12 x 12 icon of one colour with a black frame. */

@@ -48,13 +48,19 @@ abstract class Script extends MIDlet implements Runnable {
         }
     }
 
-    /** Waits until n signals have come in all. */
+    /**
+     * Waits until n signals have come in all, then for the paint that the
+     * keys before them asked for: it is the event thread's last, and a
+     * screen the script shows next would otherwise take its turn whenever
+     * this thread gets in first.
+     */
     final void await(int n) throws InterruptedException {
         synchronized (lock) {
             while (signals < n) {
                 lock.wait();
             }
         }
+        painted();
     }
 
     /** Shows d and waits until it is shown and painted. */
