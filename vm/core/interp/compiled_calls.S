@@ -20,7 +20,10 @@
 // saved frame pointer), call r3 (or their own routine) with r0 = r5 + 1024
 // (the thread slot), keep the result in the thread's result words and go
 // on from the transition (r6, r11 and lr reloaded: stack and code may have
-// moved) unless vsCompiled_afterGlue says otherwise.
+// moved) unless vsCompiled_afterGlue says otherwise. The monitor glues
+// first try a leaf routine that takes or frees a lock which needs no
+// queueing, exception or allocation, and return straight to the site when
+// it could.
 //
 // On x86-64 no compiled code runs: the native-call adapters are traps (the
 // compiler still names them in code it only lists).
@@ -141,6 +144,20 @@ vsCompiled_glueObjectCall:
         b       glueRoutine
         .size vsCompiled_glueObjectCall, . - vsCompiled_glueObjectCall
 
+// A monitor glue's fast path: the leaf routine with r0 = r11 and r1 = r0
+// returns straight to the site when it answers 1 (the glue may clobber
+// r0-r4, r12 and lr); otherwise the object is back in r0 for the full
+// routine, behind a transition.
+.macro TRY_LOCK routine
+        push    {r0, lr}
+        mov     r1, r0
+        mov     r0, r11
+        bl      \routine
+        cmp     r0, #0
+        pop     {r0, lr}
+        bxne    lr
+.endm
+
 // Monitor enter of a synchronized method (r0 the object): the method's
 // lock record below the frame words, as the interpreter's entry lays it,
 // then vsCompiled_monitorEnter.
@@ -149,6 +166,7 @@ vsCompiled_glueObjectCall:
 vsCompiled_glueMonitorEnter:
         sub     r6, r6, #28
         str     r6, [r11, #-20]
+        TRY_LOCK vsCompiled_tryMonitorEnter
         PUSH_TRANSITION
         mov     r1, r0
         ldr     r3, =vsCompiled_monitorEnter
@@ -160,6 +178,7 @@ vsCompiled_glueMonitorEnter:
         .globl vsCompiled_glueMonitorExit
         .type vsCompiled_glueMonitorExit, %function
 vsCompiled_glueMonitorExit:
+        TRY_LOCK vsCompiled_tryMonitorExit
         PUSH_TRANSITION
         ldr     r3, =vsCompiled_monitorExit
         mov     r4, #VS_GLUE_WORDS
@@ -169,10 +188,13 @@ vsCompiled_glueMonitorExit:
 
 // Glue words with their own routines: the arguments in r0 and r1 move up
 // one register for the thread slot.
-.macro GLUE_ROUTINE name, routine, kind
+.macro GLUE_ROUTINE name, routine, kind, try
         .globl vsCompiled_glue\name
         .type vsCompiled_glue\name, %function
 vsCompiled_glue\name\():
+.ifnb \try
+        TRY_LOCK \try
+.endif
         PUSH_TRANSITION
         mov     r2, r1
         mov     r1, r0
@@ -187,9 +209,9 @@ vsCompiled_glue\name\():
         // r0 the array class, r1 the length (r2, the size, is not used)
         GLUE_ROUTINE NewObjectArray, vsCompiled_newObjectArray, VS_GLUE_OBJECT
         GLUE_ROUTINE NewArray, vsCompiled_newArray, VS_GLUE_OBJECT
-        // r0 the object
-        GLUE_ROUTINE LockObject, vsCompiled_lockObject, VS_GLUE_WORDS
-        GLUE_ROUTINE UnlockObject, vsCompiled_unlockObject, VS_GLUE_WORDS
+        // r0 the object; the fast path first
+        GLUE_ROUTINE LockObject, vsCompiled_lockObject, VS_GLUE_WORDS, vsCompiled_tryLockObject
+        GLUE_ROUTINE UnlockObject, vsCompiled_unlockObject, VS_GLUE_WORDS, vsCompiled_tryUnlockObject
 // Division, r0 by r1: the remainder comes back in r0, the quotient in r1.
 // Only a zero divisor needs the loop (it raises ArithmeticException), so
 // every other division returns straight to the site, as a leaf call: the

@@ -82,6 +82,18 @@ void vsCompiled_monitorExit(VmWord*) {
   record->object = 0;
 }
 
+int32_t vsCompiled_tryMonitorEnter(VmWord framePointer, VmRef object) {
+  LockRecord* record = vsWord_toPointer<LockRecord>(vsFrame_lockRecordAddress(framePointer, 0));
+  std::memset(record, 0, sizeof(LockRecord));
+  record->object = object;
+  return vsMonitor_tryLock(vsVmGlobals.currentThread, record);
+}
+
+int32_t vsCompiled_tryMonitorExit(VmWord framePointer) {
+  LockRecord* record = vsWord_toPointer<LockRecord>(vsFrame_lockRecordAddress(framePointer, 0));
+  return record->object == 0 || vsMonitor_tryRelease(record) != 0 ? 1 : 0;
+}
+
 VmRef vsCompiled_newInstance(VmWord*, VmRef cls) {
   VmHandle c;
   vsHandle_push(&c, cls);
@@ -111,21 +123,57 @@ VmRef vsCompiled_newObjectArray(VmWord*, VmRef arrayClass, int32_t length) {
 
 void vsCompiled_divideByZero(VmWord*) { vsException_raiseWithCode(kArithmeticClass, kErrDivideByZero); }
 
+namespace {
+
+// The record monitorenter takes in the frame: the last free one met from
+// the lowest up, unless one holds the object already, as the interpreter
+// takes it; null when the frame needs a new lowest record.
+LockRecord* freeRecord(VmWord framePointer, VmRef object) {
+  const uint32_t count = vsFrame_lockRecordCountAt(framePointer);
+  LockRecord* free = nullptr;
+  for (uint32_t i = count; i-- > 0;) {
+    LockRecord* r = vsWord_toPointer<LockRecord>(vsFrame_lockRecordAddress(framePointer, i));
+    if (r->object == object) break;
+    if (r->object == 0) free = r;
+  }
+  return free;
+}
+
+// The record that holds the object in the frame, or null.
+LockRecord* heldRecord(VmWord framePointer, VmRef object) {
+  for (uint32_t i = vsFrame_lockRecordCountAt(framePointer); i-- > 0;) {
+    LockRecord* r = vsWord_toPointer<LockRecord>(vsFrame_lockRecordAddress(framePointer, i));
+    if (r->object == object) return r;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int32_t vsCompiled_tryLockObject(VmWord framePointer, VmRef object) {
+  if (object == 0) return 0;
+  LockRecord* free = freeRecord(framePointer, object);
+  if (free == nullptr) return 0;
+  std::memset(free, 0, sizeof(LockRecord));
+  free->object = object;
+  if (vsMonitor_tryLock(vsVmGlobals.currentThread, free) != 0) return 1;
+  free->object = 0;
+  return 0;
+}
+
+int32_t vsCompiled_tryUnlockObject(VmWord framePointer, VmRef object) {
+  if (object == 0) return 0;
+  LockRecord* r = heldRecord(framePointer, object);
+  return r != nullptr ? vsMonitor_tryRelease(r) : 0;
+}
+
 void vsCompiled_lockObject(VmWord* threadSlot, VmRef object) {
   if (object == 0) {
     vsException_raiseWithCode(kNullPointerClass, 0);
     return;
   }
   ThreadRecord* t = current();
-  // The last free record met from the lowest up, unless one holds the
-  // object already, as the interpreter takes it.
-  const uint32_t count = vsFrame_lockRecordCountAt(t->savedFramePointer);
-  LockRecord* free = nullptr;
-  for (uint32_t i = count; i-- > 0;) {
-    LockRecord* r = vsWord_toPointer<LockRecord>(vsFrame_lockRecordAddress(t->savedFramePointer, i));
-    if (r->object == object) break;
-    if (r->object == 0) free = r;
-  }
+  LockRecord* free = freeRecord(t->savedFramePointer, object);
   VmHandle thread;
   VmHandle held;
   vsHandle_push(&thread, *threadSlot);
@@ -165,16 +213,11 @@ void vsCompiled_unlockObject(VmWord*, VmRef object) {
     vsException_raiseWithCode(kNullPointerClass, 0);
     return;
   }
-  const VmWord fp = current()->savedFramePointer;
-  const uint32_t count = vsFrame_lockRecordCountAt(fp);
-  for (uint32_t i = count; i-- > 0;) {
-    LockRecord* r = vsWord_toPointer<LockRecord>(vsFrame_lockRecordAddress(fp, i));
-    if (r->object == object) {
-      vsMonitor_release(r);
-      return;
-    }
-  }
-  vsException_raiseWithCode(kIllegalMonitorStateClass, 0);
+  LockRecord* r = heldRecord(current()->savedFramePointer, object);
+  if (r != nullptr)
+    vsMonitor_release(r);
+  else
+    vsException_raiseWithCode(kIllegalMonitorStateClass, 0);
 }
 
 }  // extern "C"

@@ -52,6 +52,14 @@ uint32_t vsCompiled_afterGlue(uint32_t r0, uint32_t r1, uint32_t kind);
 // record 48 bytes below the frame pointer of the glue call's frame.
 void vsCompiled_monitorEnter(VmWord* threadSlot, VmRef object);
 void vsCompiled_monitorExit(VmWord* threadSlot);
+// The glue's leaf fast paths, called without a transition (their frame
+// pointer from r11): a lock that needs no queueing, no exception, no stack
+// growth and no allocation is taken or freed, 1; otherwise 0 with nothing
+// changed that the glue's full routine above or below depends on.
+int32_t vsCompiled_tryMonitorEnter(VmWord framePointer, VmRef object);
+int32_t vsCompiled_tryMonitorExit(VmWord framePointer);
+int32_t vsCompiled_tryLockObject(VmWord framePointer, VmRef object);
+int32_t vsCompiled_tryUnlockObject(VmWord framePointer, VmRef object);
 // Allocation of an instance, a primitive array and an object array: the
 // object, or 0 with an exception pending.
 VmRef vsCompiled_newInstance(VmWord* threadSlot, VmRef cls);

@@ -184,20 +184,28 @@ bool vsMonitor_isOwner(const VmRef* object, const VmRef* thread) {
   return owner != nullptr && owner->owner == *thread;
 }
 
-int32_t vsMonitor_lock(const VmRef* thread, LockRecord* record) {
-  VmHandle object;
-  vsHandle_push(&object, record->object);
-  int32_t result = 1;
-  if (object.object == 0) {
-    vsException_raise(kNullPointerClass, nullptr);
-    result = 0;
-  } else if (vsMonitor_lockState(object.object) == kLockUnlocked) {
-    take(record, *thread, object.object);
-  } else if (vsMonitor_isOwner(&object.object, thread)) {
+int32_t vsMonitor_tryLock(VmRef thread, LockRecord* record) {
+  const VmRef object = record->object;
+  if (object == 0) return 0;
+  if (vsMonitor_lockState(object) == kLockUnlocked) {
+    take(record, thread, object);
+  } else if (vsMonitor_isOwner(&object, &thread)) {
     record->savedNear = 0;
   } else {
-    result = contend(thread, record, &object.object);
+    return 0;
   }
+  return 1;
+}
+
+int32_t vsMonitor_lock(const VmRef* thread, LockRecord* record) {
+  if (vsMonitor_tryLock(*thread, record) != 0) return 1;
+  if (record->object == 0) {
+    vsException_raise(kNullPointerClass, nullptr);
+    return 0;
+  }
+  VmHandle object;
+  vsHandle_push(&object, record->object);
+  const int32_t result = contend(thread, record, &object.object);
   vsHandle_close(&object);
   return result;
 }
@@ -219,16 +227,26 @@ int32_t vsMonitor_unlock(LockRecord* record) {
   return 1;
 }
 
-int32_t vsMonitor_release(LockRecord* record) {
+int32_t vsMonitor_tryRelease(LockRecord* record) {
   const VmRef object = record->object;
-  if (object == 0) return illegalMonitorState(0);
+  if (object == 0) return 0;
   if (record->savedNear == 0) {
     // A recursive entry: the outer record keeps the lock.
-    if (vsMonitor_lockState(object) == kLockUnlocked) return illegalMonitorState(0);
-    record->object = 0;
-    return 1;
+    if (vsMonitor_lockState(object) == kLockUnlocked) return 0;
+  } else {
+    if (record->monitor != 0 || headerWord(object) != vsRef_of(&record->nearCopy)) return 0;
+    store(&vsRef_as<ObjectHeader>(object)->near.raw, record->savedNear);
   }
-  if (headerWord(object) != vsRef_of(&record->nearCopy)) return illegalMonitorState(0);
+  record->object = 0;
+  return 1;
+}
+
+int32_t vsMonitor_release(LockRecord* record) {
+  if (vsMonitor_tryRelease(record) != 0) return 1;
+  // What is left: a contended lock to hand over, or a record that holds none.
+  const VmRef object = record->object;
+  if (object == 0 || record->savedNear == 0 || headerWord(object) != vsRef_of(&record->nearCopy))
+    return illegalMonitorState(0);
   store(&vsRef_as<ObjectHeader>(object)->near.raw, record->savedNear);
   record->object = 0;
   return vsMonitor_unlock(record);

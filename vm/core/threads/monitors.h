@@ -131,6 +131,10 @@ bool vsMonitor_isOwner(const VmRef* object, const VmRef* thread);
 // pending; a monitor record that cannot be allocated leaves
 // OutOfMemoryError pending and nothing changed.
 int32_t vsMonitor_lock(const VmRef* thread, LockRecord* record);
+// The part of vsMonitor_lock that neither queues nor raises (and so never
+// allocates): a free lock taken or the owner's recursive entry, 1; 0 with
+// nothing changed for a null object or a lock another thread holds.
+int32_t vsMonitor_tryLock(VmRef thread, LockRecord* record);
 
 // Completes the exit of a contended lock, after the record was freed and
 // the object's saved near put back into its header: the head of the
@@ -147,6 +151,10 @@ int32_t vsMonitor_unlock(LockRecord* record);
 // one that neither holds the lock nor is a recursive entry, raises
 // IllegalMonitorStateException. 1, or 0 with the exception pending.
 int32_t vsMonitor_release(LockRecord* record);
+// The part of vsMonitor_release that wakes nobody and raises nothing: a
+// recursive entry freed, or an uncontended lock given back, 1; 0 with
+// nothing changed otherwise (a contended lock, a record that holds none).
+int32_t vsMonitor_tryRelease(LockRecord* record);
 // The form used while frames are unwound: a free record, or one without
 // saved near, is left as it is; otherwise as vsMonitor_release.
 int32_t vsMonitor_releaseUnwinding(LockRecord* record);
