@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,59 @@ TEST_F(MonitorTest, RecursiveEntriesKeepTheLockUntilTheOuterRecord) {
   EXPECT_EQ(owner(0), B);
   ASSERT_EQ(release(B, 0, 0), 1);
   EXPECT_EQ(header(0), originalNear_[0]);
+}
+
+// The fast steps that compiled code's monitor glues try first: they take
+// a free lock or enter again, and give back a recursive entry or an
+// uncontended lock; everything else answers 0 without a change (no
+// exception, no queueing), so that the full routine starts afresh.
+TEST_F(MonitorTest, FastStepsDoOnlyWhatNeedsNoQueueAndOtherwiseChangeNothing) {
+  LockRecord* outer = record(A, 0);
+  outer->object = *object(0);
+  ASSERT_EQ(vsMonitor_tryLock(*thread(A), outer), 1);
+  EXPECT_EQ(owner(0), A);
+  EXPECT_EQ(outer->savedNear, originalNear_[0]);
+  LockRecord* inner = record(A, 1);
+  inner->object = *object(0);
+  ASSERT_EQ(vsMonitor_tryLock(*thread(A), inner), 1);
+  EXPECT_EQ(inner->savedNear, 0u);
+
+  const VmWord lockedHeader = header(0);
+  struct Case {
+    const char* name;
+    int thread;
+    int slot;
+    VmRef object;  // put into the record first
+    bool lock;     // tryLock, else tryRelease
+  };
+  ASSERT_EQ(lock(B, 1), 1);  // object 1 contended: B holds it, C queues
+  ASSERT_EQ(lock(C, 1), 1);
+  const Case kCases[] = {
+      {"lock of an object another thread holds", B, 0, *object(0), true},
+      {"lock of null", B, 2, 0, true},
+      {"release of a record that holds nothing", C, 2, 0, false},
+      {"release of a lock others queue for", B, 1, *object(1), false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    LockRecord* r = record(c.thread, c.slot);
+    if (c.object != 0) r->object = c.object;
+    LockRecord before;
+    std::memcpy(&before, r, sizeof before);
+    EXPECT_EQ(c.lock ? vsMonitor_tryLock(*thread(c.thread), r) : vsMonitor_tryRelease(r), 0);
+    EXPECT_EQ(std::memcmp(&before, r, sizeof before), 0);
+    EXPECT_FALSE(vsException_isPending());
+    EXPECT_EQ(header(0), lockedHeader);
+    EXPECT_EQ(owner(1), B);
+    EXPECT_EQ(entryQueue(1), std::vector<int>{C});
+  }
+
+  ASSERT_EQ(vsMonitor_tryRelease(inner), 1);
+  EXPECT_EQ(inner->object, 0u);
+  EXPECT_EQ(header(0), lockedHeader);
+  ASSERT_EQ(vsMonitor_tryRelease(outer), 1);
+  EXPECT_EQ(header(0), originalNear_[0]);
+  EXPECT_EQ(vsMonitor_lockState(*object(0)), kLockUnlocked);
 }
 
 TEST_F(MonitorTest, ExitsByNonOwnersRaiseAndChangeNothing) {
