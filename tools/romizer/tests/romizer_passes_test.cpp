@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/core/core_start.h"
@@ -399,7 +400,8 @@ TEST_F(RomizerPassesTest, WriterNamesEntrySlotsAndSymbols) {
     const bool bare = (m->accessFlags & kMethodNoExceptionTable) != 0 && (m->accessFlags & kMethodNoStackMap) != 0;
     EXPECT_EQ(r.skip, slot && bare ? 20u : 8u);
   }
-  const std::string path = ::testing::TempDir() + "romizer_passes_image.s";
+  // A name of this process's own: runs of the test in other trees share the directory.
+  const std::string path = ::testing::TempDir() + "romizer_passes_image." + std::to_string(getpid()) + ".s";
   romizer_writeImage(model_, layout, path.c_str());
   const std::vector<uint8_t> bytes = vsTestCore_readFile(path);
   const std::string text(bytes.begin(), bytes.end());
